@@ -1,0 +1,212 @@
+#pragma once
+// ADO-style data access over SQLite: one Connection, client-side Recordsets and
+// their Fields. Statements are written in the Jet dialect; the adapter
+// (jet_sql.h) states them in SQLite.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vb/variant.h"
+
+struct sqlite3;
+
+namespace ado {
+
+using vb::Variant;
+using Params = std::vector<Variant>;
+
+// How a column's values are held and converted.
+enum class FieldForm : std::uint8_t { Text, Number, Date, Integer, Boolean };
+
+struct FieldInfo {
+    std::string name;
+    FieldForm form = FieldForm::Text;
+    long definedSize = 0;        // characters for texts; 8 for numbers and dates; 4 for integers
+    std::string declaration;     // the column declaration as stored, e.g. "TEXT(50)", "DOUBLE", "DATE"
+    std::string baseTable;       // table the column came from ("" for an expression)
+    std::string baseColumn;      // its name there
+    bool autoIncrement = false;  // 流水号
+};
+
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file. A missing file or one that is not a
+    // database raises a VbError whose description names the file.
+    void Open(const std::string& path);
+    void Close();
+    bool isOpen() const;
+    const std::string& path() const;
+
+    // Runs an action statement (Jet dialect); returns the rows affected.
+    long Execute(const std::string& jetSql, const Params& params = {});
+
+    // Transactions nest: only the outermost Commit writes; a Rollback at any
+    // depth rolls the whole outer transaction back.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+
+    // Copies the open database to a file with SQLite's online backup.
+    void backupTo(const std::string& targetPath);
+
+    // Whether a table exists; the declared columns of a table.
+    bool tableExists(const std::string& table) const;
+    std::vector<FieldInfo> tableFields(const std::string& table) const;
+
+    sqlite3* handle() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Runs a block as one transaction: commits when it returns, rolls back and
+// rethrows when it throws.
+template <class F>
+void inTransaction(Connection& c, F&& body) {
+    c.BeginTrans();
+    try {
+        body();
+    } catch (...) {
+        c.RollbackTrans();
+        throw;
+    }
+    c.CommitTrans();
+}
+
+enum { adStateClosed = 0, adStateOpen = 1 };
+enum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+
+// What changed, for a bound grid.
+enum class Change : std::uint8_t {
+    CurrentRow,  // the current row moved (program or user)
+    Rows,        // rows set changed: filter, sort, requery, add, delete
+    Values,      // values of the current row changed (update, grid edit, batch)
+    Closed
+};
+
+class Field {
+public:
+    Field(Recordset* rs, int column) : rs_(rs), col_(column) {}
+    Variant Value() const;
+    void setValue(const Variant& v) const;  // conversion to the field's form; refusals raise
+    const Field& operator=(const Variant& v) const { setValue(v); return *this; }
+    operator Variant() const { return Value(); }
+    const std::string& Name() const;
+    long DefinedSize() const;
+    Variant OriginalValue() const;  // as read or last written to the database
+    FieldForm form() const;
+    int index() const { return col_; }
+
+private:
+    Recordset* rs_;
+    int col_;
+};
+
+class Recordset : public std::enable_shared_from_this<Recordset> {
+public:
+    // Opens a recordset on a statement. A Select holds its rows; an action
+    // statement runs and leaves the recordset closed; a failing statement raises.
+    static RecordsetPtr open(Connection& conn, const std::string& jetSql, const Params& params = {});
+    ~Recordset();
+
+    int State() const;  // adStateOpen / adStateClosed
+    void Close();
+    void Requery();     // runs the statement again; drops filter-independent pending grid edits
+
+    // ---- cursor (within the current filter and sort) ----
+    long RecordCount() const;
+    bool BOF() const;
+    bool EOF_() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();       // at EOF raises BofOrEof
+    void MovePrevious();   // at BOF raises BofOrEof
+    void Move(long n);
+    long AbsolutePosition() const;  // 1-based, or adPosBOF / adPosEOF / adPosUnknown
+    void setAbsolutePosition(long pos);
+    using Bookmark = std::int64_t;
+    Bookmark getBookmark() const;   // identifies the current row across filter and sort
+    void setBookmark(Bookmark b);
+
+    // ---- views ----
+    const std::string& Filter() const;
+    void setFilter(const std::string& criteria);  // "" clears; first row becomes current
+    const std::string& Sort() const;
+    void setSort(const std::string& sort);        // "" restores the statement's order
+    // From the current row forward (skip 1 starts at the next row); EOF when not found.
+    void Find(const std::string& criterion, long skipRecords = 0);
+
+    // ---- fields ----
+    int FieldCount() const;
+    Field Fields(int index);
+    Field Fields(const std::string& name);   // unknown name raises ItemNotFound
+    Field operator[](int index) { return Fields(index); }
+    Field operator[](const std::string& name) { return Fields(name); }
+    const FieldInfo& fieldInfo(int index) const;
+    int fieldIndex(const std::string& name) const;  // -1 when absent (names compare without case)
+
+    // ---- program edits (written at Update) ----
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    bool editing() const;  // an AddNew or assignment waits for Update
+    void Delete();         // written at once; the row stays current until the next move
+    bool currentDeleted() const;
+
+    // ---- grid edits (batch) ----
+    void UpdateBatch();
+    void CancelBatch();
+    bool hasPendingBatch() const;
+
+    // ---- paging ----
+    long PageSize() const;          // default 10
+    void setPageSize(long n);
+    long PageCount() const;
+    long AbsolutePage() const;      // -1 unknown or empty, -2 BOF, -3 EOF
+    void setAbsolutePage(long page);
+
+    // ---- row access by view position, for grids and reports (0-based) ----
+    // These neither move the cursor nor notify.
+    long viewCount() const;                    // == RecordCount()
+    Variant cell(long viewRow, int column) const;  // shows pending grid edits
+    void setGridCell(long viewRow, int column, const Variant& v);  // a pending grid edit
+    long currentViewRow() const;               // -1 at BOF/EOF or empty
+    void setCurrentViewRow(long viewRow);      // moves the cursor, notifies CurrentRow
+
+    // ---- change notification ----
+    using Listener = std::function<void(Change)>;
+    int addListener(Listener l);
+    void removeListener(int id);
+
+    Connection& connection() const;
+    const std::string& source() const;  // the statement as written
+
+private:
+    Recordset();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    friend class Field;
+};
+
+// ---- helpers for criteria built from typed values ----
+// A quoted text for a statement, filter or find: quotes doubled.
+std::string quote(const std::string& value);
+// A Like pattern matching the typed text anywhere, with %, *, _ and [ in it
+// matched literally: "'%" + escaped + "%'".
+std::string likeContains(const std::string& value);
+// The typed text escaped for a Like pattern (no quotes, no wildcards added).
+std::string likeEscape(const std::string& value);
+
+}  // namespace ado

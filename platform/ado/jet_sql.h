@@ -1,0 +1,33 @@
+#pragma once
+// The Jet dialect adapter: restates the statements the system writes in Jet SQL
+// as SQLite statements. A small translator for the forms the system uses, not a
+// general SQL parser.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace ado::jet {
+
+struct Translation {
+    enum class Kind { Query, Action, MakeTable, DropTable };
+    Kind kind = Kind::Query;
+    // SQLite statements to run in order. For a Query the last one returns the
+    // rows; for a MakeTable the first creates the copy with its columns'
+    // declarations and the last fills it. "?" parameters are left in place and
+    // belong to the last statement.
+    std::vector<std::string> statements;
+    std::string table;  // the table a MakeTable, DropTable or Action writes
+};
+
+// Translates one Jet statement. The database is consulted for the columns of the
+// tables a make-table or a Top query reads. Raises VbError(SyntaxError) on a
+// statement it cannot state.
+Translation translate(sqlite3* db, std::string_view jetSql);
+
+// Registers the Jet functions (and anything else the translations rely on) on a
+// connection. Called once by Connection::Open.
+void registerFunctions(sqlite3* db);
+
+}  // namespace ado::jet
