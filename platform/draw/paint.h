@@ -1,0 +1,19 @@
+#pragma once
+// How a canvas operation turns into QPainter calls on a device: shared by the
+// screen backend (which replays its recording) and the printer backend.
+#include "platform/draw/canvas.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace draw::detail {
+
+// Device pixels in a millimetre of `device` (its logical resolution).
+double pxPerMm(const QPaintDevice& device);
+// Width of `text` in `font` measured on `device`, in millimetres.
+double textWidthOn(const QPaintDevice& device, const FontSpec& font, const QString& text);
+// Paints one text or line Op; `pxPerMm` converts millimetres to the
+// painter's device pixels. Width 1 is a hairline (one device dot).
+void paintOp(QPainter& painter, const Op& op, double pxPerMm);
+
+}  // namespace draw::detail

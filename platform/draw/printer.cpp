@@ -1,0 +1,157 @@
+#include "platform/draw/printer.h"
+
+#include "platform/draw/paint.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinterInfo>
+
+namespace draw {
+
+// ---- Printer ----
+
+void Printer::setOrientation(int orientation) { orientation_ = orientation == Landscape ? Landscape : Portrait; }
+
+void Printer::newPage() {
+    if (jobOpen_)
+        sheetPending_ = true;
+    home();
+}
+
+void Printer::endDoc() {
+    if (jobOpen_)
+        finishJob();
+    jobOpen_ = false;
+    sheetPending_ = false;
+    pagesInJob_ = 0;
+    home();
+}
+
+void Printer::aboutToDraw() {
+    if (!jobOpen_) {
+        beginJob();
+        jobOpen_ = true;
+        sheetPending_ = false;
+        pagesInJob_ = 1;
+    } else if (sheetPending_) {
+        beginSheet();
+        sheetPending_ = false;
+        ++pagesInJob_;
+    }
+}
+
+// ---- RecordingPrinter ----
+
+void RecordingPrinter::drawText(double x, double y, const QString& text, double widthMm) {
+    Op op = textOp(x, y, text, widthMm);
+    op.page = sheets_;
+    rec_.ops.push_back(op);
+}
+
+void RecordingPrinter::drawLine(double x1, double y1, double x2, double y2) {
+    Op op = lineOp(x1, y1, x2, y2);
+    op.page = sheets_;
+    rec_.ops.push_back(op);
+}
+
+double RecordingPrinter::measureText(const QString& text) const { return referenceTextWidth(font(), text); }
+
+void RecordingPrinter::beginJob() { beginSheet(); }
+
+void RecordingPrinter::beginSheet() {
+    ++sheets_;
+    sheetOrientation_.push_back(orientation());
+}
+
+void RecordingPrinter::finishJob() { jobs_.push_back(pagesInJob()); }
+
+// ---- QtPrinter ----
+
+namespace {
+
+// The printable area of the PDF page matches the preview canvas: A4 less
+// 3.15 mm at the short sides' edges and 4.455 mm at the long sides' (203.7 x
+// 288.09 mm upright).
+QMarginsF pdfMargins(int orientation) {
+    return orientation == Printer::Landscape ? QMarginsF(4.455, 3.15, 4.455, 3.15) : QMarginsF(3.15, 4.455, 3.15, 4.455);
+}
+
+}  // namespace
+
+QtPrinter::QtPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    printer_->setPageOrientation(QPageLayout::Portrait);
+}
+
+QtPrinter::QtPrinter(const QString& pdfPath)
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), pdfPath_(pdfPath) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageOrientation(QPageLayout::Portrait);
+    printer_->setPageMargins(pdfMargins(Portrait), QPageLayout::Millimeter);
+    printer_->setOutputFileName(pdfPath);
+}
+
+QtPrinter::~QtPrinter() {
+    if (jobOpen())
+        endDoc();
+}
+
+bool QtPrinter::printerAvailable() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+QRectF QtPrinter::paintRectMm() const { return printer_->pageLayout().paintRect(QPageLayout::Millimeter); }
+
+double QtPrinter::scaleWidth() const { return paintRectMm().width(); }
+
+double QtPrinter::scaleHeight() const { return paintRectMm().height(); }
+
+void QtPrinter::setOrientation(int orientation) {
+    Printer::setOrientation(orientation);
+    printer_->setPageOrientation(this->orientation() == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (toPdf())
+        printer_->setPageMargins(pdfMargins(this->orientation()), QPageLayout::Millimeter);
+}
+
+QString QtPrinter::jobFileName() const {
+    if (jobCount_ == 0)
+        return pdfPath_;
+    const QFileInfo info(pdfPath_);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    return info.dir().filePath(base + QStringLiteral("-%1").arg(jobCount_ + 1) + suffix);
+}
+
+void QtPrinter::beginJob() {
+    if (toPdf())
+        printer_->setOutputFileName(jobFileName());
+    if (!painter_.begin(printer_.get())) {
+        throw PrintError(toPdf() ? "无法写入文件 " + printer_->outputFileName().toStdString()
+                                 : std::string("打印机无法开始打印"));
+    }
+}
+
+void QtPrinter::beginSheet() {
+    if (!printer_->newPage())
+        throw PrintError("打印机无法开始新页");
+}
+
+void QtPrinter::finishJob() {
+    painter_.end();
+    if (toPdf())
+        written_ << printer_->outputFileName();
+    ++jobCount_;
+}
+
+void QtPrinter::drawText(double x, double y, const QString& text, double widthMm) {
+    detail::paintOp(painter_, textOp(x, y, text, widthMm), detail::pxPerMm(*printer_));
+}
+
+void QtPrinter::drawLine(double x1, double y1, double x2, double y2) {
+    detail::paintOp(painter_, lineOp(x1, y1, x2, y2), detail::pxPerMm(*printer_));
+}
+
+double QtPrinter::measureText(const QString& text) const { return detail::textWidthOn(*printer_, font(), text); }
+
+}  // namespace draw

@@ -1,0 +1,83 @@
+#pragma once
+// The bar chart of the turnover and buying-frequency windows (the original's
+// MSChart20Lib.MSChart) on Qt Charts. It keeps MSChart's data model: a grid
+// of RowCount rows by ColumnCount columns, a current Row and Column (counted
+// from 1), the current cell's Data and the current row's RowLabel. Row i is bar i, its label under it; each column is one series.
+#include <QChartView>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QBarCategoryAxis;
+class QBarSeries;
+class QValueAxis;
+QT_END_NAMESPACE
+
+namespace forms {
+
+class BarChart : public QChartView {
+    Q_OBJECT
+public:
+    // MSChart's chart types used: 1 is the two-dimensional bar chart.
+    static constexpr int k2dBar = 1;
+
+    explicit BarChart(QWidget* parent = nullptr);
+
+    int chartType() const { return chartType_; }
+    void setChartType(int type) { chartType_ = type; }  // drawn as 2-D bars
+
+    // RowCount / ColumnCount; new cells are 0 with an empty label, and the
+    // current row and column stay within the new bounds.
+    int rowCount() const { return int(labels_.size()); }
+    void setRowCount(int rows);
+    int columnCount() const { return columns_; }
+    void setColumnCount(int columns);
+
+    // Row / Column: the current cell, from 1. Outside 1..count is VB error 380.
+    int row() const { return row_; }
+    void setRow(int row);
+    int column() const { return column_; }
+    void setColumn(int column);
+
+    // Data: the current cell's value, given as a number or as the text of a
+    // number (anything else is VB error 13).
+    double data() const;
+    void setData(double value);
+    void setData(const QString& numberText);
+    // RowLabel: the current row's label.
+    QString rowLabel() const;
+    void setRowLabel(const QString& label);
+
+    // Direct reads (row and column from 1).
+    double value(int row, int column = 1) const;
+    QString label(int row) const;
+
+    void setTitle(const QString& title);
+    QString title() const;
+
+    // What Qt Charts shows: the series (one bar set per column) and the axis
+    // of row labels. Labels that repeat carry trailing zero-width spaces on
+    // the axis, which needs distinct categories; label() gives the real text.
+    QBarSeries* series() const { return series_; }
+    QBarCategoryAxis* categoryAxis() const { return categories_; }
+
+private:
+    void checkRow(int row) const;
+    void checkColumn(int column) const;
+    void rebuildSets();
+    void updateCategories();
+    void updateRange();
+
+    int chartType_ = k2dBar;
+    int columns_ = 1;
+    int row_ = 1;
+    int column_ = 1;
+    QStringList labels_;                  // per row
+    std::vector<std::vector<double>> values_;  // [column][row]
+    QBarSeries* series_ = nullptr;
+    QBarCategoryAxis* categories_ = nullptr;
+    QValueAxis* valueAxis_ = nullptr;
+};
+
+}  // namespace forms

@@ -1,0 +1,168 @@
+// The canvas operations as the forms and reports use them, on the recording backend.
+#include "platform/draw/canvas.h"
+#include "platform/draw/fonts.h"
+
+#include <gtest/gtest.h>
+
+using draw::FontSpec;
+using draw::RecordingCanvas;
+
+namespace {
+
+constexpr double kEm9 = 9 * 25.4 / 72;  // line height of a 9 pt font in mm
+
+TEST(Canvas, StartsAtTheOriginInTheDefaultFont) {
+    RecordingCanvas c;
+    EXPECT_EQ(c.currentX(), 0);
+    EXPECT_EQ(c.currentY(), 0);
+    EXPECT_EQ(c.font().name, "宋体");
+    EXPECT_EQ(c.font().size, 9);
+    EXPECT_EQ(c.foreColor(), QColor(Qt::black));
+    EXPECT_EQ(c.drawWidth(), 1);
+}
+
+TEST(Canvas, PrintDrawsAtThePositionAndEndsTheLine) {
+    RecordingCanvas c;
+    c.setCurrentX(12.5);
+    c.setCurrentY(30);
+    c.print("客户表");
+    ASSERT_EQ(c.recording().ops.size(), 1u);
+    const draw::Op& op = c.recording().ops[0];
+    EXPECT_EQ(op.kind, draw::Op::Kind::Text);
+    EXPECT_EQ(op.text, "客户表");
+    EXPECT_DOUBLE_EQ(op.x1, 12.5);
+    EXPECT_DOUBLE_EQ(op.y1, 30);
+    EXPECT_EQ(c.currentX(), 0);
+    EXPECT_DOUBLE_EQ(c.currentY(), 30 + kEm9);
+}
+
+TEST(Canvas, PrintKeepingTheLineMovesXPastTheText) {
+    RecordingCanvas c;
+    c.setCurrentX(5);
+    c.setCurrentY(2);
+    const double w = c.textWidth("购买金额：");
+    c.print("购买金额：", true);
+    EXPECT_DOUBLE_EQ(c.currentX(), 5 + w);
+    EXPECT_DOUBLE_EQ(c.currentY(), 2);
+    c.print("12");
+    EXPECT_EQ(c.recording().textsOnRow(2), (QStringList{"购买金额：", "12"}));
+    EXPECT_DOUBLE_EQ(c.recording().findText("12")->x1, 5 + w);
+    EXPECT_EQ(c.currentX(), 0);
+    EXPECT_DOUBLE_EQ(c.currentY(), 2 + kEm9);
+}
+
+TEST(Canvas, AnEmptyPrintOnlyEndsTheLine) {
+    RecordingCanvas c;
+    c.setCurrentX(40);
+    c.setCurrentY(10);
+    c.print();
+    EXPECT_TRUE(c.recording().ops.empty());
+    EXPECT_EQ(c.currentX(), 0);
+    EXPECT_DOUBLE_EQ(c.currentY(), 10 + kEm9);
+}
+
+TEST(Canvas, LineHeightIsTheEmSizeOfTheCurrentFont) {
+    RecordingCanvas c;
+    c.setFont(FontSpec{"黑体", 20, true});
+    EXPECT_DOUBLE_EQ(c.textHeight("标题"), 20 * 25.4 / 72);
+    EXPECT_DOUBLE_EQ(c.textHeight("a\nb"), 2 * 20 * 25.4 / 72);
+    c.print("标题");
+    EXPECT_DOUBLE_EQ(c.currentY(), 20 * 25.4 / 72);
+}
+
+TEST(Canvas, TextWidthIsPositiveAndProportional) {
+    RecordingCanvas c;
+    EXPECT_EQ(c.textWidth(""), 0);
+    const double one = c.textWidth("客户");
+    EXPECT_GT(one, 0);
+    EXPECT_NEAR(c.textWidth("客户客户"), 2 * one, 0.02 * one);
+    c.setFontSize(18);
+    EXPECT_NEAR(c.textWidth("客户"), 2 * one, 0.05 * one);
+    // CJK characters are one em wide in the CJK fonts.
+    EXPECT_NEAR(one, 2 * kEm9, 0.1 * kEm9);
+    EXPECT_GT(c.textWidth("WWWW"), c.textWidth("iiii"));
+}
+
+TEST(Canvas, TextIsRecordedWithItsFontAndColour) {
+    RecordingCanvas c;
+    c.setFontName("黑体");
+    c.setFontSize(12);
+    c.setFontBold(true);
+    c.setFontItalic(true);
+    c.setFontUnderline(true);
+    c.setFontStrikethru(true);
+    c.setForeColor(draw::fromVbColor(0x0000FF));  // &H000000FF& is red
+    c.print("x", true);
+    const draw::Op& op = c.recording().ops.at(0);
+    EXPECT_EQ(op.font, (FontSpec{"黑体", 12, true, true, true, true}));
+    EXPECT_EQ(op.color, QColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(op.y2 - op.y1, 12 * 25.4 / 72);
+    EXPECT_DOUBLE_EQ(op.x2 - op.x1, c.textWidth("x"));
+}
+
+TEST(Canvas, EmptyNameAndNoSizeLeaveTheFont) {
+    RecordingCanvas c;
+    c.setFontName("");
+    c.setFontSize(0);
+    EXPECT_EQ(c.font().name, "宋体");
+    EXPECT_EQ(c.font().size, 9);
+}
+
+TEST(Canvas, LineIsRecordedWithItsWidthAndMovesThePosition) {
+    RecordingCanvas c;
+    c.setDrawWidth(1);
+    c.setForeColor(QColor(0, 0, 255));
+    c.line(70, 6, 140, 6);
+    c.setDrawWidth(3);
+    c.line(0, 0, 10, 20);
+    const auto lines = c.recording().lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const draw::Op* first = c.recording().findLine(70, 6, 140, 6);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width, 1);
+    EXPECT_EQ(first->color, QColor(0, 0, 255));
+    EXPECT_EQ(lines[1].width, 3);
+    EXPECT_DOUBLE_EQ(c.currentX(), 10);
+    EXPECT_DOUBLE_EQ(c.currentY(), 20);
+}
+
+TEST(Canvas, ClsClearsTheDrawingAndThePosition) {
+    RecordingCanvas c;
+    c.setCurrentX(3);
+    c.print("a", true);
+    c.line(1, 1, 2, 2);
+    c.cls();
+    EXPECT_TRUE(c.recording().ops.empty());
+    EXPECT_EQ(c.currentX(), 0);
+    EXPECT_EQ(c.currentY(), 0);
+    EXPECT_EQ(c.clearCount(), 1);
+}
+
+TEST(Canvas, ACentredFooterUsesScaleWidthAndTextWidth) {
+    RecordingCanvas c;
+    c.setSize(288.09, 203.7);
+    EXPECT_DOUBLE_EQ(c.scaleWidth(), 288.09);
+    EXPECT_DOUBLE_EQ(c.scaleHeight(), 203.7);
+    const QString footer = " 第 1 页";
+    c.setCurrentX((c.scaleWidth() - c.textWidth(footer)) / 2);
+    c.print(footer);
+    const draw::Op* op = c.recording().findText(footer);
+    ASSERT_NE(op, nullptr);
+    EXPECT_NEAR((op->x1 + op->x2) / 2, 288.09 / 2, 1e-9);
+}
+
+TEST(Canvas, VbColoursAreBlueGreenRed) {
+    EXPECT_EQ(draw::fromVbColor(0xC0C0C0), QColor(192, 192, 192));
+    EXPECT_EQ(draw::fromVbColor(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(draw::toVbColor(QColor(0, 0, 255)), 0xFF0000u);
+}
+
+TEST(Fonts, ChineseNamesMapToInstalledCjkFonts) {
+    const QString hei = draw::resolveFontFamily("黑体");
+    const QString song = draw::resolveFontFamily("宋体");
+    EXPECT_TRUE(hei.contains("Sans", Qt::CaseInsensitive) || hei.contains("Hei", Qt::CaseInsensitive)) << hei.toStdString();
+    EXPECT_NE(hei, song);
+    EXPECT_TRUE(song.contains("CJK") || song.contains("Han") || song.contains("Ming")) << song.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The printers: lazy sheets and jobs on the recording printer, and real PDF
+// output from the QPrinter backend.
+#include "platform/draw/printer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using draw::Printer;
+using draw::QtPrinter;
+using draw::RecordingPrinter;
+
+namespace {
+
+int pdfPageCount(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(f.readAll());
+    // Page objects are "/Type /Page"; the page tree is "/Type /Pages".
+    return int(text.count(QRegularExpression("/Type\\s*/Page(?![s\\w])")));
+}
+
+TEST(RecordingPrinter, SheetsOpenOnlyWhenSomethingIsDrawn) {
+    RecordingPrinter p;
+    p.setOrientation(Printer::Landscape);
+    EXPECT_DOUBLE_EQ(p.scaleWidth(), 288.09);
+    EXPECT_DOUBLE_EQ(p.scaleHeight(), 203.7);
+    p.print("page 1");
+    p.setCurrentX(10);
+    p.setCurrentY(50);
+    p.newPage();
+    EXPECT_EQ(p.currentX(), 0);
+    EXPECT_EQ(p.currentY(), 0);
+    p.print("page 2");
+    p.newPage();
+    p.endDoc();  // right after NewPage: no blank sheet
+    EXPECT_EQ(p.jobs(), std::vector<int>{2});
+    EXPECT_EQ(p.recording().findText("page 1")->page, 1);
+    EXPECT_EQ(p.recording().findText("page 2")->page, 2);
+    EXPECT_EQ(p.sheetOrientations(), (std::vector<int>{2, 2}));
+}
+
+TEST(RecordingPrinter, EndingAnEmptyDocumentSendsNothingAndANewJobFollows) {
+    RecordingPrinter p;
+    p.endDoc();
+    EXPECT_TRUE(p.jobs().empty());
+    p.line(0, 0, 10, 0);
+    EXPECT_TRUE(p.jobOpen());
+    p.endDoc();
+    p.print("next job");
+    p.endDoc();
+    EXPECT_EQ(p.jobs(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(p.sheetCount(), 2);
+}
+
+TEST(QtPrinter, PdfFallbackWritesTwoPagesAfterNewPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("report.pdf");
+    {
+        QtPrinter p(path);
+        EXPECT_TRUE(p.toPdf());
+        p.setOrientation(Printer::Landscape);
+        EXPECT_NEAR(p.scaleWidth(), 288.09, 0.01);
+        EXPECT_NEAR(p.scaleHeight(), 203.7, 0.01);
+        p.setFontName("黑体");
+        p.setFontSize(20);
+        p.setCurrentX(115);
+        p.print("客户资料表");
+        EXPECT_NEAR(p.currentY(), 20 * 25.4 / 72, 1e-9);
+        const double w = p.textWidth("客户资料表");
+        EXPECT_GT(w, 30);
+        EXPECT_LT(w, 40);
+        p.line(20, 32, 270, 32);
+        p.newPage();
+        p.print(" 第 2 页");
+        p.newPage();
+        p.endDoc();
+        EXPECT_EQ(p.writtenFiles(), QStringList{path});
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.exists());
+    EXPECT_GT(f.size(), 1000);
+    EXPECT_EQ(pdfPageCount(path), 2);
+}
+
+TEST(QtPrinter, LaterJobsGoToNumberedFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.pdf");
+    QtPrinter p(path);
+    p.print("job 1");
+    p.endDoc();
+    p.print("job 2");
+    p.endDoc();
+    EXPECT_EQ(p.writtenFiles(), (QStringList{path, dir.filePath("out-2.pdf")}));
+    EXPECT_EQ(pdfPageCount(dir.filePath("out-2.pdf")), 1);
+}
+
+TEST(QtPrinter, AnUnwritablePathIsAPrintError) {
+    QtPrinter p("/nonexistent-dir/x/report.pdf");
+    EXPECT_THROW(p.print("x"), draw::PrintError);
+    EXPECT_FALSE(p.jobOpen());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The bar chart filled the way the turnover and buying-frequency windows
+// fill it, read back from the Qt Charts series that it shows.
+#include "platform/forms/bar_chart.h"
+
+#include "platform/vb/error.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <gtest/gtest.h>
+
+using forms::BarChart;
+
+namespace {
+
+QString shownLabel(const BarChart& chart, int row) {
+    QString text = chart.categoryAxis()->categories().at(row - 1);
+    text.remove(QChar(0x200B));
+    return text;
+}
+
+TEST(BarChart, TwentyFourRowsOfFivePeriodsAndEmptyBars) {
+    BarChart chart;
+    chart.setChartType(BarChart::k2dBar);
+    chart.setRowCount(24);
+    chart.setColumnCount(1);
+    chart.setRow(1);
+    const QStringList keys{"2004-1", "2004-10", "2004-11", "2004-12", "2004-2"};
+    for (int i = 1; i <= 24; ++i) {
+        chart.setRow(i);
+        chart.setColumn(1);
+        if (i <= keys.size()) {
+            chart.setData(QString::number(1000.5 * i));
+            chart.setRowLabel(keys[i - 1]);
+        } else {
+            chart.setData("0");
+            chart.setRowLabel("");
+        }
+    }
+    ASSERT_EQ(chart.series()->count(), 1);
+    const QBarSet* set = chart.series()->barSets().at(0);
+    ASSERT_EQ(set->count(), 24);
+    ASSERT_EQ(chart.categoryAxis()->count(), 24);
+    for (int i = 1; i <= 24; ++i) {
+        const double expected = i <= keys.size() ? 1000.5 * i : 0;
+        EXPECT_DOUBLE_EQ(set->at(i - 1), expected) << i;
+        EXPECT_DOUBLE_EQ(chart.value(i), expected);
+        const QString label = i <= keys.size() ? keys[i - 1] : QString();
+        EXPECT_EQ(shownLabel(chart, i), label) << i;
+        EXPECT_EQ(chart.label(i), label);
+    }
+    chart.setRow(3);
+    EXPECT_EQ(chart.rowLabel(), "2004-11");
+    EXPECT_DOUBLE_EQ(chart.data(), 3001.5);
+}
+
+TEST(BarChart, BuyingFrequencyLabelsOneToTwentyFour) {
+    BarChart chart;
+    chart.setRowCount(24);
+    for (int i = 1; i <= 24; ++i) {
+        chart.setRow(i);
+        chart.setColumn(1);
+        chart.setRowLabel(QString::number(i));
+        chart.setData(i == 24 ? 0.0 : double(i % 5));
+    }
+    const QStringList categories = chart.categoryAxis()->categories();
+    EXPECT_EQ(categories.first(), "1");
+    EXPECT_EQ(categories.last(), "24");
+    EXPECT_DOUBLE_EQ(chart.series()->barSets().at(0)->at(2), 3.0);
+    EXPECT_DOUBLE_EQ(chart.series()->barSets().at(0)->at(23), 0.0);
+}
+
+TEST(BarChart, ARefreshReplacesTheBarsInPlace) {
+    BarChart chart;
+    chart.setRowCount(24);
+    chart.setRow(1);
+    chart.setData(5.0);
+    chart.setRowLabel("2004");
+    chart.setRowCount(24);  // the next refresh sets the type and size again
+    chart.setRow(1);
+    EXPECT_DOUBLE_EQ(chart.data(), 5.0);
+    chart.setData(7.0);
+    chart.setRowLabel("2005");
+    EXPECT_DOUBLE_EQ(chart.series()->barSets().at(0)->at(0), 7.0);
+    EXPECT_EQ(shownLabel(chart, 1), "2005");
+}
+
+TEST(BarChart, BadRowsAndDataAreRunTimeErrors) {
+    BarChart chart;
+    chart.setRowCount(24);
+    EXPECT_THROW(chart.setRow(0), vb::VbError);
+    EXPECT_THROW(chart.setRow(25), vb::VbError);
+    chart.setRow(2);
+    EXPECT_THROW(chart.setData("abc"), vb::VbError);
+    EXPECT_DOUBLE_EQ(chart.value(2), 0.0);
+}
+
+TEST(BarChart, ShowsOffscreen) {
+    BarChart chart;
+    chart.setRowCount(3);
+    chart.setRow(2);
+    chart.setData(4.0);
+    chart.resize(400, 300);
+    chart.show();
+    EXPECT_TRUE(chart.isVisible());
+    EXPECT_FALSE(chart.grab().isNull());
+}
+
+}  // namespace
