@@ -91,6 +91,10 @@ std::string trimmedText(const Variant& v);
 // Full-width digits are not digits.
 double Val(std::string_view text);
 double Val(const Variant& v);  // Null raises InvalidUseOfNull; numbers pass through
+// Texts given as literals or std::string take the text overload (without these
+// the Variant overload would make such calls ambiguous).
+inline double Val(const char* text) { return Val(std::string_view(text)); }
+inline double Val(const std::string& text) { return Val(std::string_view(text)); }
 
 // ---- Numbers written as text ----------------------------------------------
 // At most 15 significant digits (doubles) or 7 (singles), no trailing zeros, no
@@ -107,6 +111,10 @@ bool IsNumeric(std::string_view text);  // a text that reads wholly as a number 
 bool IsNumeric(const Variant& v);       // numbers yes, Empty yes, Null no, texts by the rule above
 bool IsDate(std::string_view text);     // a real calendar date in y-m-d or y/m/d form (optionally a time)
 bool IsDate(const Variant& v);
+inline bool IsNumeric(const char* text) { return IsNumeric(std::string_view(text)); }
+inline bool IsNumeric(const std::string& text) { return IsNumeric(std::string_view(text)); }
+inline bool IsDate(const char* text) { return IsDate(std::string_view(text)); }
+inline bool IsDate(const std::string& text) { return IsDate(std::string_view(text)); }
 
 // ---- Integer conversion ----------------------------------------------------
 // CInt/CLng: round half to even; outside the range raises Overflow; texts must be
