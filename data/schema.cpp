@@ -1,0 +1,344 @@
+// The delivered database (Part 1.102 with the Overview's External interfaces).
+//
+// Everything here is generated from three tables: the field lists of the
+// tables (in table order), the one table of text sizes, and the indexes. The
+// statements are plain SQLite, run through the sqlite3 C API only.
+//
+// Declarations (read back by the data layer):
+//   流水号      INTEGER PRIMARY KEY AUTOINCREMENT  (first field of every table that has one)
+//   texts       TEXT(n) COLLATE NOCASE            (compare case-insensitively, as Jet did)
+//   numbers     DOUBLE                            (quantities and money alike)
+//   dates       DATE                              (ISO text 'YYYY-MM-DD')
+//   counters    INTEGER
+// No defaults, relations or uniqueness: Part 1.102 relies on none and the
+// program keeps every rule itself.
+//
+// Seed rows:
+//   counterCode: one row, counterNum 1001 (first customer number), counterNum2
+//   100001 (first order number), counterNum3 1001 (first product number).
+//   Customer and product numbers start with four digits and order numbers with
+//   six, so the numbers, compared as texts, keep their order for the first 8,999
+//   customers and products and the first 899,999 orders.
+//   month_Table: two rows, the counts row ("客户数") first and the shares row
+//   ("百分比") second, every interval field "0".
+//
+// Work and result tables hold just the fields the Parts write and read (no
+// 流水号): their grids show every column (Part 5.104) and nothing addresses
+// their rows by serial. month_Table's first field is the row label (never
+// written, hidden in its grid); its 25 interval fields are named after the
+// interval, as the grid's column headers show them (the 25th, "其他", holds
+// the customers whose previous purchase lies in another calendar year).
+// buyList2 has buyList's fields in buyList's order; stock_Count_Bank has the
+// columns, forms and sizes the make-table statement of Part 1.109 gives it.
+// orderTable is included (the system Overview lists it among the tables a
+// database holds), although nothing reachable uses it.
+#include "data/schema.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/vb/error.h"
+
+namespace data {
+namespace {
+
+constexpr int FileAlreadyExists = 58;  // VB's "File already exists"
+
+// ---- the one table of text sizes (characters) ----
+constexpr TextSize kTextSizes[] = {
+    // business keys
+    {"客户编号", 20},
+    {"订单号", 20},
+    {"产品编号", 20},
+    {"业务员编号", 20},
+    // customers
+    {"单位名称", 50},
+    {"部门", 50},
+    {"联系人", 50},
+    {"电话", 30},
+    {"传真", 30},
+    {"手机", 30},
+    {"Email", 100},
+    {"生日", 20},
+    {"地址", 255},
+    {"邮政编码", 10},
+    {"地区", 50},
+    {"行业", 50},
+    {"客户级别", 20},
+    {"差额利润率", 20},
+    // products and lines
+    {"品名", 50},
+    {"规格", 50},
+    {"产地", 50},
+    {"厂家", 50},
+    {"计量单位", 10},
+    {"折扣", 10},
+    // journals
+    {"说明", 255},
+    // work and result tables
+    {"日期", 10},      // the period and month keys of saleTable and buy_Frequence_Table
+                       // (the base tables' 日期 are dates, not texts)
+    {"百分率", 20},
+    {"项目", 10},      // month_Table's row label
+    {"月份间隔", 10},  // each of month_Table's 25 interval fields
+};
+
+constexpr FieldForm S = FieldForm::Serial;
+constexpr FieldForm T = FieldForm::Text;
+constexpr FieldForm N = FieldForm::Number;
+constexpr FieldForm D = FieldForm::Date;
+constexpr FieldForm C = FieldForm::Counter;
+
+std::vector<FieldDef> buyListFields() {
+    return {{"流水号", S}, {"订单号", T}, {"客户编号", T}, {"产品编号", T}, {"日期", D},
+            {"品名", T},   {"规格", T},   {"产地", T},     {"厂家", T},     {"计量单位", T},
+            {"单价", N},   {"数量", N},   {"合计", N},     {"折扣", T},     {"实付", N},
+            {"成本", N},   {"差额利润", N}};
+}
+
+std::vector<FieldDef> productFields() {
+    return {{"流水号", S}, {"日期", D}, {"产品编号", T}, {"品名", T},   {"规格", T}, {"产地", T},
+            {"厂家", T},   {"计量单位", T}, {"数量", N}, {"成本", N}, {"折扣", T}, {"单价", N}};
+}
+
+std::vector<FieldDef> journalFields(std::string_view amount) {
+    return {{"流水号", S}, {"日期", D}, {"产品编号", T}, {"品名", T}, {"规格", T}, {"产地", T},
+            {"厂家", T},   {"计量单位", T}, {"成本", N}, {"数量", N}, {amount, N}, {"说明", T}};
+}
+
+const std::vector<std::string>& monthFieldNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (int k = 1; k < monthIntervals; ++k) v.push_back(std::to_string(k) + "个月");
+        v.push_back("其他");
+        return v;
+    }();
+    return names;
+}
+
+std::vector<FieldDef> monthFields() {
+    std::vector<FieldDef> f{{"项目", T}};
+    for (const auto& n : monthFieldNames()) f.push_back({n, T, "月份间隔"});
+    return f;
+}
+
+std::vector<TableDef> makeTables() {
+    std::vector<TableDef> t;
+    // ---- base tables ----
+    t.push_back({"clientTable",
+                 {{"流水号", S},   {"客户编号", T},   {"单位名称", T},   {"部门", T},
+                  {"联系人", T},   {"电话", T},       {"传真", T},       {"手机", T},
+                  {"Email", T},    {"生日", T},       {"地址", T},       {"邮政编码", T},
+                  {"地区", T},     {"行业", T},       {"客户级别", T},   {"业务员编号", T},
+                  {"消费合计", N}, {"购买数", N},     {"差额利润", N},   {"差额利润率", T}}});
+    t.push_back({"buyList", buyListFields()});
+    t.push_back({"productTable", productFields()});
+    t.push_back({"product_Bank", productFields()});
+    t.push_back({"return_Bank", journalFields("退货款")});
+    t.push_back({"out_of_Bank", journalFields("合计金额")});
+    t.push_back({"no_use_Bank", journalFields("亏损金额")});
+    t.push_back({"counterCode",
+                 {{"流水号", S}, {"counterNum", C}, {"counterNum2", C}, {"counterNum3", C}}});
+    // ---- work and result tables that must exist ----
+    t.push_back({"buyList2", buyListFields()});
+    t.push_back({"saleTable", {{"日期", T}, {"实收", N}}});
+    t.push_back({"buy_Frequence_Table", {{"日期", T}, {"客户编号", T}, {"订单号", T}}});
+    t.push_back({"month_Table", monthFields()});
+    t.push_back({"clientplaceTable", {{"地区", T}, {"数量", N}, {"百分率", T}}});
+    t.push_back({"clientlineTable", {{"行业", T}, {"数量", N}, {"百分率", T}}});
+    // As "Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本,
+    // 计量单位, 规格, 产地, 厂家 Into stock_Count_Bank From productTable" makes it.
+    t.push_back({"stock_Count_Bank",
+                 {{"流水号", S},   {"日期", D},     {"产品编号", T},     {"品名", T},
+                  {"数量", N},     {"实物数", N},   {"亏_盈", T, "折扣"}, {"成本", N},
+                  {"计量单位", T}, {"规格", T},     {"产地", T},         {"厂家", T}}});
+    t.push_back({"orderTable",
+                 {{"订单号", T}, {"购买额", N}, {"差额利润", N}, {"购买数量", N}, {"客户编号", T}}});
+    return t;
+}
+
+// The business keys the program looks up (indexes change no behaviour).
+struct IndexDef {
+    std::string_view table;
+    std::string_view field;
+};
+constexpr IndexDef kIndexes[] = {
+    {"clientTable", "客户编号"},  {"clientTable", "业务员编号"}, {"buyList", "订单号"},
+    {"buyList", "客户编号"},      {"buyList", "产品编号"},       {"productTable", "产品编号"},
+    {"product_Bank", "产品编号"},
+};
+
+std::string sqlName(std::string_view name) {
+    std::string s = "\"";
+    for (char c : name) {
+        if (c == '"') s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
+std::vector<std::string> makeStatements() {
+    std::vector<std::string> out;
+    for (const auto& table : schemaTables()) {
+        std::string s = "CREATE TABLE " + sqlName(table.name) + " (";
+        bool first = true;
+        for (const auto& f : table.fields) {
+            if (!first) s += ", ";
+            first = false;
+            s += sqlName(f.name) + " " + declaration(f);
+        }
+        out.push_back(s + ")");
+    }
+    out.push_back("INSERT INTO \"counterCode\" (\"counterNum\", \"counterNum2\", \"counterNum3\") VALUES (" +
+                  std::to_string(firstClientNo) + ", " + std::to_string(firstOrderNo) + ", " +
+                  std::to_string(firstProductNo) + ")");
+    for (std::string_view label : {monthCountsLabel, monthSharesLabel}) {
+        std::string cols = sqlName("项目");
+        std::string vals = "'" + std::string(label) + "'";
+        for (const auto& n : monthFieldNames()) {
+            cols += ", " + sqlName(n);
+            vals += ", '0'";
+        }
+        out.push_back("INSERT INTO \"month_Table\" (" + cols + ") VALUES (" + vals + ")");
+    }
+    for (const auto& ix : kIndexes) {
+        out.push_back("CREATE INDEX " + sqlName("ix_" + std::string(ix.table) + "_" + std::string(ix.field)) +
+                      " ON " + sqlName(ix.table) + " (" + sqlName(ix.field) + ")");
+    }
+    return out;
+}
+
+void execOrThrow(sqlite3* db, const std::string& sql, int number) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        std::string d = msg ? msg : sqlite3_errmsg(db);
+        sqlite3_free(msg);
+        throw vb::VbError(number, d);
+    }
+}
+
+}  // namespace
+
+const std::vector<TableDef>& schemaTables() {
+    static const std::vector<TableDef> tables = makeTables();
+    return tables;
+}
+
+const TableDef* findTable(std::string_view name) {
+    for (const auto& t : schemaTables())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+std::span<const TextSize> textSizes() { return kTextSizes; }
+
+int textSize(std::string_view key) {
+    for (const auto& e : kTextSizes)
+        if (e.key == key) return e.size;
+    throw vb::VbError(vb::err::ItemNotFound, "No text size for field " + std::string(key));
+}
+
+int definedSize(const FieldDef& field) {
+    if (field.form != FieldForm::Text) return 0;
+    return textSize(field.sizeKey.empty() ? field.name : field.sizeKey);
+}
+
+std::string declaration(const FieldDef& field) {
+    switch (field.form) {
+        case FieldForm::Serial: return "INTEGER PRIMARY KEY AUTOINCREMENT";
+        case FieldForm::Text: return "TEXT(" + std::to_string(definedSize(field)) + ") COLLATE NOCASE";
+        case FieldForm::Number: return "DOUBLE";
+        case FieldForm::Date: return "DATE";
+        case FieldForm::Counter: return "INTEGER";
+    }
+    return "";
+}
+
+const std::vector<std::string>& schemaStatements() {
+    static const std::vector<std::string> statements = makeStatements();
+    return statements;
+}
+
+void createSchema(sqlite3* db) {
+    execOrThrow(db, "SAVEPOINT tolvix_schema", vb::err::SyntaxError);
+    try {
+        for (const auto& s : schemaStatements()) execOrThrow(db, s, vb::err::SyntaxError);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO tolvix_schema; RELEASE tolvix_schema", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execOrThrow(db, "RELEASE tolvix_schema", vb::err::SyntaxError);
+}
+
+void createDatabase(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (path.empty()) throw vb::VbError(vb::err::PathNotFound, "Path not found: (empty)");
+    if (fs::exists(fs::symlink_status(target, ec)))
+        throw vb::VbError(FileAlreadyExists, "File already exists: " + path);
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    if (!fs::is_directory(dir, ec)) throw vb::VbError(vb::err::PathNotFound, "Path not found: " + dir.string());
+
+    // Build the database beside its target, then give it its name in one step
+    // that fails when a file of that name appeared meanwhile (link does not
+    // replace), so a half-written file never carries the name and nothing is
+    // ever overwritten.
+    static std::atomic<unsigned> serial{0};
+    const fs::path tmp = dir / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                std::to_string(serial++));
+    auto removeTmp = [&] {
+        fs::remove(tmp, ec);
+        fs::remove(tmp.string() + "-journal", ec);
+    };
+    removeTmp();
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string d = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        removeTmp();
+        throw vb::VbError(vb::err::DatabaseOpen, "Cannot create the database " + path + ": " + d);
+    }
+    try {
+        createSchema(db);
+    } catch (...) {
+        sqlite3_close(db);
+        removeTmp();
+        throw;
+    }
+    if (sqlite3_close(db) != SQLITE_OK) {
+        removeTmp();
+        throw vb::VbError(vb::err::DatabaseOpen, "Cannot write the database " + path);
+    }
+
+    if (::link(tmp.c_str(), target.c_str()) == 0) {
+        removeTmp();
+        return;
+    }
+    const int e = errno;
+    if (e == EEXIST) {
+        removeTmp();
+        throw vb::VbError(FileAlreadyExists, "File already exists: " + path);
+    }
+    // A file system without hard links: check once more and rename.
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        removeTmp();
+        throw vb::VbError(FileAlreadyExists, "File already exists: " + path);
+    }
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        removeTmp();
+        throw vb::VbError(vb::err::DatabaseOpen, "Cannot write the database " + path + ": " + ec.message());
+    }
+}
+
+}  // namespace data
