@@ -1,19 +1,728 @@
-// The Jet dialect adapter (first version: passes SQLite-compatible statements through).
+// The Jet dialect adapter: restates the Parts' Jet statements in SQLite.
+//
+// A tokenizer (jet_tokens.cpp) restates the tokens ([names], #dates#); this file
+// rewrites words (True/False, Mod, Jet functions), joins with & and the clauses
+// of the statement forms the system uses: Select (Top, Distinct, Group By,
+// Into), Delete * From, Drop Table, Insert, Update.
 #include "platform/ado/jet_sql.h"
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/ado/jet_tokens.h"
 #include "platform/vb/error.h"
 
 namespace ado::jet {
+namespace {
 
-Translation translate(sqlite3* /*db*/, std::string_view jetSql) {
-    Translation t;
-    t.kind = Translation::Kind::Query;
-    t.statements.emplace_back(jetSql);
-    return t;
+using detail::Token;
+using detail::Tokens;
+using detail::quoteIdent;
+using Type = Token::Type;
+
+[[noreturn]] void syntax(const std::string& what) {
+    throw vb::VbError(vb::err::SyntaxError, what);
 }
 
-void registerFunctions(sqlite3* /*db*/) {}
+// ---- Words ------------------------------------------------------------------
+
+// Jet functions and the SQLite functions that carry their meaning (upper-case
+// Jet name → name in the SQLite statement). Aggregates SQLite has itself keep
+// their names; the rest are registered by registerFunctions under "jet_…".
+const std::map<std::string, std::string>& functionNames() {
+    static const std::map<std::string, std::string> names = [] {
+        std::map<std::string, std::string> m = {
+            {"SUM", "Sum"}, {"COUNT", "Count"}, {"AVG", "Avg"}, {"MAX", "Max"}, {"MIN", "Min"},
+        };
+        for (const char* f : {"FIRST", "LAST", "LEFT", "RIGHT", "MID", "LEN", "TRIM", "LTRIM",
+                              "RTRIM", "UCASE", "LCASE", "INSTR", "REPLACE", "SPACE", "VAL", "STR",
+                              "CSTR", "CDBL", "CSNG", "CINT", "CLNG", "CDATE", "CBOOL", "INT",
+                              "FIX", "ABS", "SGN", "ROUND", "YEAR", "MONTH", "DAY", "HOUR",
+                              "MINUTE", "SECOND", "WEEKDAY", "NOW", "DATE", "TIME", "DATEADD",
+                              "DATEDIFF", "DATESERIAL", "DATEVALUE", "FORMAT", "IIF", "NZ",
+                              "ISNULL", "ISNUMERIC", "ISDATE"}) {
+            std::string lower;
+            for (const char* p = f; *p; ++p) lower += char(*p - 'A' + 'a');
+            m.emplace(f, "jet_" + lower);
+        }
+        return m;
+    }();
+    return names;
+}
+
+bool nameBefore(const Tokens& t, std::size_t i) {
+    if (i == 0) return false;
+    const Token& p = t[i - 1];
+    return p.isPunct(".") || p.is("INTO") || p.is("TABLE") || p.is("UPDATE") || p.is("FROM") ||
+           p.is("JOIN") || p.is("INDEX") || p.is("ON");
+}
+
+void rewriteWords(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        Token& w = t[i];
+        if (w.type != Type::Word) continue;
+        bool call = i + 1 < t.size() && t[i + 1].isPunct("(");
+        bool dotted = (i > 0 && t[i - 1].isPunct(".")) || (i + 1 < t.size() && t[i + 1].isPunct("."));
+        if (!call && !dotted && (w.upper == "TRUE" || w.upper == "FALSE")) {
+            w.type = Type::Number;
+            w.text = w.upper == "TRUE" ? "-1" : "0";
+        } else if (!call && !dotted && w.upper == "MOD") {
+            w.type = Type::Punct;
+            w.text = "%";
+        } else if (call && !dotted && !nameBefore(t, i)) {
+            auto f = functionNames().find(w.upper);
+            if (f != functionNames().end()) {
+                w.text = f->second;
+                w.upper = detail::asciiUpper(f->second);
+            }
+        }
+    }
+}
+
+std::size_t matchParen(const Tokens& t, std::size_t open, std::size_t e) {
+    int depth = 0;
+    for (std::size_t i = open; i < e; ++i) {
+        if (t[i].isPunct("(")) ++depth;
+        else if (t[i].isPunct(")") && --depth == 0) return i;
+    }
+    syntax("语句中的括号不成对。");
+}
+
+void checkParens(const Tokens& t) {
+    int depth = 0;
+    for (const Token& k : t) {
+        if (k.isPunct("(")) ++depth;
+        else if (k.isPunct(")") && --depth < 0) break;
+    }
+    if (depth != 0) syntax("语句中的括号不成对。");
+}
+
+// ---- & joins ----------------------------------------------------------------
+// Jet's & binds looser than arithmetic and tighter than comparisons; Null joins
+// as "". Each chain a & b & c becomes jet_concat(a, b, c).
+
+bool concatBoundary(const Tokens& unit, const Token* before) {
+    if (unit.size() != 1) return false;  // a parenthesised group is an operand
+    const Token& k = unit[0];
+    if (k.type == Type::Punct) {
+        static const std::set<std::string> ops = {",", "=", "<>", "<", ">", "<=", ">=", "!=", "==", ";"};
+        return ops.count(k.text) > 0;
+    }
+    if (k.type == Type::Word) {
+        static const std::set<std::string> words = {
+            "AND", "OR", "NOT", "XOR", "EQV", "IMP", "LIKE", "IS", "IN", "BETWEEN", "SELECT", "FROM",
+            "WHERE", "GROUP", "BY", "HAVING", "ORDER", "AS", "ON", "WHEN", "THEN", "ELSE", "END",
+            "CASE", "SET", "VALUES", "INTO", "DISTINCT", "DISTINCTROW", "ALL", "TOP", "PERCENT",
+            "UNION", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "ASC", "DESC", "ESCAPE", "DELETE",
+            "UPDATE", "INSERT"};
+        return words.count(k.upper) > 0;
+    }
+    if (k.type == Type::Number && before && before->is("TOP")) return true;
+    return false;
+}
+
+Tokens rewriteConcat(const Tokens& t, std::size_t b, std::size_t e) {
+    // Units of this level: single tokens, or whole parenthesised groups.
+    std::vector<Tokens> units;
+    bool anyAmp = false;
+    for (std::size_t i = b; i < e;) {
+        if (t[i].isPunct("(")) {
+            std::size_t j = matchParen(t, i, e);
+            Tokens g;
+            g.push_back(t[i]);
+            Tokens inner = rewriteConcat(t, i + 1, j);
+            g.insert(g.end(), inner.begin(), inner.end());
+            g.push_back(t[j]);
+            units.push_back(std::move(g));
+            i = j + 1;
+        } else {
+            anyAmp = anyAmp || t[i].isPunct("&");
+            units.push_back(Tokens{t[i]});
+            ++i;
+        }
+    }
+    auto isAmp = [&](std::size_t u) { return units[u].size() == 1 && units[u][0].isPunct("&"); };
+    auto boundary = [&](std::size_t u) {
+        const Token* before = u > 0 ? &units[u - 1].back() : nullptr;
+        return concatBoundary(units[u], before);
+    };
+    Tokens out;
+    if (!anyAmp) {
+        for (auto& u : units) out.insert(out.end(), u.begin(), u.end());
+        return out;
+    }
+    std::size_t emitted = 0;  // units before this are in out
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        if (!isAmp(u)) continue;
+        std::size_t s = u;
+        while (s > emitted && !boundary(s - 1) && !isAmp(s - 1)) --s;
+        if (s == u) syntax("& 前面缺少表达式。");
+        for (std::size_t k = emitted; k < s; ++k) out.insert(out.end(), units[k].begin(), units[k].end());
+        Token fn;
+        fn.type = Type::Word;
+        fn.text = fn.name = "jet_concat";
+        fn.upper = "JET_CONCAT";
+        fn.space = units[s][0].space;
+        out.push_back(fn);
+        Token open;
+        open.text = "(";
+        out.push_back(open);
+        std::size_t k = s;
+        for (;;) {
+            bool first = true;
+            std::size_t opStart = k;
+            while (k < units.size() && !isAmp(k) && !boundary(k)) {
+                Tokens piece = units[k];
+                if (first) piece[0].space = false;
+                first = false;
+                out.insert(out.end(), piece.begin(), piece.end());
+                ++k;
+            }
+            if (k == opStart) syntax("& 后面缺少表达式。");
+            if (k < units.size() && isAmp(k)) {
+                Token comma;
+                comma.text = ",";
+                out.push_back(comma);
+                ++k;
+                continue;
+            }
+            break;
+        }
+        Token close;
+        close.text = ")";
+        out.push_back(close);
+        emitted = k;
+        u = k - 1;
+    }
+    for (std::size_t k = emitted; k < units.size(); ++k) out.insert(out.end(), units[k].begin(), units[k].end());
+    return out;
+}
+
+// ---- SQLite helpers ---------------------------------------------------------
+
+struct StmtCloser {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
+
+}  // namespace
+
+[[noreturn]] void raiseSqliteError(sqlite3* db) {
+    std::string msg = sqlite3_errmsg(db);
+    auto after = [&](std::string_view prefix, std::string& rest) {
+        if (msg.compare(0, prefix.size(), prefix) != 0) return false;
+        rest = msg.substr(prefix.size());
+        return true;
+    };
+    std::string name;
+    if (after("no such table: ", name)) {
+        if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
+        throw vb::VbError(vb::err::NoSuchTable, "找不到表或查询 '" + name + "'。");
+    }
+    if (after("no such column: ", name)) throw vb::VbError(vb::err::SyntaxError, "没有字段 '" + name + "'。");
+    if (after("no such function: ", name)) throw vb::VbError(vb::err::SyntaxError, "表达式中有未定义的函数 '" + name + "'。");
+    throw vb::VbError(vb::err::SyntaxError, "SQL 语句错误：" + msg);
+}
+
+namespace {
+
+[[noreturn]] void raiseSqlite(sqlite3* db) { raiseSqliteError(db); }
+
+Stmt prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        raiseSqlite(db);
+    }
+    return Stmt(s);
+}
+
+bool tableExists(sqlite3* db, const std::string& name) {
+    Stmt s = prepare(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
+    sqlite3_bind_text(s.get(), 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+std::vector<std::string> columnNames(sqlite3* db, const std::string& sql) {
+    Stmt s = prepare(db, sql);
+    std::vector<std::string> names;
+    for (int i = 0, n = sqlite3_column_count(s.get()); i < n; ++i) names.emplace_back(sqlite3_column_name(s.get(), i));
+    return names;
+}
+
+// ---- Select -----------------------------------------------------------------
+
+struct Range {
+    std::size_t b = 0, e = 0;
+    bool empty() const { return b >= e; }
+};
+
+struct Select {
+    bool distinct = false;
+    bool top = false;
+    std::string topN;
+    bool percent = false;
+    Range list;
+    bool into = false;
+    std::string intoName;
+    bool hasFrom = false;
+    Range from, where, group, having, order, unionTail;
+    bool hasUnion = false;
+};
+
+Select parseSelect(const Tokens& t, std::size_t b, std::size_t e) {
+    Select s;
+    std::size_t i = b + 1;
+    for (;;) {
+        if (i < e && t[i].is("DISTINCT")) {
+            s.distinct = true;
+            ++i;
+        } else if (i < e && (t[i].is("DISTINCTROW") || t[i].is("ALL"))) {
+            ++i;
+        } else if (i < e && t[i].is("TOP")) {
+            ++i;
+            if (i >= e || t[i].type != Type::Number) syntax("Top 后面应当是一个数。");
+            s.top = true;
+            s.topN = t[i].text;
+            ++i;
+            if (i < e && t[i].is("PERCENT")) {
+                s.percent = true;
+                ++i;
+            } else if (s.topN.find_first_not_of("0123456789") != std::string::npos) {
+                syntax("Top 后面应当是一个整数：" + s.topN);
+            }
+        } else {
+            break;
+        }
+    }
+    // Clause boundaries at this level.
+    Range* current = &s.list;
+    current->b = i;
+    current->e = e;
+    int depth = 0;
+    auto start = [&](Range& r, std::size_t at, std::size_t skip) {
+        if (current) current->e = at;
+        if (r.b != 0) syntax("子句重复：" + t[at].text);
+        r.b = at + skip;
+        r.e = e;
+        current = &r;
+    };
+    for (; i < e; ++i) {
+        const Token& k = t[i];
+        if (k.isPunct("(")) ++depth;
+        else if (k.isPunct(")")) --depth;
+        if (depth != 0 || k.type != Type::Word) continue;
+        bool by = i + 1 < e && t[i + 1].is("BY");
+        if (k.upper == "INTO" && current == &s.list) {
+            current->e = i;
+            if (i + 1 >= e || !t[i + 1].isName()) syntax("Into 后面应当是表名。");
+            s.into = true;
+            s.intoName = t[i + 1].name;
+            if (i + 2 < e && t[i + 2].is("IN")) syntax("不支持 Select … Into … In 外部数据库。");
+            if (i + 2 < e && !t[i + 2].is("FROM")) syntax("Into 表名后面应当是 From：" + render(t, i, e));
+            ++i;
+            current = nullptr;
+        } else if (k.upper == "FROM" && (current == &s.list || current == nullptr)) {
+            if (current) current->e = i;
+            s.hasFrom = true;
+            s.from.b = i + 1;
+            s.from.e = e;
+            current = &s.from;
+        } else if (k.upper == "WHERE") {
+            start(s.where, i, 1);
+        } else if (k.upper == "GROUP" && by) {
+            start(s.group, i, 2);
+            ++i;
+        } else if (k.upper == "HAVING") {
+            start(s.having, i, 1);
+        } else if (k.upper == "ORDER" && by) {
+            start(s.order, i, 2);
+            ++i;
+        } else if (k.upper == "UNION") {
+            start(s.unionTail, i, 1);
+            s.hasUnion = true;
+            break;
+        }
+    }
+    if (s.list.empty()) syntax("Select 后面缺少字段列表。");
+    if (s.hasUnion && (s.top || s.into)) syntax("不支持 Union 与 Top 或 Into 同用。");
+    return s;
+}
+
+// The items of a select list (top-level commas).
+std::vector<Range> splitList(const Tokens& t, Range r) {
+    std::vector<Range> items;
+    int depth = 0;
+    std::size_t b = r.b;
+    for (std::size_t i = r.b; i < r.e; ++i) {
+        if (t[i].isPunct("(")) ++depth;
+        else if (t[i].isPunct(")")) --depth;
+        else if (depth == 0 && t[i].isPunct(",")) {
+            items.push_back({b, i});
+            b = i + 1;
+        }
+    }
+    items.push_back({b, r.e});
+    for (const Range& it : items)
+        if (it.empty()) syntax("字段列表中有空项。");
+    return items;
+}
+
+bool hasAlias(const Tokens& t, Range it) {
+    return it.e - it.b >= 3 && t[it.e - 2].is("AS") && t[it.e - 1].isName();
+}
+Range withoutAlias(const Tokens& t, Range it) {
+    return hasAlias(t, it) ? Range{it.b, it.e - 2} : it;
+}
+bool isStar(const Tokens& t, Range it) {
+    std::size_t n = it.e - it.b;
+    return (n == 1 && t[it.b].isPunct("*")) || (n == 3 && t[it.b].isName() && t[it.b + 1].isPunct(".") && t[it.b + 2].isPunct("*"));
+}
+bool isPlainColumn(const Tokens& t, Range it) {
+    std::size_t n = it.e - it.b;
+    return (n == 1 && t[it.b].isName()) ||
+           (n == 3 && t[it.b].isName() && t[it.b + 1].isPunct(".") && t[it.b + 2].isName());
+}
+
+class Writer {
+public:
+    Writer(sqlite3* db, const Tokens& t) : db_(db), t_(t) {}
+
+    // Tokens [b, e) as SQLite text, sub-selects in parentheses restated.
+    std::string expr(std::size_t b, std::size_t e) const {
+        std::string r;
+        for (std::size_t i = b; i < e; ++i) {
+            if (!r.empty() && t_[i].space) r += ' ';
+            if (t_[i].isPunct("(") && i + 1 < e && t_[i + 1].is("SELECT")) {
+                std::size_t j = matchParen(t_, i, e);
+                r += "(" + subSelect(i + 1, j) + ")";
+                i = j;
+            } else {
+                r += t_[i].text;
+            }
+        }
+        return r;
+    }
+    std::string expr(Range r) const { return expr(r.b, r.e); }
+
+    // A select inside parentheses: no Into, no default order, Top by LIMIT or
+    // (with an Order By, keeping ties) by rank over its items.
+    std::string subSelect(std::size_t b, std::size_t e) const {
+        Select s = parseSelect(t_, b, e);
+        if (s.into) syntax("子查询中不能有 Into。");
+        std::string tail = clauses(s);
+        std::string head = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
+        std::string order = s.order.empty() ? "" : " ORDER BY " + expr(s.order);
+        std::string uni = s.hasUnion ? " UNION " + expr(s.unionTail) : "";
+        if (!s.top) return head + expr(s.list) + tail + order + uni;
+        if (s.percent) syntax("子查询中不支持 Top … Percent。");
+        if (s.order.empty()) return head + expr(s.list) + tail + " LIMIT " + s.topN;
+        if (s.distinct) syntax("子查询中不支持 Distinct 与 Top … Order By 同用。");
+        std::vector<Range> items = splitList(t_, s.list);
+        std::string inner = "SELECT ", outer = "SELECT ";
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (isStar(t_, items[k])) syntax("子查询中的 Top … Order By 不能选 *。");
+            std::string alias = "\"__jet_c" + std::to_string(k + 1) + "\"";
+            inner += expr(withoutAlias(t_, items[k])) + " AS " + alias + ", ";
+            outer += (k ? ", " : "") + alias;
+        }
+        inner += "rank() OVER (ORDER BY " + expr(s.order) + ") AS \"__jet_rank\"" + tail;
+        return outer + " FROM (" + inner + ") WHERE \"__jet_rank\" <= " + s.topN;
+    }
+
+    // " FROM … WHERE … GROUP BY … HAVING …"
+    std::string clauses(const Select& s) const {
+        std::string r;
+        if (s.hasFrom) r += " FROM " + expr(s.from);
+        if (!s.where.empty()) r += " WHERE " + expr(s.where);
+        if (!s.group.empty()) r += " GROUP BY " + expr(s.group);
+        if (!s.having.empty()) r += " HAVING " + expr(s.having);
+        return r;
+    }
+
+    // The select list with Jet's names for unnamed expressions (Expr1000, …).
+    std::string namedList(const Select& s) const {
+        std::string r;
+        int expr1000 = 1000;
+        for (const Range& it : splitList(t_, s.list)) {
+            if (!r.empty()) r += ", ";
+            r += expr(it);
+            if (!hasAlias(t_, it) && !isStar(t_, it) && !isPlainColumn(t_, it))
+                r += " AS \"Expr" + std::to_string(expr1000++) + "\"";
+        }
+        return r;
+    }
+
+    struct Query {
+        std::string core;  // SELECT … FROM … WHERE … GROUP BY … HAVING … (no order, no Top)
+        std::string sql;   // the whole statement
+    };
+
+    Query query(const Select& s) const {
+        Query q;
+        std::string head = std::string("SELECT ") + (s.distinct ? "DISTINCT " : "");
+        std::string list = namedList(s);
+        std::string tail = clauses(s);
+        q.core = head + list + tail;
+        if (s.hasUnion) {
+            q.sql = q.core + " UNION " + expr(s.unionTail);
+            return q;
+        }
+        // Group By and Distinct return their rows in key order, as Jet did.
+        bool explicitOrder = !s.order.empty();
+        std::string order;
+        if (explicitOrder) {
+            order = expr(s.order);
+        } else if (!s.group.empty()) {
+            for (std::size_t i = s.group.b; i < s.group.e; ++i)
+                if (t_[i].type == Type::Param) syntax("Group By 中不能有参数。");
+            order = expr(s.group);
+        } else if (s.distinct) {
+            std::size_t n = 0;
+            bool star = false;
+            for (const Range& it : splitList(t_, s.list)) star = star || isStar(t_, it), ++n;
+            if (star) n = columnNames(db_, q.core).size();
+            for (std::size_t k = 1; k <= n; ++k) order += (k > 1 ? ", " : "") + std::to_string(k);
+        }
+        std::string orderBy = order.empty() ? "" : " ORDER BY " + order;
+        if (!s.top) {
+            q.sql = q.core + orderBy;
+            return q;
+        }
+        if (!s.percent && !explicitOrder) {
+            q.sql = q.core + orderBy + " LIMIT " + s.topN;
+            return q;
+        }
+        // Top keeping ties (and Top … Percent): rank the rows, keep those within N.
+        std::vector<std::string> names = columnNames(db_, q.core);
+        std::string outer = "SELECT ";
+        for (std::size_t k = 0; k < names.size(); ++k) outer += (k ? ", " : "") + quoteIdent(names[k]);
+        std::string ranks = order.empty() ? "row_number() OVER () AS \"__jet_rank\", row_number() OVER () AS \"__jet_row\""
+                                          : "rank() OVER w AS \"__jet_rank\", row_number() OVER w AS \"__jet_row\"";
+        if (s.percent) ranks += ", count(*) OVER () AS \"__jet_count\"";
+        std::string window = order.empty() ? "" : " WINDOW w AS (ORDER BY " + order + ")";
+        std::string inner;
+        if (s.distinct) {
+            // Distinct rows first, then ranked by the order (which names their columns).
+            inner = "SELECT *, " + ranks + " FROM (" + q.core + ")" + window;
+        } else {
+            inner = head + list + ", " + ranks + tail + window;
+        }
+        std::string limit = s.topN;
+        if (s.percent) {
+            std::string share = "(\"__jet_count\" * " + s.topN + " / 100.0)";
+            limit = "(CAST(" + share + " AS INTEGER) + (" + share + " > CAST(" + share + " AS INTEGER)))";
+        }
+        q.sql = outer + " FROM (" + inner + ") WHERE \"__jet_rank\" <= " + limit + " ORDER BY \"__jet_row\"";
+        return q;
+    }
+
+private:
+    sqlite3* db_;
+    const Tokens& t_;
+};
+
+// ---- Make-table ------------------------------------------------------------
+
+// The declaration of the column an expression reads, from the table it comes
+// from ("" when it is no column).
+std::string originDeclaration(sqlite3* db, sqlite3_stmt* s, int i, bool* pk = nullptr, bool* autoinc = nullptr) {
+    const char* table = sqlite3_column_table_name(s, i);
+    const char* column = sqlite3_column_origin_name(s, i);
+    const char* dbName = sqlite3_column_database_name(s, i);
+    if (!table || !column) return "";
+    const char* type = nullptr;
+    const char* coll = nullptr;
+    int notNull = 0, primary = 0, autoInc = 0;
+    if (sqlite3_table_column_metadata(db, dbName, table, column, &type, &coll, &notNull, &primary, &autoInc) != SQLITE_OK)
+        return "";
+    std::string decl = type ? type : "";
+    if (coll && detail::asciiUpper(coll) != "BINARY") decl += std::string(decl.empty() ? "" : " ") + "COLLATE " + coll;
+    if (pk) *pk = primary && detail::asciiUpper(type ? type : "") == "INTEGER";
+    if (autoinc) *autoinc = autoInc;
+    return decl;
+}
+
+struct ColumnDecl {
+    std::string name;
+    std::string declaration;
+};
+
+std::vector<ColumnDecl> makeTableColumns(sqlite3* db, const Tokens& t, const Select& s, const Writer& w,
+                                         const std::string& core) {
+    Stmt st = prepare(db, core);
+    int n = sqlite3_column_count(st.get());
+    std::vector<Range> items = splitList(t, s.list);
+    bool star = false;
+    for (const Range& it : items) star = star || isStar(t, it);
+    bool oneToOne = !star && int(items.size()) == n;
+    bool keyAllowed = s.group.empty() && !s.distinct;
+    bool keyUsed = false;
+    std::vector<ColumnDecl> cols;
+    for (int i = 0; i < n; ++i) {
+        ColumnDecl c;
+        c.name = sqlite3_column_name(st.get(), i);
+        bool pk = false, autoinc = false;
+        std::string decl = originDeclaration(db, st.get(), i, &pk, &autoinc);
+        if (!decl.empty()) {
+            if (pk && keyAllowed && !keyUsed) {
+                decl = autoinc ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "INTEGER PRIMARY KEY";
+                keyUsed = true;
+            }
+        } else if (oneToOne) {
+            Range e = withoutAlias(t, items[std::size_t(i)]);
+            const Token& head = t[e.b];
+            std::string fn = head.type == Type::Word && e.e - e.b > 1 && t[e.b + 1].isPunct("(") ? detail::asciiUpper(head.text) : "";
+            if (fn == "COUNT") {
+                decl = "INTEGER";
+            } else if (fn == "SUM" || fn == "AVG") {
+                decl = "DOUBLE";
+            } else if ((fn == "MAX" || fn == "MIN" || fn == "JET_FIRST" || fn == "JET_LAST") && s.hasFrom) {
+                // The form of the column it takes its value from.
+                std::size_t close = matchParen(t, e.b + 1, e.e);
+                try {
+                    Stmt one = prepare(db, "SELECT " + w.expr(e.b + 2, close) + " FROM " + w.expr(s.from));
+                    decl = originDeclaration(db, one.get(), 0);
+                } catch (const vb::VbError&) {
+                }
+            }
+            if (decl.empty()) {
+                static const std::set<std::string> textFns = {
+                    "JET_CONCAT", "JET_LEFT", "JET_RIGHT", "JET_MID", "JET_TRIM", "JET_LTRIM", "JET_RTRIM",
+                    "JET_UCASE", "JET_LCASE", "JET_REPLACE", "JET_SPACE", "JET_STR", "JET_CSTR", "JET_FORMAT"};
+                static const std::set<std::string> dateFns = {"JET_NOW", "JET_DATE", "JET_DATEADD", "JET_DATESERIAL",
+                                                              "JET_DATEVALUE", "JET_CDATE"};
+                bool text = false, date = false;
+                for (std::size_t k = e.b; k < e.e; ++k) {
+                    const Token& x = t[k];
+                    std::string up = detail::asciiUpper(x.text);
+                    if (x.type == Type::String && x.date) date = true;
+                    else if (x.type == Type::String) text = true;
+                    else if (x.type == Type::Word && textFns.count(up)) text = true;
+                    else if (x.type == Type::Word && dateFns.count(up)) date = true;
+                }
+                if (fn == "JET_IIF" || fn == "JET_NZ") date = false;  // follows its values
+                decl = text ? "TEXT(255) COLLATE NOCASE" : date ? "DATE" : "";
+            }
+        }
+        if (decl.empty()) {
+            const char* d = sqlite3_column_decltype(st.get(), i);
+            decl = d && *d ? d : "DOUBLE";
+        }
+        c.declaration = decl;
+        cols.push_back(std::move(c));
+    }
+    return cols;
+}
+
+Translation makeTable(sqlite3* db, const Tokens& t, const Select& s) {
+    Writer w(db, t);
+    if (tableExists(db, s.intoName)) throw vb::VbError(vb::err::SyntaxError, "表 '" + s.intoName + "' 已存在。");
+    Writer::Query q = w.query(s);
+    std::vector<ColumnDecl> cols = makeTableColumns(db, t, s, w, q.core);
+    std::set<std::string> seen;
+    std::string create = "CREATE TABLE " + quoteIdent(s.intoName) + " (";
+    std::string names;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (!seen.insert(detail::asciiUpper(cols[i].name)).second)
+            syntax("Select … Into 的字段名重复：" + cols[i].name);
+        create += (i ? ", " : "") + quoteIdent(cols[i].name) + " " + cols[i].declaration;
+        names += (i ? ", " : "") + quoteIdent(cols[i].name);
+    }
+    create += ")";
+    Translation tr;
+    tr.kind = Translation::Kind::MakeTable;
+    tr.table = s.intoName;
+    tr.statements.push_back(create);
+    tr.statements.push_back("INSERT INTO " + quoteIdent(s.intoName) + " (" + names + ") " + q.sql);
+    return tr;
+}
+
+std::string shortText(std::string_view sql) {
+    std::string s(sql.substr(0, 80));
+    if (sql.size() > 80) s += "…";
+    return s;
+}
+
+}  // namespace
+
+Translation translate(sqlite3* db, std::string_view jetSql) {
+    Tokens t = detail::tokenize(jetSql);
+    while (!t.empty() && t.back().isPunct(";")) t.pop_back();
+    if (t.empty()) syntax("空的 SQL 语句。");
+    for (const Token& k : t)
+        if (k.isPunct(";")) syntax("一次只能执行一条 SQL 语句：" + shortText(jetSql));
+    checkParens(t);
+    rewriteWords(t);
+    t = rewriteConcat(t, 0, t.size());
+    Writer w(db, t);
+    Translation tr;
+    const Token& first = t[0];
+    std::size_t n = t.size();
+    auto nameAt = [&](std::size_t i, const char* what) -> std::string {
+        if (i >= n || !t[i].isName()) syntax(std::string(what) + "后面应当是表名：" + shortText(jetSql));
+        return t[i].name;
+    };
+
+    if (first.is("SELECT")) {
+        Select s = parseSelect(t, 0, n);
+        if (s.into) return makeTable(db, t, s);
+        tr.kind = Translation::Kind::Query;
+        tr.statements.push_back(w.query(s).sql);
+    } else if (first.is("DELETE")) {
+        // Delete [*|T.*|T] From T [Where …]
+        std::size_t i = 1;
+        if (i < n && t[i].isPunct("*")) i += 1;
+        else if (i + 2 < n && t[i].isName() && t[i + 1].isPunct(".") && t[i + 2].isPunct("*")) i += 3;
+        else if (i + 1 < n && t[i].isName() && t[i + 1].is("FROM")) i += 1;
+        if (i >= n || !t[i].is("FROM")) syntax("Delete 语句应当是 Delete * From 表名：" + shortText(jetSql));
+        tr.kind = Translation::Kind::Action;
+        tr.table = nameAt(i + 1, "From ");
+        tr.statements.push_back("DELETE FROM " + w.expr(i + 1, n));
+    } else if (first.is("DROP") && n > 1 && t[1].is("TABLE")) {
+        std::string name = nameAt(2, "Drop Table ");
+        if (n > 3) syntax("Drop Table 语句只能有一个表名：" + shortText(jetSql));
+        if (!tableExists(db, name)) throw vb::VbError(vb::err::NoSuchTable, "表 '" + name + "' 不存在。");
+        tr.kind = Translation::Kind::DropTable;
+        tr.table = name;
+        tr.statements.push_back("DROP TABLE " + quoteIdent(name));
+    } else if (first.is("INSERT")) {
+        if (n < 3 || !t[1].is("INTO")) syntax("Insert 语句应当是 Insert Into 表名 …：" + shortText(jetSql));
+        tr.kind = Translation::Kind::Action;
+        tr.table = nameAt(2, "Insert Into ");
+        std::size_t sel = n;
+        int depth = 0;
+        for (std::size_t i = 3; i < n && sel == n; ++i) {
+            if (t[i].isPunct("(")) ++depth;
+            else if (t[i].isPunct(")")) --depth;
+            else if (depth == 0 && t[i].is("SELECT")) sel = i;
+        }
+        std::string head = w.expr(0, sel);
+        if (sel < n) {
+            Select s = parseSelect(t, sel, n);
+            if (s.into) syntax("Insert Into … Select 中不能再有 Into。");
+            head += " " + w.query(s).sql;
+        }
+        tr.statements.push_back(head);
+    } else if (first.is("UPDATE")) {
+        tr.kind = Translation::Kind::Action;
+        tr.table = nameAt(1, "Update ");
+        tr.statements.push_back(w.expr(0, n));
+    } else if (first.is("CREATE") || first.is("ALTER") || first.is("DROP")) {
+        tr.kind = Translation::Kind::Action;
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            if (t[i].is("TABLE")) {
+                tr.table = t[i + 1].name;
+                break;
+            }
+        tr.statements.push_back(w.expr(0, n));
+    } else {
+        syntax("不支持的 SQL 语句：" + shortText(jetSql));
+    }
+    return tr;
+}
 
 }  // namespace ado::jet

@@ -26,6 +26,11 @@ struct Translation {
 // statement it cannot state.
 Translation translate(sqlite3* db, std::string_view jetSql);
 
+// The error of a statement SQLite refused or failed on db (its last error): a
+// missing table as VbError(NoSuchTable) naming the table, the rest as
+// VbError(SyntaxError), with a description in the UI's language.
+[[noreturn]] void raiseSqliteError(sqlite3* db);
+
 // Registers the Jet functions (and anything else the translations rely on) on a
 // connection. Called once by Connection::Open.
 void registerFunctions(sqlite3* db);
