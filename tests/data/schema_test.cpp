@@ -246,6 +246,31 @@ TEST(Schema, TextComparesCaseInsensitivelyAndSerialsCount) {
     EXPECT_EQ(db.text("SELECT min(日期) FROM buyList"), "2004-02-01");
 }
 
+TEST(TempDb, ReadsValuesBackInTheirOwnForms) {
+    testsupport::TempDb db;
+    EXPECT_TRUE(std::filesystem::exists(db.path()));
+    EXPECT_EQ(std::filesystem::path(db.path()).filename(), "TrovinClientBank.mdb");
+    db.exec("INSERT INTO buyList (订单号, 单价, 数量, 实付) VALUES ('100001', 10, 3, 27.5)");
+    EXPECT_EQ(db.text("SELECT 单价 FROM buyList"), "10.0");  // SQLite's text of a double
+    EXPECT_EQ(db.integer("SELECT 单价 FROM buyList"), 10);
+    EXPECT_EQ(db.text("SELECT 实付 FROM buyList"), "27.5");
+    EXPECT_EQ(db.number("SELECT 实付 FROM buyList"), 27.5);
+    EXPECT_EQ(db.text("SELECT 订单号 FROM buyList"), "100001");
+    EXPECT_EQ(db.text("SELECT 折扣 FROM buyList"), "");
+    EXPECT_TRUE(db.value("SELECT 折扣 FROM buyList").isNull());
+    EXPECT_FALSE(db.value("SELECT 1 FROM buyList WHERE 0").hasRow());
+    EXPECT_THROW(db.text("SELECT 1 FROM buyList WHERE 0"), std::runtime_error);
+    EXPECT_EQ(db.value("SELECT count(*) FROM buyList WHERE 订单号 = ?1", {"100001"}).integer, 1);
+    EXPECT_THROW(db.exec("SELECT * FROM noSuchTable"), std::runtime_error);
+    std::filesystem::path dir;
+    {
+        testsupport::TempDb other("x.mdb");
+        dir = other.dir();
+        EXPECT_NE(other.path(), db.path());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir));  // removed with the fixture
+}
+
 TEST(Schema, IndexesOnTheBusinessKeys) {
     testsupport::TempDb db;
     for (auto [t, f] : {std::pair{"clientTable", "客户编号"}, {"buyList", "订单号"}, {"buyList", "客户编号"},

@@ -34,7 +34,9 @@ struct SqlValue {
     Kind kind = Kind::NoRow;
     std::int64_t integer = 0;
     double real = 0;
-    std::string text;  // the value as SQLite gives it as text ("" for Null)
+    // The value as SQLite gives it as text: a double as SQLite writes it
+    // (100.0, 27.5), "" for Null.
+    std::string text;
 
     bool isNull() const { return kind == Kind::Null; }
     bool hasRow() const { return kind != Kind::NoRow; }
