@@ -119,6 +119,9 @@ public:
     // Opens a recordset on a statement. A Select holds its rows; an action
     // statement runs and leaves the recordset closed; a failing statement raises.
     static RecordsetPtr open(Connection& conn, const std::string& jetSql, const Params& params = {});
+    // A fresh recordset that was never opened: its state reads closed and every
+    // other use raises ObjectClosed.
+    static RecordsetPtr create();
     ~Recordset();
 
     int State() const;  // adStateOpen / adStateClosed
@@ -206,7 +209,9 @@ std::string quote(const std::string& value);
 // A Like pattern matching the typed text anywhere, with %, *, _ and [ in it
 // matched literally: "'%" + escaped + "%'".
 std::string likeContains(const std::string& value);
-// The typed text escaped for a Like pattern (no quotes, no wildcards added).
+// The typed text escaped for a Like pattern (no quotes, no wildcards added):
+// each of %, *, _ and [ becomes [x]. Quotes are not doubled here; quote() the
+// finished pattern: quote("%" + likeEscape(v) + "%") == likeContains(v).
 std::string likeEscape(const std::string& value);
 
 }  // namespace ado

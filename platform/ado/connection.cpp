@@ -1,0 +1,255 @@
+// The one connection to the database file.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/ado/ado.h"
+#include "platform/ado/detail.h"
+#include "platform/ado/jet_sql.h"
+#include "platform/vb/error.h"
+
+namespace ado {
+
+using vb::VbError;
+namespace err = vb::err;
+namespace fs = std::filesystem;
+
+struct Connection::Impl {
+    sqlite3* db = nullptr;
+    std::string path;
+    int depth = 0;       // BeginTrans nesting
+    bool doomed = false; // an inner RollbackTrans voided the outer transaction
+
+    sqlite3* need() const {
+        if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
+        return db;
+    }
+};
+
+Connection::Connection() : d(std::make_unique<Impl>()) {}
+Connection::~Connection() { Close(); }
+
+namespace {
+
+// A SQLite file begins with this 16-byte header.
+bool looksLikeDatabase(const std::string& path, std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        why = "找不到文件 '" + path + "'。";
+        return false;
+    }
+    if (fs::is_directory(path, ec)) {
+        why = "'" + path + "' 是文件夹，不是数据库文件。";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    char head[16] = {};
+    if (!in.read(head, 16)) {
+        why = "不可识别的数据库格式 '" + path + "'（文件为空或太短）。";
+        return false;
+    }
+    static const char magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    if (!std::equal(head, head + 16, magic)) {
+        why = "不可识别的数据库格式 '" + path + "'。";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Connection::Open(const std::string& path) {
+    Close();
+    std::string why;
+    if (!looksLikeDatabase(path, why)) throw VbError(err::DatabaseOpen, why);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (db) sqlite3_close(db);
+        throw VbError(err::DatabaseOpen, "不能打开数据库文件 '" + path + "'：" + msg + "。");
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 0);
+    // Reading the schema proves the file is a whole database.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
+    }
+    try {
+        jet::registerFunctions(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    d->db = db;
+    d->path = path;
+    d->depth = 0;
+    d->doomed = false;
+}
+
+void Connection::Close() {
+    if (!d->db) return;
+    if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    d->depth = 0;
+    d->doomed = false;
+}
+
+bool Connection::isOpen() const { return d->db != nullptr; }
+const std::string& Connection::path() const { return d->path; }
+sqlite3* Connection::handle() const { return d->db; }
+
+long Connection::Execute(const std::string& jetSql, const Params& params) {
+    sqlite3* db = d->need();
+    jet::Translation t = jet::translate(db, jetSql);
+    long affected = 0;
+    for (std::size_t i = 0; i < t.statements.size(); ++i) {
+        const bool last = i + 1 == t.statements.size();
+        detail::Stmt s(db, t.statements[i], jetSql);
+        if (last) detail::bindParams(s, params, jetSql);
+        while (s.step(jetSql)) {
+        }
+        if (last) affected = sqlite3_column_count(s) == 0 ? static_cast<long>(sqlite3_changes(db)) : 0;
+    }
+    if (t.kind == jet::Translation::Kind::DropTable) affected = 0;
+    return affected;
+}
+
+void Connection::BeginTrans() {
+    sqlite3* db = d->need();
+    if (d->depth == 0) {
+        detail::exec(db, "BEGIN", "BeginTrans");
+        d->doomed = false;
+    }
+    ++d->depth;
+}
+
+void Connection::CommitTrans() {
+    sqlite3* db = d->need();
+    if (d->depth == 0) throw VbError(err::InvalidProcedureCall, "没有打开的事务，不能提交（CommitTrans）。");
+    if (--d->depth > 0) return;
+    if (d->doomed) {
+        d->doomed = false;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw VbError(err::DatabaseOpen, "事务已被内层的回滚（RollbackTrans）撤销，什么也没有写入。");
+    }
+    if (sqlite3_get_autocommit(db)) return;  // SQLite ended it already (an error rolled it back)
+    int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw VbError(err::DatabaseOpen, "事务不能提交，已经回滚：" + msg + "。");
+    }
+}
+
+void Connection::RollbackTrans() {
+    sqlite3* db = d->need();
+    if (d->depth == 0) throw VbError(err::InvalidProcedureCall, "没有打开的事务，不能回滚（RollbackTrans）。");
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (--d->depth > 0) {
+        // The whole outer transaction is void; what the outer block still writes
+        // runs in a fresh transaction that its CommitTrans rolls back.
+        d->doomed = true;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    } else {
+        d->doomed = false;
+    }
+}
+
+bool Connection::inTransaction() const { return d->depth > 0; }
+
+void Connection::backupTo(const std::string& targetPath) {
+    sqlite3* src = d->need();
+    std::error_code ec;
+    fs::path target(targetPath);
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec))
+        throw VbError(err::PathNotFound, "备份文件 '" + targetPath + "' 所在的文件夹不存在。");
+    if (fs::exists(target, ec) && fs::equivalent(target, fs::path(d->path), ec))
+        throw VbError(err::InvalidProcedureCall,
+                      "备份文件 '" + targetPath + "' 就是正在使用的数据库本身，请选择另一个文件。");
+    const std::string tmp = targetPath + ".tmp";
+    fs::remove(tmp, ec);
+    sqlite3* dst = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string msg;
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+        if (!b) {
+            rc = sqlite3_errcode(dst);
+            msg = sqlite3_errmsg(dst);
+        } else {
+            do {
+                rc = sqlite3_backup_step(b, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            else msg = sqlite3_errstr(rc);
+        }
+    } else {
+        msg = dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc);
+    }
+    if (dst) {
+        int crc = sqlite3_close(dst);
+        if (rc == SQLITE_OK && crc != SQLITE_OK) {
+            rc = crc;
+            msg = sqlite3_errstr(crc);
+        }
+    }
+    if (rc == SQLITE_OK) {
+        fs::rename(tmp, target, ec);
+        if (ec) {
+            rc = SQLITE_CANTOPEN;
+            msg = ec.message();
+        }
+    }
+    if (rc != SQLITE_OK) {
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        throw VbError(err::DatabaseOpen, "备份到 '" + targetPath + "' 失败：" + msg + "。");
+    }
+}
+
+bool Connection::tableExists(const std::string& table) const {
+    sqlite3* db = d->need();
+    detail::Stmt s(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
+    sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    return s.step();
+}
+
+std::vector<FieldInfo> Connection::tableFields(const std::string& table) const {
+    sqlite3* db = d->need();
+    if (!tableExists(table)) throw VbError(err::NoSuchTable, "表 '" + table + "' 不存在。");
+    std::vector<FieldInfo> out;
+    detail::Stmt s(db, "SELECT name, type, pk FROM pragma_table_info(?1)");
+    sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    while (s.step()) {
+        FieldInfo f;
+        f.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const unsigned char* decl = sqlite3_column_text(s, 1);
+        f.declaration = decl ? reinterpret_cast<const char*>(decl) : "";
+        bool known;
+        detail::formFromDeclaration(f.declaration, f.form, f.definedSize, known);
+        f.baseTable = table;
+        f.baseColumn = f.name;
+        if (sqlite3_column_int(s, 2) != 0) {
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), f.name.c_str(), nullptr, nullptr, &notNull,
+                                              &pk, &autoinc) == SQLITE_OK)
+                f.autoIncrement = autoinc != 0;
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+}  // namespace ado

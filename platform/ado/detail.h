@@ -1,0 +1,94 @@
+#pragma once
+// Helpers shared by the data layer's sources (private to platform/ado).
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ado/ado.h"
+#include "platform/ado/row_store.h"
+
+namespace ado::detail {
+
+// ---- SQLite ----------------------------------------------------------------
+
+// A prepared statement that finalizes itself.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(sqlite3* db, std::string_view sql, std::string_view context = {});
+    ~Stmt() { if (s_) sqlite3_finalize(s_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt(Stmt&& o) noexcept : s_(o.s_), db_(o.db_) { o.s_ = nullptr; }
+    sqlite3_stmt* get() const { return s_; }
+    operator sqlite3_stmt*() const { return s_; }
+    // Steps once; true for a row, false when done; raises on an error.
+    bool step(std::string_view context = {});
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
+// Raises the connection's last error as a VbError: "no such table" gives
+// NoSuchTable, other statement errors SyntaxError, anything else the provider's
+// general failure. The context (usually the statement as written) is appended.
+[[noreturn]] void raiseDb(sqlite3* db, std::string_view context);
+[[noreturn]] void raiseDbCode(sqlite3* db, int rc, std::string_view context);
+
+// Runs statements without parameters or rows.
+void exec(sqlite3* db, const std::string& sql, std::string_view context = {});
+
+// Binds a value to a parameter (1-based) in the form SQLite stores it: dates as
+// ISO text, flags as -1/0, Empty and Null as NULL.
+void bindValue(sqlite3_stmt* s, int index, const Variant& v);
+void bindParams(sqlite3_stmt* s, const Params& params, std::string_view context);
+
+// A SQL identifier in double quotes.
+std::string ident(std::string_view name);
+
+// ---- Field forms -----------------------------------------------------------
+
+// The form and size a column declaration gives ("TEXT(50)", "DOUBLE", "DATE",
+// "INTEGER"...). known is false for an empty or unrecognised declaration.
+void formFromDeclaration(std::string_view decl, FieldForm& form, long& size, bool& known);
+
+// ---- Values ----------------------------------------------------------------
+
+// Compares texts as Jet does: ASCII letters folded to lower case, everything
+// else byte by byte (UTF-8 byte order is code-point order). <0, 0, >0.
+int compareFolded(std::string_view a, std::string_view b);
+
+// Fast reading of a stored date ("YYYY-MM-DD" or with " HH:MM:SS"); false when
+// the text is no date.
+bool readStoredDate(std::string_view text, double& serial);
+
+// A value looked up from a cell or a pending edit, without copying texts.
+struct CellView {
+    Tag tag = Tag::Null;
+    double d = 0;          // Real, Date
+    std::int64_t i = 0;    // Int
+    std::string_view s;    // Text
+};
+
+CellView viewOf(const RowStore& store, const Cell& c);
+CellView viewOf(const Variant& v);  // v must be in a stored form (see toStoredForm)
+
+// The text of a value as the recordset shows it: numbers as numText, dates as
+// year-month-day without leading zeros.
+std::string textOfView(const CellView& v);
+
+// The value a field of the given form reads as.
+Variant variantOf(const CellView& v, FieldForm form);
+
+// Converts an assigned value to the field's form; raises MultiStep for a text
+// longer than the field, TypeMismatch for a value the form cannot take. The
+// result is Null, a String, a Double, a Long, a Date or a Boolean.
+Variant toFieldForm(const Variant& v, const FieldInfo& f);
+
+// Puts a converted value into a cell.
+void storeInto(RowStore& store, Cell& c, const Variant& v);
+
+}  // namespace ado::detail

@@ -1,0 +1,1022 @@
+// Client-side recordsets: all rows held, cursor, views, edits and paging.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/ado/ado.h"
+#include "platform/ado/jet_sql.h"
+#include "platform/ado/recordset_impl.h"
+#include "platform/vb/error.h"
+#include "platform/vb/variant.h"
+
+namespace ado {
+
+using detail::Tag;
+using vb::VbError;
+namespace err = vb::err;
+
+namespace {
+
+const char* kNoCurrent = "BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。";
+const char* kDeleted = "当前的记录已被删除。";
+const char* kClosed = "对象关闭时，不允许操作。";
+const char* kConnClosed = "连接已关闭，不能读写数据库。";
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return u;
+}
+
+bool sameValue(const detail::CellView& a, const detail::CellView& b) {
+    if (a.tag != b.tag) return false;
+    switch (a.tag) {
+    case Tag::Null: return true;
+    case Tag::Int: return a.i == b.i;
+    case Tag::Real:
+    case Tag::Date: return a.d == b.d;
+    case Tag::Text: return a.s == b.s;
+    }
+    return false;
+}
+
+void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
+    switch (v.tag) {
+    case Tag::Null: sqlite3_bind_null(s, index); break;
+    case Tag::Int: sqlite3_bind_int64(s, index, v.i); break;
+    case Tag::Real: sqlite3_bind_double(s, index, v.d); break;
+    case Tag::Date: {
+        std::string t = vb::isoDate(v.d);
+        sqlite3_bind_text(s, index, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Tag::Text:
+        sqlite3_bind_text(s, index, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+}  // namespace
+
+// ---- Impl: checks ---------------------------------------------------------------
+
+void Recordset::Impl::requireOpen() const {
+    if (!open) throw VbError(err::ObjectClosed, kClosed);
+}
+
+void Recordset::Impl::requireColumn(int column) const {
+    requireOpen();
+    if (column < 0 || column >= static_cast<int>(fields.size()))
+        throw VbError(err::ItemNotFound, "在对应所需名称或序数的集合中，未找到项目（没有序号为 " +
+                                             std::to_string(column) + " 的字段）。");
+}
+
+std::uint32_t Recordset::Impl::currentRow() const {
+    if (onDeleted) throw VbError(err::RowDeleted, kDeleted);
+    if (pos < 0 || pos >= count()) throw VbError(err::BofOrEof, kNoCurrent);
+    return view[pos];
+}
+
+int Recordset::Impl::lookup(std::string_view name) const {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (detail::compareFolded(fields[i].name, name) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void Recordset::Impl::notify(Change c) {
+    auto copy = listeners;
+    for (auto& l : copy) l.second(c);
+}
+
+void Recordset::Impl::cancelEdit() {
+    mode = Mode::None;
+    edits.clear();
+}
+
+// ---- Impl: field access -----------------------------------------------------------
+
+Variant Recordset::Impl::fieldValue(int column) const {
+    requireColumn(column);
+    const FieldForm form = fields[column].form;
+    if (mode == Mode::Add) {
+        for (const auto& e : edits)
+            if (e.first == column) return e.second;
+        return Variant::null();
+    }
+    const std::uint32_t r = currentRow();
+    if (mode == Mode::Edit && editRow == r)
+        for (const auto& e : edits)
+            if (e.first == column) return e.second;
+    return detail::variantOf(value(r, column), form);
+}
+
+Variant Recordset::Impl::fieldOriginal(int column) const {
+    requireColumn(column);
+    if (mode == Mode::Add) return Variant::null();
+    return detail::variantOf(stored(currentRow(), column), fields[column].form);
+}
+
+void Recordset::Impl::requireWritable(int column) const {
+    const FieldInfo& f = fields[column];
+    if (table.empty() || f.baseColumn.empty() || detail::compareFolded(f.baseTable, table) != 0)
+        throw VbError(err::MultiStep, "字段 " + f.name + " 不能更改：它不是数据库中某一个表的字段。");
+}
+
+void Recordset::Impl::setFieldValue(int column, const Variant& v) {
+    requireColumn(column);
+    if (mode != Mode::Add) currentRow();  // raises without a current row
+    requireWritable(column);
+    Variant conv = detail::toFieldForm(v, fields[column]);
+    if (mode == Mode::None) {
+        mode = Mode::Edit;
+        editRow = view[pos];
+    }
+    for (auto& e : edits)
+        if (e.first == column) {
+            e.second = std::move(conv);
+            if (mode == Mode::Edit) notify(Change::Values);
+            return;
+        }
+    edits.emplace_back(column, std::move(conv));
+    if (mode == Mode::Edit) notify(Change::Values);
+}
+
+// ---- Impl: loading -------------------------------------------------------------------
+
+void Recordset::Impl::load() {
+    sqlite3* db = conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, kConnClosed);
+    jet::Translation t = jet::translate(db, source);
+    if (t.statements.empty()) throw VbError(err::SyntaxError, "语句为空：\"" + source + "\"。");
+    for (std::size_t i = 0; i + 1 < t.statements.size(); ++i) {
+        detail::Stmt s(db, t.statements[i], source);
+        while (s.step(source)) {
+        }
+    }
+    detail::Stmt s(db, t.statements.back(), source);
+    detail::bindParams(s, params, source);
+    const int ncols = sqlite3_column_count(s);
+    if (t.kind != jet::Translation::Kind::Query || ncols == 0) {
+        while (s.step(source)) {
+        }
+        open = false;
+        return;
+    }
+
+    // Describe the columns.
+    std::vector<FieldInfo> fs(ncols);
+    std::vector<bool> known(ncols);
+    pkCol = -1;
+    for (int c = 0; c < ncols; ++c) {
+        FieldInfo& f = fs[c];
+        const char* name = sqlite3_column_name(s, c);
+        f.name = name ? name : "";
+        const char* decl = sqlite3_column_decltype(s, c);
+        f.declaration = decl ? decl : "";
+        bool k;
+        detail::formFromDeclaration(f.declaration, f.form, f.definedSize, k);
+        known[c] = k;
+        const char* tbl = sqlite3_column_table_name(s, c);
+        const char* org = sqlite3_column_origin_name(s, c);
+        const char* dbn = sqlite3_column_database_name(s, c);
+        if (tbl && org) {
+            f.baseTable = tbl;
+            f.baseColumn = org;
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(db, dbn, tbl, org, nullptr, nullptr, &notNull, &pk, &autoinc) ==
+                SQLITE_OK) {
+                f.autoIncrement = autoinc != 0;
+                if (pk && upper(f.declaration) == "INTEGER" && pkCol < 0) pkCol = c;
+            }
+        }
+    }
+    table.clear();
+    bool several = false;
+    for (const auto& f : fs) {
+        if (f.baseTable.empty()) continue;
+        if (table.empty()) table = f.baseTable;
+        else if (detail::compareFolded(table, f.baseTable) != 0) several = true;
+    }
+    if (several) table.clear();
+    if (pkCol >= 0 && (table.empty() || detail::compareFolded(fs[pkCol].baseTable, table) != 0)) pkCol = -1;
+
+    // Hold the rows. Until they are all read the recordset is closed, so a
+    // failure part-way leaves it closed.
+    open = false;
+    grid.clear();
+    edits.clear();
+    mode = Mode::None;
+    std::vector<std::uint32_t>().swap(order);
+    std::vector<std::uint32_t>().swap(view);
+    store.reset(ncols);
+    std::vector<FieldForm> forms(ncols);
+    for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
+    while (s.step(source)) {
+        const std::uint32_t r = store.addRow();
+        for (int c = 0; c < ncols; ++c) {
+            detail::Cell& cell = store.at(r, c);
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(s, c);
+                if (c == pkCol) store.rowid[r] = v;
+                if (!known[c] || forms[c] == FieldForm::Integer || forms[c] == FieldForm::Boolean ||
+                    forms[c] == FieldForm::Text) {
+                    cell.tag = Tag::Int;
+                    cell.i = v;
+                } else {
+                    cell.tag = forms[c] == FieldForm::Date ? Tag::Date : Tag::Real;
+                    cell.d = static_cast<double>(v);
+                }
+                break;
+            }
+            case SQLITE_FLOAT:
+                cell.tag = known[c] && forms[c] == FieldForm::Date ? Tag::Date : Tag::Real;
+                cell.d = sqlite3_column_double(s, c);
+                break;
+            default: {  // TEXT, BLOB
+                const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+                const int n = sqlite3_column_bytes(s, c);
+                std::string_view txt(p ? p : "", static_cast<std::size_t>(n));
+                if (known[c] && forms[c] == FieldForm::Date) {
+                    double serial;
+                    if (detail::readStoredDate(txt, serial)) {
+                        cell.tag = Tag::Date;
+                        cell.d = serial;
+                        break;
+                    }
+                }
+                store.setText(cell, txt);
+                break;
+            }
+            }
+        }
+    }
+
+    // Columns without a declaration take their form from their values.
+    const std::uint32_t nrows = store.rows();
+    for (int c = 0; c < ncols; ++c) {
+        if (known[c]) continue;
+        Tag first = Tag::Null;
+        for (std::uint32_t r = 0; r < nrows && first == Tag::Null; ++r) first = store.at(r, c).tag;
+        FieldInfo& f = fs[c];
+        if (first == Tag::Int) {
+            f.form = FieldForm::Integer;
+            f.definedSize = 4;
+        } else if (first == Tag::Real) {
+            f.form = FieldForm::Number;
+            f.definedSize = 8;
+        } else {
+            f.form = FieldForm::Text;
+            f.definedSize = 255;
+            // An expression over dates (Max(日期)) reads as dates when every value is one.
+            bool allDates = first == Tag::Text;
+            for (std::uint32_t r = 0; r < nrows && allDates; ++r) {
+                const detail::Cell& cell = store.at(r, c);
+                if (cell.tag == Tag::Null) continue;
+                double serial;
+                std::string_view txt = store.text(cell);
+                allDates = cell.tag == Tag::Text && txt.size() >= 10 && txt[4] == '-' && txt[7] == '-' &&
+                           detail::readStoredDate(txt, serial);
+            }
+            if (allDates) {
+                f.form = FieldForm::Date;
+                f.definedSize = 8;
+                for (std::uint32_t r = 0; r < nrows; ++r) {
+                    detail::Cell& cell = store.at(r, c);
+                    if (cell.tag != Tag::Text) continue;
+                    double serial = 0;
+                    detail::readStoredDate(store.text(cell), serial);
+                    cell.tag = Tag::Date;
+                    cell.d = serial;
+                }
+            }
+        }
+    }
+    fields = std::move(fs);
+    order.resize(nrows);
+    std::iota(order.begin(), order.end(), 0u);
+    view = order;
+    pos = 0;
+    onDeleted = false;
+    mode = Mode::None;
+    edits.clear();
+    grid.clear();
+    open = true;
+}
+
+void Recordset::Impl::rebuildView() {
+    view.clear();
+    view.reserve(order.size());
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t r = order[i];
+        if (store.flags[r] & detail::RowDeleted) continue;
+        order[w++] = r;
+        if (!filter || filter->eval(*this, r)) view.push_back(r);
+    }
+    order.resize(w);
+}
+
+void Recordset::Impl::applySort() {
+    if (sortKeys.empty()) {
+        order.resize(store.rows());
+        std::iota(order.begin(), order.end(), 0u);
+        return;
+    }
+    const auto& keys = sortKeys;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (const auto& k : keys) {
+            int c = detail::compareForSort(value(a, k.column), value(b, k.column));
+            if (c != 0) return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+// ---- Impl: writing --------------------------------------------------------------------
+
+std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
+    if (store.rowid[row] >= 0 || pkCol >= 0) {
+        if (store.rowid[row] < 0)
+            throw VbError(err::RowDeleted, "无法在表 " + table + " 中定位这一行：它没有流水号。");
+        return store.rowid[row];
+    }
+    // No row id column: find the row by its values as read.
+    std::string sql = "SELECT rowid FROM " + detail::ident(table) + " WHERE ";
+    std::vector<int> cols;
+    for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
+        if (fields[c].baseColumn.empty()) continue;
+        if (!cols.empty()) sql += " AND ";
+        sql += detail::ident(fields[c].baseColumn) + " IS ?";
+        cols.push_back(c);
+    }
+    if (cols.empty()) throw VbError(err::NotUpdatable, "记录集中没有可以用来定位行的表字段。");
+    sql += " LIMIT 1";
+    detail::Stmt s(conn->handle(), sql, source);
+    for (std::size_t i = 0; i < cols.size(); ++i) bindView(s, static_cast<int>(i + 1), stored(row, cols[i]));
+    if (!s.step(source))
+        throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。");
+    store.rowid[row] = sqlite3_column_int64(s, 0);
+    return store.rowid[row];
+}
+
+void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
+    if (e.empty()) return;
+    sqlite3* db = conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, kConnClosed);
+    const std::int64_t id = rowidOf(row);
+    std::string sql = "UPDATE " + detail::ident(table) + " SET ";
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if (i) sql += ", ";
+        sql += detail::ident(fields[e[i].first].baseColumn) + " = ?";
+    }
+    sql += " WHERE rowid = ?";
+    detail::Stmt s(db, sql, source);
+    for (std::size_t i = 0; i < e.size(); ++i) detail::bindValue(s, static_cast<int>(i + 1), e[i].second);
+    sqlite3_bind_int64(s, static_cast<int>(e.size() + 1), id);
+    s.step(source);
+    if (sqlite3_changes(db) == 0)
+        throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中已没有这一行。");
+}
+
+void Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
+    std::string sql = "SELECT ";
+    std::vector<int> cols;
+    for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
+        if (fields[c].baseColumn.empty()) continue;
+        if (!cols.empty()) sql += ", ";
+        sql += detail::ident(fields[c].baseColumn);
+        cols.push_back(c);
+    }
+    if (cols.empty()) return;
+    sql += " FROM " + detail::ident(table) + " WHERE rowid = ?";
+    detail::Stmt s(conn->handle(), sql, source);
+    sqlite3_bind_int64(s, 1, rowid);
+    if (!s.step(source)) return;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const int c = cols[i];
+        detail::Cell& cell = store.at(row, c);
+        const FieldForm form = fields[c].form;
+        cell = detail::Cell();
+        switch (sqlite3_column_type(s, static_cast<int>(i))) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(s, static_cast<int>(i));
+            if (form == FieldForm::Number || form == FieldForm::Date) {
+                cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
+                cell.d = static_cast<double>(v);
+            } else {
+                cell.tag = Tag::Int;
+                cell.i = v;
+            }
+            break;
+        }
+        case SQLITE_FLOAT:
+            cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
+            cell.d = sqlite3_column_double(s, static_cast<int>(i));
+            break;
+        default: {
+            const char* p = static_cast<const char*>(sqlite3_column_blob(s, static_cast<int>(i)));
+            std::string_view txt(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, static_cast<int>(i))));
+            double serial;
+            if (form == FieldForm::Date && detail::readStoredDate(txt, serial)) {
+                cell.tag = Tag::Date;
+                cell.d = serial;
+            } else {
+                store.setText(cell, txt);
+            }
+        }
+        }
+    }
+}
+
+// ---- Recordset --------------------------------------------------------------------------
+
+Recordset::Recordset() : d(std::make_unique<Impl>()) { d->self = this; }
+Recordset::~Recordset() = default;
+
+RecordsetPtr Recordset::open(Connection& conn, const std::string& jetSql, const Params& params) {
+    RecordsetPtr rs(new Recordset());
+    rs->d->conn = &conn;
+    rs->d->source = jetSql;
+    rs->d->params = params;
+    rs->d->load();
+    return rs;
+}
+
+RecordsetPtr Recordset::create() { return RecordsetPtr(new Recordset()); }
+
+int Recordset::State() const { return d->open ? adStateOpen : adStateClosed; }
+
+void Recordset::Close() {
+    if (!d->open) return;
+    d->open = false;
+    d->cancelEdit();
+    d->grid.clear();
+    d->store.reset(1);
+    d->store = detail::RowStore();
+    std::vector<std::uint32_t>().swap(d->order);
+    std::vector<std::uint32_t>().swap(d->view);
+    d->filter.reset();
+    d->filterText.clear();
+    d->sortKeys.clear();
+    d->sortText.clear();
+    d->pos = 0;
+    d->onDeleted = false;
+    d->notify(Change::Closed);
+}
+
+void Recordset::Requery() {
+    d->requireOpen();
+    std::string filterText = d->filterText, sortText = d->sortText;
+    try {
+        d->load();
+    } catch (...) {
+        if (!d->open) {
+            d->store = detail::RowStore();
+            d->notify(Change::Closed);
+        }
+        throw;
+    }
+    if (!d->open) {  // the statement no longer returns rows
+        d->notify(Change::Closed);
+        return;
+    }
+    auto lookup = [this](std::string_view n) { return d->lookup(n); };
+    d->filter.reset();
+    d->filterText.clear();
+    d->sortKeys.clear();
+    d->sortText.clear();
+    try {
+        if (!sortText.empty()) {
+            d->sortKeys = detail::parseSort(sortText, lookup);
+            d->sortText = sortText;
+        }
+        if (!filterText.empty()) {
+            d->filter = detail::parseCriteria(filterText, d->fields, lookup, "筛选条件");
+            d->filterText = filterText;
+        }
+    } catch (const VbError&) {
+    }
+    d->applySort();
+    d->rebuildView();
+    d->pos = 0;
+    d->notify(Change::Rows);
+    d->notify(Change::CurrentRow);
+}
+
+// ---- cursor ----
+
+long Recordset::RecordCount() const {
+    d->requireOpen();
+    return d->count();
+}
+
+bool Recordset::BOF() const {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::Add || d->onDeleted) return false;
+    return d->count() == 0 || d->pos < 0;
+}
+
+bool Recordset::EOF_() const {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::Add || d->onDeleted) return false;
+    return d->count() == 0 || d->pos >= d->count();
+}
+
+void Recordset::MoveFirst() {
+    d->requireOpen();
+    d->cancelEdit();
+    if (d->count() == 0) throw VbError(err::BofOrEof, kNoCurrent);
+    const bool moved = d->pos != 0 || d->onDeleted;
+    d->pos = 0;
+    d->onDeleted = false;
+    if (moved) d->notify(Change::CurrentRow);
+}
+
+void Recordset::MoveLast() {
+    d->requireOpen();
+    d->cancelEdit();
+    if (d->count() == 0) throw VbError(err::BofOrEof, kNoCurrent);
+    const bool moved = d->pos != d->count() - 1 || d->onDeleted;
+    d->pos = d->count() - 1;
+    d->onDeleted = false;
+    if (moved) d->notify(Change::CurrentRow);
+}
+
+void Recordset::MoveNext() {
+    d->requireOpen();
+    d->cancelEdit();
+    if (d->onDeleted) {
+        d->onDeleted = false;  // the row after the deleted one is already at pos
+        d->notify(Change::CurrentRow);
+        return;
+    }
+    if (d->count() == 0 || d->pos >= d->count())
+        throw VbError(err::BofOrEof, kNoCurrent);
+    ++d->pos;
+    d->notify(Change::CurrentRow);
+}
+
+void Recordset::MovePrevious() {
+    d->requireOpen();
+    d->cancelEdit();
+    if (d->onDeleted) {
+        d->onDeleted = false;
+        --d->pos;
+        d->notify(Change::CurrentRow);
+        return;
+    }
+    if (d->count() == 0 || d->pos < 0)
+        throw VbError(err::BofOrEof, kNoCurrent);
+    --d->pos;
+    d->notify(Change::CurrentRow);
+}
+
+void Recordset::Move(long n) {
+    d->requireOpen();
+    d->cancelEdit();
+    const long cnt = d->count();
+    long base = d->pos;
+    if (d->onDeleted) {
+        if (n == 0) throw VbError(err::RowDeleted, kDeleted);
+        base = n > 0 ? d->pos - 1 : d->pos;
+    } else if (n != 0) {
+        if (n > 0 && (cnt == 0 || d->pos >= cnt))
+            throw VbError(err::BofOrEof, kNoCurrent);
+        if (n < 0 && (cnt == 0 || d->pos < 0))
+            throw VbError(err::BofOrEof, kNoCurrent);
+    } else {
+        return;
+    }
+    long target = base + n;
+    if (target < 0) target = -1;
+    if (target > cnt) target = cnt;
+    d->pos = target;
+    d->onDeleted = false;
+    d->notify(Change::CurrentRow);
+}
+
+long Recordset::AbsolutePosition() const {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::Add || d->onDeleted || d->count() == 0) return adPosUnknown;
+    if (d->pos < 0) return adPosBOF;
+    if (d->pos >= d->count()) return adPosEOF;
+    return d->pos + 1;
+}
+
+void Recordset::setAbsolutePosition(long pos) {
+    d->requireOpen();
+    if (pos < 1 || pos > d->count())
+        throw VbError(err::BadFilter, "参数类型不正确，或不在可以接受的范围之内，或与其他参数冲突（位置 " +
+                                          std::to_string(pos) + " 不在 1 到 " + std::to_string(d->count()) + " 之间）。");
+    d->cancelEdit();
+    const bool moved = d->pos != pos - 1 || d->onDeleted;
+    d->pos = pos - 1;
+    d->onDeleted = false;
+    if (moved) d->notify(Change::CurrentRow);
+}
+
+Recordset::Bookmark Recordset::getBookmark() const {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::Add) throw VbError(err::BofOrEof, kNoCurrent);
+    return static_cast<Bookmark>(d->currentRow()) + 1;
+}
+
+void Recordset::setBookmark(Bookmark b) {
+    d->requireOpen();
+    if (b < 1 || b > static_cast<Bookmark>(d->store.rows()))
+        throw VbError(err::BadFilter, "书签无效：它不属于这个记录集。");
+    const std::uint32_t r = static_cast<std::uint32_t>(b - 1);
+    if (d->store.flags[r] & detail::RowDeleted) throw VbError(err::RowDeleted, "书签所指的记录已被删除。");
+    auto it = std::find(d->view.begin(), d->view.end(), r);
+    if (it == d->view.end())
+        throw VbError(err::BadFilter, "书签所指的记录不在当前的筛选结果中。");
+    d->cancelEdit();
+    const long p = static_cast<long>(it - d->view.begin());
+    const bool moved = d->pos != p || d->onDeleted;
+    d->pos = p;
+    d->onDeleted = false;
+    if (moved) d->notify(Change::CurrentRow);
+}
+
+// ---- views ----
+
+const std::string& Recordset::Filter() const {
+    d->requireOpen();
+    return d->filterText;
+}
+
+void Recordset::setFilter(const std::string& criteria) {
+    d->requireOpen();
+    std::unique_ptr<detail::Predicate> p;
+    if (!vb::Trim(criteria).empty())
+        p = detail::parseCriteria(criteria, d->fields, [this](std::string_view n) { return d->lookup(n); }, "筛选条件");
+    d->cancelEdit();
+    d->filter = std::move(p);
+    d->filterText = d->filter ? criteria : std::string();
+    d->rebuildView();
+    d->pos = 0;
+    d->onDeleted = false;
+    d->notify(Change::Rows);
+    d->notify(Change::CurrentRow);
+}
+
+const std::string& Recordset::Sort() const {
+    d->requireOpen();
+    return d->sortText;
+}
+
+void Recordset::setSort(const std::string& sort) {
+    d->requireOpen();
+    std::vector<detail::SortKey> keys;
+    if (!vb::Trim(sort).empty()) keys = detail::parseSort(sort, [this](std::string_view n) { return d->lookup(n); });
+    d->cancelEdit();
+    d->sortKeys = std::move(keys);
+    d->sortText = d->sortKeys.empty() ? std::string() : sort;
+    d->applySort();
+    d->rebuildView();
+    d->pos = 0;
+    d->onDeleted = false;
+    d->notify(Change::Rows);
+    d->notify(Change::CurrentRow);
+}
+
+void Recordset::Find(const std::string& criterion, long skipRecords) {
+    d->requireOpen();
+    auto p = detail::parseCriteria(criterion, d->fields, [this](std::string_view n) { return d->lookup(n); }, "查找条件");
+    d->cancelEdit();
+    const long cnt = d->count();
+    long start;
+    if (d->onDeleted) start = d->pos + std::max(0L, skipRecords - 1);
+    else start = (d->pos < 0 ? 0 : d->pos) + skipRecords;
+    if (start < 0) start = 0;
+    long found = cnt;
+    for (long i = start; i < cnt; ++i)
+        if (p->eval(*d, d->view[i])) {
+            found = i;
+            break;
+        }
+    const bool moved = d->pos != found || d->onDeleted;
+    d->pos = found;
+    d->onDeleted = false;
+    if (moved) d->notify(Change::CurrentRow);
+}
+
+// ---- fields ----
+
+int Recordset::FieldCount() const {
+    d->requireOpen();
+    return static_cast<int>(d->fields.size());
+}
+
+Field Recordset::Fields(int index) {
+    d->requireColumn(index);
+    return Field(this, index);
+}
+
+Field Recordset::Fields(const std::string& name) {
+    d->requireOpen();
+    const int i = d->lookup(name);
+    if (i < 0)
+        throw VbError(err::ItemNotFound, "在对应所需名称或序数的集合中，未找到项目（记录集中没有字段 " + name + "）。");
+    return Field(this, i);
+}
+
+const FieldInfo& Recordset::fieldInfo(int index) const {
+    d->requireColumn(index);
+    return d->fields[index];
+}
+
+int Recordset::fieldIndex(const std::string& name) const {
+    d->requireOpen();
+    return d->lookup(name);
+}
+
+// ---- program edits ----
+
+void Recordset::AddNew() {
+    d->requireOpen();
+    if (d->table.empty())
+        throw VbError(err::NotUpdatable, "不能向这个记录集添加行：它的字段不是来自数据库中的同一个表。");
+    if (d->mode != Impl::Mode::None) Update();
+    d->mode = Impl::Mode::Add;
+    d->edits.clear();
+    d->notify(Change::CurrentRow);
+}
+
+void Recordset::Update() {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::None) return;
+    sqlite3* db = d->conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, kConnClosed);
+    if (d->mode == Impl::Mode::Add) {
+        std::string sql = "INSERT INTO " + detail::ident(d->table);
+        if (d->edits.empty()) {
+            sql += " DEFAULT VALUES";
+        } else {
+            std::string cols, marks;
+            for (std::size_t i = 0; i < d->edits.size(); ++i) {
+                if (i) cols += ", ", marks += ", ";
+                cols += detail::ident(d->fields[d->edits[i].first].baseColumn);
+                marks += "?";
+            }
+            sql += " (" + cols + ") VALUES (" + marks + ")";
+        }
+        detail::Stmt s(db, sql, d->source);
+        for (std::size_t i = 0; i < d->edits.size(); ++i)
+            detail::bindValue(s, static_cast<int>(i + 1), d->edits[i].second);
+        s.step(d->source);
+        const std::int64_t id = sqlite3_last_insert_rowid(db);
+        const std::uint32_t r = d->store.addRow();
+        for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+        d->store.rowid[r] = id;
+        d->readBack(r, id);
+        d->order.push_back(r);
+        d->view.push_back(r);
+        d->pos = d->count() - 1;
+        d->onDeleted = false;
+        d->cancelEdit();
+        d->notify(Change::Rows);
+        d->notify(Change::CurrentRow);
+        return;
+    }
+    const std::uint32_t r = d->editRow;
+    d->writeRow(r, d->edits);
+    for (const auto& e : d->edits) {
+        detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+        if (e.first == d->pkCol && e.second.isNumber()) d->store.rowid[r] = e.second.integer();
+    }
+    auto it = d->grid.find(r);
+    if (it != d->grid.end()) {
+        auto& g = it->second;
+        g.erase(std::remove_if(g.begin(), g.end(),
+                               [&](const auto& ge) {
+                                   for (const auto& e : d->edits)
+                                       if (e.first == ge.first) return true;
+                                   return false;
+                               }),
+                g.end());
+        if (g.empty()) {
+            d->grid.erase(it);
+            d->store.flags[r] &= static_cast<std::uint8_t>(~detail::RowPending);
+        }
+    }
+    d->cancelEdit();
+    d->notify(Change::Values);
+}
+
+void Recordset::CancelUpdate() {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::None) return;
+    const bool adding = d->mode == Impl::Mode::Add;
+    d->cancelEdit();
+    d->notify(adding ? Change::CurrentRow : Change::Values);
+}
+
+bool Recordset::editing() const {
+    d->requireOpen();
+    return d->mode != Impl::Mode::None;
+}
+
+void Recordset::Delete() {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::Add) {
+        d->cancelEdit();
+        d->notify(Change::CurrentRow);
+        return;
+    }
+    const std::uint32_t r = d->currentRow();
+    if (d->table.empty())
+        throw VbError(err::NotUpdatable, "不能从这个记录集删除行：它的字段不是来自数据库中的同一个表。");
+    sqlite3* db = d->conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, kConnClosed);
+    d->cancelEdit();
+    const std::int64_t id = d->rowidOf(r);
+    detail::Stmt s(db, "DELETE FROM " + detail::ident(d->table) + " WHERE rowid = ?", d->source);
+    sqlite3_bind_int64(s, 1, id);
+    s.step(d->source);
+    d->store.flags[r] = detail::RowDeleted;
+    d->grid.erase(r);
+    d->view.erase(d->view.begin() + d->pos);
+    d->onDeleted = true;
+    d->notify(Change::Rows);
+}
+
+bool Recordset::currentDeleted() const {
+    d->requireOpen();
+    return d->onDeleted;
+}
+
+// ---- grid edits ----
+
+void Recordset::UpdateBatch() {
+    d->requireOpen();
+    if (d->grid.empty()) return;
+    sqlite3* db = d->conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, kConnClosed);
+    std::vector<std::uint32_t> rows;
+    rows.reserve(d->grid.size());
+    for (const auto& g : d->grid) rows.push_back(g.first);
+    std::sort(rows.begin(), rows.end());
+    detail::exec(db, "SAVEPOINT ado_batch", d->source);
+    try {
+        for (std::uint32_t r : rows) d->writeRow(r, d->grid[r]);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO ado_batch; RELEASE ado_batch", nullptr, nullptr, nullptr);
+        throw;
+    }
+    detail::exec(db, "RELEASE ado_batch", d->source);
+    for (std::uint32_t r : rows) {
+        for (const auto& e : d->grid[r]) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+        d->store.flags[r] &= static_cast<std::uint8_t>(~detail::RowPending);
+    }
+    d->grid.clear();
+    d->notify(Change::Values);
+}
+
+void Recordset::CancelBatch() {
+    d->requireOpen();
+    if (d->grid.empty()) return;
+    for (const auto& g : d->grid) d->store.flags[g.first] &= static_cast<std::uint8_t>(~detail::RowPending);
+    d->grid.clear();
+    d->notify(Change::Values);
+}
+
+bool Recordset::hasPendingBatch() const {
+    d->requireOpen();
+    return !d->grid.empty();
+}
+
+// ---- paging ----
+
+long Recordset::PageSize() const {
+    d->requireOpen();
+    return d->pageSize;
+}
+
+void Recordset::setPageSize(long n) {
+    d->requireOpen();
+    if (n < 1) throw VbError(err::BadFilter, "每页的行数至少为 1（给的是 " + std::to_string(n) + "）。");
+    d->pageSize = n;
+}
+
+long Recordset::PageCount() const {
+    d->requireOpen();
+    const long cnt = d->count();
+    return (cnt + d->pageSize - 1) / d->pageSize;
+}
+
+long Recordset::AbsolutePage() const {
+    d->requireOpen();
+    if (d->mode == Impl::Mode::Add || d->onDeleted || d->count() == 0) return -1;
+    if (d->pos < 0) return -2;
+    if (d->pos >= d->count()) return -3;
+    return d->pos / d->pageSize + 1;
+}
+
+void Recordset::setAbsolutePage(long page) {
+    d->requireOpen();
+    const long pages = PageCount();
+    if (page < 1 || page > pages)
+        throw VbError(err::BadFilter, "参数类型不正确，或不在可以接受的范围之内，或与其他参数冲突（页号 " +
+                                          std::to_string(page) + " 不在 1 到 " + std::to_string(pages) + " 之间）。");
+    d->cancelEdit();
+    const long p = (page - 1) * d->pageSize;
+    const bool moved = d->pos != p || d->onDeleted;
+    d->pos = p;
+    d->onDeleted = false;
+    if (moved) d->notify(Change::CurrentRow);
+}
+
+// ---- row access by view position ----
+
+long Recordset::viewCount() const {
+    d->requireOpen();
+    return d->count();
+}
+
+Variant Recordset::cell(long viewRow, int column) const {
+    d->requireColumn(column);
+    if (viewRow < 0 || viewRow >= d->count())
+        throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +
+                                                    std::to_string(d->count()) + " 行之内。");
+    const std::uint32_t r = d->view[viewRow];
+    if (d->mode == Impl::Mode::Edit && d->editRow == r)
+        for (const auto& e : d->edits)
+            if (e.first == column) return e.second;
+    return detail::variantOf(d->value(r, column), d->fields[column].form);
+}
+
+void Recordset::setGridCell(long viewRow, int column, const Variant& v) {
+    d->requireColumn(column);
+    if (viewRow < 0 || viewRow >= d->count())
+        throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +
+                                                    std::to_string(d->count()) + " 行之内。");
+    d->requireWritable(column);
+    Variant conv = detail::toFieldForm(v, d->fields[column]);
+    const std::uint32_t r = d->view[viewRow];
+    const bool same = sameValue(detail::viewOf(conv), d->stored(r, column));
+    auto it = d->grid.find(r);
+    if (it == d->grid.end()) {
+        if (same) return;
+        it = d->grid.emplace(r, Edits{}).first;
+    }
+    auto& g = it->second;
+    auto e = std::find_if(g.begin(), g.end(), [&](const auto& x) { return x.first == column; });
+    if (same) {
+        if (e != g.end()) g.erase(e);
+    } else if (e != g.end()) {
+        e->second = std::move(conv);
+    } else {
+        g.emplace_back(column, std::move(conv));
+    }
+    if (g.empty()) {
+        d->grid.erase(it);
+        d->store.flags[r] &= static_cast<std::uint8_t>(~detail::RowPending);
+    } else {
+        d->store.flags[r] |= detail::RowPending;
+    }
+    d->notify(Change::Values);
+}
+
+long Recordset::currentViewRow() const {
+    d->requireOpen();
+    return d->hasCurrent() ? d->pos : -1;
+}
+
+void Recordset::setCurrentViewRow(long viewRow) {
+    d->requireOpen();
+    if (viewRow < 0 || viewRow >= d->count())
+        throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +
+                                                    std::to_string(d->count()) + " 行之内。");
+    d->cancelEdit();
+    const bool moved = d->pos != viewRow || d->onDeleted;
+    d->pos = viewRow;
+    d->onDeleted = false;
+    if (moved) d->notify(Change::CurrentRow);
+}
+
+// ---- listeners ----
+
+int Recordset::addListener(Listener l) {
+    const int id = d->nextListener++;
+    d->listeners.emplace_back(id, std::move(l));
+    return id;
+}
+
+void Recordset::removeListener(int id) {
+    auto& ls = d->listeners;
+    ls.erase(std::remove_if(ls.begin(), ls.end(), [id](const auto& p) { return p.first == id; }), ls.end());
+}
+
+Connection& Recordset::connection() const {
+    if (!d->conn) throw VbError(err::ObjectClosed, kClosed);
+    return *d->conn;
+}
+const std::string& Recordset::source() const { return d->source; }
+
+}  // namespace ado

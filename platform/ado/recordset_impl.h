@@ -1,0 +1,91 @@
+#pragma once
+// The state of a Recordset (private to platform/ado; shared by recordset.cpp
+// and field.cpp).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/ado/ado.h"
+#include "platform/ado/criteria.h"
+#include "platform/ado/detail.h"
+#include "platform/ado/row_store.h"
+
+namespace ado {
+
+using Edits = std::vector<std::pair<int, Variant>>;  // column, value in the field's form
+
+struct Recordset::Impl final : detail::ValueSource {
+    Recordset* self = nullptr;
+    Connection* conn = nullptr;
+    std::string source;
+    Params params;
+    bool open = false;
+
+    std::vector<FieldInfo> fields;
+    detail::RowStore store;
+    int pkCol = -1;     // the column holding the base table's row id (流水号)
+    std::string table;  // the one base table writes go to ("" when none)
+
+    std::vector<std::uint32_t> order;  // stored rows in the current sort order (may hold deleted rows)
+    std::vector<std::uint32_t> view;   // rows of order that are live and pass the filter
+    long pos = 0;                      // index in view; -1 before the first, view.size() after the last
+    bool onDeleted = false;            // the current row was deleted; it sat just before view[pos]
+
+    std::string filterText, sortText;
+    std::unique_ptr<detail::Predicate> filter;
+    std::vector<detail::SortKey> sortKeys;
+
+    enum class Mode { None, Edit, Add } mode = Mode::None;
+    std::uint32_t editRow = 0;
+    Edits edits;  // the program's pending assignments
+
+    std::unordered_map<std::uint32_t, Edits> grid;  // pending grid edits per stored row
+
+    long pageSize = 10;
+    std::vector<std::pair<int, Listener>> listeners;
+    int nextListener = 1;
+
+    // ---- values ----
+    detail::CellView value(std::uint32_t row, int column) const override {
+        if (store.flags[row] & detail::RowPending) {
+            auto it = grid.find(row);
+            if (it != grid.end())
+                for (const auto& e : it->second)
+                    if (e.first == column) return detail::viewOf(e.second);
+        }
+        return detail::viewOf(store, store.at(row, column));
+    }
+    detail::CellView stored(std::uint32_t row, int column) const {
+        return detail::viewOf(store, store.at(row, column));
+    }
+
+    // ---- checks ----
+    void requireOpen() const;
+    void requireColumn(int column) const;
+    long count() const { return static_cast<long>(view.size()); }
+    bool hasCurrent() const { return mode != Mode::Add && !onDeleted && pos >= 0 && pos < count(); }
+    // The stored row of the current row; raises at BOF/EOF or on a deleted row.
+    std::uint32_t currentRow() const;
+    int lookup(std::string_view name) const;
+
+    // ---- field access ----
+    Variant fieldValue(int column) const;
+    Variant fieldOriginal(int column) const;
+    void setFieldValue(int column, const Variant& v);
+    void requireWritable(int column) const;
+
+    // ---- work ----
+    void load();
+    void rebuildView();
+    void applySort();
+    void cancelEdit();
+    void notify(Change c);
+    std::int64_t rowidOf(std::uint32_t row);
+    void writeRow(std::uint32_t row, const Edits& edits);
+    void readBack(std::uint32_t row, std::int64_t rowid);
+};
+
+}  // namespace ado

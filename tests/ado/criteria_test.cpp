@@ -1,0 +1,307 @@
+// Filter, Sort and Find: every criterion form the Parts use, table-tested.
+#include <gtest/gtest.h>
+
+#include "platform/ado/criteria.h"
+#include "tests/ado/ado_fixture.h"
+
+using namespace adotest;
+using ado::RecordsetPtr;
+namespace err = vb::err;
+using Ids = std::vector<long long>;
+
+// Rows of the fixture (流水号 客户编号 日期 品名 单价 数量 折扣 次数):
+// 1 C1 2004-02-01 Apple       2.5 10 '100' 1
+// 2 C2 2004-11-21 O'Brien tea 3    5 ' 90' 2
+// 3 c1 2005-01-01 apple pie   10   1 '100' 3
+// 4 C3 2004-02-01 50%折扣     1   -1 '0'   4
+// 5 (订单号 1005, everything else Null)
+// 6 C2 2004-12-31 a_b*c[d]    7    2 '100' 6
+
+struct FilterCase {
+    const char* criteria;
+    Ids expected;
+};
+
+class FilterTable : public AdoTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(FilterTable, KeepsTheRowsThatPass) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter(GetParam().criteria);
+    EXPECT_EQ(ids(rs), GetParam().expected) << GetParam().criteria;
+    EXPECT_EQ(rs->RecordCount(), static_cast<long>(GetParam().expected.size()));
+    EXPECT_EQ(rs->Filter(), GetParam().criteria);
+    if (!GetParam().expected.empty()) {
+        EXPECT_EQ(rs->AbsolutePosition(), 1);
+        EXPECT_EQ(rs->Fields(0).Value().integer(), GetParam().expected.front());
+    } else {
+        EXPECT_TRUE(rs->BOF());
+        EXPECT_TRUE(rs->EOF_());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Criteria, FilterTable,
+    ::testing::Values(
+        // keys for equality, case-insensitive; Null never matches, also not <>
+        FilterCase{"客户编号 = 'C1'", {1, 3}}, FilterCase{"客户编号 = 'c1'", {1, 3}},
+        FilterCase{"客户编号 <> 'C1'", {2, 4, 6}}, FilterCase{"客户编号 = 'nobody'", {}},
+        FilterCase{"客户编号='C3'", {4}}, FilterCase{"  客户编号   =   'C3'  ", {4}},
+        // a quote inside the value, doubled
+        FilterCase{"品名 = 'O''Brien tea'", {2}}, FilterCase{"品名 Like '%''%'", {2}},
+        // Like with % and *, anywhere, case-insensitive
+        FilterCase{"品名 Like '%apple%'", {1, 3}}, FilterCase{"品名 Like '*APPLE*'", {1, 3}},
+        FilterCase{"品名 like 'apple%'", {1, 3}}, FilterCase{"品名 LIKE 'apple'", {1}},
+        FilterCase{"品名 Like '%折扣'", {4}}, FilterCase{"品名 Like '%%'", {1, 2, 3, 4, 6}},
+        FilterCase{"订单号 Like '%12%'", {6}}, FilterCase{"品名 Like '%b_c%'", {6}},
+        // typed wildcards matched literally through [x]
+        FilterCase{"品名 Like '%[%]%'", {4}}, FilterCase{"品名 Like '%[_]%'", {6}},
+        FilterCase{"品名 Like '%[*]%'", {6}}, FilterCase{"品名 Like '%[[]d]%'", {6}},
+        FilterCase{"品名 Like '%[a]%'", {1, 2, 3, 6}},
+        // numbers, negative numbers, decimals, numeric texts
+        FilterCase{"数量 <= 2", {3, 4, 6}}, FilterCase{"数量 <= -1", {4}}, FilterCase{"数量 > 2.5", {1, 2}},
+        FilterCase{"单价 >= 3 And 单价 < 10", {2, 6}}, FilterCase{"单价 = '3'", {2}},
+        FilterCase{"次数 >= 4", {4, 6}}, FilterCase{"次数 <> 1", {2, 3, 4, 6}},
+        // a number against a text field compares its text
+        FilterCase{"订单号 = 1001", {1}},
+        // dates, as #y-m-d#, #y/m/d# or a quoted date text
+        FilterCase{"日期 = #2004-2-1#", {1, 4}}, FilterCase{"日期 = '2004-02-01'", {1, 4}},
+        FilterCase{"日期 >= #2004-2-1# And 日期 < #2004-12-1#", {1, 2, 4}},
+        FilterCase{"(日期 >= #2004-4-1#) And (日期 < #2005-1-1#)", {2, 6}},
+        FilterCase{"日期 > #2004/12/30#", {3, 6}}, FilterCase{"日期 >= #2004-1-1# And 日期 <= #2004-12-31#", {1, 2, 4, 6}},
+        FilterCase{"日期 < #2004-1-1#", {}},
+        // Or, And, parentheses; And binds tighter than Or
+        FilterCase{"订单号 = '1001' Or 订单号 = '1003' Or 订单号 = '1012'", {1, 3, 6}},
+        FilterCase{"(客户编号 = 'C2' Or 客户编号 = 'C3') And 数量 > 0", {2, 6}},
+        FilterCase{"客户编号 = 'C2' Or 客户编号 = 'C3' And 数量 > 0", {2, 6}},
+        FilterCase{"((客户编号 = 'C2'))", {2, 6}},
+        // the Parts' search forms
+        FilterCase{"订单号 = 'tea' Or 客户编号 = 'tea' Or 品名 Like '%tea%' Or 折扣 Like '%tea%'", {2}},
+        FilterCase{"折扣 = ' 90'", {2}}, FilterCase{"[品名] = 'apple'", {1}}, FilterCase{"品名 = Null", {}},
+        FilterCase{"品名 = \"apple\"", {1}}));
+
+TEST_F(AdoTest, FilterNamingAMissingFieldRaisesAndKeepsTheView) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("客户编号 = 'C2'");
+    rs->MoveLast();
+    EXPECT_EQ(errorOf([&] { rs->setFilter("不存在 = 'x'"); }), err::ItemNotFound);
+    EXPECT_NE(descriptionOf([&] { rs->setFilter("不存在 = 'x'"); }).find("不存在"), std::string::npos);
+    EXPECT_EQ(rs->Filter(), "客户编号 = 'C2'");
+    EXPECT_EQ(ids(rs), (Ids{2, 6}));
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+}
+
+class MalformedFilter : public AdoTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MalformedFilter, RaisesAClearErrorAndChangesNothing) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("数量 > 2");
+    std::string description;
+    int number = 0;
+    try {
+        rs->setFilter(GetParam());
+    } catch (const vb::VbError& e) {
+        number = e.number();
+        description = e.description();
+    }
+    EXPECT_EQ(number, err::BadFilter) << GetParam();
+    EXPECT_NE(description.find(GetParam()), std::string::npos) << description;
+    EXPECT_EQ(rs->Filter(), "数量 > 2");
+    EXPECT_EQ(ids(rs), (Ids{1, 2}));
+    // Find refuses the same texts.
+    EXPECT_EQ(errorOf([&] { rs->Find(GetParam()); }), err::BadFilter) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Criteria, MalformedFilter,
+                         ::testing::Values("客户编号 = 'C1", "客户编号 'C1'", "客户编号 =", "(客户编号 = 'C1'",
+                                           "客户编号 = 'C1')", "客户编号 = 'C1' And", "客户编号 = 'C1' Or Or",
+                                           "日期 = #2004-2-30#", "日期 = #2004-13-1#", "日期 = #2004-2-1",
+                                           "数量 = 'abc'", "数量 = ''", "日期 = 'abc'", "品名 Like '%[%'",
+                                           "品名 Like '%[ab]%'", "客户编号 = C1", "= 'x'", "客户编号 = 'C1' 'C2'",
+                                           "客户编号 == 'C1'", "数量 > 1x", "()", "[品名 = 'x'"));
+
+TEST_F(AdoTest, FilterSetOrClearedMakesTheFirstRowCurrent) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->MoveLast();
+    rs->setFilter("客户编号 = 'C2'");
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->Fields("流水号").Value().integer(), 2);
+    rs->MoveNext();
+    rs->setFilter("");
+    EXPECT_EQ(rs->Filter(), "");
+    EXPECT_EQ(rs->RecordCount(), 6);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 1);
+    rs->setFilter("   ");
+    EXPECT_EQ(rs->RecordCount(), 6);
+}
+
+TEST_F(AdoTest, FilterWithNoMatchLeavesAnEmptyView) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("客户编号 = 'nobody'");
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(rs->AbsolutePosition(), ado::adPosUnknown);
+    EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }), err::BofOrEof);
+    EXPECT_EQ(errorOf([&] { rs->Fields("品名").Value(); }), err::BofOrEof);
+}
+
+TEST_F(AdoTest, FilterOnTypedTextBuiltWithTheHelpers) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("品名 Like " + ado::likeContains("50%"));
+    EXPECT_EQ(ids(rs), (Ids{4}));
+    rs->setFilter("品名 Like " + ado::likeContains("%"));
+    EXPECT_EQ(ids(rs), (Ids{4}));
+    rs->setFilter("品名 Like " + ado::likeContains("_"));
+    EXPECT_EQ(ids(rs), (Ids{6}));
+    rs->setFilter("品名 Like " + ado::likeContains("*c[d"));
+    EXPECT_EQ(ids(rs), (Ids{6}));
+    rs->setFilter("品名 Like " + ado::likeContains("'b"));
+    EXPECT_EQ(ids(rs), (Ids{2}));
+    rs->setFilter("品名 = " + ado::quote("O'Brien tea"));
+    EXPECT_EQ(ids(rs), (Ids{2}));
+    rs->setFilter("品名 Like " + ado::likeContains(""));
+    EXPECT_EQ(ids(rs), (Ids{1, 2, 3, 4, 6}));
+}
+
+TEST(AdoHelpers, QuoteAndLikeEscape) {
+    EXPECT_EQ(ado::quote("abc"), "'abc'");
+    EXPECT_EQ(ado::quote("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(ado::quote(""), "''");
+    EXPECT_EQ(ado::quote("''"), "''''''");
+    EXPECT_EQ(ado::likeEscape("50%_a*[b]"), "50[%][_]a[*][[]b]");
+    EXPECT_EQ(ado::likeEscape("中文'"), "中文'");
+    EXPECT_EQ(ado::likeContains("a'%"), "'%a''[%]%'");
+    EXPECT_EQ(ado::likeContains("x"), ado::quote("%" + ado::likeEscape("x") + "%"));
+}
+
+struct LikeCase {
+    const char* pattern;
+    const char* text;
+    bool matches;
+};
+
+class LikeTable : public ::testing::TestWithParam<LikeCase> {};
+
+TEST_P(LikeTable, Matches) {
+    ado::detail::LikePattern p(GetParam().pattern);
+    EXPECT_EQ(p.matches(GetParam().text), GetParam().matches) << GetParam().pattern << " / " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Like, LikeTable,
+    ::testing::Values(LikeCase{"%", "", true}, LikeCase{"%", "abc", true}, LikeCase{"", "", true},
+                      LikeCase{"", "a", false}, LikeCase{"abc", "ABC", true}, LikeCase{"a%c", "abbbc", true},
+                      LikeCase{"a%c", "abbb", false}, LikeCase{"%b%", "abc", true}, LikeCase{"*b*", "abc", true},
+                      LikeCase{"a_c", "abc", true}, LikeCase{"a_c", "ac", false}, LikeCase{"_", "中", true},
+                      LikeCase{"中_", "中文", true}, LikeCase{"%文", "中文", true}, LikeCase{"%文%", "中文字", true},
+                      LikeCase{"%字", "中文", false}, LikeCase{"%a%a%", "banana", true}, LikeCase{"%x%", "banana", false},
+                      LikeCase{"[%]", "%", true}, LikeCase{"[%]", "a", false}, LikeCase{"[[]", "[", true},
+                      LikeCase{"[中]文", "中文", true}, LikeCase{"%ab", "aab", true}, LikeCase{"a%%b", "ab", true},
+                      LikeCase{"Ä%", "ä", false}));
+
+TEST(LikePatternErrors, UnclosedBracketRaises) {
+    EXPECT_EQ(errorOf([] { ado::detail::LikePattern("a["); }), err::BadFilter);
+    EXPECT_EQ(errorOf([] { ado::detail::LikePattern("a[bc]"); }), err::BadFilter);
+    EXPECT_EQ(errorOf([] { ado::detail::LikePattern("a[]"); }), err::BadFilter);
+}
+
+// ---- Sort ----------------------------------------------------------------------
+
+struct SortCase {
+    const char* sort;
+    Ids expected;
+};
+
+class SortTable : public AdoTest, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(SortTable, OrdersStably) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setSort(GetParam().sort);
+    EXPECT_EQ(ids(rs), GetParam().expected) << GetParam().sort;
+    EXPECT_EQ(rs->Sort(), GetParam().sort);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sorts, SortTable,
+    ::testing::Values(SortCase{"日期", {5, 1, 4, 2, 6, 3}}, SortCase{"日期 Asc", {5, 1, 4, 2, 6, 3}},
+                      SortCase{"日期 desc", {3, 6, 2, 1, 4, 5}}, SortCase{"日期 Desc", {3, 6, 2, 1, 4, 5}},
+                      SortCase{"日期 DESC", {3, 6, 2, 1, 4, 5}}, SortCase{"  日期   desc ", {3, 6, 2, 1, 4, 5}},
+                      SortCase{"客户编号, 数量 desc", {5, 1, 3, 2, 6, 4}}, SortCase{"品名", {5, 4, 6, 1, 3, 2}},
+                      SortCase{"数量", {5, 4, 3, 6, 2, 1}}, SortCase{"次数 desc", {6, 4, 3, 2, 1, 5}},
+                      SortCase{"[品名] desc", {2, 3, 1, 6, 4, 5}}, SortCase{"折扣", {5, 2, 4, 1, 3, 6}}));
+
+TEST_F(AdoTest, SortKeepsTiesInTheOrderTheyHadAndEmptyRestores) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setSort("日期 desc");
+    rs->setSort("客户编号");
+    EXPECT_EQ(ids(rs), (Ids{5, 3, 1, 6, 2, 4}));
+    rs->setSort("");
+    EXPECT_EQ(rs->Sort(), "");
+    EXPECT_EQ(ids(rs), (Ids{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(AdoTest, SortAndFilterCombine) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("客户编号 = 'C2' Or 客户编号 = 'C1'");
+    rs->setSort("日期 desc");
+    EXPECT_EQ(ids(rs), (Ids{3, 6, 2, 1}));
+    EXPECT_EQ(rs->Filter(), "客户编号 = 'C2' Or 客户编号 = 'C1'");
+    rs->setFilter("");
+    EXPECT_EQ(ids(rs), (Ids{3, 6, 2, 1, 4, 5}));
+}
+
+TEST_F(AdoTest, SortNamingAMissingFieldRaises) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setSort("日期");
+    EXPECT_EQ(errorOf([&] { rs->setSort("nope desc"); }), err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs->setSort("日期 down"); }), err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs->setSort("日期,"); }), err::BadFilter);
+    EXPECT_EQ(rs->Sort(), "日期");
+    EXPECT_EQ(ids(rs), (Ids{5, 1, 4, 2, 6, 3}));
+}
+
+// ---- Find -----------------------------------------------------------------------
+
+TEST_F(AdoTest, FindSearchesForwardFromTheCurrentRow) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->Find("客户编号 = 'C2'");
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 2);
+    rs->Find("客户编号 = 'C2'");  // the current row is included
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 2);
+    rs->Find("客户编号 = 'C2'", 1);
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 6);
+    rs->Find("客户编号 = 'C2'", 1);
+    EXPECT_TRUE(rs->EOF_());
+    rs->Find("客户编号 = 'C1'");  // started at EOF: not found
+    EXPECT_TRUE(rs->EOF_());
+    rs->MoveFirst();
+    rs->MoveNext();
+    rs->Find("客户编号 = 'c1'");
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 3);
+    rs->Find("品名 Like '%tea%'");
+    EXPECT_TRUE(rs->EOF_());
+    rs->MoveFirst();
+    rs->Find("品名 Like '%tea%'");
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    rs->MoveFirst();
+    rs->MovePrevious();
+    ASSERT_TRUE(rs->BOF());
+    rs->Find("订单号 = '1001'");
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+}
+
+TEST_F(AdoTest, FindWithinFilterAndSortAndErrors) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setSort("日期 desc");
+    rs->setFilter("数量 > 0");
+    rs->Find("日期 < #2004-12-1#");
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 2);
+    const long pos = rs->AbsolutePosition();
+    EXPECT_EQ(errorOf([&] { rs->Find("nope = 1"); }), err::ItemNotFound);
+    EXPECT_EQ(rs->AbsolutePosition(), pos);
+    RecordsetPtr empty = open("Select * From emptyTable");
+    empty->Find("名 = 'x'");
+    EXPECT_TRUE(empty->EOF_());
+}

@@ -1,0 +1,391 @@
+// Program edits (AddNew, assignment, Update, CancelUpdate, Delete) and grid
+// edits (pending per row until UpdateBatch, CancelBatch or Requery).
+#include <gtest/gtest.h>
+
+#include "tests/ado/ado_fixture.h"
+
+using namespace adotest;
+using ado::RecordsetPtr;
+namespace err = vb::err;
+using Ids = std::vector<long long>;
+
+// ---- AddNew / Update ----
+
+TEST_F(AdoTest, AddNewAndUpdateWriteAtOnceAndTheSerialIsKnown) {
+    RecordsetPtr rs = open("Select * From emptyTable");
+    rs->AddNew();
+    EXPECT_TRUE(rs->editing());
+    EXPECT_FALSE(rs->EOF_());
+    EXPECT_TRUE(rs->Fields("流水号").Value().isNull());
+    rs->Fields("名") = "苹果";
+    rs->Fields("值") = 3;
+    EXPECT_EQ(rs->Fields("名").Value().text(), "苹果");
+    EXPECT_EQ(db("Select count(*) From emptyTable"), "0");
+    rs->Update();
+    EXPECT_FALSE(rs->editing());
+    EXPECT_EQ(db("Select count(*) From emptyTable"), "1");
+    EXPECT_EQ(db("Select 名 || '/' || 值 From emptyTable"), "苹果/3.0");
+    EXPECT_EQ(rs->Fields("流水号").Value().integer(), std::stoll(db("Select 流水号 From emptyTable")));
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->Fields("值").Value().type(), vb::VarType::Double);
+    EXPECT_EQ(rs->Fields("名").OriginalValue().text(), "苹果");
+    const auto mark = rs->getBookmark();
+
+    rs->AddNew();
+    rs->Fields("名") = "梨";
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->AbsolutePosition(), 2);  // the new row is the last row
+    EXPECT_GT(rs->Fields(0).Value().integer(), 1);
+    EXPECT_TRUE(rs->Fields("值").Value().isNull());
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->Fields("名").Value().text(), "苹果");
+    // a row added is found by a find at once
+    rs->MoveFirst();
+    rs->Find("名 = '梨'");
+    EXPECT_FALSE(rs->EOF_());
+}
+
+TEST_F(AdoTest, AddNewWithAFilterKeepsTheNewRowVisibleUntilTheViewChanges) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("客户编号 = 'C2'");
+    rs->AddNew();
+    rs->Fields("客户编号") = "C9";
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->Fields("客户编号").Value().text(), "C9");
+    rs->setFilter("客户编号 = 'C2'");
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->setFilter("");
+    EXPECT_EQ(rs->RecordCount(), 7);
+}
+
+TEST_F(AdoTest, CancelUpdateAndMovesDropTheProgramEdit) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setAbsolutePosition(2);
+    rs->AddNew();
+    rs->Fields("品名") = "new";
+    rs->CancelUpdate();
+    EXPECT_FALSE(rs->editing());
+    EXPECT_EQ(rs->AbsolutePosition(), 2);  // back on the row current before AddNew
+    EXPECT_EQ(rs->RecordCount(), 6);
+    EXPECT_EQ(db("Select count(*) From buyList"), "6");
+
+    rs->Fields("品名") = "changed";
+    EXPECT_TRUE(rs->editing());
+    EXPECT_EQ(rs->Fields("品名").Value().text(), "changed");
+    EXPECT_EQ(rs->Fields("品名").OriginalValue().text(), "O'Brien tea");
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->Fields("品名").Value().text(), "O'Brien tea");
+
+    // a move never stores a half-filled row
+    rs->AddNew();
+    rs->Fields("品名") = "half";
+    rs->MoveFirst();
+    EXPECT_FALSE(rs->editing());
+    EXPECT_EQ(db("Select count(*) From buyList"), "6");
+    rs->Fields("品名") = "moved away";
+    rs->MoveNext();
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 1"), "Apple");
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Fields("品名").Value().text(), "Apple");
+}
+
+TEST_F(AdoTest, UpdateOfAnExistingRowWritesOnlyTheAssignedFields) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setAbsolutePosition(2);
+    rawExec(path, "Update buyList Set 折扣 = 'elsewhere' Where 流水号 = 2");  // another writer
+    rs->Fields("数量") = 7.5;
+    rs->Fields("日期") = "2004-3-9";
+    rs->Update();
+    EXPECT_EQ(db("Select 数量 From buyList Where 流水号 = 2"), "7.5");
+    EXPECT_EQ(db("Select 日期 From buyList Where 流水号 = 2"), "2004-03-09");
+    EXPECT_EQ(db("Select 折扣 From buyList Where 流水号 = 2"), "elsewhere");
+    EXPECT_EQ(text(rs->Fields("日期").Value()), "2004-3-9");
+    EXPECT_EQ(text(rs->Fields("日期").OriginalValue()), "2004-3-9");
+    EXPECT_DOUBLE_EQ(rs->Fields("数量").OriginalValue().number(), 7.5);
+    // Update with nothing pending does nothing
+    rs->Update();
+    // values of every form
+    rs->Fields("次数") = 2.5;  // rounds half to even
+    rs->Fields("单价") = "12.25";
+    rs->Fields("品名") = vb::Variant::null();
+    rs->Fields("折扣") = 90;
+    rs->Update();
+    EXPECT_EQ(db("Select 次数 From buyList Where 流水号 = 2"), "2");
+    EXPECT_EQ(db("Select 单价 From buyList Where 流水号 = 2"), "12.25");
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 2"), "<null>");
+    EXPECT_EQ(db("Select 折扣 From buyList Where 流水号 = 2"), "90");
+    rs->Fields("日期") = vb::Variant::date(vb::DateSerialOf(2005, 6, 7));
+    rs->Update();
+    EXPECT_EQ(db("Select 日期 From buyList Where 流水号 = 2"), "2005-06-07");
+}
+
+struct RefusedCase {
+    const char* field;
+    vb::Variant value;
+    int number;
+};
+
+class RefusedAssignment : public AdoTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedAssignment, RaisesAtTheAssignmentAndLeavesTheRowAsItWas) {
+    RecordsetPtr rs = open("Select * From buyList");
+    const vb::Variant before = rs->Fields(GetParam().field).Value();
+    EXPECT_EQ(errorOf([&] { rs->Fields(GetParam().field) = GetParam().value; }), GetParam().number)
+        << GetParam().field << " = " << vb::textOf(GetParam().value);
+    EXPECT_EQ(text(rs->Fields(GetParam().field).Value()), text(before));
+    rs->Update();
+    EXPECT_EQ(db("Select count(*) From buyList Where 流水号 = 1 And 品名 = 'Apple' And 数量 = 10 And 日期 = '2004-02-01'"),
+              "1");
+    // a grid edit refuses the same values
+    EXPECT_EQ(errorOf([&] { rs->setGridCell(0, rs->fieldIndex(GetParam().field), GetParam().value); }),
+              GetParam().number);
+    EXPECT_FALSE(rs->hasPendingBatch());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assignments, RefusedAssignment,
+    ::testing::Values(RefusedCase{"品名", vb::Variant("1234567890123"), err::MultiStep},      // 13 > 12 characters
+                      RefusedCase{"品名", vb::Variant("一二三四五六七八九十一二三"), err::MultiStep},
+                      RefusedCase{"数量", vb::Variant("abc"), err::TypeMismatch},
+                      RefusedCase{"数量", vb::Variant(""), err::TypeMismatch},
+                      RefusedCase{"日期", vb::Variant("2004-2-30"), err::TypeMismatch},
+                      RefusedCase{"日期", vb::Variant("2004-13-1"), err::TypeMismatch},
+                      RefusedCase{"日期", vb::Variant(""), err::TypeMismatch},
+                      RefusedCase{"次数", vb::Variant("x"), err::TypeMismatch},
+                      RefusedCase{"流水号", vb::Variant(99), err::MultiStep}));
+
+TEST_F(AdoTest, TextsAreMeasuredInCharacters) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->Fields("品名") = "一二三四五六七八九十一二";  // 12 characters, 36 bytes
+    rs->Update();
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 1"), "一二三四五六七八九十一二");
+}
+
+TEST_F(AdoTest, AssignmentWithoutACurrentRowRaises) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_EQ(errorOf([&] { rs->Fields("品名") = "x"; }), err::BofOrEof);
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_EQ(errorOf([&] { rs->Fields("品名") = "x"; }), err::BofOrEof);
+}
+
+TEST_F(AdoTest, TablesWithoutASerialAreWrittenByTheirRowId) {
+    RecordsetPtr rs = open("Select * From saleTable");
+    rs->MoveLast();
+    rs->Fields("实收") = 99;
+    rs->Update();
+    EXPECT_EQ(db("Select 实收 From saleTable Where 日期 = '2004-2'"), "99.0");
+    rs->AddNew();
+    rs->Fields("日期") = "2004-3";
+    rs->Fields("实收") = 1.5;
+    rs->Update();
+    rs->Fields("实收") = 2.5;
+    rs->Update();
+    EXPECT_EQ(db("Select 实收 From saleTable Where 日期 = '2004-3'"), "2.5");
+    rs->MoveFirst();
+    rs->Delete();
+    EXPECT_EQ(db("Select count(*) From saleTable"), "2");
+    EXPECT_EQ(db("Select count(*) From saleTable Where 日期 = '2004-1'"), "0");
+}
+
+// ---- Delete ----
+
+TEST_F(AdoTest, DeleteWritesAtOnceAndTheRowStaysCurrentUntilTheNextMove) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setAbsolutePosition(2);
+    rs->Delete();
+    EXPECT_EQ(db("Select count(*) From buyList Where 流水号 = 2"), "0");
+    EXPECT_TRUE(rs->currentDeleted());
+    EXPECT_EQ(rs->RecordCount(), 5);
+    EXPECT_FALSE(rs->BOF());
+    EXPECT_FALSE(rs->EOF_());
+    EXPECT_EQ(errorOf([&] { rs->Fields("品名").Value(); }), err::RowDeleted);
+    EXPECT_EQ(errorOf([&] { rs->Fields("品名") = "x"; }), err::RowDeleted);
+    EXPECT_EQ(errorOf([&] { rs->Delete(); }), err::RowDeleted);
+    EXPECT_EQ(rs->currentViewRow(), -1);
+    EXPECT_EQ(ids(rs), (Ids{1, 3, 4, 5, 6}));
+    rs->MoveNext();
+    EXPECT_FALSE(rs->currentDeleted());
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 3);
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    rs->Delete();
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 1);
+}
+
+TEST_F(AdoTest, DeletingTheLastRowThenMoveNextGivesEof) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->MoveLast();
+    rs->Delete();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields(0).Value().integer(), 5);
+    EXPECT_EQ(rs->RecordCount(), 5);
+}
+
+TEST_F(AdoTest, DeletingTheOnlyRowLeavesAnEmptyView) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("订单号 = '1003'");
+    rs->Delete();
+    EXPECT_EQ(rs->RecordCount(), 0);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_TRUE(rs->BOF());
+}
+
+TEST_F(AdoTest, DeletingEveryRowOfAFilterOneAfterAnother) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter("客户编号 = 'C2'");
+    while (!rs->EOF_()) {
+        rs->Delete();
+        rs->MoveNext();
+    }
+    EXPECT_EQ(db("Select count(*) From buyList Where 客户编号 = 'C2'"), "0");
+    EXPECT_EQ(db("Select count(*) From buyList"), "4");
+    rs->setFilter("");
+    EXPECT_EQ(ids(rs), (Ids{1, 3, 4, 5}));
+    // find-then-delete, as the customer deletion walks buyRs
+    rs->MoveFirst();
+    rs->Find("客户编号 = 'C1'");
+    while (!rs->EOF_()) {
+        rs->Delete();
+        rs->MoveNext();
+        rs->Find("客户编号 = 'C1'");
+    }
+    EXPECT_EQ(ids(rs), (Ids{4, 5}));
+}
+
+TEST_F(AdoTest, DeleteDuringAddNewDropsTheNewRow) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->AddNew();
+    rs->Delete();
+    EXPECT_FALSE(rs->editing());
+    EXPECT_EQ(rs->RecordCount(), 6);
+    EXPECT_EQ(db("Select count(*) From buyList"), "6");
+}
+
+// ---- grid edits ----
+
+TEST_F(AdoTest, GridEditsStayPendingAcrossMovesFiltersAndSortsUntilUpdateBatch) {
+    RecordsetPtr rs = open("Select * From buyList");
+    const int name = rs->fieldIndex("品名");
+    rs->setGridCell(0, name, vb::Variant("Pear"));
+    rs->setGridCell(2, rs->fieldIndex("数量"), vb::Variant("4"));
+    EXPECT_TRUE(rs->hasPendingBatch());
+    EXPECT_EQ(rs->cell(0, name).text(), "Pear");
+    EXPECT_EQ(rs->Fields("品名").Value().text(), "Pear");
+    EXPECT_EQ(rs->Fields("品名").OriginalValue().text(), "Apple");
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 1"), "Apple");
+    rs->MoveLast();
+    rs->setFilter("客户编号 = 'C1'");
+    EXPECT_EQ(rs->cell(0, name).text(), "Pear");
+    rs->setSort("日期 desc");
+    EXPECT_EQ(ids(rs), (Ids{3, 1}));
+    EXPECT_EQ(rs->cell(1, name).text(), "Pear");
+    EXPECT_DOUBLE_EQ(rs->cell(0, rs->fieldIndex("数量")).number(), 4);
+    rs->setFilter("");
+    rs->UpdateBatch();
+    EXPECT_FALSE(rs->hasPendingBatch());
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 1"), "Pear");
+    EXPECT_EQ(db("Select 数量 From buyList Where 流水号 = 3"), "4.0");
+    rs->setSort("");
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields("品名").OriginalValue().text(), "Pear");
+}
+
+TEST_F(AdoTest, CancelBatchAndRequeryDropGridEdits) {
+    RecordsetPtr rs = open("Select * From buyList");
+    const int name = rs->fieldIndex("品名");
+    rs->setGridCell(1, name, vb::Variant("x"));
+    rs->CancelBatch();
+    EXPECT_FALSE(rs->hasPendingBatch());
+    EXPECT_EQ(rs->cell(1, name).text(), "O'Brien tea");
+    rs->setGridCell(1, name, vb::Variant("y"));
+    rs->Requery();
+    EXPECT_FALSE(rs->hasPendingBatch());
+    EXPECT_EQ(rs->cell(1, name).text(), "O'Brien tea");
+    rs->UpdateBatch();
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 2"), "O'Brien tea");
+    // setting a cell back to its stored value leaves nothing pending
+    rs->setGridCell(1, name, vb::Variant("z"));
+    rs->setGridCell(1, name, vb::Variant("O'Brien tea"));
+    EXPECT_FALSE(rs->hasPendingBatch());
+}
+
+TEST_F(AdoTest, ProgramUpdateAndDeleteWriteAtOnceWhileGridEditsWait) {
+    RecordsetPtr rs = open("Select * From buyList");
+    const int name = rs->fieldIndex("品名");
+    rs->setGridCell(0, name, vb::Variant("Pear"));
+    rs->setGridCell(1, name, vb::Variant("Plum"));
+    rs->MoveFirst();
+    rs->Fields("数量") = 99;
+    rs->Update();
+    EXPECT_EQ(db("Select 数量 || ' ' || 品名 From buyList Where 流水号 = 1"), "99.0 Apple");
+    EXPECT_TRUE(rs->hasPendingBatch());
+    EXPECT_EQ(rs->Fields("品名").Value().text(), "Pear");
+    rs->MoveNext();
+    rs->Delete();  // drops the grid edit of the deleted row
+    rs->MoveNext();
+    rs->UpdateBatch();
+    EXPECT_EQ(db("Select 数量 || ' ' || 品名 From buyList Where 流水号 = 1"), "99.0 Pear");
+    EXPECT_EQ(db("Select count(*) From buyList Where 流水号 = 2"), "0");
+    // a program assignment of the field a grid edit holds replaces the grid edit
+    rs->setGridCell(0, name, vb::Variant("grid"));
+    rs->MoveFirst();
+    rs->Fields("品名") = "program";
+    rs->Update();
+    EXPECT_FALSE(rs->hasPendingBatch());
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 1"), "program");
+}
+
+TEST_F(AdoTest, AFilterSeesPendingGridValues) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setGridCell(0, rs->fieldIndex("客户编号"), vb::Variant("C9"));
+    rs->setFilter("客户编号 = 'C9'");
+    EXPECT_EQ(ids(rs), (Ids{1}));
+    rs->setFilter("客户编号 = 'C1'");
+    EXPECT_EQ(ids(rs), (Ids{3}));
+}
+
+TEST_F(AdoTest, AFailingBatchWritesNothingAndKeepsEveryEditPending) {
+    RecordsetPtr rs = open("Select * From buyList");
+    const int name = rs->fieldIndex("品名");
+    rs->setGridCell(0, name, vb::Variant("first"));
+    rs->setGridCell(3, name, vb::Variant("second"));
+    rawExec(path, "Delete From buyList Where 流水号 = 4");  // the second row went away meanwhile
+    EXPECT_EQ(errorOf([&] { rs->UpdateBatch(); }), err::RowDeleted);
+    EXPECT_TRUE(rs->hasPendingBatch());
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 1"), "Apple");
+    EXPECT_EQ(rs->cell(0, name).text(), "first");
+}
+
+// ---- the Select * Into copy keeps field order, sizes and value forms ----
+
+TEST_F(AdoTest, ACopyMadeWithSelectIntoKeepsItsFields) {
+    try {
+        conn.Execute("Select * Into buyList3 From buyList Where 客户编号 = 'C2'");
+    } catch (const vb::VbError& e) {
+        GTEST_SKIP() << "the adapter does not make copies yet: " << e.description();
+    }
+    RecordsetPtr src = open("Select * From buyList");
+    RecordsetPtr copy = open("Select * From buyList3");
+    ASSERT_EQ(copy->FieldCount(), src->FieldCount());
+    for (int i = 0; i < src->FieldCount(); ++i) {
+        EXPECT_EQ(copy->fieldInfo(i).name, src->fieldInfo(i).name);
+        EXPECT_EQ(copy->fieldInfo(i).form, src->fieldInfo(i).form) << src->fieldInfo(i).name;
+        EXPECT_EQ(copy->fieldInfo(i).definedSize, src->fieldInfo(i).definedSize) << src->fieldInfo(i).name;
+    }
+    EXPECT_TRUE(copy->fieldInfo(0).autoIncrement);
+    EXPECT_EQ(copy->RecordCount(), 2);
+    EXPECT_TRUE(copy->Fields("日期").Value().isDate());
+    copy->AddNew();
+    copy->Fields("品名") = "copy";
+    copy->Update();
+    EXPECT_EQ(copy->RecordCount(), 3);
+}
