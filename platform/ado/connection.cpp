@@ -66,7 +66,8 @@ void Connection::Open(const std::string& path) {
     std::string why;
     if (!looksLikeDatabase(path, why)) throw VbError(err::DatabaseOpen, why);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses the connection (the UI thread): no per-call mutex.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         if (db) sqlite3_close(db);

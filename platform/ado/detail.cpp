@@ -221,7 +221,7 @@ CellView viewOf(const RowStore& store, const Cell& c) {
     v.tag = c.tag;
     switch (c.tag) {
     case Tag::Null: break;
-    case Tag::Int: v.i = c.i; v.d = static_cast<double>(c.i); break;
+    case Tag::Int: v.i = c.i; break;
     case Tag::Real:
     case Tag::Date: v.d = c.d; break;
     case Tag::Text: v.s = store.text(c); break;
@@ -236,7 +236,7 @@ CellView viewOf(const Variant& x) {
     case vb::VarType::Null: v.tag = Tag::Null; break;
     case vb::VarType::Integer:
     case vb::VarType::Long:
-    case vb::VarType::Boolean: v.tag = Tag::Int; v.i = x.integer(); v.d = static_cast<double>(v.i); break;
+    case vb::VarType::Boolean: v.tag = Tag::Int; v.i = x.integer(); break;
     case vb::VarType::Single:
     case vb::VarType::Double: v.tag = Tag::Real; v.d = x.number(); break;
     case vb::VarType::Date: v.tag = Tag::Date; v.d = x.dateValue(); break;

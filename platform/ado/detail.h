@@ -68,8 +68,10 @@ bool readStoredDate(std::string_view text, double& serial);
 // A value looked up from a cell or a pending edit, without copying texts.
 struct CellView {
     Tag tag = Tag::Null;
-    double d = 0;          // Real, Date
-    std::int64_t i = 0;    // Int
+    union {
+        double d = 0;      // Real, Date
+        std::int64_t i;    // Int
+    };
     std::string_view s;    // Text
 };
 

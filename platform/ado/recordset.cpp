@@ -326,14 +326,26 @@ void Recordset::Impl::applySort() {
         std::iota(order.begin(), order.end(), 0u);
         return;
     }
+    // The first key is read once per row; later keys only for its ties.
+    struct Item {
+        std::uint32_t row;
+        detail::CellView key;
+    };
     const auto& keys = sortKeys;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        for (const auto& k : keys) {
-            int c = detail::compareForSort(value(a, k.column), value(b, k.column));
-            if (c != 0) return k.descending ? c > 0 : c < 0;
+    const detail::SortKey first = keys.front();
+    std::vector<Item> items;
+    items.reserve(order.size());
+    for (std::uint32_t r : order) items.push_back({r, value(r, first.column)});
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        int c = detail::compareForSort(a.key, b.key);
+        if (c != 0) return first.descending ? c > 0 : c < 0;
+        for (std::size_t k = 1; k < keys.size(); ++k) {
+            c = detail::compareForSort(value(a.row, keys[k].column), value(b.row, keys[k].column));
+            if (c != 0) return keys[k].descending ? c > 0 : c < 0;
         }
         return false;
     });
+    for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].row;
 }
 
 // ---- Impl: writing --------------------------------------------------------------------

@@ -9,24 +9,27 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ado::detail {
 
 enum class Tag : std::uint8_t { Null = 0, Int, Real, Text, Date };
 
+// Trivial, so that a value-initialised (all zero) cell is a Null and blocks of
+// them are cleared with a plain memory fill.
 struct Cell {
-    Tag tag = Tag::Null;
-    std::uint8_t pad[3] = {0, 0, 0};
-    std::uint32_t len = 0;  // text bytes
+    Tag tag;
+    std::uint8_t pad[3];
+    std::uint32_t len;  // text bytes
     union {
         double d;
         std::int64_t i;
         std::uint64_t off;  // text: chunk << 32 | offset in chunk
     };
-    Cell() : i(0) {}
 };
 static_assert(sizeof(Cell) == 16, "cells must stay 16 bytes");
+static_assert(std::is_trivial_v<Cell>, "cells must stay trivial");
 
 class TextArena {
 public:
