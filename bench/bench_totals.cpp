@@ -1,0 +1,116 @@
+// Customer totals over the generator's database (10,000 customers, 200,000
+// lines): clientSum_Count on the open clientRs and buyRs, beside one SQLite
+// statement that computes the same four totals with Group By and writes them.
+// Each runs on its own copy of the database; before every iteration the stored
+// totals are spoiled, so that every customer row has to be written.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "bench/generator/generator.h"
+#include "data/shared_rs.h"
+#include "data/totals.h"
+
+namespace {
+
+const benchgen::Size kSize{10000, 200000, 5000};
+
+std::string freshCopy(const std::string& name) {
+    const std::string source = benchgen::cachedDatabase(kSize);
+    const auto target = std::filesystem::temp_directory_path() / name;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+}
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "?";
+        sqlite3_free(message);
+        throw std::runtime_error(text);
+    }
+}
+
+void spoilTotals(sqlite3* db) {
+    exec(db, "UPDATE clientTable SET 消费合计 = -1, 差额利润 = -1, 购买数 = -1, 差额利润率 = 'x'");
+}
+
+// The same four totals in one statement: lines grouped by customer number
+// without regard to case, every customer written, the rate cut as the routine
+// cuts it.
+constexpr const char* kGroupByStatement = R"(
+UPDATE clientTable SET 消费合计 = t.s, 差额利润 = t.p, 购买数 = t.q,
+  差额利润率 = CASE WHEN t.s = 0 THEN '0' WHEN t.r = 0 THEN '0%'
+    ELSE substr(CAST(t.r AS TEXT), 1, CASE WHEN t.r < 10 THEN 4 WHEN t.r < 100 THEN 5 ELSE 6 END) || '%' END
+FROM (SELECT c.rowid AS id,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.s END AS s,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.p END AS p,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.q END AS q,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE 100.0 * (g.p / g.s) END AS r
+      FROM clientTable c
+      LEFT JOIN (SELECT 客户编号 COLLATE NOCASE AS k, total(实付) AS s, total(差额利润) AS p, total(数量) AS q
+                 FROM buyList GROUP BY 1) g
+        ON g.k = trim(c.客户编号) COLLATE NOCASE) AS t
+WHERE clientTable.rowid = t.id
+)";
+
+// clientRs and buyRs open on a copy of the database, as start-up leaves them.
+struct OpenCopy {
+    explicit OpenCopy(const std::string& name) : path(freshCopy(name)) {
+        resetSharedRecordsets();
+        dbConnection.Open(path);
+        reopen_rs(clientRs, "Select * From clientTable");
+        reopen_rs(buyRs, "Select * From buyList ");
+    }
+    ~OpenCopy() {
+        resetSharedRecordsets();
+        std::filesystem::remove(path);
+    }
+    std::string path;
+};
+
+void BM_clientSum_Count(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_totals_rs.mdb");
+    for (auto _ : state) {
+        state.PauseTiming();
+        spoilTotals(dbConnection.handle());
+        clientRs->Requery();
+        state.ResumeTiming();
+        clientSum_Count(clientRs, buyRs);
+    }
+    state.counters["customers"] = static_cast<double>(clientRs->RecordCount());
+    state.counters["lines"] = static_cast<double>(buyRs->RecordCount());
+}
+
+void BM_groupByStatement(benchmark::State& state) {
+    const std::string path = freshCopy("tolvix_bench_totals_sql.mdb");
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        spoilTotals(db);
+        state.ResumeTiming();
+        exec(db, kGroupByStatement);
+    }
+    sqlite3_close(db);
+    std::filesystem::remove(path);
+}
+
+// Re-reading the lines, which clientSum_Count does at its end: its share of the time.
+void BM_requeryLines(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_totals_rq.mdb");
+    for (auto _ : state)
+        buyRs->Requery();
+}
+
+}  // namespace
+
+BENCHMARK(BM_groupByStatement)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_clientSum_Count)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_requeryLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+#include "data/totals.h"
+
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "data/shared_rs.h"
+
+namespace {
+
+// A summed field: an empty value counts as 0.
+double amount(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? 0.0 : v.toDouble(); }
+
+// The customer number as the comparison of the filter sees it: Latin letters
+// folded, every other character as it is.
+std::string keyOf(std::string_view text) { return vb::UCase(text); }
+
+struct Sums {
+    double spend = 0;     // Σ 实付
+    double profit = 0;    // Σ 差额利润
+    double quantity = 0;  // Σ 数量
+};
+
+// Σ per customer number over the lines of the recordset's current view, each
+// sum taken in the view's row order. Lines without a number belong to nobody.
+std::unordered_map<std::string, Sums> sumsByCustomer(ado::Recordset& lines) {
+    const int keyCol = lines.Fields("客户编号").index();
+    const int spendCol = lines.Fields("实付").index();
+    const int profitCol = lines.Fields("差额利润").index();
+    const int quantityCol = lines.Fields("数量").index();
+    std::unordered_map<std::string, Sums> sums;
+    std::string lastKey;
+    Sums* last = nullptr;
+    const long n = lines.viewCount();
+    for (long row = 0; row < n; ++row) {
+        const vb::Variant key = lines.cell(row, keyCol);
+        if (key.isNull())
+            continue;
+        std::string k = keyOf(vb::textOf(key));
+        if (!last || k != lastKey) {  // the lines of one order stand together
+            last = &sums[k];
+            lastKey = std::move(k);
+        }
+        last->spend += amount(lines.cell(row, spendCol));
+        last->profit += amount(lines.cell(row, profitCol));
+        last->quantity += amount(lines.cell(row, quantityCol));
+    }
+    return sums;
+}
+
+// Runs the writes of a walk over rs as one transaction. When one fails, the
+// transaction is rolled back and rs re-read, so that it shows what the
+// database holds, and the error goes on to the caller.
+template <class Walk>
+void writeInOneTransaction(ado::Recordset& rs, Walk&& walk) {
+    try {
+        ado::inTransaction(rs.connection(), walk);
+    } catch (...) {
+        if (rs.editing())
+            vb::resumeNext([&] { rs.CancelUpdate(); });
+        vb::resumeNext([&] { rs.Requery(); });
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string marginRateText(double spend, double profit) {
+    if (spend == 0)
+        return "0";
+    const double r = 100 * (profit / spend);
+    if (r == 0)
+        return "0%";
+    std::string text = vb::numText(r);
+    if (std::fabs(r) < 1 && text.find('E') != std::string::npos)
+        text = r < 0 ? "-0.0" : "0.00";
+    const int length = r < 10 ? 4 : r < 100 ? 5 : 6;  // a negative rate keeps 4 as well
+    return vb::Left(text, length) + "%";
+}
+
+void clientSum_Count(const ado::RecordsetPtr& clientRecordset, const ado::RecordsetPtr& lineRecordset) {
+    ado::Recordset& customers = *clientRecordset;
+    if (customers.State() != ado::adStateOpen || customers.RecordCount() == 0)
+        return;
+    ado::Recordset& lines = *lineRecordset;
+    lines.setFilter("");
+    customers.MoveFirst();
+
+    const std::unordered_map<std::string, Sums> sums = sumsByCustomer(lines);
+    const ado::Field number = customers.Fields("客户编号");
+    const ado::Field spend = customers.Fields("消费合计");
+    const ado::Field profit = customers.Fields("差额利润");
+    const ado::Field quantity = customers.Fields("购买数");
+    const ado::Field rate = customers.Fields("差额利润率");
+    writeInOneTransaction(customers, [&] {
+        for (; !customers.EOF_(); customers.MoveNext()) {
+            Sums s;  // no lines, or a spend of 0: all zero
+            const auto found = sums.find(keyOf(vb::trimmedText(number.Value())));
+            if (found != sums.end() && found->second.spend != 0)
+                s = found->second;
+            spend = s.spend;
+            profit = s.profit;
+            quantity = s.quantity;
+            rate = marginRateText(s.spend, s.profit);
+            customers.Update();
+        }
+    });
+    lines.Requery();
+}
+
+void profit_Count() {
+    ado::Recordset& lines = *buyRs;
+    if (lines.RecordCount() == 0)
+        return;
+    const bool atStart = lines.BOF();
+    const bool atEnd = lines.EOF_();
+    const ado::Recordset::Bookmark kept = atStart || atEnd ? 0 : lines.getBookmark();
+
+    const ado::Field paid = lines.Fields("实付");
+    const ado::Field quantity = lines.Fields("数量");
+    const ado::Field cost = lines.Fields("成本");
+    const ado::Field profit = lines.Fields("差额利润");
+    writeInOneTransaction(lines, [&] {
+        for (lines.MoveFirst(); !lines.EOF_(); lines.MoveNext()) {
+            profit = amount(paid.Value()) - amount(quantity.Value()) * amount(cost.Value());
+            lines.Update();
+        }
+    });
+    if (atStart) {
+        lines.MoveFirst();
+        lines.MovePrevious();
+    } else if (!atEnd) {
+        lines.setBookmark(kept);
+    }
+}

@@ -1,0 +1,259 @@
+// Customer totals and the margin profit of the lines, read back from the database.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/shared_rs.h"
+#include "data/totals.h"
+#include "tests/support/temp_db.h"
+
+namespace {
+
+TEST(MarginRateText, CutsTheRateByItsSize) {
+    EXPECT_EQ(marginRateText(100, 12.3456), "12.34%");
+    EXPECT_EQ(marginRateText(200, 11), "5.5%");
+    EXPECT_EQ(marginRateText(3, 1), "33.33%");
+    EXPECT_EQ(marginRateText(100, 0.123), "0.12%");
+    EXPECT_EQ(marginRateText(100, 0.5), "0.5%");
+    EXPECT_EQ(marginRateText(100, 150.789), "150.78%");
+    EXPECT_EQ(marginRateText(100, 1234.5), "1234.5%");
+    EXPECT_EQ(marginRateText(100, -3.25), "-3.2%");
+    EXPECT_EQ(marginRateText(100, -25.5), "-25.%");
+    EXPECT_EQ(marginRateText(100, -150.7), "-150%");
+    EXPECT_EQ(marginRateText(100, 0), "0%");
+    EXPECT_EQ(marginRateText(0, 5), "0");
+    EXPECT_EQ(marginRateText(0, 0), "0");
+}
+
+TEST(MarginRateText, ATinyRateKeepsItsDecimalForm) {
+    EXPECT_EQ(marginRateText(1e9, 1), "0.00%");   // 1E-07 as a number's text
+    EXPECT_EQ(marginRateText(1e9, -1), "-0.0%");
+    EXPECT_EQ(marginRateText(1, 1), "100%");
+}
+
+class Totals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSharedRecordsets();
+        dbConnection.Open(db.path());
+    }
+    void TearDown() override { resetSharedRecordsets(); }
+
+    void customer(const std::string& number, double spend = -9, const std::string& rate = "x") {
+        db.exec("INSERT INTO clientTable (客户编号, 消费合计, 购买数, 差额利润, 差额利润率) VALUES ('" + number +
+                "', " + std::to_string(spend) + ", -9, -9, '" + rate + "')");
+    }
+    // A purchase line; "NULL" leaves a value empty.
+    void line(const std::string& number, const std::string& paid, const std::string& profit,
+              const std::string& quantity, const std::string& cost = "0", const std::string& date = "2004-01-01") {
+        db.exec("INSERT INTO buyList (订单号, 客户编号, 日期, 实付, 差额利润, 数量, 成本) VALUES ('100001', '" + number +
+                "', '" + date + "', " + paid + ", " + profit + ", " + quantity + ", " + cost + ")");
+    }
+    void openBoth() {
+        reopen_rs(clientRs, "Select * From clientTable");
+        reopen_rs(buyRs, "Select * From buyList ");
+    }
+    // The stored totals of the customer row with the given serial number.
+    std::string stored(int serial) const {
+        const std::string where = " FROM clientTable WHERE 流水号 = " + std::to_string(serial);
+        return db.text("SELECT 消费合计" + where) + " " + db.text("SELECT 差额利润" + where) + " " +
+               db.text("SELECT 购买数" + where) + " " + db.text("SELECT 差额利润率" + where);
+    }
+
+    testsupport::TempDb db;
+};
+
+TEST_F(Totals, SumsEachCustomersLines) {
+    customer("1001");
+    customer("1002");
+    line("1001", "27", "6", "3");
+    line("1002", "100", "12.3456", "1");
+    line("1001", "73", "5", "2");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "100.0 11.0 5.0 11%");
+    EXPECT_EQ(stored(2), "100.0 12.3456 1.0 12.34%");
+}
+
+TEST_F(Totals, ACustomerWithoutLinesGetsZeros) {
+    customer("1001", 55, "7%");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "0.0 0.0 0.0 0");
+}
+
+TEST_F(Totals, ASpendOfZeroGivesZerosEvenWithAProfit) {
+    customer("1001");
+    line("1001", "10", "5", "1");
+    line("1001", "-10", "2", "4");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "0.0 0.0 0.0 0");
+}
+
+TEST_F(Totals, NoProfitGivesZeroPercent) {
+    customer("1001");
+    line("1001", "200", "0", "2");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "200.0 0.0 2.0 0%");
+}
+
+TEST_F(Totals, EmptyValuesCountAsZero) {
+    customer("1001");
+    customer("1002");
+    line("1001", "NULL", "3", "1");
+    line("1001", "50", "NULL", "NULL");
+    line("1001", "50", "7", "2");
+    line("1002", "20", "2", "1");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "100.0 10.0 3.0 10%");
+    EXPECT_EQ(stored(2), "20.0 2.0 1.0 10%");
+}
+
+TEST_F(Totals, NumbersMatchWithoutRegardToCaseAndCustomerNumbersAreTrimmed) {
+    customer("ab1");
+    customer(" CD2 ");
+    line("AB1", "10", "1", "1");
+    line("ab1", "10", "1", "1");
+    line("cd2", "30", "3", "3");
+    line("cd2 ", "1000", "1", "1");  // a line's own blanks are kept: no match
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "20.0 2.0 2.0 10%");
+    EXPECT_EQ(stored(2), "30.0 3.0 3.0 10%");
+}
+
+TEST_F(Totals, AQuoteInTheNumberStillSelectsTheLines) {
+    customer("O''Brien");
+    line("O''Brien", "40", "4", "4");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "40.0 4.0 4.0 10%");
+}
+
+TEST_F(Totals, EveryRowOfADuplicatedNumberGetsTheSums) {
+    customer("1001");
+    customer("1001");
+    line("1001", "10", "2", "1");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "10.0 2.0 1.0 20%");
+    EXPECT_EQ(stored(2), "10.0 2.0 1.0 20%");
+}
+
+TEST_F(Totals, SumsInTheOrderTheLinesStand) {
+    customer("1001");
+    // 差额利润 only orders the lines here: 1e16, -1e16, 1 when sorted by it.
+    line("1001", "1e16", "1", "0");
+    line("1001", "1", "3", "0");
+    line("1001", "-1e16", "2", "0");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(db.number("SELECT 消费合计 FROM clientTable"), 0);  // 1e16 + 1 is 1e16
+
+    buyRs->setSort("差额利润");
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(db.number("SELECT 消费合计 FROM clientTable"), 1);
+}
+
+TEST_F(Totals, OnlyTheCustomersOfAFilteredViewAreRecomputed) {
+    customer("1001");
+    customer("1002");
+    line("1001", "10", "1", "1");
+    line("1002", "10", "1", "1");
+    openBoth();
+    clientRs->setFilter("客户编号 = '1002'");
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_EQ(stored(1), "-9.0 -9.0 -9.0 x");
+    EXPECT_EQ(stored(2), "10.0 1.0 1.0 10%");
+    EXPECT_EQ(clientRs->Filter(), "客户编号 = '1002'");
+}
+
+TEST_F(Totals, LeavesTheCustomersAtTheirEndAndTheLinesRequeriedWithoutFilter) {
+    customer("1001");
+    customer("1002");
+    line("1001", "10", "1", "1");
+    openBoth();
+    buyRs->setFilter("客户编号 = '1002'");
+    line("1002", "20", "2", "2");  // written past buyRs: seen after the requery
+    clientSum_Count(clientRs, buyRs);
+    EXPECT_TRUE(clientRs->EOF_());
+    EXPECT_EQ(buyRs->Filter(), "");
+    EXPECT_EQ(buyRs->RecordCount(), 2);
+    EXPECT_EQ(buyRs->AbsolutePosition(), 1);
+    // The line that buyRs had not read yet was not summed.
+    EXPECT_EQ(stored(2), "0.0 0.0 0.0 0");
+}
+
+TEST_F(Totals, AClosedOrEmptyCustomerRecordsetChangesNothing) {
+    line("1001", "10", "1", "1");
+    reopen_rs(buyRs, "Select * From buyList ");
+    buyRs->setFilter("客户编号 = '9'");
+    clientSum_Count(clientRs, buyRs);  // clientRs never opened
+    EXPECT_EQ(buyRs->Filter(), "客户编号 = '9'");
+    reopen_rs(clientRs, "Select * From clientTable");
+    clientSum_Count(clientRs, buyRs);  // no customers
+    EXPECT_EQ(buyRs->Filter(), "客户编号 = '9'");
+}
+
+TEST_F(Totals, AClosedLineRecordsetFailsBeforeAnythingIsWritten) {
+    customer("1001");
+    reopen_rs(clientRs, "Select * From clientTable");
+    EXPECT_THROW(clientSum_Count(clientRs, buyRs), vb::VbError);
+    EXPECT_EQ(stored(1), "-9.0 -9.0 -9.0 x");
+}
+
+TEST_F(Totals, AFailedWriteLeavesEveryCustomerAsItWas) {
+    // A copy whose rate field is too narrow for "12.34%".
+    db.exec("CREATE TABLE narrowClients (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, 客户编号 TEXT(20) COLLATE NOCASE,"
+            " 消费合计 DOUBLE, 购买数 DOUBLE, 差额利润 DOUBLE, 差额利润率 TEXT(3) COLLATE NOCASE)");
+    db.exec("INSERT INTO narrowClients (客户编号, 消费合计, 购买数, 差额利润, 差额利润率)"
+            " VALUES ('1001', -9, -9, -9, 'x'), ('1002', -9, -9, -9, 'x')");
+    line("1002", "100", "12.3456", "1");
+    reopen_rs(clientRs, "Select * From narrowClients");
+    reopen_rs(buyRs, "Select * From buyList ");
+    EXPECT_THROW(clientSum_Count(clientRs, buyRs), vb::VbError);
+    EXPECT_EQ(db.number("SELECT 消费合计 FROM narrowClients WHERE 客户编号 = '1001'"), -9);
+    EXPECT_EQ(db.text("SELECT 差额利润率 FROM narrowClients WHERE 客户编号 = '1001'"), "x");
+    // The recordset shows what the database holds.
+    clientRs->MoveFirst();
+    EXPECT_EQ(clientRs->Fields("消费合计").Value().toDouble(), -9);
+}
+
+TEST_F(Totals, ProfitOfEveryLineFromPaidQuantityAndCost) {
+    line("1001", "27", "0", "3", "7");
+    line("1001", "NULL", "0", "2", "5");
+    line("1001", "30", "0", "NULL", "5");
+    line("1001", "30", "0", "2", "NULL");
+    reopen_rs(buyRs, "Select * From buyList ");
+    buyRs->MoveNext();
+    const auto current = buyRs->getBookmark();
+    profit_Count();
+    EXPECT_EQ(buyRs->getBookmark(), current);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 1"), 6);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 2"), -10);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 3"), 30);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 4"), 30);
+}
+
+TEST_F(Totals, ProfitOfTheFilteredLinesOnly) {
+    line("1001", "27", "0", "3", "7");
+    line("1002", "27", "0", "3", "7");
+    reopen_rs(buyRs, "Select * From buyList ");
+    buyRs->setFilter("客户编号 = '1002'");
+    profit_Count();
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 1"), 0);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 2"), 6);
+    EXPECT_EQ(buyRs->Filter(), "客户编号 = '1002'");
+    EXPECT_EQ(buyRs->AbsolutePosition(), 1);
+}
+
+TEST_F(Totals, ProfitOfNoLinesDoesNothing) {
+    reopen_rs(buyRs, "Select * From buyList ");
+    profit_Count();
+    EXPECT_TRUE(buyRs->EOF_());
+}
+
+}  // namespace
