@@ -1,0 +1,380 @@
+#include "platform/forms/data_grid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPointer>
+#include <map>
+
+namespace forms {
+
+// ---- the model: asks the recordset for what the view shows ----
+
+class RecordsetModel : public QAbstractTableModel {
+public:
+    explicit RecordsetModel(DataGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    void reset(ado::Recordset* rs) {
+        beginResetModel();
+        rs_ = rs;
+        captions_.clear();
+        marker_ = -1;
+        count();
+        endResetModel();
+    }
+    // Takes the new row count after the recordset's rows changed; columns
+    // and their state stay.
+    void rowsChanged() {
+        const long before = rows_;
+        long after = 0;
+        int cols = 0;
+        measure(after, cols);
+        if (cols != cols_) {
+            reset(rs_);
+            return;
+        }
+        if (after > before) {
+            beginInsertRows(QModelIndex(), int(before), int(after - 1));
+            rows_ = after;
+            endInsertRows();
+        } else if (after < before) {
+            beginRemoveRows(QModelIndex(), int(after), int(before - 1));
+            rows_ = after;
+            endRemoveRows();
+        }
+        valuesChanged();
+    }
+    void valuesChanged() {
+        if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(int(rows_ - 1), cols_ - 1));
+    }
+    void setMarker(long row) {
+        const long old = marker_;
+        marker_ = row;
+        if (old >= 0 && old < rows_) emit headerDataChanged(Qt::Vertical, int(old), int(old));
+        if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, int(row), int(row));
+    }
+    long rows() const { return rows_; }
+    void setCaption(int column, const QString& c) {
+        captions_[column] = c;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(rows_);
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : cols_;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!rs_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+        try {
+            return qs(vb::textOf(rs_->cell(index.row(), index.column())));
+        } catch (...) {
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole) return QVariant();
+        if (o == Qt::Vertical) return section == marker_ ? QStringLiteral("▶") : QString();
+        auto it = captions_.find(section);
+        if (it != captions_.end()) return it->second;
+        try {
+            if (rs_ && section < cols_) return qs(rs_->fieldInfo(section).name);
+        } catch (...) {
+        }
+        return QVariant();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (!index.isValid() || !grid_->allowUpdate_ || !rs_) return f;
+        try {
+            if (!rs_->fieldInfo(index.column()).autoIncrement) f |= Qt::ItemIsEditable;
+        } catch (...) {
+        }
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!rs_ || !index.isValid() || role != Qt::EditRole) return false;
+        const std::string text = ss(value.toString());
+        bool changed = false;
+        const bool ok = guard([&] {
+            if (vb::textOf(rs_->cell(index.row(), index.column())) == text) return;
+            rs_->setGridCell(index.row(), index.column(), vb::Variant(text));
+            changed = true;
+        });
+        if (!ok || !changed) return ok;
+        emit dataChanged(index, index);
+        // After the editor has closed, as the control raised it.
+        const int column = index.column();
+        QPointer<DataGrid> grid(grid_);
+        QMetaObject::invokeMethod(
+            grid_, [grid, column] {
+                if (grid) grid->AfterColEdit(column);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    void measure(long& rows, int& cols) const {
+        rows = 0;
+        cols = 0;
+        try {
+            if (rs_ && rs_->State() == ado::adStateOpen) {
+                rows = rs_->viewCount();
+                cols = rs_->FieldCount();
+            }
+        } catch (...) {
+            rows = 0;
+            cols = 0;
+        }
+    }
+    void count() { measure(rows_, cols_); }
+
+    DataGrid* grid_;
+    ado::Recordset* rs_ = nullptr;
+    long rows_ = 0;
+    int cols_ = 0;
+    long marker_ = -1;
+    std::map<int, QString> captions_;
+};
+
+// ---- the grid ----
+
+DataGrid::DataGrid() {
+    model_ = new RecordsetModel(this);
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    QHeaderView* v = verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultSectionSize(fontMetrics().height() + 6);
+    v->setMinimumSectionSize(fontMetrics().height() + 2);
+    v->setFixedWidth(18);
+    v->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QObject::connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& c, const QModelIndex& p) { currentChangedByView(c, p); });
+}
+
+DataGrid::~DataGrid() { unlisten(); }
+
+template <class F>
+void DataGrid::quietly(F&& change) {
+    const bool was = syncing_;
+    syncing_ = true;
+    change();
+    syncing_ = was;
+}
+
+void DataGrid::listen() {
+    if (!rs_) return;
+    QPointer<DataGrid> self(this);
+    ado::Recordset* bound = rs_.get();
+    listener_ = rs_->addListener([self, bound](ado::Change c) {
+        if (!self || self->rs_.get() != bound) return;  // gone, or bound elsewhere meanwhile
+        try {
+            self->onChange(c);
+        } catch (...) {
+        }
+    });
+}
+
+void DataGrid::unlisten() {
+    if (rs_ && listener_ >= 0) {
+        try {
+            rs_->removeListener(listener_);
+        } catch (...) {
+        }
+    }
+    listener_ = -1;
+}
+
+void DataGrid::setDataSource(const ado::RecordsetPtr& rs) {
+    unlisten();
+    rs_ = rs;
+    quietly([this] { model_->reset(rs_.get()); });
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, false);
+    sizeColumns();
+    listen();
+    syncCurrent();
+    lastRow_ = currentRow();
+    RowColChange();
+}
+
+int DataGrid::ColumnCount() const { return model_->columnCount(); }
+
+void DataGrid::hideColumn(const std::string& fieldName) {
+    if (!rs_) return;
+    int c = -1;
+    try {
+        c = rs_->fieldIndex(fieldName);
+    } catch (...) {
+    }
+    if (c >= 0 && c < model_->columnCount()) setColumnHidden(c, true);
+}
+
+void DataGrid::showColumn(const std::string& fieldName) {
+    if (!rs_) return;
+    int c = -1;
+    try {
+        c = rs_->fieldIndex(fieldName);
+    } catch (...) {
+    }
+    if (c >= 0 && c < model_->columnCount()) setColumnHidden(c, false);
+}
+
+void DataGrid::showOnly(std::initializer_list<const char*> fieldNames) {
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, true);
+    for (const char* n : fieldNames) showColumn(std::string(n));
+}
+
+std::string DataGrid::columnCaption(int column) const {
+    return ss(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+}
+
+void DataGrid::setColumnCaption(int column, const std::string& caption) { model_->setCaption(column, qs(caption)); }
+
+int DataGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+
+void DataGrid::setCol(int column) {
+    if (column < 0 || column >= model_->columnCount()) forms::raise(380, "无效的属性值");
+    const long r = currentRow();
+    if (r < 0) return;
+    selectionModel()->setCurrentIndex(model_->index(int(r), column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+long DataGrid::currentRow() const {
+    try {
+        return rs_ && rs_->State() == ado::adStateOpen ? rs_->currentViewRow() : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void DataGrid::setAllowUpdate(bool on) {
+    allowUpdate_ = on;
+    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked)
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+int DataGrid::firstVisibleColumn() const {
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c)) return c;
+    return 0;
+}
+
+void DataGrid::syncCurrent() {
+    const long r = currentRow();
+    syncing_ = true;
+    if (r >= 0 && r < model_->rows() && model_->columnCount() > 0) {
+        int col = currentIndex().isValid() ? currentIndex().column() : -1;
+        if (col < 0 || isColumnHidden(col)) col = firstVisibleColumn();
+        const QModelIndex idx = model_->index(int(r), col);
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx, QAbstractItemView::EnsureVisible);
+    } else {
+        selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+    }
+    syncing_ = false;
+    model_->setMarker(r);
+}
+
+void DataGrid::onChange(ado::Change c) {
+    switch (c) {
+    case ado::Change::Closed:
+        quietly([this] { model_->reset(rs_.get()); });
+        syncCurrent();
+        lastRow_ = -1;
+        RowColChange();
+        break;
+    case ado::Change::Rows:
+        quietly([this] { model_->rowsChanged(); });
+        syncCurrent();
+        lastRow_ = currentRow();
+        RowColChange();
+        break;
+    case ado::Change::Values: {
+        quietly([this] { model_->rowsChanged(); });
+        syncCurrent();
+        const long r = currentRow();
+        if (r != lastRow_) {
+            lastRow_ = r;
+            RowColChange();
+        }
+        break;
+    }
+    case ado::Change::CurrentRow: {
+        syncCurrent();
+        const long r = currentRow();
+        if (r != lastRow_) {
+            lastRow_ = r;
+            RowColChange();
+        }
+        break;
+    }
+    }
+}
+
+void DataGrid::currentChangedByView(const QModelIndex& current, const QModelIndex& previous) {
+    if (syncing_ || !rs_ || !current.isValid()) return;
+    guard([&] {
+        if (current.row() != currentRow()) {
+            rs_->setCurrentViewRow(current.row());  // the recordset tells the grid, which raises RowColChange
+            const long r = currentRow();
+            if (r != lastRow_) {  // a recordset that did not tell
+                syncCurrent();
+                lastRow_ = r;
+                RowColChange();
+            }
+        } else if (current.column() != previous.column()) {
+            RowColChange();
+        }
+    });
+}
+
+void DataGrid::sizeColumns() {
+    if (!rs_) return;
+    const QFontMetrics fm = fontMetrics();
+    const int wide = fm.horizontalAdvance(QStringLiteral("中"));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int content = 0;
+        try {
+            const ado::FieldInfo& f = rs_->fieldInfo(c);
+            switch (f.form) {
+            case ado::FieldForm::Text: content = int(std::clamp<long>(f.definedSize, 4, 12)) * wide; break;
+            case ado::FieldForm::Date: content = fm.horizontalAdvance(QStringLiteral("2000-12-31")); break;
+            case ado::FieldForm::Boolean: content = fm.horizontalAdvance(QStringLiteral("False")); break;
+            default: content = fm.horizontalAdvance(QStringLiteral("0000000000")); break;
+            }
+        } catch (...) {
+        }
+        const int header = fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        setColumnWidth(c, std::min(260, std::max(content, header) + 14));
+    }
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) Click();  // before the row change the press makes
+    QTableView::mousePressEvent(e);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) DblClick();
+}
+
+}  // namespace forms

@@ -1,0 +1,88 @@
+#pragma once
+// The data grid (MSDataGridLib.DataGrid): a QTableView over a model bound to
+// an ado::Recordset. The model asks the recordset for the cells on screen
+// only; nothing is copied, so 200,000 rows open at once.
+#include <QTableView>
+#include <string>
+
+#include "platform/ado/ado.h"
+#include "platform/forms/controls.h"
+
+namespace forms {
+
+class RecordsetModel;
+
+class DataGrid : public Control<QTableView> {
+public:
+    DataGrid();
+    ~DataGrid() override;
+
+    // ---- binding (Set DataGrid1.DataSource = rs) ----
+    // Shows the recordset's fields in their order, headed by their names, all
+    // visible again, and follows its current row. Binding, also to the same
+    // recordset again, raises RowColChange. nullptr unbinds.
+    void setDataSource(const ado::RecordsetPtr& rs);
+    const ado::RecordsetPtr& DataSource() const { return rs_; }
+    void ReBind() { setDataSource(rs_); }
+
+    // ---- columns (field positions, hidden ones counted) ----
+    int ColumnCount() const;
+    // By field name (as the recordset compares names); a name the recordset
+    // does not have is passed over.
+    void hideColumn(const std::string& fieldName);
+    void showColumn(const std::string& fieldName);
+    using QTableView::hideColumn;  // by position
+    using QTableView::showColumn;
+    bool columnVisible(int column) const { return !isColumnHidden(column); }
+    // Shows only these fields (the cart shows seven), in the recordset's order.
+    void showOnly(std::initializer_list<const char*> fieldNames);
+    std::string columnCaption(int column) const;
+    void setColumnCaption(int column, const std::string& caption);
+    void setColumnWidthTwips(int column, int widthTwips) { setColumnWidth(column, px(widthTwips)); }
+
+    // ---- current cell ----
+    // The current column (its field position, hidden columns counted), -1 when none.
+    int Col() const;
+    void setCol(int column);
+    // The recordset's current row as a view position (0-based), -1 when none.
+    long currentRow() const;
+
+    // ---- editing ----
+    // Cells may be edited: each edit is a pending grid edit of the recordset
+    // (Recordset::setGridCell), written by its UpdateBatch. Off by default.
+    void setAllowUpdate(bool on);
+    bool AllowUpdate() const { return allowUpdate_; }
+
+    // ---- events ----
+    Event<> Click;         // a click in the grid: before the row change it makes
+    Event<> DblClick;
+    // The current row or column changed: by the user, or because the program
+    // moved the recordset, filtered or sorted it, deleted a row or bound the grid.
+    Event<> RowColChange;
+    Event<int> AfterColEdit;  // a cell was edited (the column's field position)
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    friend class RecordsetModel;
+    void onChange(ado::Change c);
+    void syncCurrent();
+    template <class F>
+    void quietly(F&& change);
+    void currentChangedByView(const QModelIndex& current, const QModelIndex& previous);
+    void sizeColumns();
+    void listen();
+    void unlisten();
+    int firstVisibleColumn() const;
+
+    RecordsetModel* model_;
+    ado::RecordsetPtr rs_;
+    int listener_ = -1;
+    long lastRow_ = -1;
+    bool syncing_ = false;
+    bool allowUpdate_ = false;
+};
+
+}  // namespace forms

@@ -1,0 +1,74 @@
+#pragma once
+// The MDI main window: a form holding a QMainWindow (menu bar, tool bars) whose
+// centre is the QMdiArea of the child windows.
+#include <QMainWindow>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms/form.h"
+
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QAction;
+
+namespace forms {
+
+class MdiFrame : public Form {
+public:
+    explicit MdiFrame(std::string name = "MDIForm1");
+    ~MdiFrame() override;
+
+    QMainWindow* mainWindow() const { return window_; }
+    QMdiArea* mdiArea() const { return area_; }
+    QMenuBar* menuBar() const;
+    // A menu of the menu bar, and a tool bar docked at the top.
+    QMenu* addMenu(const std::string& caption);
+    QToolBar* addToolBar(const std::string& title);
+
+    // The active child: the child window that has the focus among the children
+    // (it stays the active child while a dialog, the help window or another
+    // top-level window has the focus); nullptr / "" when none is shown.
+    Form* activeChild() const;
+    std::string activeChildName() const;
+    // The loaded child windows (shown or hidden), in loading order.
+    std::vector<Form*> children() const;
+    // The loaded child window of that name (exact, case-sensitive), or nullptr.
+    Form* child(std::string_view name) const;
+
+    // Shows a child by form name, loading a registered form first when it is
+    // not loaded; it becomes the active child. nullptr for an unknown name.
+    Form* showChild(std::string_view name);
+    // These act on a loaded child of that exact name and do nothing otherwise.
+    void hideChild(std::string_view name);
+    void maximizeChild(std::string_view name);
+    // Unloads it (its unload handling runs); false when there is no such loaded
+    // child or its unload was cancelled.
+    bool unloadChild(std::string_view name);
+
+protected:
+    bool unloadOwnedForms() override;
+
+private:
+    friend class Form;
+    void childActivated(Form* f);
+    void childGone(Form* f);
+
+    QMainWindow* window_;
+    QMdiArea* area_;
+    Form* lastActivated_ = nullptr;
+};
+
+// The program's main window (the MdiFrame made first and still alive), or nullptr.
+MdiFrame* mainFrame();
+
+// A menu item whose click runs the handler (through guard()).
+//     forms::addItem(menu, "退出", [this] { exit_Click(); });
+QAction* addItem(QMenu* menu, const std::string& caption, std::function<void()> handler);
+// Runs a handler, through guard(), when a menu is about to open (VB's click of
+// a top-level menu).
+void onOpen(QMenu* menu, std::function<void()> handler);
+
+}  // namespace forms

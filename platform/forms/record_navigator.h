@@ -1,0 +1,29 @@
+#pragma once
+// The record-navigation bar: a position box beside the buttons "<<", "<", ">",
+// ">>". The form owns the controls under its Part's names; the bar lays them
+// out, and the two functions below do what every form's handler does.
+#include <QWidget>
+#include <string>
+
+#include "platform/ado/ado.h"
+#include "platform/forms/controls.h"
+
+namespace forms {
+
+class RecordNavigator : public QWidget {
+public:
+    // Lays out positionBox and the four buttons (375 x 255 twips each) in a
+    // row; the box stands before the buttons unless boxFirst is false.
+    RecordNavigator(TextBox& positionBox, ControlArray<CommandButton>& buttons, bool boxFirst = true);
+};
+
+// The move of navigation button index (0 "<<", 1 "<", 2 ">", 3 ">>") with the
+// Parts' fallback at both ends: MovePrevious then MoveFirst at BOF, MoveNext
+// then MoveLast at EOF. An empty recordset raises, as its moves do: test first.
+void moveRecord(ado::Recordset& rs, int index);
+
+// "position/count", or "0/0" for an empty recordset. Forms that write another
+// text ("0", " / ") write it themselves.
+std::string positionText(const ado::Recordset& rs);
+
+}  // namespace forms
