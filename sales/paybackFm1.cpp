@@ -1,0 +1,896 @@
+#include "sales/paybackFm1.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/interaction.h"
+#include "platform/forms/record_navigator.h"
+#include "platform/vb/variant.h"
+
+using namespace forms;
+using vb::Variant;
+
+namespace {
+
+const char* const title = "信息提示";
+const char* const msgNoOrder = "无此订单号！";
+const char* const msgAskDeleteOrder = "确实要删除该订单吗？";
+const char* const msgAskDeleteLine = "确实要删除该记录吗？";
+const char* const deleteTitle = "删除提示";
+const char* const msgNoProduct = "库存中无此产品";
+const char* const msgNoStock = "该产品已无库存！";
+const char* const msgOverStock = "超出库存数，该产品现有库存";
+const char* const msgQuantity = "请输入数量！";
+const char* const msgDate = "请重新输入日期，按 2004-1-1 或 2004-10-10格式输入！";
+
+// The lines grid hides the serial number and the line's cost and margin.
+const char* const hiddenLineColumns[] = {"流水号", "成本", "差额利润"};
+
+bool isOpen(const ado::RecordsetPtr& rs) { return rs && rs->State() == ado::adStateOpen; }
+bool hasRows(const ado::RecordsetPtr& rs) { return isOpen(rs) && rs->RecordCount() > 0; }
+bool onRow(const ado::RecordsetPtr& rs) { return hasRows(rs) && !rs->BOF() && !rs->EOF_(); }
+
+// A stored number; an empty field counts as 0.
+double num(const Variant& v) {
+    if (v.isNull() || v.isEmpty()) return 0;
+    return vb::Val(v);
+}
+
+std::string trimmed(const ado::RecordsetPtr& rs, const char* field) {
+    return vb::trimmedText(rs->Fields(field).Value());
+}
+
+// "errors ignored step by step"
+template <class F>
+void step(F&& f) {
+    vb::resumeNext(std::forward<F>(f));
+}
+
+void clearFilter(const ado::RecordsetPtr& rs) {
+    if (isOpen(rs) && !rs->Filter().empty()) rs->setFilter("");
+}
+
+// The discount rule of a purchase line: "0", empty, not above 0 or not below
+// 100 mean full price.
+std::string discountText(const std::string& typed) {
+    const std::string t = vb::Trim(typed);
+    if (t.empty() || t == "0") return "100";
+    const double d = vb::Val(t);
+    if (d <= 0 || d >= 100) return "100";
+    return t;
+}
+
+// The window's own margin-rate text: the single-precision rate cut to 3, 4,
+// 5 or 6 characters by its size, then "%".
+std::string rateText(double spend, double profit) {
+    const float r = static_cast<float>(100 * (profit / spend));
+    const std::string t = vb::singleText(r);
+    int n = 6;
+    if (r < 1) n = 3;
+    else if (r < 10) n = 4;
+    else if (r < 100) n = 5;
+    return vb::Left(t, n) + "%";
+}
+
+// fillingEditor is 2 for the length of an action and 1 after it, also when
+// the action ends with an error.
+struct Filling {
+    std::int16_t& flag;
+    explicit Filling(std::int16_t& f) : flag(f) { flag = 2; }
+    ~Filling() { flag = 1; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+};
+
+}  // namespace
+
+// The values of a purchase line as stored, taken before it changes or goes.
+struct paybackFm1::Line {
+    Variant productNoStored, name, spec, origin, maker, unit, price, quantityStored, discount, cost;
+    std::string clientNo;   // trimmed
+    std::string productNo;  // trimmed
+    double quantity = 0;
+};
+
+// ---------------------------------------------------------------- design ----
+
+paybackFm1::paybackFm1() : Form("paybackFm1", FormKind::Child) {
+    setCaption("订单维护");
+    setDesignSize(11880, 8370);
+    layoutControls();
+    wireEvents();
+}
+
+paybackFm1::~paybackFm1() = default;
+
+void paybackFm1::layoutControls() {
+    // The orders and their lines.
+    Text1.setToolTipText("输入订单号");
+    auto* strip1 = new QHBoxLayout(&Picture1);
+    strip1->setContentsMargins(px(120), px(60), px(120), px(60));
+    strip1->addWidget(&Label1);
+    strip1->addWidget(&Text1, 1);
+    strip1->addWidget(&Command6);
+
+    for (DataGrid* g : {&DataGrid2, &DataGrid1}) {
+        g->setAllowUpdate(false);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    DataGrid2.setMinimumHeight(px(1800));
+    DataGrid1.setMinimumHeight(px(2400));
+    Text2.setReadOnly(true);
+    Text5.setReadOnly(true);
+    Text2.setFixedWidth(px(1335));
+    Text5.setFixedWidth(px(1335));
+
+    auto* lineBar = new QHBoxLayout;
+    lineBar->setContentsMargins(0, 0, 0, 0);
+    lineBar->addWidget(new RecordNavigator(Text5, Command5));
+    lineBar->addStretch(1);
+    lineBar->addWidget(&Command2);
+
+    auto* left = new QVBoxLayout(&Frame2);
+    left->addWidget(&Picture1);
+    left->addWidget(&DataGrid2, 2);
+    left->addWidget(new RecordNavigator(Text2, Command1), 0, Qt::AlignLeft);
+    left->addWidget(&DataGrid1, 3);
+    left->addLayout(lineBar);
+
+    // The line editor.
+    Text3.setToolTipText("购买该产品总数");
+    Text3.setReadOnly(true);
+    Text3.setFixedWidth(px(975));
+    auto* strip2 = new QHBoxLayout(&Picture2);
+    strip2->setContentsMargins(px(120), px(60), px(120), px(60));
+    strip2->addWidget(&Label3);
+    strip2->addStretch(1);
+    strip2->addWidget(&Label4);
+    strip2->addWidget(&Label5);
+    strip2->addSpacing(px(240));
+    strip2->addWidget(&Label6);
+    strip2->addWidget(&Label7);
+    strip2->addSpacing(px(240));
+    strip2->addWidget(&Text3);
+
+    auto* boxes = new QGridLayout;
+    boxes->setHorizontalSpacing(px(90));
+    for (int i = 0; i < 14; ++i) {
+        Label2[i].setBorder(true);
+        Label2[i].setFixedSize(px(1080), px(270));
+        Text4[i].setSelectAllOnFocus(true);
+        Text4[i].setMinimumWidth(px(2175));
+        const int row = i % 7, column = (i / 7) * 3;
+        boxes->addWidget(&Label2[i], row, column);
+        boxes->addWidget(&Text4[i], row, column + 1);
+    }
+    boxes->addWidget(&UpDown1, 10 % 7, 5);
+    boxes->addWidget(&UpDown2, 12 % 7, 5);
+    boxes->setColumnStretch(1, 1);
+    boxes->setColumnStretch(4, 1);
+    // A line keeps its order, its customer and its product: moving a line to
+    // another of them would leave the stock and the totals of both wrong.
+    for (int i = 0; i <= 2; ++i) Text4[i].setLocked(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Command3.setMinimumWidth(px(975));
+    Command4.setMinimumWidth(px(975));
+    buttons->addWidget(&Command3);
+    buttons->addWidget(&Command4);
+
+    auto* right = new QVBoxLayout(&Frame1);
+    right->addWidget(&Picture2);
+    right->addLayout(boxes);
+    right->addStretch(1);
+    right->addLayout(buttons);
+
+    auto* root = new QHBoxLayout(this);
+    root->addWidget(&Frame2, 5);
+    root->addWidget(&Frame1, 6);
+
+    for (int i = 0; i < 14; ++i) setTabOrder(&Text4[i], &Text4[(i + 1) % 14]);
+}
+
+void paybackFm1::wireEvents() {
+    // A click acts on the row it picked: the grid reports the click before it
+    // moves its recordset, so the action runs once the press is through.
+    auto afterPick = [this](void (paybackFm1::*action)()) {
+        QTimer::singleShot(0, this, [this, action] { guard([&] { (this->*action)(); }); });
+    };
+    Text1.Click = [this] { Text1_Click(); };
+    Command6.Click = [this] { Command6_Click(); };
+    DataGrid2.Click = [afterPick] { afterPick(&paybackFm1::DataGrid2_Click); };
+    DataGrid2.RowColChange = [this] { DataGrid2_RowColChange(); };
+    Command1.on(&CommandButton::Click, [this](int index) { Command1_Click(index); });
+    DataGrid1.Click = [afterPick] { afterPick(&paybackFm1::DataGrid1_Click); };
+    DataGrid1.RowColChange = [this] { DataGrid1_RowColChange(); };
+    Command5.on(&CommandButton::Click, [this](int index) { Command5_Click(index); });
+    Command2.Click = [this] { Command2_Click(); };
+    Text4.on(&TextBox::Change, [this](int index) { Text4_Change(index); });
+    Text4.on(&TextBox::GotFocus, [this](int index) { Text4_GotFocus(index); });
+    Text4.on(&TextBox::KeyDown, [this](int index, int& keyCode, int shift) { Text4_KeyDown(index, keyCode, shift); });
+    Text4.on(&TextBox::KeyPress, [this](int index, int& keyAscii) { Text4_KeyPress(index, keyAscii); });
+    UpDown1.UpClick = [this] { UpDown1_UpClick(); };
+    UpDown1.DownClick = [this] { UpDown1_DownClick(); };
+    UpDown2.UpClick = [this] { UpDown2_UpClick(); };
+    UpDown2.DownClick = [this] { UpDown2_DownClick(); };
+    Command3.Click = [this] { Command3_Click(); };
+    Command4.Click = [this] { Command4_Click(); };
+}
+
+// --------------------------------------------------------------- helpers ----
+
+void paybackFm1::bindLines() {
+    DataGrid1.setDataSource(oneClientRs);
+    for (const char* c : hiddenLineColumns) DataGrid1.hideColumn(std::string(c));
+}
+
+void paybackFm1::showOrderPosition() {
+    if (isOpen(productClientRs)) Text2.setText(positionText(*productClientRs));
+}
+
+void paybackFm1::showLinePosition() {
+    if (isOpen(oneClientRs)) Text5.setText(positionText(*oneClientRs));
+}
+
+void paybackFm1::sumOrderLines(double& quantity, double& paid) {
+    quantity = 0;
+    paid = 0;
+    if (!hasRows(oneClientRs)) return;
+    oneClientRs->MoveFirst();
+    while (!oneClientRs->EOF_()) {
+        quantity += num(oneClientRs->Fields("数量").Value());
+        paid += num(oneClientRs->Fields("实付").Value());
+        oneClientRs->MoveNext();
+    }
+    oneClientRs->MoveLast();
+}
+
+void paybackFm1::showOrderTotals(double quantity, double paid) {
+    Label5.setCaption(vb::numText(quantity));
+    Label7.setCaption(vb::numText(paid));
+}
+
+void paybackFm1::showBoughtOfProduct(const std::string& clientNo, const std::string& productNo) {
+    buyRs->setFilter("客户编号 = " + ado::quote(clientNo) + " And 产品编号 = " + ado::quote(productNo));
+    double bought = 0;
+    if (buyRs->RecordCount() > 0) {
+        buyRs->MoveFirst();
+        while (!buyRs->EOF_()) {
+            bought += num(buyRs->Fields("数量").Value());
+            buyRs->MoveNext();
+        }
+    }
+    Text3.setText(vb::numText(bought));
+}
+
+bool paybackFm1::showsLine() const {
+    return !shownSerial_.isEmpty() && !shownRs_.expired() && shownRs_.lock() == oneClientRs;
+}
+
+bool paybackFm1::gotoShownLine() {
+    if (!showsLine() || !hasRows(oneClientRs)) return false;
+    const int serial = oneClientRs->fieldIndex("流水号");
+    if (serial < 0) return false;
+    const long n = oneClientRs->viewCount();
+    for (long row = 0; row < n; ++row) {
+        if (oneClientRs->cell(row, serial) == shownSerial_) {
+            if (oneClientRs->currentViewRow() != row) oneClientRs->setCurrentViewRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void paybackFm1::forgetShownLine() {
+    shownRs_.reset();
+    shownSerial_ = Variant();
+}
+
+paybackFm1::Line paybackFm1::takeLine() {
+    ado::Recordset& rs = *oneClientRs;
+    Line l;
+    l.productNoStored = rs["产品编号"].Value();
+    l.name = rs["品名"].Value();
+    l.spec = rs["规格"].Value();
+    l.origin = rs["产地"].Value();
+    l.maker = rs["厂家"].Value();
+    l.unit = rs["计量单位"].Value();
+    l.price = rs["单价"].Value();
+    l.quantityStored = rs["数量"].Value();
+    l.discount = rs["折扣"].Value();
+    l.cost = rs["成本"].Value();
+    l.clientNo = vb::trimmedText(rs["客户编号"].Value());
+    l.productNo = vb::trimmedText(l.productNoStored);
+    l.quantity = num(l.quantityStored);
+    return l;
+}
+
+namespace {
+// The product in productRs (its filter cleared), searched from its first row.
+bool findProduct(const std::string& productNo) {
+    clearFilter(productRs);
+    if (!hasRows(productRs)) return false;
+    productRs->MoveFirst();
+    productRs->Find("产品编号 = " + ado::quote(productNo));
+    return !productRs->EOF_();
+}
+}  // namespace
+
+bool paybackFm1::giveBack(const Line& line, double quantity) {
+    if (findProduct(line.productNo)) {
+        productRs->Fields("数量") = Variant(num(productRs->Fields("数量").Value()) + quantity);
+        productRs->Update();
+        return true;
+    }
+    // The product was deleted meanwhile: it is made again from the line,
+    // holding the quantity that came back.
+    productRs->AddNew();
+    productRs->Fields("日期") = Variant::date(vb::Today());
+    productRs->Fields("产品编号") = line.productNoStored;
+    productRs->Fields("品名") = line.name;
+    productRs->Fields("规格") = line.spec;
+    productRs->Fields("产地") = line.origin;
+    productRs->Fields("厂家") = line.maker;
+    productRs->Fields("计量单位") = line.unit;
+    productRs->Fields("单价") = line.price;
+    productRs->Fields("数量") = Variant(quantity);
+    productRs->Fields("折扣") = line.discount;
+    productRs->Fields("成本") = line.cost;
+    productRs->Update();
+    return false;
+}
+
+bool paybackFm1::findClient(const std::string& clientNo) {
+    clearFilter(clientRs);
+    if (!hasRows(clientRs)) return false;
+    clientRs->MoveFirst();
+    clientRs->Find("客户编号 = " + ado::quote(clientNo));
+    if (!clientRs->EOF_()) return true;
+    clientRs->MoveLast();
+    return false;
+}
+
+template <class F>
+void paybackFm1::writeTogether(F&& body) {
+    try {
+        ado::inTransaction(dbConnection, std::forward<F>(body));
+    } catch (...) {
+        rereadAfterFailure();
+        throw;
+    }
+}
+
+void paybackFm1::rereadAfterFailure() {
+    // Nothing was written: the data sets show the database again.
+    for (ado::RecordsetPtr* rs : {&productRs, &clientRs, &buyRs, &productClientRs, &oneClientRs})
+        step([&] {
+            if (isOpen(*rs)) (*rs)->Requery();
+        });
+    step([&] { DataGrid2.setDataSource(productClientRs); });
+    step([&] { bindLines(); });
+    step([&] { showOrderPosition(); });
+    step([&] {
+        double q = 0, p = 0;
+        sumOrderLines(q, p);
+        showOrderTotals(q, p);
+    });
+    step([&] { gotoShownLine(); });
+    step([&] { showLinePosition(); });
+}
+
+void paybackFm1::setBusy(bool on) {
+    deleting_ = on;
+    Frame1.setEnabled(!on);
+    Frame2.setEnabled(!on);
+}
+
+// ---------------------------------------------------------------- opening ----
+
+void paybackFm1::Form_Load() { Fm_Activate_paybackFm1(); }
+
+void paybackFm1::Form_Unload(int& cancel) {
+    // An order half-way through its deletion is finished first.
+    if (deleting_) cancel = 1;
+}
+
+void paybackFm1::Fm_Activate_paybackFm1() {
+    fillingEditor = 2;
+    step([&] {
+        reopen_rs(productClientRs, "Select distinct 订单号 From buyList ");
+        DataGrid2.setDataSource(productClientRs);
+    });
+    step([&] { reopen_rs(buyRs, "Select * From buyList "); });
+    step([&] { reopen_rs(productRs, "Select * From productTable "); });
+    // The empty copy of buyList behind the lines grid until an order is chosen.
+    step([&] {
+        guard([&] {
+            ado::inTransaction(dbConnection, [&] {
+                vb::resumeNext([] { run_sql("Drop Table buyList3 "); });
+                run_sql("Select Top 1 * Into buyList3 From buyList");
+                run_sql("Delete * From buyList3 ");
+            });
+        });
+    });
+    step([&] {
+        reopen_rs(oneClientRs, "Select * From buyList3 ");
+        bindLines();
+    });
+    step([&] { Text1.setText(""); });
+    orderChosen = 0;
+    forgetShownLine();
+    step([&] { record_Clear(); });
+    Label5.setCaption("0");
+    Label7.setCaption("0");
+    Text3.setText("0");
+    fillingEditor = 1;
+    step([&] { showOrderPosition(); });
+    step([&] { showLinePosition(); });
+}
+
+// --------------------------------------------------------- the editor ----
+
+void paybackFm1::record_Clear() {
+    for (int i = 0; i <= 9; ++i) Text4[i].setText("");
+    for (int i = 10; i <= 13; ++i) Text4[i].setText("0");
+}
+
+void paybackFm1::record_Display() {
+    if (!onRow(oneClientRs)) return;
+    ado::Recordset& rs = *oneClientRs;
+    auto show = [&](int box, const char* field, bool trim) {
+        const Variant v = rs[field].Value();
+        Text4[box].setText(trim ? vb::trimmedText(v) : vb::textOf(v));
+    };
+    show(0, "订单号", true);
+    show(1, "客户编号", true);
+    show(2, "产品编号", true);
+    show(3, "日期", true);
+    show(4, "品名", true);
+    show(5, "产地", true);
+    show(6, "规格", true);
+    show(7, "厂家", true);
+    show(8, "单价", true);
+    show(9, "计量单位", true);
+    show(10, "数量", false);
+    show(11, "合计", false);
+    show(12, "折扣", true);
+    show(13, "实付", false);
+    shownRs_ = oneClientRs;
+    shownSerial_ = rs["流水号"].Value();
+}
+
+void paybackFm1::record_Write() {
+    if (!isOpen(oneClientRs)) return;
+    ado::Recordset& rs = *oneClientRs;
+    auto text = [&](const char* field, int box) {
+        const ado::Field f = rs[field];
+        f = Variant(vb::Trim(vb::Left(Text4[box].Text(), f.DefinedSize())));
+    };
+    rs["日期"] = Variant::date(vb::CDate(Variant(vb::Trim(vb::Left(Text4[3].Text(), 10)))));
+    text("品名", 4);
+    text("产地", 5);
+    text("规格", 6);
+    text("厂家", 7);
+    const double price = vb::Val(Text4[8].Text());
+    const double quantity = vb::Val(Text4[10].Text());
+    const std::string discount = discountText(Text4[12].Text());
+    const double total = price * quantity;
+    const double paid = vb::Val(discount) * total / 100;
+    rs["单价"] = Variant(price);
+    text("计量单位", 9);
+    rs["数量"] = Variant(quantity);
+    rs["合计"] = Variant(total);
+    rs["折扣"] = Variant(vb::Left(discount, rs["折扣"].DefinedSize()));
+    rs["实付"] = Variant(paid);
+    rs["差额利润"] = Variant(paid - quantity * num(rs["成本"].Value()));
+}
+
+bool paybackFm1::stock_check() {
+    const double wanted = vb::Val(Text4[10].Text());
+    if (wanted <= 0) {
+        MsgBox(msgQuantity, vbOKOnly, title);
+        return false;
+    }
+    // The line shown as stored: its product and the quantity it already took.
+    if (!showsLine() || !isOpen(oneClientRs)) return false;
+    const int serialCol = oneClientRs->fieldIndex("流水号");
+    const int productCol = oneClientRs->fieldIndex("产品编号");
+    const int quantityCol = oneClientRs->fieldIndex("数量");
+    long row = -1;
+    for (long r = 0, n = oneClientRs->viewCount(); r < n && row < 0; ++r)
+        if (oneClientRs->cell(r, serialCol) == shownSerial_) row = r;
+    if (row < 0) return false;
+    const std::string productNo = vb::trimmedText(oneClientRs->cell(row, productCol));
+    const double taken = num(oneClientRs->cell(row, quantityCol));
+
+    const bool found = findProduct(productNo);
+    const double stock = found ? num(productRs->Fields("数量").Value()) : 0;
+    if (stock + taken - wanted >= 0) return true;
+    if (!found) MsgBox(msgNoProduct, vbOKOnly, title);
+    else if (stock <= 0) MsgBox(msgNoStock, vbOKOnly, title);
+    else MsgBox(msgOverStock + vb::numText(stock), vbOKOnly, title);
+    return false;
+}
+
+void paybackFm1::Text4_Change(int index) {
+    if (deleting_ || fillingEditor == 2 || !hasRows(oneClientRs) || !showsLine()) return;
+    if (index == 10) {
+        // Nothing to check yet while the quantity is being typed; 保存 refuses it.
+        if (vb::Val(Text4[10].Text()) <= 0) return;
+        if (!stock_check()) return;
+    } else if (index != 12) {
+        return;
+    }
+    const double due = vb::Val(Text4[8].Text()) * vb::Val(Text4[10].Text());
+    double paid;
+    const std::string d = Text4[12].Text();
+    if (d == "0" || d.empty()) {
+        Text4[12].setText("100");
+        paid = due;
+    } else {
+        const double v = vb::Val(d);
+        if (v <= 0 || v >= 100) Text4[12].setText("100");
+        paid = vb::Val(Text4[12].Text()) * due / 100;
+    }
+    Text4[11].setText(vb::numText(due));
+    Text4[13].setText(vb::numText(paid));
+}
+
+void paybackFm1::Text4_GotFocus(int index) { Text4[index].selectAll_(); }
+
+void paybackFm1::Text4_KeyDown(int index, int& keyCode, int shift) {
+    if (shift != vbCtrlMask) return;
+    if (keyCode == vbKeyRight) {
+        Text4[(index + 1) % 14].SetFocus();
+        keyCode = 0;
+    } else if (keyCode == vbKeyLeft) {
+        Text4[(index + 13) % 14].SetFocus();
+        keyCode = 0;
+    }
+}
+
+void paybackFm1::Text4_KeyPress(int index, int& keyAscii) {
+    if (keyAscii != vbKeyReturn) return;
+    Text4[(index + 1) % 14].SetFocus();
+    keyAscii = 0;
+}
+
+void paybackFm1::UpDown1_UpClick() { Text4[10].setText(vb::numText(vb::Val(Text4[10].Text()) + 1)); }
+
+void paybackFm1::UpDown1_DownClick() {
+    Text4[10].setText(vb::numText(vb::Val(Text4[10].Text()) - 1));
+    if (vb::Val(Text4[10].Text()) <= 0) Text4[10].setText("0");
+}
+
+void paybackFm1::UpDown2_UpClick() {
+    Text4[12].setText(vb::numText(vb::Val(Text4[12].Text()) + 1));
+    if (vb::Val(Text4[12].Text()) >= 100) Text4[12].setText("100");
+}
+
+void paybackFm1::UpDown2_DownClick() {
+    Text4[12].setText(vb::numText(vb::Val(Text4[12].Text()) - 1));
+    if (vb::Val(Text4[12].Text()) <= 0) Text4[12].setText("0");
+}
+
+// ------------------------------------------------------------------ 保存 ----
+
+void paybackFm1::Command3_Click() {
+    if (deleting_ || orderChosen == 0 || !hasRows(oneClientRs) || !showsLine()) return;
+    Filling filling(fillingEditor);
+    // Refused before anything is written.
+    if (!vb::IsDate(vb::Trim(vb::Left(Text4[3].Text(), 10)))) {
+        MsgBox(msgDate, vbOKOnly, title);
+        return;
+    }
+    if (!stock_check()) return;
+    if (!gotoShownLine()) return;
+
+    oldQuantity = num(oneClientRs->Fields("数量").Value());
+    currentProductNo = trimmed(oneClientRs, "产品编号");
+    currentClientNo = trimmed(oneClientRs, "客户编号");
+    const std::string clientNo = currentClientNo, productNo = currentProductNo;
+    writeTogether([&] {
+        record_Write();
+        oneClientRs->Update();
+        payback();
+    });
+    // The boxes show the amounts as they were stored.
+    Text4[11].setText(vb::textOf(oneClientRs->Fields("合计").Value()));
+    Text4[12].setText(vb::trimmedText(oneClientRs->Fields("折扣").Value()));
+    Text4[13].setText(vb::textOf(oneClientRs->Fields("实付").Value()));
+
+    double quantity = 0, paid = 0;
+    sumOrderLines(quantity, paid);
+    showOrderTotals(quantity, paid);
+    showBoughtOfProduct(clientNo, productNo);
+    fillingEditor = 1;
+    MsgBox("总计购物数：" + vb::numText(quantity) + "\r\n" + "总计金额数：" + vb::numText(paid), vbOKOnly, title);
+}
+
+void paybackFm1::payback() {
+    if (!hasRows(oneClientRs)) return;
+    const double saved = num(oneClientRs->Fields("数量").Value());
+    const double back = oldQuantity - saved;
+    const bool found = findProduct(currentProductNo);
+    if (found) {
+        productRs->Fields("数量") = Variant(num(productRs->Fields("数量").Value()) + back);
+        productRs->Update();
+    } else if (back > 0) {
+        giveBack(takeLine(), back);
+    }
+    clearFilter(clientRs);
+    clearFilter(buyRs);
+    buyRs->Requery();
+    cost_profit_num();
+    if (found) {
+        oldQuantity = 0;
+        currentProductNo = "";
+    }
+}
+
+void paybackFm1::cost_profit_num() {
+    // 1. Where the two recordsets stand, to return there.
+    ado::Recordset::Bookmark clientMark = 0, buyMark = 0;
+    const bool clientKept = onRow(clientRs), buyKept = onRow(buyRs);
+    if (clientKept) clientMark = clientRs->getBookmark();
+    if (buyKept) buyMark = buyRs->getBookmark();
+    // 2.
+    if (!findClient(currentClientNo)) return;
+    // 3.
+    if (!hasRows(buyRs)) {
+        clientRs->Fields("消费合计") = Variant(0.0);
+        clientRs->Fields("差额利润") = Variant(0.0);
+        clientRs->Fields("购买数") = Variant(0.0);
+        clientRs->Update();
+        return;
+    }
+    // 4.
+    double spend = 0, profit = 0, quantity = 0;
+    const std::string criterion = "客户编号 = " + ado::quote(currentClientNo);
+    buyRs->MoveFirst();
+    buyRs->Find(criterion);
+    while (!buyRs->EOF_()) {
+        spend += num(buyRs->Fields("实付").Value());
+        profit += num(buyRs->Fields("差额利润").Value());
+        quantity += num(buyRs->Fields("数量").Value());
+        buyRs->Find(criterion, 1);
+    }
+    buyRs->MoveLast();
+    clientRs->Fields("消费合计") = Variant(spend);
+    clientRs->Fields("差额利润") = Variant(profit);
+    clientRs->Fields("购买数") = Variant(quantity);
+    // 5.
+    if (spend == 0) {
+        clientRs->Fields("差额利润率") = Variant("0%");
+        clientRs->Update();
+        return;
+    }
+    // 6.
+    clientRs->Fields("差额利润率") = Variant(rateText(spend, profit));
+    clientRs->Update();
+    if (clientKept) step([&] { clientRs->setBookmark(clientMark); });
+    if (buyKept) step([&] { buyRs->setBookmark(buyMark); });
+}
+
+// ------------------------------------------------------------------ 删除 ----
+
+void paybackFm1::Command4_Click() {
+    if (deleting_ || orderChosen == 0 || !hasRows(oneClientRs) || !showsLine()) return;
+    Filling filling(fillingEditor);
+    if (MsgBox(msgAskDeleteLine, vbOKCancel | vbQuestion, deleteTitle) != vbOK) return;
+    if (!gotoShownLine()) return;
+
+    const Line line = takeLine();
+    oldQuantity = line.quantity;
+    currentClientNo = line.clientNo;
+    double quantity = 0, paid = 0;
+    bool remain = false, clientFound = false, productFound = false;
+    writeTogether([&] {
+        oneClientRs->Delete();
+        oneClientRs->MoveNext();
+        remain = oneClientRs->RecordCount() > 0;
+        if (remain) {
+            sumOrderLines(quantity, paid);
+        } else {
+            productClientRs->Requery();
+            DataGrid2.setDataSource(productClientRs);
+        }
+        // The stock comes back whether or not the customer is still there.
+        productFound = giveBack(line, line.quantity);
+        clearFilter(buyRs);
+        buyRs->Requery();
+        if (findClient(line.clientNo)) {
+            clientFound = true;
+            cost_profit_num();
+        }
+        showBoughtOfProduct(line.clientNo, line.productNo);
+    });
+    // Nothing can be saved into a line that is gone.
+    record_Clear();
+    forgetShownLine();
+    if (!remain) orderChosen = 0;
+    showOrderTotals(quantity, paid);
+    showLinePosition();
+    fillingEditor = 1;
+    if (clientFound && productFound)
+        MsgBox("总计购物数：" + vb::numText(quantity) + "\r\n" + "总计金额数：" + vb::numText(paid), vbOKOnly,
+               title);
+}
+
+// ------------------------------------------------------- orders and lines ----
+
+void paybackFm1::Text1_Click() {
+    Text1.setSelStart(0);
+    Text1.setSelLength(int(vb::Len(vb::Trim(Text1.Text()))));
+}
+
+void paybackFm1::Command6_Click() {
+    if (!hasRows(productClientRs)) return;
+    const std::string wanted = vb::Trim(Text1.Text());
+    if (wanted.empty()) return;
+    productClientRs->MoveFirst();
+    productClientRs->Find("订单号 = " + ado::quote(wanted));
+    if (productClientRs->EOF_()) {
+        productClientRs->MoveLast();
+        MsgBox(msgNoOrder, vbOKOnly, title);
+    }
+    showOrderPosition();
+}
+
+void paybackFm1::DataGrid2_RowColChange() {
+    try {
+        showOrderPosition();
+    } catch (...) {
+        // The position box keeps what it showed.
+    }
+}
+
+void paybackFm1::Command1_Click(int index) {
+    if (deleting_ || !isOpen(productClientRs)) return;
+    if (productClientRs->RecordCount() == 0) {
+        Text2.setText("0/0");
+        return;
+    }
+    moveRecord(*productClientRs, index);
+    showOrderPosition();
+}
+
+void paybackFm1::DataGrid2_Click() {
+    if (deleting_) return;
+    chooseOrder();
+}
+
+void paybackFm1::chooseOrder() {
+    fillingEditor = 2;
+    step([&] { reopen_rs(oneClientRs, "Select * From buyList "); });
+    std::string chosen;
+    step([&] { chosen = trimmed(productClientRs, "订单号"); });
+    step([&] { Label3.setCaption("订单号： " + chosen); });
+    step([&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
+    step([&] { bindLines(); });
+    step([&] { showLinePosition(); });
+    double quantity = 0, paid = 0;
+    step([&] { sumOrderLines(quantity, paid); });
+    step([&] { showOrderTotals(quantity, paid); });
+    step([&] {
+        if (!onRow(oneClientRs)) {
+            Text3.setText("0");
+            return;
+        }
+        showBoughtOfProduct(trimmed(oneClientRs, "客户编号"), trimmed(oneClientRs, "产品编号"));
+    });
+    forgetShownLine();
+    step([&] { record_Clear(); });
+    step([&] { record_Display(); });
+    orderChosen = 1;
+    step([&] {
+        Text4[10].SetFocus();
+        Text4[10].selectAll_();
+    });
+    fillingEditor = 1;
+}
+
+void paybackFm1::DataGrid1_Click() {
+    if (deleting_) return;
+    showClickedLine();
+}
+
+void paybackFm1::showClickedLine() {
+    if (!hasRows(oneClientRs) || !onRow(oneClientRs)) return;
+    Filling filling(fillingEditor);
+    record_Clear();
+    record_Display();
+    const ado::Recordset::Bookmark mark = oneClientRs->getBookmark();
+    double quantity = 0, paid = 0;
+    sumOrderLines(quantity, paid);
+    oneClientRs->setBookmark(mark);
+    showOrderTotals(quantity, paid);
+    showBoughtOfProduct(trimmed(oneClientRs, "客户编号"), trimmed(oneClientRs, "产品编号"));
+    Text4[10].SetFocus();
+    Text4[10].selectAll_();
+}
+
+void paybackFm1::DataGrid1_RowColChange() { showLinePosition(); }
+
+void paybackFm1::Command5_Click(int index) {
+    if (deleting_ || !isOpen(oneClientRs)) return;
+    if (oneClientRs->RecordCount() == 0) {
+        Text5.setText("0/0");
+        return;
+    }
+    moveRecord(*oneClientRs, index);
+    showLinePosition();
+}
+
+// ------------------------------------------------------ 删除整个订单 ----
+
+void paybackFm1::Command2_Click() {
+    if (deleting_ || orderChosen == 0 || !hasRows(oneClientRs)) return;
+    if (MsgBox(msgAskDeleteOrder, vbOKCancel | vbQuestion, deleteTitle) != vbOK) return;
+
+    struct Busy {
+        paybackFm1& w;
+        explicit Busy(paybackFm1& f) : w(f) { w.setBusy(true); }
+        ~Busy() { w.setBusy(false); }
+    } busy(*this);
+    std::vector<std::string> clients;
+    writeTogether([&] {
+        oneClientRs->MoveFirst();
+        while (oneClientRs->RecordCount() > 0 && !oneClientRs->EOF_()) {
+            const Line line = takeLine();
+            oneClientRs->Delete();
+            oneClientRs->MoveNext();
+            // The window's commands wait while the deletion runs.
+            DoEvents();
+            if (oneClientRs->RecordCount() > 0 && oneClientRs->EOF_()) oneClientRs->MoveLast();
+            showLinePosition();
+            // The stock comes back whether or not the customer is still there.
+            giveBack(line, line.quantity);
+            if (std::find(clients.begin(), clients.end(), line.clientNo) == clients.end())
+                clients.push_back(line.clientNo);
+        }
+        // The order leaves the list; its customer's totals no longer count it.
+        productClientRs->Requery();
+        DataGrid2.setDataSource(productClientRs);
+        clearFilter(clientRs);
+        clearFilter(buyRs);
+        buyRs->Requery();
+        for (const std::string& c : clients) {
+            if (!findClient(c)) continue;
+            currentClientNo = c;
+            cost_profit_num();
+        }
+    });
+    orderChosen = 0;
+    {
+        Filling filling(fillingEditor);
+        record_Clear();
+    }
+    forgetShownLine();
+    Label5.setCaption("0");
+    Label7.setCaption("0");
+    Text3.setText("0");
+}
+
+// ------------------------------------------------- reached by no command ----
+
+void paybackFm1::search() {
+    if (!onRow(buyRs) || !isOpen(productRs)) return;
+    findProduct(trimmed(buyRs, "产品编号"));
+    Text1.setText(positionText(*productRs));
+}
+
+void paybackFm1::rs2_6_refresh() {
+    if (!onRow(oneClientRs)) return;
+    const std::string order = trimmed(oneClientRs, "订单号");
+    Label3.setCaption("订单号： " + order);
+    clearFilter(buyRs);
+    buyRs->setFilter("订单号 = " + ado::quote(order));
+}

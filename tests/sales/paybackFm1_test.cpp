@@ -1,0 +1,493 @@
+// Order maintenance as the user drives it: choosing orders and lines,
+// correcting a line, deleting a line or a whole order; every result is read
+// back from the database.
+#include "sales/paybackFm1.h"
+
+#include "tests/sales/order_fixture.h"
+
+using ordertest::LineRow;
+using testsupport::ScriptedInteraction;
+
+namespace {
+
+std::string totalsMessage(const std::string& quantity, const std::string& paid) {
+    return "总计购物数：" + quantity + "\r\n" + "总计金额数：" + paid;
+}
+
+class PaybackTest : public ordertest::OrderTest {
+protected:
+    ScriptedInteraction script;
+
+    void TearDown() override {
+        script.verify();
+        OrderTest::TearDown();
+    }
+
+    // The menu command shows the window; start-up left clientRs on all customers.
+    paybackFm1& open() {
+        reopen_rs(clientRs, "Select * From clientTable");
+        paybackFm1& w = forms::load<paybackFm1>();
+        w.resize(1500, 950);
+        w.Show();
+        settle();
+        return w;
+    }
+    void choose(paybackFm1& w, const std::string& order) { clickRow(w.DataGrid2, 0, order); }
+    void clickLine(paybackFm1& w, std::int64_t serial) {
+        clickRow(w.DataGrid1, oneClientRs->fieldIndex("流水号"), std::to_string(serial));
+    }
+    void save(paybackFm1& w) {
+        w.Command3.click();
+        settle();
+    }
+    std::string clientText(const std::string& field, const std::string& client) const {
+        return db.text("Select " + field + " From clientTable Where 客户编号 = '" + client + "'");
+    }
+    double clientNumber(const std::string& field, const std::string& client) const {
+        return db.number("Select " + field + " From clientTable Where 客户编号 = '" + client + "'");
+    }
+};
+
+TEST_F(PaybackTest, OpensOnAnEmptyLinesGridAndDoesNothingBeforeAnOrderIsChosen) {
+    paybackFm1& w = open();
+    EXPECT_EQ(w.Caption(), "订单维护");
+    EXPECT_EQ(w.Text2.Text(), "0/0");
+    EXPECT_EQ(w.Text5.Text(), "0/0");
+    EXPECT_TRUE(dbConnection.tableExists("buyList3"));
+    EXPECT_EQ(db.count("buyList3"), 0);
+    EXPECT_EQ(w.DataGrid1.ColumnCount(), 17);
+    EXPECT_FALSE(w.DataGrid1.columnVisible(oneClientRs->fieldIndex("流水号")));
+    EXPECT_FALSE(w.DataGrid1.columnVisible(oneClientRs->fieldIndex("成本")));
+    for (int i = 0; i <= 9; ++i) EXPECT_EQ(w.Text4[i].Text(), "") << i;
+    for (int i = 10; i <= 13; ++i) EXPECT_EQ(w.Text4[i].Text(), "0") << i;
+    EXPECT_EQ(w.Label5.Caption(), "0");
+    EXPECT_EQ(w.Label7.Caption(), "0");
+    EXPECT_EQ(w.Text3.Text(), "0");
+    for (int i = 0; i <= 2; ++i) EXPECT_TRUE(w.Text4[i].Locked()) << i;
+    // No order yet: the buttons do nothing and ask nothing.
+    w.Command3.click();
+    w.Command4.click();
+    w.Command2.click();
+    w.Command6.click();
+    EXPECT_EQ(w.orderChosen, 0);
+    EXPECT_TRUE(script.messages().empty());
+}
+
+TEST_F(PaybackTest, SearchFindsWholeNumbersAndAClickShowsTheOrder) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addProduct("2002", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    addLine({"100001", "1001", "2002", "2004-02-01", 2, 20, "90", 6});
+    addLine({"100002", "1001", "2001", "2004-03-01", 3, 10, "100", 6});
+    paybackFm1& w = open();
+    EXPECT_EQ(w.Text2.Text(), "1/2");
+
+    w.Text1.setText("100002  ");
+    w.Command6.click();
+    EXPECT_EQ(w.Text2.Text(), "2/2");
+    EXPECT_EQ(oneClientRs->RecordCount(), 0);  // the lines come only with a click
+
+    script.expectMsgBox("无此订单号！").title("信息提示").buttons(forms::vbOKOnly);
+    w.Text1.setText("10000");
+    w.Command6.click();
+    EXPECT_EQ(w.Text2.Text(), "2/2");
+
+    choose(w, "100001");
+    EXPECT_EQ(w.orderChosen, 1);
+    EXPECT_EQ(w.Label3.Caption(), "订单号： 100001");
+    EXPECT_EQ(w.Text5.Text(), "2/2");
+    EXPECT_EQ(w.Text4[2].Text(), "2002");  // the order's last line
+    EXPECT_EQ(w.Text4[3].Text(), "2004-2-1");
+    EXPECT_EQ(w.Text4[10].Text(), "2");
+    EXPECT_EQ(w.Text4[12].Text(), "90");
+    EXPECT_EQ(w.Text4[13].Text(), "36");
+    EXPECT_EQ(w.Label5.Caption(), "7");
+    EXPECT_EQ(w.Label7.Caption(), "86");
+    EXPECT_EQ(w.Text3.Text(), "2");
+
+    clickLine(w, serialOf("100001", "2001"));
+    EXPECT_EQ(w.Text4[2].Text(), "2001");
+    EXPECT_EQ(w.Text4[10].Text(), "5");
+    EXPECT_EQ(w.Text3.Text(), "8");  // over all the customer's orders
+    EXPECT_EQ(w.Text5.Text(), "1/2");
+}
+
+// Saving a changed quantity moves the stock by the change; the line's amounts
+// and the customer's totals follow the saved line.
+TEST_F(PaybackTest, SavingAQuantityMovesTheStockByTheDifference) {
+    struct Case {
+        double old;
+        const char* typed;
+        double stockAfter;     // from 10
+        const char* refusal;   // message of a refused save, or nullptr
+    } cases[] = {
+        {5, "3", 12, nullptr},
+        {3, "5", 8, nullptr},
+        {4, "0", 10, "请输入数量！"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(++k);
+        addClient("c" + n);
+        addProduct("p" + n, 10);
+        addLine({"o" + n, "c" + n, "p" + n, "2004-02-01", c.old, 10, "100", 6});
+    }
+    paybackFm1& w = open();
+    k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string n = std::to_string(++k);
+        choose(w, "o" + n);
+        type(w.Text4[10], c.typed);
+        const double q = c.refusal ? c.old : vb::Val(c.typed);
+        if (c.refusal) script.expectMsgBox(c.refusal).title("信息提示");
+        else script.expectMsgBox(totalsMessage(c.typed, vb::numText(q * 10))).title("信息提示");
+        save(w);
+        const std::int64_t serial = serialOf("o" + n, "p" + n);
+        EXPECT_EQ(stock("p" + n), c.stockAfter);
+        EXPECT_EQ(lineField("数量", serial), q);
+        EXPECT_EQ(lineField("合计", serial), q * 10);
+        EXPECT_EQ(lineField("实付", serial), q * 10);
+        EXPECT_EQ(lineField("差额利润", serial), q * 4);
+        if (!c.refusal) {
+            EXPECT_EQ(clientNumber("消费合计", "c" + n), q * 10);
+            EXPECT_EQ(clientNumber("购买数", "c" + n), q);
+            EXPECT_EQ(clientNumber("差额利润", "c" + n), q * 4);
+            EXPECT_EQ(clientText("差额利润率", "c" + n), "40%");
+            EXPECT_EQ(w.Label5.Caption(), c.typed);
+            EXPECT_EQ(currentClientNo, "c" + n);
+        } else {
+            EXPECT_EQ(clientText("差额利润率", "c" + n), "");  // nothing written
+        }
+    }
+}
+
+TEST_F(PaybackTest, TheStockCheckCountsTheLinesOwnQuantity) {
+    addClient("1001");
+    addProduct("2001", 3);   // the line holds 5 more
+    addProduct("2002", 0);   // sold out
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    addLine({"100002", "1001", "2002", "2004-02-01", 4, 10, "100", 6});
+    paybackFm1& w = open();
+
+    choose(w, "100001");
+    type(w.Text4[10], "8");  // 3 + 5 - 8 = 0
+    EXPECT_EQ(w.Text4[11].Text(), "80");
+    script.expectMsgBox("超出库存数，该产品现有库存3").title("信息提示");
+    type(w.Text4[10], "9");
+    EXPECT_EQ(w.Text4[10].Text(), "9");
+    EXPECT_EQ(w.Text4[11].Text(), "80");  // the amounts of the last quantity that passed
+    // 保存 refuses what the check refused; nothing is written.
+    script.expectMsgBox("超出库存数，该产品现有库存3");
+    save(w);
+    EXPECT_EQ(stock("2001"), 3);
+    EXPECT_EQ(lineField("数量", serialOf("100001", "2001")), 5);
+
+    // A sold-out product still lets a line give some back.
+    choose(w, "100002");
+    script.expectMsgBox("该产品已无库存！").title("信息提示");
+    type(w.Text4[10], "5");
+    type(w.Text4[10], "1");
+    EXPECT_EQ(w.Text4[13].Text(), "10");
+    script.expectMsgBox(totalsMessage("1", "10"));
+    save(w);
+    EXPECT_EQ(stock("2002"), 3);
+}
+
+TEST_F(PaybackTest, ALineOfADeletedProductNeverMakesStockFromNothing) {
+    addClient("1001");
+    addLine({"100001", "1001", "2999", "2004-02-01", 5, 10, "100", 6});
+    addLine({"100002", "1001", "2998", "2004-02-01", 4, 10, "100", 6});
+    paybackFm1& w = open();
+
+    choose(w, "100001");
+    script.expectMsgBox("库存中无此产品").title("信息提示");
+    type(w.Text4[10], "6");
+    type(w.Text4[10], "2");
+    script.expectMsgBox(totalsMessage("2", "20"));
+    save(w);
+    // Made again holding what came back, from the line.
+    EXPECT_EQ(db.count("productTable"), 1);
+    EXPECT_EQ(stock("2999"), 3);
+    EXPECT_EQ(db.text("Select 品名 From productTable Where 产品编号 = '2999'"), "品2999");
+    EXPECT_EQ(db.text("Select 日期 From productTable Where 产品编号 = '2999'"),
+              vb::isoDate(vb::Today()));
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 20 + 40);
+
+    // Nothing comes back: a changed price makes no product.
+    choose(w, "100002");
+    type(w.Text4[8], "12");
+    script.expectMsgBox(totalsMessage("4", "48"));
+    save(w);
+    EXPECT_EQ(db.value("Select 数量 From productTable Where 产品编号 = '2998'").hasRow(), false);
+    EXPECT_EQ(db.count("productTable"), 1);
+}
+
+TEST_F(PaybackTest, SavingRecomputesTheAmountsFromTheBoxes) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "90", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    type(w.Text4[8], "12");  // the price alone
+    type(w.Text4[13], "1");  // an amount typed over is not what is paid
+    script.expectMsgBox(totalsMessage("5", "54"));
+    save(w);
+    const std::int64_t s = serialOf("100001", "2001");
+    EXPECT_EQ(lineField("单价", s), 12);
+    EXPECT_EQ(lineField("合计", s), 60);
+    EXPECT_EQ(lineField("实付", s), 54);
+    EXPECT_EQ(lineField("差额利润", s), 54 - 30);
+    EXPECT_EQ(w.Text4[11].Text(), "60");
+    EXPECT_EQ(w.Text4[13].Text(), "54");
+    EXPECT_EQ(stock("2001"), 10);
+}
+
+TEST_F(PaybackTest, ADateThatCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    type(w.Text4[10], "3");
+    type(w.Text4[4], "新品名");
+    for (const char* date : {"2004-13-1", "", "2004-2-30"}) {
+        SCOPED_TRACE(date);
+        type(w.Text4[3], date);
+        script.expectMsgBox("请重新输入日期，按 2004-1-1 或 2004-10-10格式输入！").title("信息提示");
+        save(w);
+        EXPECT_EQ(stock("2001"), 10);
+        const std::int64_t s = serialOf("100001", "2001");
+        EXPECT_EQ(lineField("数量", s), 5);
+        EXPECT_EQ(db.text("Select 品名 From buyList"), "品2001");
+    }
+    type(w.Text4[3], "2004-3-9");
+    script.expectMsgBox(totalsMessage("3", "30"));
+    save(w);
+    EXPECT_EQ(db.text("Select 日期 From buyList"), "2004-03-09");
+    EXPECT_EQ(db.text("Select 品名 From buyList"), "新品名");
+    EXPECT_EQ(stock("2001"), 12);
+}
+
+TEST_F(PaybackTest, TheMarginRateIsTheWindowsOwnSinglePrecisionText) {
+    struct Case {
+        double price, cost;
+        const char* rate;
+    } cases[] = {
+        {3, 2, "33.33%"}, {9, 2, "77.77%"}, {5, 0, "100%"}, {40, 41, "-2.%"}, {300, 299, "0.3%"}, {0, 1, "0%"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(++k);
+        addClient("c" + n);
+        addProduct("p" + n, 10);
+        addLine({"o" + n, "c" + n, "p" + n, "2004-02-01", 1, c.price, "100", c.cost});
+    }
+    paybackFm1& w = open();
+    k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string n = std::to_string(++k);
+        choose(w, "o" + n);
+        script.expectMsgBox(totalsMessage("1", vb::numText(c.price)));
+        save(w);
+        EXPECT_EQ(clientText("差额利润率", "c" + n), c.rate);
+    }
+}
+
+TEST_F(PaybackTest, DeleteRemovesTheLineShownAndClearsTheEditor) {
+    addClient("1001");
+    for (const char* p : {"2001", "2002", "2003"}) addProduct(p, 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    addLine({"100001", "1001", "2002", "2004-02-01", 2, 10, "100", 6});
+    addLine({"100001", "1001", "2003", "2004-02-01", 3, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    clickLine(w, serialOf("100001", "2001"));
+    w.Command5[3].click();  // ">>": the grid's current line is now another one
+    EXPECT_EQ(w.Text5.Text(), "3/3");
+
+    script.expectMsgBox("确实要删除该记录吗？", forms::vbCancel).title("删除提示")
+        .buttons(forms::vbOKCancel | forms::vbQuestion);
+    w.Command4.click();
+    EXPECT_EQ(db.count("buyList"), 3);
+
+    script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
+    script.expectMsgBox(totalsMessage("5", "50")).title("信息提示");
+    w.Command4.click();
+    EXPECT_EQ(db.value("Select 流水号 From buyList Where 产品编号 = '2001'").hasRow(), false);
+    EXPECT_EQ(db.count("buyList"), 2);
+    EXPECT_EQ(stock("2001"), 11);
+    EXPECT_EQ(stock("2003"), 10);
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 50);
+    EXPECT_EQ(clientNumber("购买数", "1001"), 5);
+    EXPECT_EQ(w.Label5.Caption(), "5");
+    EXPECT_EQ(w.Text4[2].Text(), "");
+    EXPECT_EQ(w.Text4[10].Text(), "0");
+    EXPECT_EQ(w.orderChosen, 1);
+
+    // Nothing is shown any more: nothing can be saved or deleted.
+    type(w.Text4[10], "2");
+    save(w);
+    w.Command4.click();
+    EXPECT_EQ(db.count("buyList"), 2);
+    EXPECT_EQ(stock("2002"), 10);
+    EXPECT_EQ(stock("2003"), 10);
+}
+
+TEST_F(PaybackTest, DeletingTheLastLineEndsTheOrder) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 4, 10, "100", 6});
+    addLine({"100002", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    script.expectMsgBox("确实要删除该记录吗？");
+    script.expectMsgBox(totalsMessage("0", "0"));
+    w.Command4.click();
+    EXPECT_EQ(w.orderChosen, 0);
+    EXPECT_EQ(productClientRs->RecordCount(), 1);
+    EXPECT_EQ(w.Text5.Text(), "0/0");
+    EXPECT_EQ(w.Label5.Caption(), "0");
+    EXPECT_EQ(w.Label7.Caption(), "0");
+    EXPECT_EQ(stock("2001"), 14);
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 10);
+    w.Command2.click();  // no order chosen: nothing asked
+}
+
+TEST_F(PaybackTest, AGoneLineGivesItsStockBackWithOrWithoutItsCustomer) {
+    addClient("1001");
+    db.exec("Update clientTable Set 消费合计 = 77 Where 客户编号 = '1001'");
+    addProduct("2001", 10);
+    addLine({"100001", "9999", "2001", "2004-02-01", 4, 10, "100", 6});  // customer gone
+    addLine({"100002", "9999", "2001", "2004-02-01", 2, 10, "100", 6});
+    addLine({"100002", "9999", "2001", "2004-02-01", 3, 10, "100", 6});
+    paybackFm1& w = open();
+
+    choose(w, "100001");
+    script.expectMsgBox("确实要删除该记录吗？");
+    w.Command4.click();
+    EXPECT_EQ(stock("2001"), 14);
+
+    choose(w, "100002");
+    script.expectMsgBox("确实要删除该订单吗？").title("删除提示").buttons(forms::vbOKCancel | forms::vbQuestion);
+    w.Command2.click();
+    EXPECT_EQ(db.count("buyList"), 0);
+    EXPECT_EQ(stock("2001"), 19);
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 77);  // nobody else's totals
+}
+
+TEST_F(PaybackTest, DeletingAWholeOrderGivesEveryLineBackOnce) {
+    addClient("1001");
+    addClient("1002");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2999", "2004-02-01", 2, 10, "100", 6});  // product deleted since
+    addLine({"100001", "1001", "2001", "2004-02-01", 4, 10, "100", 6});
+    addLine({"100001", "1001", "2999", "2004-02-01", 3, 10, "100", 6});
+    addLine({"100002", "1001", "2001", "2004-03-01", 1, 10, "100", 6});
+    paybackFm1& w = open();
+    currentClientNo = "1002";
+    choose(w, "100001");
+
+    script.expectMsgBox("确实要删除该订单吗？", forms::vbCancel);
+    w.Command2.click();
+    EXPECT_EQ(db.count("buyList"), 4);
+
+    script.expectMsgBox("确实要删除该订单吗？");
+    w.Command2.click();
+    EXPECT_EQ(db.count("buyList"), 1);
+    EXPECT_EQ(db.integer("Select Count(*) From productTable Where 产品编号 = '2999'"), 1);
+    EXPECT_EQ(stock("2999"), 5);
+    EXPECT_EQ(stock("2001"), 14);
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 10);
+    EXPECT_EQ(clientNumber("购买数", "1001"), 1);
+    EXPECT_EQ(clientText("差额利润率", "1001"), "40%");
+    EXPECT_EQ(currentClientNo, "1001");
+    EXPECT_EQ(productClientRs->RecordCount(), 1);
+    EXPECT_EQ(w.orderChosen, 0);
+    EXPECT_EQ(w.Text4[0].Text(), "");
+    EXPECT_EQ(w.Label5.Caption(), "0");
+    EXPECT_EQ(w.Text3.Text(), "0");
+    EXPECT_TRUE(w.Frame1.isEnabled());
+    w.Command2.click();  // nothing left to delete: nothing asked
+}
+
+// A failure part-way leaves the database as it was.
+TEST_F(PaybackTest, AFailingWriteLeavesEverythingAsItWas) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    ordertest::AnyMessages messages;
+
+    // The totals cannot be written: the line and the stock stay as they were.
+    db.exec("Alter Table clientTable Rename To clientTableAway");
+    type(w.Text4[10], "3");
+    save(w);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].rfind("总计购物数", 0), std::string::npos);
+    EXPECT_EQ(db.number("Select Sum(数量) From buyList"), 6);
+    EXPECT_EQ(stock("2001"), 10);
+    db.exec("Alter Table clientTableAway Rename To clientTable");
+
+    // The stock cannot be given back: no line of the order goes.
+    db.exec("Alter Table productTable Rename To productTableAway");
+    messages.texts.clear();
+    w.Command2.click();
+    ASSERT_EQ(messages.texts.size(), 2u);  // the question, then the failure
+    EXPECT_EQ(db.count("buyList"), 2);
+    db.exec("Alter Table productTableAway Rename To productTable");
+    EXPECT_EQ(stock("2001"), 10);
+    EXPECT_EQ(oneClientRs->RecordCount(), 2);
+    EXPECT_EQ(productClientRs->RecordCount(), 1);
+    EXPECT_TRUE(w.Frame2.isEnabled());
+}
+
+TEST_F(PaybackTest, TheDiscountAndTheSteppers) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 2, 10, "50", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    EXPECT_EQ(w.Text4[13].Text(), "10");
+    for (const char* d : {"0", "", "100", "150", "abc", "-5"}) {
+        SCOPED_TRACE(d);
+        type(w.Text4[12], "50");
+        type(w.Text4[12], d);
+        EXPECT_EQ(w.Text4[12].Text(), "100");
+        EXPECT_EQ(w.Text4[13].Text(), "20");
+    }
+    type(w.Text4[12], "1");
+    w.UpDown2.clickDown();
+    EXPECT_EQ(w.Text4[12].Text(), "100");
+    w.UpDown2.clickUp();
+    EXPECT_EQ(w.Text4[12].Text(), "100");
+    w.UpDown1.clickUp();
+    EXPECT_EQ(w.Text4[10].Text(), "3");
+    EXPECT_EQ(w.Text4[11].Text(), "30");
+    type(w.Text4[10], "0");
+    w.UpDown1.clickDown();
+    EXPECT_EQ(w.Text4[10].Text(), "0");
+}
+
+TEST_F(PaybackTest, EnterAndCtrlArrowsGoRoundTheBoxes) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 2, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 2000));
+    w.Text4[0].setFocus();
+    QTest::keyClick(&w.Text4[0], Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_TRUE(w.Text4[13].hasFocus());
+    QTest::keyClick(&w.Text4[13], Qt::Key_Return);
+    EXPECT_TRUE(w.Text4[0].hasFocus());
+    QTest::keyClick(&w.Text4[0], Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_TRUE(w.Text4[1].hasFocus());
+}
+
+}  // namespace
