@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
+#include "tests/support/scripted_interaction.h"
 
 namespace formstest {
 
@@ -25,6 +26,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         log().clear();
     }
+    // No question may stay open: one nobody scripted fails the test instead.
+    testsupport::ScriptedInteraction noQuestions_;
     // Lets posted events (deferred deletes, queued events) run.
     static void settle() {
         QCoreApplication::processEvents();

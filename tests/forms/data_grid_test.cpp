@@ -1,0 +1,315 @@
+// The data grid bound to a recordset of a temporary database, driven by the
+// program (moves, filters, deletes, rebinding) and by the user (clicks, keys,
+// cell edits).
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "tests/forms/forms_fixture.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/temp_db.h"
+
+namespace {
+
+class DataGridTest : public formstest::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        for (int i = 1; i <= 12; ++i) {
+            const std::string n = std::to_string(i);
+            db.exec("Insert Into clientTable (客户编号, 单位名称, 联系人, 消费合计) Values ('C" + std::string(i < 10 ? "0" : "") +
+                    n + "', '单位" + n + "', '联系人" + n + "', " + std::to_string(i * 100) + ")");
+        }
+        conn.Open(db.path());
+        rs = ado::Recordset::open(conn, "Select * From clientTable");
+        grid.resize(600, 300);
+        grid.show();
+        grid.Click = [this] { events.push_back("Click@" + std::to_string(rs->AbsolutePosition())); };
+        grid.RowColChange = [this] {
+            events.push_back("RowColChange@" + (rs->State() == ado::adStateOpen ? std::to_string(rs->AbsolutePosition())
+                                                                                 : std::string("closed")));
+        };
+    }
+    void TearDown() override {
+        grid.RowColChange.clear();
+        grid.setDataSource(nullptr);
+        FormsTest::TearDown();
+    }
+    QPoint cellCentre(int row, int column) { return grid.visualRect(grid.model()->index(row, column)).center(); }
+    int shownRow() const { return grid.currentIndex().isValid() ? grid.currentIndex().row() : -1; }
+
+    testsupport::TempDb db;
+    ado::Connection conn;
+    ado::RecordsetPtr rs;
+    forms::DataGrid grid;
+    std::vector<std::string> events;
+};
+
+TEST_F(DataGridTest, ShowsTheFieldsInTableOrderHeadedByTheirNames) {
+    grid.setDataSource(rs);
+    ASSERT_EQ(grid.ColumnCount(), rs->FieldCount());
+    EXPECT_EQ(grid.columnCaption(0), "流水号");
+    EXPECT_EQ(grid.columnCaption(1), "客户编号");
+    EXPECT_EQ(grid.columnCaption(19), "差额利润率");
+    EXPECT_EQ(grid.model()->rowCount(), 12);
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString().toStdString(), "C01");
+    EXPECT_EQ(grid.model()->index(2, 16).data().toString().toStdString(), "300");
+    EXPECT_EQ(grid.model()->index(0, 17).data().toString().toStdString(), "");  // Null
+    EXPECT_EQ(events, std::vector<std::string>{"RowColChange@1"});  // binding raises a row change
+    EXPECT_EQ(shownRow(), 0);
+}
+
+TEST_F(DataGridTest, HidesColumnsByNameUntilTheNextBinding) {
+    grid.setDataSource(rs);
+    grid.hideColumn("流水号");
+    grid.hideColumn("差额利润");
+    grid.hideColumn("差额利润率");
+    grid.hideColumn("没有这个字段");  // passed over
+    EXPECT_FALSE(grid.columnVisible(0));
+    EXPECT_FALSE(grid.columnVisible(18));
+    EXPECT_FALSE(grid.columnVisible(19));
+    EXPECT_TRUE(grid.columnVisible(1));
+    rs->setFilter("消费合计 > 500");  // hidden columns stay hidden through a filter
+    EXPECT_FALSE(grid.columnVisible(0));
+    grid.setDataSource(rs);  // binding again shows every field
+    EXPECT_TRUE(grid.columnVisible(0));
+    grid.hideColumn(0);
+    EXPECT_FALSE(grid.columnVisible(0));
+    grid.showOnly({"客户编号", "单位名称"});
+    EXPECT_TRUE(grid.columnVisible(1));
+    EXPECT_TRUE(grid.columnVisible(2));
+    EXPECT_FALSE(grid.columnVisible(3));
+    EXPECT_FALSE(grid.columnVisible(0));
+}
+
+TEST_F(DataGridTest, FollowsTheRecordsetWhenTheProgramMovesIt) {
+    grid.setDataSource(rs);
+    events.clear();
+    rs->MoveNext();
+    EXPECT_EQ(shownRow(), 1);
+    rs->MoveLast();
+    EXPECT_EQ(shownRow(), 11);
+    rs->MoveFirst();
+    EXPECT_EQ(shownRow(), 0);
+    rs->MoveFirst();  // no move, no row change
+    EXPECT_EQ(events, (std::vector<std::string>{"RowColChange@2", "RowColChange@12", "RowColChange@1"}));
+    // Past the end: no current row, and a row change the handlers see at EOF.
+    rs->MoveLast();
+    events.clear();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(shownRow(), -1);
+    EXPECT_EQ(events, (std::vector<std::string>{"RowColChange@" + std::to_string(ado::adPosEOF)}));
+    // The navigation bar's fallback: ">" on the last row stays there.
+    rs->MoveLast();
+    events.clear();
+    forms::moveRecord(*rs, 2);
+    EXPECT_EQ(shownRow(), 11);
+    EXPECT_EQ(events.size(), 2u);  // to EOF and back
+    forms::moveRecord(*rs, 0);
+    forms::moveRecord(*rs, 1);  // "<" on the first row stays there
+    EXPECT_EQ(shownRow(), 0);
+    forms::moveRecord(*rs, 3);
+    EXPECT_EQ(forms::positionText(*rs), "12/12");
+}
+
+TEST_F(DataGridTest, AMousePickClicksFirstThenMovesTheRecordset) {
+    grid.setDataSource(rs);
+    grid.hideColumn("流水号");
+    events.clear();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(3, 2));
+    EXPECT_EQ(rs->AbsolutePosition(), 4);
+    EXPECT_EQ(events, (std::vector<std::string>{"Click@1", "RowColChange@4"}));
+    EXPECT_EQ(grid.Col(), 2);  // hidden columns counted
+    // Another column of the same row: a column change only.
+    events.clear();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(3, 5));
+    EXPECT_EQ(events, (std::vector<std::string>{"Click@4", "RowColChange@4"}));
+    EXPECT_EQ(grid.Col(), 5);
+    EXPECT_EQ(rs->AbsolutePosition(), 4);
+}
+
+TEST_F(DataGridTest, TheGridTouchedPatternSeesThePickedRow) {
+    // Part 3.103: the click arms gridTouched; the row change reads the new row.
+    bool gridTouched = false;
+    std::string currentProduct;
+    grid.Click = [&] { gridTouched = true; };
+    grid.RowColChange = [&] {
+        if (!gridTouched) return;
+        currentProduct = vb::trimmedText(rs->Fields("客户编号").Value());
+        gridTouched = false;
+    };
+    grid.setDataSource(rs);
+    rs->MoveNext();  // no click before: nothing followed
+    EXPECT_EQ(currentProduct, "");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(6, 1));
+    EXPECT_EQ(currentProduct, "C07");
+    EXPECT_FALSE(gridTouched);
+}
+
+TEST_F(DataGridTest, KeyboardMovesTheRecordsetToo) {
+    grid.setDataSource(rs);
+    grid.setFocus();
+    events.clear();
+    QTest::keyClick(grid.viewport(), Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(rs->AbsolutePosition(), 12);
+    EXPECT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "RowColChange@12");
+}
+
+TEST_F(DataGridTest, FilterSortDeleteAndRebindRaiseARowChange) {
+    grid.setDataSource(rs);
+    grid.hideColumn("流水号");
+    events.clear();
+    rs->setFilter("消费合计 >= 900");
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(events, std::vector<std::string>{"RowColChange@1"});
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString().toStdString(), "C09");
+    events.clear();
+    rs->setSort("消费合计 Desc");
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString().toStdString(), "C12");
+    EXPECT_EQ(events.size(), 1u);
+    events.clear();
+    rs->MoveNext();
+    rs->Delete();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_EQ(db.count("clientTable"), 11);
+    events.clear();
+    rs->MoveNext();
+    grid.setDataSource(rs);
+    EXPECT_EQ(events.size(), 2u);
+    rs->setFilter("");
+    EXPECT_EQ(grid.model()->rowCount(), 11);
+    // Requery and close.
+    events.clear();
+    rs->Requery();
+    EXPECT_EQ(grid.model()->rowCount(), 11);
+    EXPECT_FALSE(events.empty());
+    events.clear();
+    rs->Close();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(events, std::vector<std::string>{"RowColChange@closed"});
+}
+
+TEST_F(DataGridTest, AnotherRecordsetReplacesTheOldOne) {
+    grid.setDataSource(rs);
+    auto other = ado::Recordset::open(conn, "Select 客户编号, 单位名称 From clientTable Where 消费合计 < 300");
+    grid.setDataSource(other);
+    EXPECT_EQ(grid.ColumnCount(), 2);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    events.clear();
+    rs->MoveLast();  // the old one no longer moves the grid
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(shownRow(), 0);
+    other->MoveNext();
+    EXPECT_EQ(shownRow(), 1);
+    // A never-opened recordset shows nothing.
+    grid.setDataSource(ado::Recordset::create());
+    EXPECT_EQ(grid.ColumnCount(), 0);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+TEST_F(DataGridTest, ReadOnlyUnlessEditingIsAllowed) {
+    grid.setDataSource(rs);
+    const QModelIndex cell = grid.model()->index(0, 2);
+    EXPECT_FALSE(grid.model()->flags(cell) & Qt::ItemIsEditable);
+    grid.setAllowUpdate(true);
+    EXPECT_TRUE(grid.model()->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);  // 流水号
+}
+
+TEST_F(DataGridTest, CellEditsArePendingUntilTheBatchUpdate) {
+    grid.setDataSource(rs);
+    grid.setAllowUpdate(true);
+    std::vector<int> edited;
+    grid.AfterColEdit = [&](int column) { edited.push_back(column); };
+    ASSERT_TRUE(activate(&grid));
+    // Typed as a user does: double-click the cell, type, Enter.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), "单位2");
+    editor->selectAll();
+    editor->insert(QStringLiteral("新单位"));  // Chinese comes through the input method
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(edited, std::vector<int>{2});
+    EXPECT_TRUE(rs->hasPendingBatch());
+    EXPECT_EQ(vb::textOf(rs->cell(1, 2)), "新单位");
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = 'C02'"), "单位2");
+    // Moving and filtering keep the pending edit.
+    rs->MoveLast();
+    rs->setFilter("客户编号 = 'C02'");
+    EXPECT_EQ(grid.model()->index(0, 2).data().toString().toStdString(), "新单位");
+    rs->setFilter("");
+    rs->UpdateBatch();
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = 'C02'"), "新单位");
+    // A value the field refuses is shown as the error and changes nothing.
+    testsupport::ScriptedInteraction script;
+    const long size = rs->fieldInfo(2).definedSize;
+    script.expectMsgBox("字段 单位名称 的文本超过了它的长度（" + std::to_string(size) + " 个字符）。").title("信息提示");
+    EXPECT_FALSE(grid.model()->setData(grid.model()->index(0, 2), QString(int(size) + 1, QLatin1Char('x')), Qt::EditRole));
+    EXPECT_FALSE(rs->hasPendingBatch());
+    // A number typed into a number field.
+    EXPECT_TRUE(grid.model()->setData(grid.model()->index(0, 16), QStringLiteral("12.5"), Qt::EditRole));
+    settle();
+    EXPECT_EQ(edited, (std::vector<int>{2, 16}));
+    EXPECT_EQ(vb::textOf(rs->cell(0, 16)), "12.5");
+    rs->CancelBatch();
+    EXPECT_EQ(vb::textOf(rs->cell(0, 16)), "100");
+    EXPECT_FALSE(rs->hasPendingBatch());
+}
+
+TEST_F(DataGridTest, AnErrorInARowChangeHandlerIsShownAndTheMoveStands) {
+    grid.setDataSource(rs);
+    grid.RowColChange = [] { forms::raise(3021, "BOF 或 EOF 中有一个是“真”"); };
+    testsupport::ScriptedInteraction script;
+    script.expectMsgBox("BOF 或 EOF 中有一个是“真”").title("信息提示");
+    rs->MoveNext();
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    EXPECT_EQ(shownRow(), 1);
+}
+
+// The grid over 200,000 purchase lines opens at once: the model reads the
+// cells on screen only. The figure is recorded, not asserted.
+TEST_F(DataGridTest, TwoHundredThousandRowsOpenWithoutDelay) {
+    db.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "INSERT INTO buyList (订单号, 客户编号, 产品编号, 日期, 品名, 单价, 数量, 合计, 折扣, 实付, 成本, 差额利润) "
+        "SELECT 'D' || (i / 3), 'C' || (i % 500), 'P' || (i % 900), '2004-03-01', '品名' || (i % 900), 10.5, 2, 21, "
+        "'100', 21, 8, 5 FROM n");
+    auto buyRs = ado::Recordset::open(conn, "Select * From buyList ");
+    ASSERT_EQ(buyRs->RecordCount(), 200000);
+    QElapsedTimer t;
+    t.start();
+    forms::DataGrid big;
+    big.resize(800, 500);
+    big.setDataSource(buyRs);
+    big.hideColumn("流水号");
+    big.show();
+    settle();
+    const qint64 openMs = t.elapsed();
+    t.restart();
+    buyRs->MoveLast();
+    settle();
+    const qint64 lastMs = t.elapsed();
+    t.restart();
+    buyRs->setFilter("客户编号 = 'C7'");
+    settle();
+    const qint64 filterMs = t.elapsed();
+    EXPECT_EQ(big.model()->rowCount(), 400);
+    RecordProperty("open_ms", int(openMs));
+    RecordProperty("move_last_ms", int(lastMs));
+    RecordProperty("filter_ms", int(filterMs));
+    std::printf("[ grid 200000 rows ] open %lld ms, move last %lld ms, filter %lld ms\n",
+                static_cast<long long>(openMs), static_cast<long long>(lastMs), static_cast<long long>(filterMs));
+    big.setDataSource(nullptr);
+}
+
+}  // namespace
