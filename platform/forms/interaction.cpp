@@ -73,11 +73,20 @@ public:
         fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         QFont f = forms::font(start.name.empty() ? "宋体" : start.name, start.size > 0 ? start.size : 9,
                        start.bold, start.italic);
+        const QString family = qs(mappedFamily(start.name.empty() ? "宋体" : start.name));
+        f.setFamily(family);  // the family the list shows
+        // The dialog picks its style by name: name the one with this weight and slant.
+        for (const QString& style : QFontDatabase::styles(family))
+            if (QFontDatabase::bold(family, style) == start.bold && QFontDatabase::italic(family, style) == start.italic) {
+                f.setStyleName(style);
+                break;
+            }
         f.setUnderline(start.underline);
         f.setStrikeOut(start.strikethru);
         fonts_->setCurrentFont(f);
         layout->addWidget(fonts_);
         colours_ = new QComboBox(this);
+        colours_->setObjectName(QStringLiteral("colour"));
         int current = -1;
         for (const auto& c : fontColours) {
             QPixmap swatch(16, 12);

@@ -1,6 +1,8 @@
 // Message boxes, input boxes and the common dialogs through the Interaction
 // service: scripted, and the real Qt dialogs driven from a timer.
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -212,6 +214,33 @@ TEST(QtInteractionTest, SaveDialogTakesTheVbFilterAndDefaultExtension) {
     c.ShowSave();
     EXPECT_EQ(c.FileName, target + ".mdb");
     EXPECT_EQ(c.FilterIndex, 2);
+}
+
+TEST(QtInteractionTest, FontDialogWithEffectsReturnsTheColourToo) {
+    whenOpen<QDialog>([](QDialog* d) {
+        auto* fonts = d->findChild<QFontDialog*>();
+        ASSERT_NE(fonts, nullptr);
+        EXPECT_EQ(QFontInfo(fonts->currentFont()).family().toStdString(), "Noto Sans CJK SC");
+        auto* colours = d->findChild<QComboBox*>(QStringLiteral("colour"));
+        ASSERT_NE(colours, nullptr);
+        ASSERT_TRUE(colours->isVisibleTo(d));
+        colours->setCurrentIndex(colours->findText(QStringLiteral("红色")));
+        d->accept();
+    });
+    forms::CommonDialog CommonDialog1;
+    CommonDialog1.FontName = "黑体";
+    CommonDialog1.FontSize = 20;
+    CommonDialog1.FontBold = true;
+    CommonDialog1.Flags = 259;
+    CommonDialog1.ShowFont();
+    EXPECT_FALSE(CommonDialog1.cancelled());
+    EXPECT_EQ(CommonDialog1.FontName, "黑体");  // kept: the user left the font as it was
+    EXPECT_EQ(CommonDialog1.FontSize, 20);
+    EXPECT_TRUE(CommonDialog1.FontBold);
+    EXPECT_EQ(CommonDialog1.Color, forms::RGB(255, 0, 0));
+    whenOpen<QDialog>([](QDialog* d) { d->reject(); });
+    CommonDialog1.ShowFont();
+    EXPECT_TRUE(CommonDialog1.cancelled());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The MDI frame and the child-window model, driven as the main window drives it.
+#include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
 
 #include "tests/forms/forms_fixture.h"
@@ -229,6 +231,52 @@ TEST_F(MdiTest, AStandAloneReportHidesTheMainWindowUntilItUnloads) {
     EXPECT_FALSE(frame->isHidden());
     EXPECT_EQ(forms::find("print_rs3"), nullptr);
     EXPECT_EQ(frame->activeChildName(), "stockFm1");
+}
+
+TEST_F(MdiTest, AWindowActivatesWhenTheUserComesBackToItNotAfterAMessageBox) {
+    auto& report = forms::load<print_rs3>();
+    report.Show();
+    ASSERT_TRUE(activate(&report));
+    EXPECT_EQ(std::count(log().begin(), log().end(), "print_rs3.Activate"), 1);
+    // A message box the window opens itself: no activation when it closes.
+    {
+        testsupport::ScriptedInteraction none;  // (the real box is answered below)
+        forms::setInteraction(nullptr);
+        QTimer::singleShot(100, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+        });
+        forms::MsgBox("请输入标题", forms::vbOKOnly, "信息提示");
+        forms::setInteraction(&none);
+    }
+    ASSERT_TRUE(activate(&report));
+    EXPECT_EQ(std::count(log().begin(), log().end(), "print_rs3.Activate"), 1);
+    // Another window of the program in between: activated again.
+    auto& help = forms::load<manualFm1>();
+    help.Show();
+    ASSERT_TRUE(activate(&help));
+    ASSERT_TRUE(activate(&report));
+    EXPECT_EQ(std::count(log().begin(), log().end(), "print_rs3.Activate"), 2);
+    EXPECT_EQ(std::count(log().begin(), log().end(), "manualFm1.Activate"), 1);
+}
+
+class timeDefineFm2 : public forms::Form {
+public:
+    timeDefineFm2() : Form("timeDefineFm2") { setFixedBorder(true); }
+};
+
+TEST_F(MdiTest, AModalFormReturnsWhenItIsHiddenOrUnloaded) {
+    auto& dialog = forms::load<timeDefineFm2>();
+    QTimer::singleShot(50, [&] {
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+        dialog.Hide();
+    });
+    dialog.ShowModal();
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_TRUE(dialog.isLoaded());
+    QTimer::singleShot(50, [&] { dialog.Unload(); });
+    dialog.ShowModal();
+    EXPECT_EQ(forms::find("timeDefineFm2"), nullptr);
 }
 
 TEST_F(MdiTest, TopLevelFormsCentreThemselvesWhenTheyLoad) {
