@@ -1,0 +1,209 @@
+// The period rebuild over the generator's database (10,000 customers, 200,000
+// lines, 5,000 products; lines dated 2002 to 2006), for the year 2004:
+//   - the six period copies as the dialog makes them (drop, make-table,
+//     reopen each in one transaction), beside the same statements in plain
+//     SQLite, which also read every row and column of each copy once, as
+//     opening a recordset on it does;
+//   - clientSum_Count of the period customers over the period lines, beside
+//     one SQLite statement that computes and writes the same totals;
+//   - the whole rebuild of a confirmed period (copies, totals, filters).
+// Each runs on its own copy of the database.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "bench/generator/generator.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "data/totals.h"
+#include "tools/period.h"
+
+namespace {
+
+const benchgen::Size kSize{10000, 200000, 5000};
+const char* const kCondition = "日期 >= #2004-1-1# And 日期 <= #2004-12-31#";
+const char* const kSqliteCondition = "日期 >= '2004-01-01' AND 日期 <= '2004-12-31'";
+
+std::string freshCopy(const std::string& name) {
+    const std::string source = benchgen::cachedDatabase(kSize);
+    const auto target = std::filesystem::temp_directory_path() / name;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "?";
+        sqlite3_free(message);
+        throw std::runtime_error(text + ": " + sql);
+    }
+}
+
+std::string createStatementOf(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    std::string sql;
+    if (sqlite3_step(st) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (sql.empty()) throw std::runtime_error("no table " + table);
+    return sql;
+}
+
+// Reads every column of every row once; returns the rows.
+long readAll(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT * FROM \"" + table + "\"";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    const int columns = sqlite3_column_count(st);
+    long rows = 0;
+    long long sink = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: sink += static_cast<long long>(sqlite3_column_double(st, c)); break;
+            case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c); break;
+            default: break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sink);
+    return rows;
+}
+
+// The copies in plain SQLite: the copy takes its source's declarations, as
+// the make-table of the adapter does.
+struct PlainCopy {
+    const char* source;
+    const char* copy;
+    std::string where;
+};
+
+void plainCopies(sqlite3* db, const PlainCopy (&copies)[6]) {
+    exec(db, "BEGIN");
+    for (const PlainCopy& c : copies) {
+        exec(db, std::string("DROP TABLE IF EXISTS \"") + c.copy + "\"");
+        std::string create = createStatementOf(db, c.source);
+        const std::string head = std::string("CREATE TABLE \"") + c.source + "\"";
+        if (create.rfind(head, 0) == 0) create = std::string("CREATE TABLE \"") + c.copy + "\"" + create.substr(head.size());
+        else create = std::string("CREATE TABLE \"") + c.copy + "\" AS SELECT * FROM \"" + c.source + "\" WHERE 0";
+        exec(db, create);
+        exec(db, std::string("INSERT INTO \"") + c.copy + "\" SELECT * FROM \"" + c.source + "\" WHERE " + c.where);
+        readAll(db, c.copy);
+    }
+    exec(db, "COMMIT");
+}
+
+// clientRs, buyRs and productRs open on a copy of the database, as start-up leaves them.
+struct OpenCopy {
+    explicit OpenCopy(const std::string& name) : path(freshCopy(name)) {
+        resetSharedRecordsets();
+        dbConnection.Open(path);
+        reopen_rs(clientRs, "Select * From clientTable");
+        reopen_rs(buyRs, "Select * From buyList ");
+        reopen_rs(productRs, "Select * From productTable");
+    }
+    ~OpenCopy() {
+        resetSharedRecordsets();
+        std::filesystem::remove(path);
+    }
+    std::string path;
+};
+
+void BM_periodCopies(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_period_copies.mdb");
+    tools::PeriodCopies made;
+    for (auto _ : state) {
+        ado::inTransaction(dbConnection, [&] { made = tools::makePeriodCopies(kCondition); });
+    }
+    state.counters["customers"] = static_cast<double>(made.client->RecordCount());
+    state.counters["lines"] = static_cast<double>(made.buy->RecordCount());
+    state.counters["products"] = static_cast<double>(made.product->RecordCount());
+}
+
+void BM_periodCopies_sqlite(benchmark::State& state) {
+    const std::string path = freshCopy("tolvix_bench_period_copies_sql.mdb");
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    const std::string w = kSqliteCondition;
+    const PlainCopy copies[6] = {
+        {"clientTable", "clientTable2", "客户编号 IN (SELECT 客户编号 FROM buyList WHERE " + w + ")"},
+        {"buyList", "buyList2", w},
+        {"productTable", "productTable2", w},
+        {"product_Bank", "product_Bank2", w},
+        {"return_Bank", "return_Bank2", w},
+        {"no_use_Bank", "no_use_Bank2", w},
+    };
+    for (auto _ : state) plainCopies(db, copies);
+    state.counters["lines"] = static_cast<double>(readAll(db, "buyList2"));
+    sqlite3_close(db);
+    std::filesystem::remove(path);
+}
+
+void BM_periodTotals(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_period_totals.mdb");
+    tools::rebuildPeriodTables(kCondition);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clientPeriodRs->Requery();
+        state.ResumeTiming();
+        clientSum_Count(clientPeriodRs, buyPeriodRs);
+    }
+    state.counters["customers"] = static_cast<double>(clientPeriodRs->RecordCount());
+    state.counters["lines"] = static_cast<double>(buyPeriodRs->RecordCount());
+}
+
+// The same four totals of the period customers in one statement.
+constexpr const char* kPeriodGroupBy = R"(
+UPDATE clientTable2 SET 消费合计 = t.s, 差额利润 = t.p, 购买数 = t.q,
+  差额利润率 = CASE WHEN t.s = 0 THEN '0' WHEN t.r = 0 THEN '0%'
+    ELSE substr(CAST(t.r AS TEXT), 1, CASE WHEN t.r < 10 THEN 4 WHEN t.r < 100 THEN 5 ELSE 6 END) || '%' END
+FROM (SELECT c.rowid AS id,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.s END AS s,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.p END AS p,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.q END AS q,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE 100.0 * (g.p / g.s) END AS r
+      FROM clientTable2 c
+      LEFT JOIN (SELECT 客户编号 COLLATE NOCASE AS k, total(实付) AS s, total(差额利润) AS p, total(数量) AS q
+                 FROM buyList2 GROUP BY 1) g
+        ON g.k = trim(c.客户编号) COLLATE NOCASE) AS t
+WHERE clientTable2.rowid = t.id
+)";
+
+void BM_periodTotals_sqlite(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_period_totals_sql.mdb");
+    tools::rebuildPeriodTables(kCondition);
+    sqlite3* db = dbConnection.handle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        exec(db, "UPDATE clientTable2 SET 消费合计 = -1");
+        state.ResumeTiming();
+        exec(db, kPeriodGroupBy);
+    }
+}
+
+void BM_periodRebuild(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_period_rebuild.mdb");
+    for (auto _ : state) {
+        scopeCode = vb::Variant(std::int16_t(1));
+        tools::rebuildPeriodTables(kCondition);
+    }
+    state.counters["customers"] = static_cast<double>(clientPeriodRs->RecordCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_periodCopies_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_periodCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_periodTotals_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_periodTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_periodRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
