@@ -1,10 +1,36 @@
+// Tolvix: the program. It registers the windows of every subsystem, takes the
+// executable's folder as the program folder and loads the main window, whose
+// start-up opens the database beside the executable. A start-up that fails
+// (no database, say) shows the error's description and ends the program
+// without a main window.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/app.h"
+#include "data/globals.h"
+#include "platform/forms/core.h"
+#include "platform/forms/fonts.h"
+
+// The one place where the subsystems connect themselves to the program: each
+// subsystem library has one registration function that registers its forms
+// (forms::registerForm) and the menu commands it owns
+// (app::registerMenuCommand). A subsystem that lands adds its call here and
+// its library to TOLVIX_SUBSYSTEM_LIBS in its CMakeLists.txt:
+//     set(TOLVIX_SUBSYSTEM_LIBS ${TOLVIX_SUBSYSTEM_LIBS} tolvix_sales CACHE INTERNAL "")
+static void registerSubsystems() {
+    app::registerAppForms();  // 1 Main window: the help window, the stand-in customer card
+    // sales::registerForms();        // 2 Customers, purchases and orders
+    // stock::registerForms();        // 3 Products and stock; 9 Stock journals
+    // tools::registerForms();        // 4 List tools
+    // analysis::registerForms();     // 5, 7, 8 Evaluation, statistics, views
+    // reports::registerForms();      // 6, 11-18 Report preview and report forms
+    // maintenance::registerForms();  // 10 Table maintenance and import
+}
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tolvix"));
-    w.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    forms::initialise();
+    appPath = forms::appPath();
+    registerSubsystems();
+    if (!app::startProgram()) return 1;
+    return application.exec();
 }

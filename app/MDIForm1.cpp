@@ -1,0 +1,850 @@
+#include "app/MDIForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+#include "app/data_window.h"
+#include "app/manualFm1.h"
+#include "app/menu_commands.h"
+#include "app/window_table.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "data/totals.h"
+#include "platform/vb/variant.h"
+
+namespace app {
+
+using forms::Form;
+
+namespace {
+
+// "On Error Resume Next" for one step: a run-time error is skipped.
+template <class F>
+bool step(F&& f) noexcept {
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A guard of a window command: the recordset is open (and has rows). An error
+// while testing counts as a failed guard.
+bool isOpen(const ado::RecordsetPtr& rs) {
+    bool ok = false;
+    step([&] { ok = rs && rs->State() == ado::adStateOpen; });
+    return ok;
+}
+bool hasRows(const ado::RecordsetPtr& rs) {
+    bool ok = false;
+    step([&] { ok = rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0; });
+    return ok;
+}
+
+// Clears the filter of a shared recordset variable (read when the step runs).
+void clearFilter(ado::RecordsetPtr& rs) { rs->setFilter(""); }
+
+std::string fieldText(ado::RecordsetPtr& rs, const char* field) {
+    return vb::trimmedText(rs->Fields(field).Value());
+}
+
+const char* const kDatabaseFile = "TrovinClientBank.mdb";
+
+// The captions the import items give the import window (Part 1.109).
+const char* importCaption(int index) {
+    switch (index) {
+    case 1: return "数据导入--> 客户资料表(clientTable)";
+    case 2: return "数据导入--> 购物明细表(buyList)";
+    default: return "数据导入--> 销售库存表(productTable)";
+    }
+}
+
+// ---- Backup: the copy, whole or not at all ----
+
+namespace fs = std::filesystem;
+
+// Whether two paths name one file (also through links and relative parts).
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    return !ca.empty() && ca == cb;
+}
+
+// Copies the open database to target: refuses the live database file itself,
+// writes a temporary file beside the target and renames it over the target only
+// when the copy is whole. Returns whether the backup was made.
+bool copyDatabase(const std::string& source, const std::string& target) {
+    if (target.empty()) return false;
+    if (sameFile(target, source) || sameFile(target, dbConnection.path())) return false;
+    std::error_code ec;
+    const fs::path t(target);
+    if (fs::is_directory(t, ec)) return false;
+    if (fs::exists(t, ec)) {
+        // A read-only target file is not replaced.
+        if ((fs::status(t, ec).permissions() & fs::perms::owner_write) == fs::perms::none) return false;
+    }
+    fs::path dir = t.parent_path();
+    if (dir.empty()) dir = ".";
+    if (!fs::is_directory(dir, ec)) return false;
+    fs::path temp;
+    for (int i = 0;; ++i) {
+        temp = dir / ("." + t.filename().string() + ".tolvix-" + std::to_string(::getpid()) + "-" +
+                      std::to_string(i) + ".part");
+        if (!fs::exists(temp, ec)) break;
+    }
+    try {
+        dbConnection.backupTo(temp.string());
+        fs::rename(temp, t);
+        return true;
+    } catch (const std::exception&) {
+        fs::remove(temp, ec);
+        return false;
+    }
+}
+
+}  // namespace
+
+// ===========================================================================
+// Design
+// ===========================================================================
+
+MDIForm1::MDIForm1() : forms::MdiFrame("MDIForm1") {
+    setCaption("Tolvix 客户关系管理系统");
+    setDesignSize(11880, 8070);
+    buildToolbar();
+    buildMenus();
+}
+
+MDIForm1::~MDIForm1() = default;
+
+MDIForm1* mainForm() { return dynamic_cast<MDIForm1*>(forms::find("MDIForm1")); }
+
+void MDIForm1::buildToolbar() {
+    // CoolBar1's first band holds Toolbar1; its second band is empty.
+    Toolbar1 = addToolBar("Toolbar1");
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QStyle* st = QApplication::style();
+    const struct {
+        const char* caption;
+        QStyle::StandardPixmap icon;
+    } buttons[8] = {
+        {"统计时间", QStyle::SP_FileDialogDetailedView},
+        {"查询", QStyle::SP_FileDialogContentsView},
+        {"全库显示", QStyle::SP_FileDialogListView},
+        {"顺序排序", QStyle::SP_ArrowUp},
+        {"倒序排序", QStyle::SP_ArrowDown},
+        {"打印", QStyle::SP_DialogSaveButton},
+        {"帮助", QStyle::SP_DialogHelpButton},
+        {"退出", QStyle::SP_DialogCloseButton},
+    };
+    for (int i = 0; i < 8; ++i) {
+        QAction* a = Toolbar1->addAction(st->standardIcon(buttons[i].icon), forms::qs(buttons[i].caption));
+        a->setObjectName(QString("Toolbar1_Button%1").arg(i + 1));
+        a->setToolTip(QString());
+        const int position = i + 1;
+        QObject::connect(a, &QAction::triggered, this,
+                         [this, position] { forms::guard([&] { Toolbar1_ButtonClick(position); }); });
+        toolButtons[size_t(i)] = a;
+    }
+}
+
+void MDIForm1::buildMenus() {
+    // The tree of Part 1.108, built from app::menuTree(). Each leaf runs
+    // runMenuCommand(name): a command registered by a subsystem, else the
+    // main window's own.
+    std::vector<QMenu*> parents;  // the open drop-down at each depth
+    for (const MenuItemInfo& item : menuTree()) {
+        paths_[item.name] = item.captionPath;
+        parents.resize(size_t(item.depth));
+        QMenu* parent = item.depth > 0 ? parents.back() : nullptr;
+        const std::string name = item.name;
+        if (item.caption == "-") {
+            if (parent) {
+                QAction* sep = parent->addSeparator();
+                sep->setObjectName(forms::qs(name));
+                items_[name] = sep;
+            }
+            continue;
+        }
+        if (item.hasSubmenu) {
+            QMenu* m = parent ? parent->addMenu(forms::qs(item.caption)) : addMenu(item.caption);
+            m->setObjectName(forms::qs(name));
+            m->menuAction()->setObjectName(forms::qs(name));
+            menus_[name] = m;
+            items_[name] = m->menuAction();
+            parents.push_back(m);
+            continue;
+        }
+        QAction* a = nullptr;
+        if (parent) {
+            a = forms::addItem(parent, item.caption, [this, name] { runMenuCommand(name); });
+        } else {
+            // "帮助" and "退出": plain items of the menu bar.
+            a = menuBar()->addAction(forms::qs(item.caption));
+            QObject::connect(a, &QAction::triggered, this,
+                             [this, name] { forms::guard([&] { runMenuCommand(name); }); });
+        }
+        a->setObjectName(forms::qs(name));
+        items_[name] = a;
+    }
+    // Opening the drop-down of "营销管理" is that item's command; "数据维护"
+    // does nothing more than show its items.
+    forms::onOpen(menus_.at("data_input"), [this] { runMenuCommand("data_input"); });
+
+    auto& b = builtIn_;
+    b["data_input"] = [this] { data_input_Click(); };
+    b["management_client"] = [this] { management_client_Click(); };
+    b["show_whole_client"] = [this] { show_whole_client_Click(); };
+    b["maintain_order"] = [this] { maintain_order_Click(); };
+    b["maintain_product"] = [this] { maintain_product_Click(); };
+    b["whole_show_product"] = [this] { whole_show_product_Click(); };
+    b["show_sales"] = [this] { show_sales_Click(); };
+    b["show_stock"] = [this] { show_stock_Click(); };
+    b["show_stock3"] = [this] { show_stock3_Click(); };
+    b["count_stock1"] = [this] { count_stock1_Click(); };
+    b["count_stock2"] = [this] { count_stock2_Click(); };
+    b["no_Sales_stock1"] = [this] { no_Sales_stock1_Click(); };
+    b["no_Sales_stock2"] = [this] { no_Sales_stock2_Click(); };
+    b["no_Sales_stock3"] = [this] { no_Sales_stock3_Click(); };
+    b["show_return"] = [this] { show_return_Click(); };
+    b["show_out_of_Bank"] = [this] { show_out_of_Bank_Click(); };
+    b["show_on_use_Bank"] = [this] { show_on_use_Bank_Click(); };
+    b["data_statistic1"] = [this] { data_statistic1_Click(); };
+    for (int i = 1; i <= 6; ++i)
+        b["proporation_analysis" + std::to_string(i)] = [this, i] { proporation_analysis_Click(i); };
+    b["distribution_analysis1"] = [this] { distribution_analysis_Click(1); };
+    b["distribution_analysis2"] = [this] { distribution_analysis_Click(2); };
+    b["statistic_achievement"] = [this] { statistic_achievement_Click(); };
+    b["maintain_Data1"] = [this] { maintain_Data1_Click(); };
+    b["maintain_Data2"] = [this] { maintain_Data2_Click(); };
+    b["maintain_Data3"] = [this] { maintain_Data3_Click(); };
+    b["dataBackup1"] = [this] { dataBackup1_Click(1); };
+    b["Input_Data1"] = [this] { Input_Data_Click(1); };
+    b["Input_Data2"] = [this] { Input_Data_Click(2); };
+    b["Input_Data3"] = [this] { Input_Data_Click(3); };
+    b["help"] = [this] { help_Click(); };
+    b["exit"] = [this] { exit_Click(); };
+    // The commands of Parts 0.7 and 0.8 (show_one_client1, show_one_client2,
+    // show_product_client, show_one_sale_product, statistic_one_client,
+    // count_Month, count_season, count_half_year, count_Year, buy_frequence,
+    // statistic_achievement2) are registered by their subsystems.
+}
+
+QAction* MDIForm1::menuItem(std::string_view itemName) const {
+    auto it = items_.find(itemName);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+QMenu* MDIForm1::menu(std::string_view itemName) const {
+    auto it = menus_.find(itemName);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void MDIForm1::runMenuCommand(std::string_view itemName) {
+    auto p = paths_.find(itemName);
+    const std::string path = p == paths_.end() ? std::string() : p->second;
+    if (const MenuCommand* cmd = registeredMenuCommand(itemName, path)) {
+        MenuCommand c = *cmd;  // the command may register others
+        c();
+        return;
+    }
+    if (auto it = builtIn_.find(itemName); it != builtIn_.end()) it->second();
+}
+
+// ===========================================================================
+// Part 1.101: start-up, exit
+// ===========================================================================
+
+void MDIForm1::Form_Load() {
+    // 1. The window centres itself on the screen as it loads (Form::Load).
+    // 2, 3.
+    safetyStock = 2;
+    openState = "Open";
+    // 4. The connection, on the database file in the program's folder. The
+    // program's main sets appPath to the executable's folder first.
+    const std::string folder = appPath.empty() ? forms::appPath() : appPath;
+    dbConnection.Open(folder + "/" + kDatabaseFile);
+    // 5.
+    appPath = folder;
+    // 6.
+    open_rs();
+    // 7.
+    if (clientRs->RecordCount() == 0) {
+        currentClientNo = "";
+        currentCompany = "";
+        currentContact = "";
+    } else {
+        currentClientNo = fieldText(clientRs, "客户编号");
+        currentCompany = fieldText(clientRs, "单位名称");
+        currentContact = fieldText(clientRs, "联系人");
+    }
+    // 8.
+    if (buyRs->RecordCount() == 0) {
+        currentProductNo = "";
+        currentOrderNo = "";
+    } else {
+        currentProductNo = fieldText(buyRs, "产品编号");
+        currentOrderNo = fieldText(buyRs, "订单号");
+    }
+    // 9.
+    rangeStart = vb::Variant("");
+    rangeEnd = "";
+    // 10. Every customer's totals from all purchase lines.
+    clientSum_Count(clientRs, buyRs);
+    // 11. The customer card, by steps 1, 4 and 6 of the window-opening rule.
+    currentWindowName = "dataInputFm1";
+    if (!showChild("dataInputFm1")) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 dataInputFm1");
+    Tool_show_control();
+}
+
+void MDIForm1::open_rs() {
+    reopen_rs(clientRs, "Select * From clientTable");
+    scopeCode = vb::Variant(std::int16_t(1));
+    reopen_rs(buyRs, "Select * From buyList ");
+    reopen_rs(productRs, "Select * From productTable");
+    reopen_rs(counterRs, "Select * From counterCode");
+    if (counterRs->RecordCount() == 0) return;
+    nextClientNo = counterRs->Fields("counterNum").Value();
+    nextOrderNo = counterRs->Fields("counterNum2").Value();
+    nextProductNo = vb::CLng(counterRs->Fields("counterNum3").Value());
+}
+
+void MDIForm1::exit_Click() {
+    if (forms::MsgBox("确实要退出该系统吗？", forms::vbOKCancel | forms::vbQuestion, "信息提示") == forms::vbOK)
+        forms::End();
+}
+
+// ===========================================================================
+// Part 1.106: the window model
+// ===========================================================================
+
+bool MDIForm1::connected(std::string_view formName) {
+    return forms::isRegistered(formName) || forms::find(formName) != nullptr;
+}
+
+void MDIForm1::Fm_Open(const std::string& formName, const std::function<void()>& alreadyActive,
+                       bool testActive) {
+    step([&] { currentWindowName = formName; });
+    std::string previous;
+    step([&] { previous = activeChildName(); });
+    if (testActive && previous == formName) {
+        if (alreadyActive) step(alreadyActive);
+        return;
+    }
+    openSteps(formName, previous);
+}
+
+void MDIForm1::openSteps(const std::string& formName, const std::string& previous, bool maximise) {
+    // 4. Show it (loading it first when it is not loaded).
+    step([&] {
+        if (!showChild(formName)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + formName);
+    });
+    // 5. Unload the previously active child: the new window has loaded first.
+    step([&] { Fm_Close(previous); });
+    // 6.
+    step([&] { Tool_show_control(); });
+    // 7. Maximise it; a window that step 5 closed (no already-active test) opens afresh.
+    if (maximise) {
+        step([&] {
+            Form* f = child(formName);
+            if (!f) f = showChild(formName);
+            if (f) f->Maximize();
+        });
+    }
+}
+
+void MDIForm1::Fm_Close(const std::string& formName) {
+    if (!isChildWindow(formName)) return;
+    unloadChild(formName);
+}
+
+// ===========================================================================
+// Part 1.107: the toolbar
+// ===========================================================================
+
+void MDIForm1::Tool_show_control() {
+    const WindowRow* row = windowRow(currentWindowName);
+    if (!row) return;
+    toolButtons[0]->setEnabled(row->time);
+    toolButtons[1]->setEnabled(row->search);
+    toolButtons[2]->setEnabled(row->whole != WholeShow::No);
+    toolButtons[3]->setEnabled(row->order);
+    toolButtons[4]->setEnabled(row->order);
+    toolButtons[5]->setEnabled(row->print);
+}
+
+void MDIForm1::Toolbar1_ButtonClick(int position) {
+    switch (position) {
+    case 1: statistic_Time(); break;
+    case 2: search_A(); break;
+    case 3: show_A(); break;
+    case 4:
+        sortDirection = 1;
+        order_A();
+        break;
+    case 5:
+        sortDirection = 2;
+        order_A();
+        break;
+    case 6: print_A(); break;
+    case 7: help_Click(); break;
+    case 8: exit_Click(); break;
+    default: break;
+    }
+}
+
+namespace {
+// The active child and its row, when its column of the window table says yes.
+struct Target {
+    Form* form = nullptr;
+    DataWindow* window = nullptr;
+    const WindowRow* row = nullptr;
+};
+template <class Pred>
+Target dispatchTarget(const MDIForm1& frame, Pred offers) {
+    Target t;
+    step([&] {
+        Form* f = frame.activeChild();
+        if (!f) return;
+        const WindowRow* row = windowRow(f->name());
+        if (!row || !offers(*row)) return;
+        t = {f, dataWindow(f), row};
+    });
+    return t;
+}
+}  // namespace
+
+void MDIForm1::statistic_Time() {
+    Target t = dispatchTarget(*this, [](const WindowRow& r) { return r.time; });
+    if (!t.window) return;
+    if (t.row->name == "statisticFm2") step([] { openState = "Open"; });
+    step([&] { t.window->Time_AA(); });
+}
+
+void MDIForm1::search_A() {
+    Target t = dispatchTarget(*this, [](const WindowRow& r) { return r.search; });
+    if (!t.window) return;
+    step([&] { t.window->data_search(); });
+}
+
+void MDIForm1::show_A() {
+    Target t = dispatchTarget(*this, [](const WindowRow& r) { return r.whole != WholeShow::No; });
+    if (!t.window) return;
+    if (t.row->name == "statisticFm2") step([] { openState = "Open"; });
+    step([&] { t.window->data_whole_show(); });
+    // The refresh runs even when data_whole_show failed.
+    if (t.row->whole == WholeShow::ThenRefresh) step([&] { t.window->refresh(); });
+}
+
+void MDIForm1::order_A() {
+    Target t = dispatchTarget(*this, [](const WindowRow& r) { return r.order; });
+    if (!t.window) return;
+    step([&] { t.window->data_order(); });
+}
+
+void MDIForm1::print_A() {
+    Target t = dispatchTarget(*this, [](const WindowRow& r) { return r.print; });
+    if (!t.window) return;
+    step([&] { t.window->data_print(); });
+}
+
+// ===========================================================================
+// Part 1.105: backup and help
+// ===========================================================================
+
+void MDIForm1::dataBackup1_Click(int /*index*/) {
+    // 1. Nothing to do without a customer (counting the rows of the filter).
+    if (clientRs->RecordCount() == 0) return;
+    // 2, 3. The save dialog; from here every step runs even after a failure.
+    step([&] {
+        CommonDialog1.Filter = "所有文件|*.*|mdb文件|*.mdb";
+        CommonDialog1.FilterIndex = 2;
+        CommonDialog1.DefaultExt = "mdb";
+        CommonDialog1.DialogTitle = "选择目标文件";
+        CommonDialog1.Flags = forms::cdlOFNOverwritePrompt | forms::cdlOFNHideReadOnly |
+                              forms::cdlOFNPathMustExist | forms::cdlOFNNoReadOnlyReturn;
+        CommonDialog1.CancelError = true;
+    });
+    // 4, 5. Cancel (or any failure of the dialog) ends the command silently.
+    if (!step([&] { CommonDialog1.ShowSave(); })) return;
+    // 6.
+    const std::string target = CommonDialog1.FileName;
+    const std::string source = appPath + "/" + kDatabaseFile;
+    // 7, 8. Never onto the live database file, never a half-written copy.
+    const bool ok = copyDatabase(source, target);
+    step([&] { forms::MsgBox(ok ? "备份成功！" : "备份失败！", forms::vbOKOnly, "信息提示"); });
+}
+
+void MDIForm1::help_Click() {
+    // A window already open is only brought to the front.
+    forms::load<manualFm1>().Show();
+}
+
+// ===========================================================================
+// Part 1.108: the window commands
+// ===========================================================================
+
+void MDIForm1::data_input_Click() { scopeCode = vb::Variant(std::int16_t(1)); }
+
+void MDIForm1::management_client_Click() {
+    if (!connected("dataInputFm1")) return;
+    Fm_Open("dataInputFm1", [] {
+        step([] { clearFilter(clientRs); });
+        step([] { clearFilter(buyRs); });
+        step([] { clearFilter(productRs); });
+    });
+}
+
+void MDIForm1::show_whole_client_Click() {
+    const std::string name = "userInfoFm1";
+    if (!connected(name)) return;
+    if (!hasRows(clientRs)) return;
+    step([&] { currentWindowName = name; });
+    std::string previous;
+    step([&] { previous = activeChildName(); });
+    // The previous child is unloaded before the test of step 3.
+    step([&] { Fm_Close(previous); });
+    if (previous == name) {
+        // The customer list was just unloaded: calling its procedures loads it afresh.
+        step([&] {
+            Form* f = showChild(name);
+            if (f) f->Maximize();
+            if (DataWindow* dw = dataWindow(f)) dw->data_whole_show();
+        });
+        step([&] {
+            if (DataWindow* dw = dataWindow(name)) dw->refresh();
+        });
+        return;
+    }
+    step([&] {
+        if (!showChild(name)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + name);
+    });
+    step([&] { Tool_show_control(); });
+    step([&] { maximizeChild(name); });
+}
+
+void MDIForm1::maintain_order_Click() {
+    if (!connected("paybackFm1")) return;
+    Fm_Open("paybackFm1", [] { step([] { clearFilter(buyRs); }); });
+}
+
+void MDIForm1::maintain_product_Click() {
+    if (!connected("productRegisterFm1")) return;
+    Fm_Open("productRegisterFm1", [] { step([] { clearFilter(productRs); }); });
+}
+
+void MDIForm1::whole_show_product_Click() {
+    const std::string name = "stock_BankFm1";
+    if (!connected(name)) return;
+    // The active child is read before anything is set.
+    std::string previous;
+    step([&] { previous = activeChildName(); });
+    if (previous == name) {
+        step([] { scopeCode = vb::Variant(std::int16_t(15)); });
+        step([] { clearFilter(productBankRs); });
+        step([&] { refreshWindow(name); });
+        return;
+    }
+    step([&] { currentWindowName = name; });
+    openSteps(name, previous);
+}
+
+void MDIForm1::show_sales_Click() {
+    const std::string name = "statisticFm2";
+    if (!connected(name)) return;
+    Fm_Open(name, [name] {
+        step([] { scopeCode = vb::Variant(std::int16_t(2)); });
+        step([] { clearFilter(buyRs); });
+        step([] { openState = "Open"; });
+        step([&] {
+            if (DataWindow* dw = dataWindow(name)) dw->data_whole_show();
+        });
+        step([&] { refreshWindow(name); });
+    });
+}
+
+void MDIForm1::show_stock_Click() {
+    const std::string name = "stockFm1";
+    if (!connected(name)) return;
+    step([] { gridTouched = 0; });
+    Fm_Open(name, [name] {
+        step([] { scopeCode = vb::Variant(std::int16_t(3)); });
+        step([] { clearFilter(productRs); });
+        step([] { productRs->Requery(); });
+        step([&] { refreshWindow(name); });
+    });
+}
+
+void MDIForm1::show_stock3_Click() {
+    if (!connected("StockFm2")) return;
+    Fm_Open("StockFm2", [] { step([] { clearFilter(productRs); }); });
+}
+
+namespace {
+// The three journal windows: gridTouched cleared first; when already active,
+// the base code, the filter of the journal cleared and the refresh.
+void openJournal(MDIForm1& frame, const std::string& name, std::int16_t code, ado::RecordsetPtr& journal) {
+    step([] { gridTouched = 0; });
+    frame.Fm_Open(name, [name, code, &journal] {
+        step([&] { scopeCode = vb::Variant(code); });
+        step([&] { clearFilter(journal); });
+        step([&] { refreshWindow(name); });
+    });
+}
+}  // namespace
+
+void MDIForm1::show_return_Click() {
+    if (!connected("stock_ReturnFm2")) return;
+    openJournal(*this, "stock_ReturnFm2", 18, returnRs);
+}
+
+void MDIForm1::show_out_of_Bank_Click() {
+    if (!connected("stock_out_of_BankFm2")) return;
+    openJournal(*this, "stock_out_of_BankFm2", 23, outOfBankRs);
+}
+
+void MDIForm1::show_on_use_Bank_Click() {
+    if (!connected("stock_no_use_BankFm2")) return;
+    openJournal(*this, "stock_no_use_BankFm2", 20, noUseRs);
+}
+
+void MDIForm1::statistic_achievement_Click() {
+    const std::string name = "statisticFm3";
+    if (!connected(name)) return;
+    if (!isOpen(clientRs)) return;  // rows are not tested
+    step([] { clearFilter(clientRs); });
+    Fm_Open(name, [name] {
+        step([] { scopeCode = vb::Variant(std::int16_t(11)); });
+        step([] { clearFilter(clientRs); });
+        step([&] { refreshWindow(name); });
+    });
+}
+
+void MDIForm1::maintain_Data1_Click() {
+    if (!connected("maintainFm1")) return;
+    if (!hasRows(clientRs)) return;
+    Fm_Open("maintainFm1", [] { step([] { clearFilter(clientRs); }); });
+}
+
+void MDIForm1::maintain_Data2_Click() {
+    if (!connected("maintainFm2")) return;
+    if (!hasRows(clientRs)) return;  // the customer recordset, in all three
+    Fm_Open("maintainFm2", [] { step([] { clearFilter(buyRs); }); });
+}
+
+void MDIForm1::maintain_Data3_Click() {
+    if (!connected("maintainFm3")) return;
+    if (!hasRows(clientRs)) return;
+    Fm_Open("maintainFm3", [] { step([] { clearFilter(productRs); }); });
+}
+
+// ===========================================================================
+// Part 1.109: the commands that prepare data
+// ===========================================================================
+
+void MDIForm1::count_stock1_Click() {
+    const std::string name = "stock_CountFm1";
+    if (!connected(name)) return;
+    // 1.
+    if (!hasRows(productRs)) return;
+    // 2.
+    step([&] { currentWindowName = name; });
+    std::string previous;
+    step([&] { previous = activeChildName(); });
+    // 3. The open sheet is kept.
+    if (previous == name) {
+        step([] { clearFilter(productRs); });
+        return;
+    }
+    // 4 to 9, as one transaction: the old sheet is dropped (when there is
+    // one), the new one made from the whole product table and its counts reset.
+    // A failure rolls all of it back, leaves stockCountRs closed and says why;
+    // the old sheet is never shown as the new one.
+    bool rows = false;
+    try {
+        ado::inTransaction(dbConnection, [&] {
+            stockCountRs->Close();
+            if (dbConnection.tableExists("stock_Count_Bank")) reopen_rs(stockCountRs, "Drop Table stock_Count_Bank");
+            // clang-format off
+            reopen_rs(stockCountRs, "Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, 产地, 厂家 Into stock_Count_Bank From productTable");
+            // clang-format on
+            reopen_rs(stockCountRs, "Select * From stock_Count_Bank");
+            if (stockCountRs->State() != ado::adStateOpen || stockCountRs->RecordCount() == 0) return;
+            rows = true;
+            stockCountRs->MoveFirst();
+            while (!stockCountRs->EOF_()) {
+                stockCountRs->Fields("实物数") = vb::Variant(0.0);
+                stockCountRs->Fields("亏_盈") = vb::Variant("0");
+                stockCountRs->Update();
+                stockCountRs->MoveNext();
+            }
+            stockCountRs->MoveLast();
+        });
+    } catch (const std::exception& e) {
+        step([] { stockCountRs->Close(); });
+        const auto* vbe = dynamic_cast<const vb::VbError*>(&e);
+        forms::MsgBox(vbe ? vbe->description() : std::string(e.what()), forms::vbOKOnly | forms::vbExclamation,
+                      "信息提示");
+        return;
+    }
+    // 7. An empty sheet shows no window.
+    if (!rows) return;
+    // 10.
+    openSteps(name, previous);
+}
+
+void MDIForm1::count_stock2_Click() {
+    const std::string name = "stock_CountFm1";
+    if (!connected(name)) return;
+    step([] {
+        if (stockCountRs->State() != ado::adStateOpen) reopen_rs(stockCountRs, "Select * From stock_Count_Bank");
+    });
+    Fm_Open(name);
+}
+
+void MDIForm1::no_Sales_stock1_Click() {
+    const std::string name = "stock_ReturnFm1";
+    if (!connected(name)) return;
+    if (!isOpen(productRs)) return;
+    step([] {
+        if (returnRs->State() != ado::adStateOpen) reopen_rs(returnRs, "Select * From return_Bank");
+    });
+    Fm_Open(name, [] { step([] { clearFilter(productRs); }); });
+}
+
+// "调拨" and "报废": the window, its journal and whether it ends maximised
+// (the transfer window is brought to the top of the child windows instead).
+void MDIForm1::openStockOut(const std::string& name, ado::RecordsetPtr& journal, const char* statement,
+                            bool maximise) {
+    if (!hasRows(productRs)) return;
+    std::string previous;
+    step([&] { previous = activeChildName(); });
+    if (previous == name) {
+        step([] { clearFilter(productRs); });
+        return;
+    }
+    step([&] {
+        if (journal->State() != ado::adStateOpen) reopen_rs(journal, statement);
+    });
+    if (!isOpen(journal)) return;
+    step([&] { currentWindowName = name; });
+    openSteps(name, previous, maximise);
+    if (!maximise) step([&] {
+        if (Form* f = child(name)) f->BringToTop();
+    });
+}
+
+void MDIForm1::no_Sales_stock2_Click() {
+    if (!connected("stock_out_of_BankFm1")) return;
+    openStockOut("stock_out_of_BankFm1", outOfBankRs, "Select * From out_of_Bank", false);
+}
+
+void MDIForm1::no_Sales_stock3_Click() {
+    if (!connected("stock_no_use_BankFm1")) return;
+    openStockOut("stock_no_use_BankFm1", noUseRs, "Select * From no_use_Bank", true);
+}
+
+void MDIForm1::data_statistic1_Click() {
+    const std::string name = "statisticFm1";
+    if (!connected(name)) return;
+    step([&] { currentWindowName = name; });
+    // The toolbar is set before the test, also when the window is already active.
+    step([&] { Tool_show_control(); });
+    std::string previous;
+    step([&] { previous = activeChildName(); });
+    if (previous == name) {
+        step([&] {
+            if (DataWindow* dw = dataWindow(name)) dw->data_whole_show();
+        });
+        step([&] { refreshWindow(name); });
+        return;
+    }
+    step([&] {
+        if (!showChild(name)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + name);
+    });
+    step([&] { Fm_Close(previous); });
+    step([&] { maximizeChild(name); });
+}
+
+void MDIForm1::runAnalysis(int item) {
+    auto* ev = dynamic_cast<EvaluationWindow*>(child("statisticFm1"));
+    if (!ev) return;
+    switch (item) {
+    case 1: ev->proporation_analysis1(); break;
+    case 2: ev->statistic_percent1(); break;
+    case 3: ev->proportion_analysis2(); break;
+    case 4: ev->statistic_percent2(); break;
+    case 5: ev->proportion_analysis3(); break;
+    case 6: ev->statistic_percent3(); break;
+    default: break;
+    }
+}
+
+void MDIForm1::proporation_analysis_Click(int item) {
+    const std::string name = "statisticFm1";
+    if (!connected(name)) return;
+    if (item == 1) {
+        // "营业额" › "比率分析": no handling of its own; clientRs keeps its filter.
+        if (clientRs->State() != ado::adStateOpen) return;
+        currentWindowName = name;
+        const std::string previous = activeChildName();
+        if (previous != name) {
+            if (!showChild(name)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + name);
+            Fm_Close(previous);
+        }
+        runAnalysis(item);
+        Tool_show_control();
+        maximizeChild(name);
+        return;
+    }
+    // The other five ignore errors step by step and clear the filter first.
+    if (!isOpen(clientRs)) return;
+    step([] { clearFilter(clientRs); });
+    step([&] { currentWindowName = name; });
+    std::string previous;
+    step([&] { previous = activeChildName(); });
+    if (previous != name) {
+        step([&] {
+            if (!showChild(name)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + name);
+        });
+        step([&] { Fm_Close(previous); });
+    }
+    step([&] { runAnalysis(item); });
+    step([&] { Tool_show_control(); });
+    step([&] { maximizeChild(name); });
+}
+
+void MDIForm1::distribution_analysis_Click(int item) {
+    const std::string name = item == 1 ? "clientPlaceFm1" : "clientlineFm1";
+    if (!connected(name)) return;
+    if (!hasRows(clientRs)) return;
+    step([] { clearFilter(clientRs); });
+    step([] { activateGuard = 1; });
+    // A stand-alone window: the active child and the toolbar stay as they were.
+    step([&] { forms::show(name); });
+}
+
+void MDIForm1::Input_Data_Click(int index) {
+    // No handling of its own: an error is shown and ends the command.
+    if (!connected("FileInputFm2")) return;
+    importTargetCode = std::int16_t(index);
+    Form* f = forms::load("FileInputFm2");
+    if (!f) return;
+    f->setCaption(importCaption(index));
+    f->Show();
+}
+
+}  // namespace app

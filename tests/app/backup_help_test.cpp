@@ -1,0 +1,163 @@
+// Part 1.105: the backup command and the help window.
+#include <filesystem>
+#include <fstream>
+
+#include "app/manualFm1.h"
+#include "platform/forms/controls.h"
+#include "tests/app/app_fixture.h"
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+void addCustomers(const testsupport::TempDb& db) {
+    db.exec("INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C1', '甲公司');"
+            "INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C2', '乙公司')");
+}
+
+bool noPartFilesIn(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".part") != std::string::npos) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(AppTest, BackupWritesAWholeCopyOfTheDatabase) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    testsupport::TempDir target;
+    const std::string file = target.file("备份.mdb");
+    script.expectSaveFile(file);
+    script.expectMsgBox("备份成功！").title("信息提示").buttons(forms::vbOKOnly);
+    choose(w, "dataBackup1");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
+    EXPECT_EQ(testsupport::querySql(file, "SELECT 单位名称 FROM clientTable WHERE 客户编号 = 'C2'").text, "乙公司");
+    EXPECT_TRUE(noPartFilesIn(target.path()));
+    // The save dialog as Part 1.105 prepares it.
+    ASSERT_FALSE(script.shown().empty());
+    const forms::FileRequest& r = script.shown().front().file;
+    EXPECT_EQ(r.title, "选择目标文件");
+    EXPECT_EQ(r.filter, "所有文件|*.*|mdb文件|*.mdb");
+    EXPECT_EQ(r.filterIndex, 2);
+    EXPECT_EQ(r.defaultExt, "mdb");
+    EXPECT_TRUE(r.flags & forms::cdlOFNOverwritePrompt);
+    EXPECT_TRUE(r.flags & forms::cdlOFNHideReadOnly);
+    EXPECT_TRUE(r.flags & forms::cdlOFNPathMustExist);
+    EXPECT_TRUE(r.flags & forms::cdlOFNNoReadOnlyReturn);
+}
+
+TEST_F(AppTest, BackupReplacesAnExistingFile) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    testsupport::TempDir target;
+    const std::string file = target.file("old.mdb");
+    std::ofstream(file) << "not a database";
+    script.expectSaveFile(file);
+    script.expectMsgBox("备份成功！");
+    choose(w, "dataBackup1");
+    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
+}
+
+TEST_F(AppTest, BackupRefusesTheLiveDatabaseFile) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    const auto before = fs::file_size(db.path());
+    script.expectSaveFile(db.path());
+    script.expectMsgBox("备份失败！").title("信息提示").buttons(forms::vbOKOnly);
+    choose(w, "dataBackup1");
+    // The same file by another spelling of its path.
+    script.expectSaveFile((db.dir() / "." / "TrovinClientBank.mdb").string());
+    script.expectMsgBox("备份失败！");
+    choose(w, "dataBackup1");
+    EXPECT_EQ(fs::file_size(db.path()), before);
+    EXPECT_EQ(db.count("clientTable"), 2);
+    EXPECT_TRUE(noPartFilesIn(db.dir()));
+    // The program goes on with its database.
+    EXPECT_EQ(clientRs->RecordCount(), 2);
+    reopen_rs(clientRs, "Select * From clientTable");
+    EXPECT_EQ(clientRs->RecordCount(), 2);
+}
+
+TEST_F(AppTest, ABackupThatCannotBeWrittenFailsAndLeavesNothing) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    testsupport::TempDir target;
+    // A folder that does not exist, and a folder where a file should be.
+    script.expectSaveFile(target.file("nowhere/copy.mdb"));
+    script.expectMsgBox("备份失败！");
+    choose(w, "dataBackup1");
+    fs::create_directory(target.file("adir.mdb"));
+    script.expectSaveFile(target.file("adir.mdb"));
+    script.expectMsgBox("备份失败！");
+    choose(w, "dataBackup1");
+    EXPECT_FALSE(fs::exists(target.file("nowhere")));
+    EXPECT_TRUE(fs::is_directory(target.file("adir.mdb")));
+    EXPECT_TRUE(noPartFilesIn(target.path()));
+}
+
+TEST_F(AppTest, BackupCancelledWritesNothingAndSaysNothing) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    script.expectSaveFile("");
+    choose(w, "dataBackup1");
+    EXPECT_EQ(script.messages(), std::vector<std::string>{});
+}
+
+TEST_F(AppTest, BackupWithoutAVisibleCustomerShowsNoDialog) {
+    app::MDIForm1& w = start();
+    choose(w, "dataBackup1");  // empty clientTable: the script has no answer, none is asked
+    addCustomers(db);
+    reopen_rs(clientRs, "Select * From clientTable");
+    clientRs->setFilter("客户编号 = 'none'");
+    choose(w, "dataBackup1");
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_F(AppTest, HelpShowsTheGuideReadOnlyAndOpensOnce) {
+    writeGuide("Tolvix 用户指南\n第二行");
+    app::MDIForm1& w = start();
+    click(w, 7);
+    auto* help = dynamic_cast<app::manualFm1*>(forms::find("manualFm1"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->Visible());
+    EXPECT_EQ(help->Caption(), "帮助");
+    EXPECT_EQ(help->Frame1.Caption(), "操作说明");
+    EXPECT_EQ(help->Command1.Caption(), "返回");
+    EXPECT_EQ(help->RichTextBox1.Text(), "Tolvix 用户指南\n第二行");
+    EXPECT_TRUE(help->RichTextBox1.Locked());
+    EXPECT_FALSE(help->isChild());
+    // Again (menu or toolbar): the same window, its text not loaded again.
+    writeGuide("changed");
+    choose(w, "help");
+    EXPECT_EQ(forms::find("manualFm1"), help);
+    EXPECT_EQ(help->RichTextBox1.Text(), "Tolvix 用户指南\n第二行");
+    // Other child windows leave it open.
+    EXPECT_EQ(w.activeChildName(), "dataInputFm1");
+    help->Command1.click();  // "返回"
+    settle();
+    EXPECT_EQ(forms::find("manualFm1"), nullptr);
+}
+
+TEST_F(AppTest, HelpWithoutTheGuideShowsTheErrorAndNoWindow) {
+    app::MDIForm1& w = start();
+    script.expectMsgBox("文件未找到：" + appPath + "/用户指南(Tolvix).txt").title("信息提示");
+    click(w, 7);
+    settle();
+    EXPECT_EQ(forms::find("manualFm1"), nullptr);
+}
+
+TEST_F(AppTest, TheShippedGuideDescribesTheMenusAndToolbar) {
+    std::ifstream in(std::string(TOLVIX_SOURCE_DIR) + "/app/用户指南(Tolvix).txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const app::MenuItemInfo& i : app::menuTree()) {
+        if (i.caption != "-") {
+            EXPECT_NE(guide.find(i.caption), std::string::npos) << i.caption;
+        }
+    }
+    for (const char* b : {"统计时间", "查询", "全库显示", "顺序排序", "倒序排序", "打印", "帮助", "退出"})
+        EXPECT_NE(guide.find(b), std::string::npos) << b;
+}
