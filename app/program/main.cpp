@@ -9,6 +9,8 @@
 #include "data/globals.h"
 #include "platform/forms/core.h"
 #include "platform/forms/fonts.h"
+#include "sales/sales_forms.h"
+#include "tools/tools_forms.h"
 
 // The one place where the subsystems connect themselves to the program: each
 // subsystem library has one registration function that registers its forms
@@ -18,9 +20,9 @@
 //     set(TOLVIX_SUBSYSTEM_LIBS ${TOLVIX_SUBSYSTEM_LIBS} tolvix_sales CACHE INTERNAL "")
 static void registerSubsystems() {
     app::registerAppForms();  // 1 Main window: the help window, the stand-in customer card
-    // sales::registerForms();        // 2 Customers, purchases and orders
+    registerSalesForms();  // 2 Customers, purchases and orders
     // stock::registerForms();        // 3 Products and stock; 9 Stock journals
-    // tools::registerForms();        // 4 List tools
+    registerToolsForms();  // 4 List tools
     // analysis::registerForms();     // 5, 7, 8 Evaluation, statistics, views
     // reports::registerForms();      // 6, 11-18 Report preview and report forms
     // maintenance::registerForms();  // 10 Table maintenance and import
