@@ -1,0 +1,156 @@
+#include "stock/goodsSalesFm2.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/MDIForm1.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/interaction.h"
+#include "platform/forms/record_navigator.h"
+#include "platform/vb/variant.h"
+#include "stock/stock_common.h"
+
+using namespace stockutil;
+
+goodsSalesFm2::goodsSalesFm2() : Form("goodsSalesFm2", forms::FormKind::Child) {
+    setCaption("某项产品销售显示");
+    setDesignSize(11880, 8070);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QHBoxLayout(&Picture1);
+    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    for (forms::Label* l : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8}) {
+        l->setBackColor(0xC0C0C0);
+        strip->addWidget(l);
+    }
+    strip->addStretch(1);
+    strip->addWidget(new forms::RecordNavigator(Text1, Command1));
+    outer->addWidget(&Picture1);
+    outer->addWidget(&DataGrid1, 1);
+
+    Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
+    DataGrid1.Click = [this] { DataGrid1_Click(); };
+    DataGrid1.RowColChange = [this] { DataGrid1_RowColChange(); };
+}
+
+void goodsSalesFm2::Form_Load() { Fm_Activate_goodsSalesFm2(); }
+
+void goodsSalesFm2::Fm_Activate_goodsSalesFm2() {
+    workRs->setSort("日期 desc");
+    DataGrid1.setDataSource(workRs);
+    for (const char* hidden : {"流水号", "成本", "差额利润"}) DataGrid1.hideColumn(hidden);
+    Text1.setText(position(*workRs));
+    gridTouched = 0;
+}
+
+void goodsSalesFm2::Command1_Click(int index) {
+    if (!isOpen(workRs)) return;
+    if (workRs->RecordCount() == 0) {
+        Text1.setText("0/0");
+        return;
+    }
+    forms::moveRecord(*workRs, index);
+    Text1.setText(position(*workRs));
+}
+
+void goodsSalesFm2::DataGrid1_Click() { gridTouched = vb::vbTrue; }
+
+void goodsSalesFm2::DataGrid1_RowColChange() {
+    step([this] {
+        if (workRs->RecordCount() > 0) {
+            if (workRs->EOF_()) workRs->MoveLast();
+            else if (workRs->BOF()) workRs->MoveFirst();
+            Text1.setText(position(*workRs));
+        } else {
+            Text1.setText("0/0");
+        }
+        gridTouched = 0;
+    });
+}
+
+void goodsSalesFm2::data_print() {
+    if (!hasRows(workRs)) return;
+    // The report form hides the main window while it is shown.
+    showWindow("showprint_rs_temp");
+}
+
+// ===========================================================================
+// The openers' shared work
+// ===========================================================================
+
+bool readOneProductSales(const std::string& productNo, bool fromPeriod, OneProductSales& sums) {
+    reopen_rs(workRs,
+              fromPeriod ? "Select * From buyList2 Where 产品编号 = ?" : "Select * From buyList Where 产品编号 = ?",
+              {vb::Variant(productNo)});
+    if (workRs->RecordCount() == 0) {
+        forms::MsgBox("该产品无销售！", forms::vbOKOnly, "信息提示");
+        return false;
+    }
+    ado::Recordset& rs = *workRs;
+    rs.MoveFirst();
+    shownStart = rs.Fields("日期").Value();
+    OneProductSales s;
+    const int paid = rs.fieldIndex("实付");
+    const int quantity = rs.fieldIndex("数量");
+    const long n = rs.RecordCount();
+    for (long r = 0; r < n; ++r) {
+        s.turnover += vb::CDbl(rs.cell(r, paid));
+        s.quantity += vb::CDbl(rs.cell(r, quantity));
+    }
+    rs.MoveLast();
+    shownEnd = fieldText(rs, "日期");
+    sums = s;
+    return true;
+}
+
+void fillOneProductStrip(goodsSalesFm2& w, const std::string& productNo, const std::string& productName,
+                         const OneProductSales& sums) {
+    w.setCaption("某项产品销售显示");
+    w.Label2.setCaption(productNo);
+    w.Label4.setCaption(productName);
+    w.Label6.setCaption(vb::numText(sums.quantity));
+    w.Label8.setCaption(vb::numText(sums.turnover));
+    printTurnover = vb::Variant(sums.turnover);
+    printQuantity = sums.quantity;
+    reportTitle = productName + "--产品销售清单";
+}
+
+void show_one_sale_product() {
+    app::MDIForm1* main = app::mainForm();
+    if (!main) return;
+    step([] { currentWindowName = "goodsSalesFm2"; });
+    std::string active;
+    step([&] { active = main->activeChildName(); });
+    if (active == "goodsSalesFm2") return;
+    if (active != "stockFm1" && active != "statisticFm2") {
+        step([] { forms::MsgBox("请看库存显示或看销售显示！", forms::vbOKOnly, "信息提示"); });
+        return;
+    }
+    int code = 0;
+    step([&] { code = vb::CInt(scopeCode); });
+    ado::RecordsetPtr list;
+    bool period = false;
+    switch (code) {
+    case 2: list = buyRs; break;
+    case 3: list = productRs; break;
+    case 4: list = productPeriodRs; period = true; break;
+    case 9: list = buyPeriodRs; period = true; break;
+    default: return;
+    }
+    if (!hasRows(list)) return;
+    OneProductSales sums;
+    bool found = false;
+    step([&] { found = readOneProductSales(currentProductNo, period, sums); });
+    if (!found) return;
+    goodsSalesFm2* w = nullptr;
+    step([&] { w = dynamic_cast<goodsSalesFm2*>(main->showChild("goodsSalesFm2")); });
+    step([&] { main->Fm_Close(active); });
+    if (w) {
+        std::string name;
+        step([&] { name = fieldText(*workRs, "品名"); });
+        step([&] { fillOneProductStrip(*w, currentProductNo, name, sums); });
+    }
+    step([&] { main->Tool_show_control(); });
+    step([&] { main->maximizeChild("goodsSalesFm2"); });
+}

@@ -1,0 +1,217 @@
+#include "stock/stock_CountFm1.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/interaction.h"
+#include "platform/forms/record_navigator.h"
+#include "platform/vb/variant.h"
+#include "stock/stock_common.h"
+
+using namespace stockutil;
+
+bool makeStockCountSheet() {
+    bool rows = false;
+    try {
+        ado::inTransaction(dbConnection, [&] {
+            stockCountRs = ado::Recordset::create();
+            if (dbConnection.tableExists("stock_Count_Bank")) run_sql("Drop Table stock_Count_Bank");
+            run_sql("Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, "
+                    "产地, 厂家 Into stock_Count_Bank From productTable");
+            // Every count of a new sheet starts at 0 and "0".
+            run_sql("Update stock_Count_Bank Set 实物数 = 0, 亏_盈 = '0'");
+            reopen_rs(stockCountRs, "Select * From stock_Count_Bank");
+            rows = stockCountRs->RecordCount() > 0;
+            if (rows) stockCountRs->MoveLast();
+        });
+    } catch (...) {
+        stockCountRs = ado::Recordset::create();
+        throw;
+    }
+    return rows;
+}
+
+stock_CountFm1::stock_CountFm1() : Form("stock_CountFm1", forms::FormKind::Child) {
+    setCaption("库存盘点");
+    setDesignSize(11880, 8070);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QHBoxLayout(&Picture1);
+    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    strip->addStretch(1);
+    for (forms::TextBox* t : {&Text2, &Text3}) {
+        t->setToolTipText("时间显示");
+        t->setFixedSize(forms::px(1335), forms::px(270));
+        strip->addWidget(t);
+    }
+    strip->addWidget(new forms::RecordNavigator(Text1, Command1));
+    outer->addWidget(&Picture1);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(forms::px(240), 0, forms::px(240), 4);
+    body->addWidget(&DataGrid1, 1);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(&Command2);
+    saveRow->addWidget(&Command3);
+    body->addLayout(saveRow);
+    auto* clearRow = new QHBoxLayout;
+    clearRow->addWidget(&Command7);
+    clearRow->addStretch(1);
+    body->addLayout(clearRow);
+    outer->addLayout(body, 1);
+    DataGrid1.setAllowUpdate(true);
+
+    Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
+    Command2.Click = [this] { Command2_Click(); };
+    Command3.Click = [this] { Command3_Click(); };
+    Command7.Click = [this] { Command7_Click(); };
+    DataGrid1.RowColChange = [this] { DataGrid1_RowColChange(); };
+    Text2.Change = [this] { Text2_Change(); };
+    Text3.Change = [this] { Text3_Change(); };
+}
+
+void stock_CountFm1::Form_Load() {
+    openState = "Open";
+    Text1.setText("");
+    Text2.setText("");
+    Text3.setText("");
+    // A sheet that could not be opened shows as an empty sheet.
+    if (isOpen(stockCountRs)) {
+        stockCountRs->setFilter("");
+        stockCountRs->setSort("日期");
+    }
+    scopeCode = vb::Variant(std::int16_t(17));
+    Fm_Activate_stock_CountFm1();
+    rangeStart = vb::Variant("");
+    rangeEnd = "";
+}
+
+void stock_CountFm1::Fm_Activate_stock_CountFm1() {
+    if (openState == "Close") {
+        openState = "Open";
+        return;
+    }
+    const bool open = isOpen(stockCountRs);
+    DataGrid1.setDataSource(open ? stockCountRs : ado::RecordsetPtr());
+    if (!open || stockCountRs->RecordCount() <= 0) {
+        Text1.setText("0/0");
+        Text2.setText("0000-0-0");
+        Text3.setText("0000-0-0");
+    } else {
+        Text1.setText(position(*stockCountRs));
+        stockCountRs->setSort("日期");
+        stockCountRs->MoveFirst();
+        Text2.setText(fieldText(*stockCountRs, "日期"));
+        stockCountRs->MoveLast();
+        Text3.setText(fieldText(*stockCountRs, "日期"));
+    }
+    journalStart = vb::Variant(Text2.Text());
+    journalEnd = Text3.Text();
+    DataGrid1.hideColumn("流水号");
+}
+
+void stock_CountFm1::Command1_Click(int index) {
+    if (!isOpen(stockCountRs)) return;
+    if (stockCountRs->RecordCount() == 0) {
+        Text1.setText("0/0");
+        return;
+    }
+    forms::moveRecord(*stockCountRs, index);
+    Text1.setText(position(*stockCountRs));
+}
+
+void stock_CountFm1::DataGrid1_RowColChange() {
+    if (walking_) return;
+    step([this] {
+        if (stockCountRs->RecordCount() > 0) {
+            if (stockCountRs->EOF_()) stockCountRs->MoveLast();
+            else if (stockCountRs->BOF()) stockCountRs->MoveFirst();
+            Text1.setText(position(*stockCountRs));
+        } else {
+            Text1.setText("0/0");
+        }
+    });
+}
+
+void stock_CountFm1::Command2_Click() {
+    if (!hasRows(stockCountRs)) return;
+    // A batch update writes every row or none; what failed stays pending.
+    try {
+        stockCountRs->UpdateBatch();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void stock_CountFm1::Command3_Click() {
+    if (!hasRows(stockCountRs)) return;
+    try {
+        stockCountRs->CancelBatch();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void stock_CountFm1::Command7_Click() {
+    if (!hasRows(stockCountRs)) return;
+    ado::RecordsetPtr rs = stockCountRs;
+    const ado::Recordset::Bookmark mark = rs->getBookmark();
+    // The walk reaches the end of the rows; the grid's row change must not
+    // pull it back to the last row.
+    walking_ = true;
+    struct Done {
+        bool& f;
+        ~Done() { f = false; }
+    } done{walking_};
+    try {
+        // The rows of the current view, all or none.
+        ado::inTransaction(dbConnection, [&] {
+            rs->MoveFirst();
+            while (!rs->EOF_()) {
+                rs->Fields("实物数") = vb::Variant(0.0);
+                rs->Fields("亏_盈") = vb::Variant("0");
+                rs->Update();
+                rs->MoveNext();
+            }
+        });
+    } catch (const std::exception&) {
+        // The rows already cleared in memory are read again from the sheet.
+        step([&] { rs->CancelUpdate(); });
+        step([&] { rs->Requery(); });
+        step([&] { rs->setBookmark(mark); });
+        throw;
+    }
+    rs->setBookmark(mark);
+}
+
+void stock_CountFm1::Text2_Change() { journalStart = vb::Variant(Text2.Text()); }
+
+void stock_CountFm1::Text3_Change() { journalEnd = Text3.Text(); }
+
+void stock_CountFm1::data_whole_show() {
+    if (!isOpen(stockCountRs)) return;
+    scopeCode = vb::Variant(std::int16_t(17));
+    stockCountRs->setFilter("");
+    if (stockCountRs->RecordCount() > 0) stockCountRs->setSort("品名");
+    else Text1.setText("0/0");
+}
+
+void stock_CountFm1::data_search() {
+    if (!hasRows(stockCountRs)) return;
+    searchScope = 17;
+    showWindow("searchFm1");
+}
+
+void stock_CountFm1::data_order() {
+    if (!hasRows(stockCountRs)) return;
+    sortScope = 17;
+    showWindow("orderFm1");
+}
+
+void stock_CountFm1::data_print() {
+    reportTitle = "库 存 盘 点";
+    // The report form hides the main window while it is shown.
+    showWindow("showprint_rs17");
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Small routines the product and stock windows share: recordset guards, the
+// text of a field, the position box, today's date as entry text, filter
+// pieces built from typed values, and opening a window by form name.
+#include <string>
+#include <string_view>
+
+#include "platform/ado/ado.h"
+#include "platform/forms/controls.h"
+
+namespace forms {
+class Form;
+}
+
+namespace stockutil {
+
+// The recordset exists and is open (a test that fails counts as not open).
+bool isOpen(const ado::RecordsetPtr& rs) noexcept;
+// Open and its current view has at least one row.
+bool hasRows(const ado::RecordsetPtr& rs) noexcept;
+// Standing on a row (not before the first or after the last, not on a deleted one).
+bool onRow(const ado::RecordsetPtr& rs) noexcept;
+
+// A field of the current row read the system's way: its text, trimmed, "" for Null.
+std::string fieldText(ado::Recordset& rs, const std::string& field);
+
+// "position/count" of the current view, "0/0" when it is empty.
+std::string position(const ado::Recordset& rs);
+// Writes the position box from rs; "0/0" for a closed recordset too.
+void showPosition(forms::TextBox& box, const ado::RecordsetPtr& rs);
+
+// Today's date as an entry field shows it: year-month-day without leading zeros.
+std::string todayText();
+
+// The typed text with each single quote doubled, for a quoted filter value.
+std::string doubled(std::string_view value);
+// The typed text for the inside of a Like pattern: %, *, _ and [ match
+// literally, and single quotes are doubled.
+std::string likeInside(std::string_view value);
+
+// Runs one step of a block whose errors are skipped one by one.
+template <class F>
+bool step(F&& f) noexcept {
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The description of a run-time error as a message shows it.
+std::string describe(const std::exception& e);
+// Shows the error's description in a message box titled "信息提示".
+void showError(const std::exception& e);
+
+// Whether a window of that form name can be opened (registered or loaded).
+bool available(std::string_view formName);
+// Shows a child window of the main window by form name (loading it first) and
+// maximises it; a stand-alone window is shown as it is. nullptr when the form
+// is not registered.
+forms::Form* showWindow(std::string_view formName);
+
+}  // namespace stockutil

@@ -1,0 +1,20 @@
+#include "stock/stock_forms.h"
+
+#include "app/menu_commands.h"
+#include "platform/forms/form.h"
+#include "stock/StockFm2.h"
+#include "stock/goodsSalesFm2.h"
+#include "stock/productRegisterFm1.h"
+#include "stock/stockFm1.h"
+#include "stock/stockFm3.h"
+#include "stock/stock_CountFm1.h"
+
+void registerStockForms() {
+    forms::registerForm<productRegisterFm1>("productRegisterFm1");
+    forms::registerForm<stockFm1>("stockFm1");
+    forms::registerForm<StockFm2>("StockFm2");
+    forms::registerForm<stock_CountFm1>("stock_CountFm1");
+    forms::registerForm<goodsSalesFm2>("goodsSalesFm2");
+    forms::registerForm<stockFm3>("stockFm3");
+    app::registerMenuCommand("show_one_sale_product", [] { show_one_sale_product(); });
+}
