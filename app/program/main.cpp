@@ -10,6 +10,7 @@
 #include "platform/forms/core.h"
 #include "platform/forms/fonts.h"
 #include "sales/sales_forms.h"
+#include "stock/stock_forms.h"
 #include "tools/tools_forms.h"
 
 // The one place where the subsystems connect themselves to the program: each
@@ -21,7 +22,7 @@
 static void registerSubsystems() {
     app::registerAppForms();  // 1 Main window: the help window, the stand-in customer card
     registerSalesForms();  // 2 Customers, purchases and orders
-    // stock::registerForms();        // 3 Products and stock; 9 Stock journals
+    registerStockForms();  // 3 Products and stock
     registerToolsForms();  // 4 List tools
     // analysis::registerForms();     // 5, 7, 8 Evaluation, statistics, views
     // reports::registerForms();      // 6, 11-18 Report preview and report forms
