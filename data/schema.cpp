@@ -147,6 +147,8 @@ std::vector<TableDef> makeTables() {
                  {{"流水号", S}, {"counterNum", C}, {"counterNum2", C}, {"counterNum3", C}}});
     // ---- work and result tables that must exist ----
     t.push_back({"buyList2", buyListFields()});
+    // The purchase form's cart, apart from the period copy buyList2.
+    t.push_back({"buyCart", buyListFields()});
     t.push_back({"saleTable", {{"日期", T}, {"实收", N}}});
     t.push_back({"buy_Frequence_Table", {{"日期", T}, {"客户编号", T}, {"订单号", T}}});
     t.push_back({"month_Table", monthFields()});

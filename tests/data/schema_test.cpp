@@ -69,6 +69,7 @@ const std::vector<std::pair<std::string, Fields>>& expectedTables() {
         {"no_use_Bank", journal("亏损金额")},
         {"counterCode", {"流水号", "counterNum", "counterNum2", "counterNum3"}},
         {"buyList2", kBuyList},
+        {"buyCart", kBuyList},
         {"saleTable", {"日期", "实收"}},
         {"buy_Frequence_Table", {"日期", "客户编号", "订单号"}},
         {"clientplaceTable", {"地区", "数量", "百分率"}},
@@ -92,7 +93,7 @@ TEST(Schema, HoldsEveryTableWithItsFieldsInOrder) {
     auto v = db.value("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='table' "
                       "AND name NOT LIKE 'sqlite_%' ORDER BY name)");
     EXPECT_EQ(v.text,
-              "buyList,buyList2,buy_Frequence_Table,clientTable,clientlineTable,clientplaceTable,counterCode,"
+              "buyCart,buyList,buyList2,buy_Frequence_Table,clientTable,clientlineTable,clientplaceTable,counterCode,"
               "month_Table,no_use_Bank,orderTable,out_of_Bank,productTable,product_Bank,return_Bank,"
               "saleTable,stock_Count_Bank");
 }
@@ -224,7 +225,7 @@ TEST(Schema, SeedRows) {
         EXPECT_EQ(db.integer(q), 2) << names[k];
     }
     for (const char* t : {"clientTable", "buyList", "productTable", "product_Bank", "return_Bank", "out_of_Bank",
-                          "no_use_Bank", "buyList2", "saleTable", "buy_Frequence_Table", "clientplaceTable",
+                          "no_use_Bank", "buyList2", "buyCart", "saleTable", "buy_Frequence_Table", "clientplaceTable",
                           "clientlineTable", "stock_Count_Bank", "orderTable"})
         EXPECT_EQ(db.count(t), 0) << t;
 }
