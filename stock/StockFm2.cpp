@@ -12,20 +12,13 @@
 using namespace stockutil;
 
 namespace {
-int code() {
-    int c = 0;
-    step([&] { c = vb::CInt(scopeCode); });
-    return c;
-}
+int code() { return scopeNumber(); }
 }  // namespace
 
 StockFm2::StockFm2() : Form("StockFm2", forms::FormKind::Child) {
     setCaption("底于库存安全数的商品");
     setDesignSize(11880, 8070);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QHBoxLayout(&Picture1);
-    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    QHBoxLayout* strip = listLayout(*this, Picture1, DataGrid1).strip;
     strip->addWidget(&Command3[0]);
     strip->addWidget(&Command3[1]);
     Text4.setToolTipText("库存安全数");
@@ -35,24 +28,13 @@ StockFm2::StockFm2() : Form("StockFm2", forms::FormKind::Child) {
     strip->addWidget(&Label1);
     strip->addStretch(1);
     strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    outer->addWidget(&Picture1);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(forms::px(240), 0, forms::px(240), 4);
-    body->addWidget(&DataGrid1, 1);
-    outer->addLayout(body, 1);
 
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
     Command3.on(&forms::CommandButton::Click, [this](int i) { Command3_Click(i); });
     DataGrid1.RowColChange = [this] { DataGrid1_RowColChange(); };
 }
 
-ado::RecordsetPtr* StockFm2::shown() {
-    switch (code()) {
-    case 3: return &productRs;
-    case 4: return &productPeriodRs;
-    default: return nullptr;
-    }
-}
+ado::RecordsetPtr* StockFm2::shown() { return productListOfScope(); }
 
 void StockFm2::Form_Load() {
     reopen_rs(productRs, "Select * From productTable");
@@ -100,17 +82,7 @@ void StockFm2::data_print() {
     }
 }
 
-void StockFm2::Command1_Click(int index) {
-    ado::RecordsetPtr* p = shown();
-    if (!p || !isOpen(*p)) return;
-    ado::Recordset& rs = **p;
-    if (rs.RecordCount() == 0) {
-        Text1.setText("0/0");
-        return;
-    }
-    forms::moveRecord(rs, index);
-    Text1.setText(position(rs));
-}
+void StockFm2::Command1_Click(int index) { navigate(shown(), index, Text1); }
 
 void StockFm2::DataGrid1_RowColChange() {
     ado::RecordsetPtr* p = shown();

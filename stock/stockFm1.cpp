@@ -14,31 +14,18 @@
 using namespace stockutil;
 
 namespace {
-int code() {
-    int c = 0;
-    step([&] { c = vb::CInt(scopeCode); });
-    return c;
-}
+int code() { return scopeNumber(); }
 }  // namespace
 
 stockFm1::stockFm1() : Form("stockFm1", forms::FormKind::Child) {
     setCaption("销售库存显示");
     setDesignSize(11880, 8070);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QHBoxLayout(&Picture1);
-    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    const ListLayout layout = listLayout(*this, Picture1, DataGrid1);
+    QHBoxLayout* strip = layout.strip;
+    QVBoxLayout* body = layout.body;
     strip->addStretch(1);
-    for (forms::TextBox* t : {&Text2, &Text3}) {
-        t->setToolTipText("时间显示");
-        t->setFixedSize(forms::px(1335), forms::px(270));
-        strip->addWidget(t);
-    }
+    addPeriodBoxes(*strip, Text2, Text3);
     strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    outer->addWidget(&Picture1);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(forms::px(240), 0, forms::px(240), 4);
-    body->addWidget(&DataGrid1, 1);
     auto* totals = new QHBoxLayout(&Frame1);
     totals->addStretch(1);
     Label5.setBorder(true);
@@ -56,7 +43,6 @@ stockFm1::stockFm1() : Form("stockFm1", forms::FormKind::Child) {
     buttons->addWidget(&Command6);
     buttons->addStretch(1);
     body->addLayout(buttons);
-    outer->addLayout(body, 1);
 
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
     Command5.Click = [this] { Command5_Click(); };
@@ -65,13 +51,7 @@ stockFm1::stockFm1() : Form("stockFm1", forms::FormKind::Child) {
     DataGrid1.RowColChange = [this] { DataGrid1_RowColChange(); };
 }
 
-ado::RecordsetPtr* stockFm1::shown() {
-    switch (code()) {
-    case 3: return &productRs;
-    case 4: return &productPeriodRs;
-    default: return nullptr;
-    }
-}
+ado::RecordsetPtr* stockFm1::shown() { return productListOfScope(); }
 
 void stockFm1::Form_Load() {
     Text1.setText("");
@@ -139,15 +119,7 @@ void stockFm1::stock_Count(ado::RecordsetPtr& rs) {
 
 void stockFm1::Command1_Click(int index) {
     gridTouched = vb::vbTrue;
-    ado::RecordsetPtr* p = shown();
-    if (!p || !isOpen(*p)) return;
-    ado::Recordset& rs = **p;
-    if (rs.RecordCount() == 0) {
-        Text1.setText("0/0");
-        return;
-    }
-    forms::moveRecord(rs, index);
-    Text1.setText(position(rs));
+    navigate(shown(), index, Text1);
 }
 
 void stockFm1::DataGrid_rs_move() {

@@ -36,21 +36,12 @@ bool makeStockCountSheet() {
 stock_CountFm1::stock_CountFm1() : Form("stock_CountFm1", forms::FormKind::Child) {
     setCaption("库存盘点");
     setDesignSize(11880, 8070);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QHBoxLayout(&Picture1);
-    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    const ListLayout layout = listLayout(*this, Picture1, DataGrid1);
+    QHBoxLayout* strip = layout.strip;
+    QVBoxLayout* body = layout.body;
     strip->addStretch(1);
-    for (forms::TextBox* t : {&Text2, &Text3}) {
-        t->setToolTipText("时间显示");
-        t->setFixedSize(forms::px(1335), forms::px(270));
-        strip->addWidget(t);
-    }
+    addPeriodBoxes(*strip, Text2, Text3);
     strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    outer->addWidget(&Picture1);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(forms::px(240), 0, forms::px(240), 4);
-    body->addWidget(&DataGrid1, 1);
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
     saveRow->addWidget(&Command2);
@@ -60,7 +51,6 @@ stock_CountFm1::stock_CountFm1() : Form("stock_CountFm1", forms::FormKind::Child
     clearRow->addWidget(&Command7);
     clearRow->addStretch(1);
     body->addLayout(clearRow);
-    outer->addLayout(body, 1);
     DataGrid1.setAllowUpdate(true);
 
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
@@ -112,15 +102,7 @@ void stock_CountFm1::Fm_Activate_stock_CountFm1() {
     DataGrid1.hideColumn("流水号");
 }
 
-void stock_CountFm1::Command1_Click(int index) {
-    if (!isOpen(stockCountRs)) return;
-    if (stockCountRs->RecordCount() == 0) {
-        Text1.setText("0/0");
-        return;
-    }
-    forms::moveRecord(*stockCountRs, index);
-    Text1.setText(position(*stockCountRs));
-}
+void stock_CountFm1::Command1_Click(int index) { navigate(&stockCountRs, index, Text1); }
 
 void stock_CountFm1::DataGrid1_RowColChange() {
     if (walking_) return;

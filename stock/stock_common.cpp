@@ -1,5 +1,13 @@
 #include "stock/stock_common.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/record_navigator.h"
+
 #include "platform/forms/form.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/mdi_frame.h"
@@ -72,6 +80,52 @@ forms::Form* showWindow(std::string_view formName) {
     }
     if (!f) f = forms::show(formName);
     return f;
+}
+
+int scopeNumber() noexcept {
+    int c = 0;
+    step([&] { c = vb::CInt(scopeCode); });
+    return c;
+}
+
+ado::RecordsetPtr* productListOfScope() noexcept {
+    switch (scopeNumber()) {
+    case 3: return &productRs;
+    case 4: return &productPeriodRs;
+    default: return nullptr;
+    }
+}
+
+void navigate(ado::RecordsetPtr* p, int index, forms::TextBox& positionBox) {
+    if (!p || !isOpen(*p)) return;
+    ado::Recordset& rs = **p;
+    if (rs.RecordCount() == 0) {
+        positionBox.setText("0/0");
+        return;
+    }
+    forms::moveRecord(rs, index);
+    positionBox.setText(position(rs));
+}
+
+ListLayout listLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid) {
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* stripLayout = new QHBoxLayout(&strip);
+    stripLayout->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    outer->addWidget(&strip);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(forms::px(240), 0, forms::px(240), 4);
+    body->addWidget(&grid, 1);
+    outer->addLayout(body, 1);
+    return {stripLayout, body};
+}
+
+void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to) {
+    for (forms::TextBox* t : {&from, &to}) {
+        t->setToolTipText("时间显示");
+        t->setFixedSize(forms::px(1335), forms::px(270));
+        strip.addWidget(t);
+    }
 }
 
 }  // namespace stockutil

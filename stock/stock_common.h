@@ -1,14 +1,21 @@
 #pragma once
 // Small routines the product and stock windows share: recordset guards, the
 // text of a field, the position box, today's date as entry text, filter
-// pieces built from typed values, and opening a window by form name.
+// pieces built from typed values, opening a window by form name, and what the
+// product list windows have in common (the list the scope shows, the
+// navigator's move, the strip-over-grid layout).
 #include <string>
 #include <string_view>
 
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 
+class QHBoxLayout;
+class QVBoxLayout;
+class QWidget;
+
 namespace forms {
+class DataGrid;
 class Form;
 }
 
@@ -60,5 +67,26 @@ bool available(std::string_view formName);
 // maximises it; a stand-alone window is shown as it is. nullptr when the form
 // is not registered.
 forms::Form* showWindow(std::string_view formName);
+
+// scopeCode as a number; 0 when it holds none.
+int scopeNumber() noexcept;
+// The product list a list window shows for the current scope: the whole list
+// (3) or the period copy (4); nullptr for any other scope.
+ado::RecordsetPtr* productListOfScope() noexcept;
+// A click on the record navigator: moves the list (first, previous, next,
+// last by index) and writes the position box; "0/0" for an empty list,
+// nothing for a missing or closed one.
+void navigate(ado::RecordsetPtr* rs, int index, forms::TextBox& positionBox);
+
+// The layout of a list window: the strip across the top with the window's
+// side margins, under it the grid filling the rest. The caller adds the
+// strip's controls, and whatever stands under the grid, in order.
+struct ListLayout {
+    QHBoxLayout* strip;
+    QVBoxLayout* body;
+};
+ListLayout listLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid);
+// The two date boxes of a list's period, as the strip shows them.
+void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to);
 
 }  // namespace stockutil

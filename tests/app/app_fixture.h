@@ -19,8 +19,7 @@
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/form.h"
-#include "tests/support/scripted_interaction.h"
-#include "tests/support/temp_db.h"
+#include "tests/support/program_fixture.h"
 
 namespace apptest {
 
@@ -111,29 +110,21 @@ private:
     forms::Interaction* previous_;
 };
 
-class AppTest : public ::testing::Test {
+class AppTest : public testsupport::ProgramTest {
 protected:
-    testsupport::TempDb db;
-    testsupport::ScriptedInteraction script;
     int ended = 0;
 
     void SetUp() override {
-        forms::discardAll();
-        resetGlobals();
-        resetSharedRecordsets();
+        ProgramTest::SetUp();
         app::clearMenuCommands();
         events().clear();
-        appPath = db.dir().string();
         app::registerAppForms();
         forms::setEndHandler([this] { ++ended; });
     }
 
     void TearDown() override {
-        script.verify();
-        forms::discardAll();
+        ProgramTest::TearDown();
         forms::setEndHandler(nullptr);
-        resetSharedRecordsets();
-        resetGlobals();
     }
 
     // Starts the program as main does; fails the test when it did not start.

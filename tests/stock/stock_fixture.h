@@ -25,51 +25,12 @@
 #include "stock/stockFm3.h"
 #include "stock/stock_CountFm1.h"
 #include "stock/stock_forms.h"
-#include "tests/support/scripted_interaction.h"
-#include "tests/support/temp_db.h"
+#include "tests/support/program_fixture.h"
 
 namespace stocktest {
 
-inline std::string sq(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
-}
-
-// Answers every message box with one answer and records what was shown, for
-// messages that carry a description from the data layer.
-class RecordingAnswers : public forms::Interaction {
-public:
-    explicit RecordingAnswers(int answer = forms::vbOK) : answer_(answer), previous_(forms::setInteraction(this)) {}
-    ~RecordingAnswers() override { forms::setInteraction(previous_); }
-    std::vector<std::string> texts, titles;
-    std::vector<std::string> inputs;  // answers for input boxes, in order
-    int msgBox(const std::string& p, int, const std::string& t) override {
-        texts.push_back(p);
-        titles.push_back(t);
-        return answer_;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
-        if (inputs.empty()) {
-            ADD_FAILURE() << "unexpected input box";
-            return "";
-        }
-        std::string a = inputs.front();
-        inputs.erase(inputs.begin());
-        return a;
-    }
-    forms::FileResult openFile(const forms::FileRequest&) override { return {}; }
-    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
-    bool chooseFont(forms::FontChoice&, int) override { return false; }
-    bool printerSetup(int) override { return false; }
-
-private:
-    int answer_;
-    forms::Interaction* previous_;
-};
+using testsupport::RecordingAnswers;
+inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 
 // A window of a later subsystem (a dialog, a report, a journal window) that
 // records that it was shown.
@@ -100,47 +61,17 @@ struct Product {
     std::string format = "", origin = "", maker = "", unit = "个", discount = "";
 };
 
-class StockTest : public ::testing::Test {
+class StockTest : public testsupport::ProgramTest {
 protected:
-    testsupport::TempDb db;
-    testsupport::ScriptedInteraction script;
-    app::MDIForm1* mainWindow = nullptr;
-
     void SetUp() override {
-        forms::discardAll();
-        resetGlobals();
-        resetSharedRecordsets();
+        ProgramTest::SetUp();
         app::clearMenuCommands();
         shownWindows().clear();
-        appPath = db.dir().string();
         app::registerAppForms();
         registerStockForms();
     }
 
-    void TearDown() override {
-        script.verify();
-        forms::discardAll();
-        settle();
-        resetSharedRecordsets();
-        resetGlobals();
-    }
-
-    app::MDIForm1& start() {
-        mainWindow = app::startProgram();
-        if (!mainWindow) throw std::runtime_error("the program did not start");
-        settle();
-        QWidget* top = mainWindow->window();
-        top->activateWindow();
-        (void)QTest::qWaitForWindowActive(top, 2000);
-        settle();
-        return *mainWindow;
-    }
-
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    app::MDIForm1& start() { return startProgram(); }
 
     void choose(const std::string& item) {
         QAction* a = mainWindow->menuItem(item);

@@ -1,0 +1,122 @@
+#pragma once
+// What the tests of the program's windows share: a fresh database in a program
+// folder of its own, scripted answers, the real start-up of the main window,
+// a message-box stand-in that records what was shown, and the settling of
+// posted events between the user's gestures.
+//
+// Header only: the support library does not link the main window's library,
+// each test program that uses this does.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QtWidgets/qtestsupport_widgets.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/MDIForm1.h"
+#include "app/app.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/form.h"
+#include "platform/forms/interaction.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/temp_db.h"
+
+namespace testsupport {
+
+// A text as an SQL literal, for the seeding statements.
+inline std::string sqlText(const std::string& s) {
+    std::string r = "'";
+    for (char c : s) {
+        if (c == '\'') r += '\'';
+        r += c;
+    }
+    return r + "'";
+}
+
+// Answers every message box with one answer and records what was shown, for
+// messages that carry a description from another layer. Input boxes take the
+// queued answers in order; one more than queued fails the test.
+class RecordingAnswers : public forms::Interaction {
+public:
+    explicit RecordingAnswers(int answer = forms::vbOK) : answer_(answer), previous_(forms::setInteraction(this)) {}
+    ~RecordingAnswers() override { forms::setInteraction(previous_); }
+    RecordingAnswers(const RecordingAnswers&) = delete;
+    RecordingAnswers& operator=(const RecordingAnswers&) = delete;
+
+    std::vector<std::string> texts, titles;
+    std::vector<std::string> inputs;  // answers for input boxes, in order
+
+    int msgBox(const std::string& p, int, const std::string& t) override {
+        texts.push_back(p);
+        titles.push_back(t);
+        return answer_;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        if (inputs.empty()) {
+            ADD_FAILURE() << "unexpected input box";
+            return "";
+        }
+        std::string a = inputs.front();
+        inputs.erase(inputs.begin());
+        return a;
+    }
+    forms::FileResult openFile(const forms::FileRequest&) override { return {}; }
+    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
+    bool chooseFont(forms::FontChoice&, int) override { return false; }
+    bool printerSetup(int) override { return false; }
+
+private:
+    int answer_;
+    forms::Interaction* previous_;
+};
+
+// The program in a folder of its own. A subclass registers its windows in its
+// own SetUp after this one's, and starts the program in the test.
+class ProgramTest : public ::testing::Test {
+protected:
+    TempDb db;
+    ScriptedInteraction script;
+    app::MDIForm1* mainWindow = nullptr;
+
+    void SetUp() override {
+        forms::discardAll();
+        resetGlobals();
+        resetSharedRecordsets();
+        appPath = db.dir().string();
+    }
+
+    void TearDown() override {
+        script.verify();
+        forms::discardAll();
+        settle();
+        resetSharedRecordsets();
+        resetGlobals();
+    }
+
+    // Starts the program as main does and gives the main window the focus, as
+    // the user's first click would.
+    app::MDIForm1& startProgram() {
+        mainWindow = app::startProgram();
+        if (!mainWindow) throw std::runtime_error("the program did not start");
+        settle();
+        QWidget* top = mainWindow->window();
+        top->activateWindow();
+        (void)QTest::qWaitForWindowActive(top, 2000);
+        settle();
+        return *mainWindow;
+    }
+
+    // Lets posted events and deferred deletions run.
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace testsupport
