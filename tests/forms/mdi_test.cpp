@@ -350,3 +350,37 @@ TEST_F(MdiTest, MenuItemsRunTheirHandlerThroughTheGuard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A main window that opens its first child while it loads, before it is on
+// the screen, as the program's start-up does.
+class StartingFrame : public forms::MdiFrame {
+public:
+    StartingFrame() : MdiFrame("MDIForm1") { setDesignSize(11880, 8070); }
+
+protected:
+    void Form_Load() override {
+        showChild("dataInputFm1");
+        maximizeChild("dataInputFm1");
+    }
+};
+
+class MdiStartTest : public formstest::FormsTest {};
+
+}  // namespace
+
+TEST_F(MdiStartTest, AChildMaximisedBeforeTheFrameIsShownFillsTheFrameOnceShown) {
+    forms::registerForm<dataInputFm1>("dataInputFm1");
+    auto& frame = forms::load<StartingFrame>();
+    forms::Form* child = forms::find("dataInputFm1");
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->subWindow(), nullptr);
+    frame.Show();
+    settle();
+    QMdiSubWindow* sub = child->subWindow();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(sub->geometry(), frame.mdiArea()->viewport()->rect());
+    EXPECT_EQ(frame.activeChildName(), "dataInputFm1");
+}

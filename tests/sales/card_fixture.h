@@ -18,88 +18,27 @@
 #include "platform/forms/form.h"
 #include "sales/dataInputFm1.h"
 #include "sales/sales_forms.h"
-#include "tests/support/scripted_interaction.h"
-#include "tests/support/temp_db.h"
+#include "tests/support/program_fixture.h"
 
 namespace salestest {
 
-// A text for an SQL literal in the seeding statements.
-inline std::string sq(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
-}
+using testsupport::RecordingAnswers;
+inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 
-// Answers every message box with one answer and records what was shown, for
-// messages that carry a description from another layer.
-class RecordingAnswers : public forms::Interaction {
-public:
-    explicit RecordingAnswers(int answer = forms::vbOK) : answer_(answer), previous_(forms::setInteraction(this)) {}
-    ~RecordingAnswers() override { forms::setInteraction(previous_); }
-    std::vector<std::string> texts, titles;
-    int msgBox(const std::string& p, int, const std::string& t) override {
-        texts.push_back(p);
-        titles.push_back(t);
-        return answer_;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
-        ADD_FAILURE() << "unexpected input box";
-        return "";
-    }
-    forms::FileResult openFile(const forms::FileRequest&) override { return {}; }
-    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
-    bool chooseFont(forms::FontChoice&, int) override { return false; }
-    bool printerSetup(int) override { return false; }
-
-private:
-    int answer_;
-    forms::Interaction* previous_;
-};
-
-class CardTest : public ::testing::Test {
+class CardTest : public testsupport::ProgramTest {
 protected:
-    testsupport::TempDb db;
-    testsupport::ScriptedInteraction script;
-    app::MDIForm1* mainWindow = nullptr;
-
     void SetUp() override {
-        forms::discardAll();
-        resetGlobals();
-        resetSharedRecordsets();
-        appPath = db.dir().string();
+        ProgramTest::SetUp();
         registerSalesForms();
         app::registerAppForms();
     }
 
-    void TearDown() override {
-        script.verify();
-        forms::discardAll();
-        settle();
-        resetSharedRecordsets();
-        resetGlobals();
-    }
-
     // Starts the program; the card is its first child window.
     dataInputFm1& start() {
-        mainWindow = app::startProgram();
-        if (!mainWindow) throw std::runtime_error("the program did not start");
-        settle();
-        QWidget* top = mainWindow->window();
-        top->activateWindow();
-        (void)QTest::qWaitForWindowActive(top, 2000);
+        startProgram();
         dataInputFm1* card = forms::find<dataInputFm1>();
         if (!card) throw std::runtime_error("the customer card is not open");
-        settle();
         return *card;
-    }
-
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
 
     // ---- seeding ----
