@@ -58,7 +58,7 @@ std::string fieldText(ado::RecordsetPtr& rs, const char* field) {
 
 const char* const kDatabaseFile = "TrovinClientBank.mdb";
 
-// The captions the import items give the import window (Part 1.109).
+// The captions the import items give the import window.
 const char* importCaption(int index) {
     switch (index) {
     case 1: return "数据导入--> 客户资料表(clientTable)";
@@ -162,7 +162,7 @@ void MDIForm1::buildToolbar() {
 }
 
 void MDIForm1::buildMenus() {
-    // The tree of Part 1.108, built from app::menuTree(). Each leaf runs
+    // The tree, built from app::menuTree(). Each leaf runs
     // runMenuCommand(name): a command registered by a subsystem, else the
     // main window's own.
     std::vector<QMenu*> parents;  // the open drop-down at each depth
@@ -237,7 +237,7 @@ void MDIForm1::buildMenus() {
     b["Input_Data3"] = [this] { Input_Data_Click(3); };
     b["help"] = [this] { help_Click(); };
     b["exit"] = [this] { exit_Click(); };
-    // The commands of Parts 0.7 and 0.8 (show_one_client1, show_one_client2,
+    // The commands (show_one_client1, show_one_client2,
     // show_product_client, show_one_sale_product, statistic_one_client,
     // count_Month, count_season, count_half_year, count_Year, buy_frequence,
     // statistic_achievement2) are registered by their subsystems.
@@ -265,7 +265,7 @@ void MDIForm1::runMenuCommand(std::string_view itemName) {
 }
 
 // ===========================================================================
-// Part 1.101: start-up, exit
+// Start-up, exit
 // ===========================================================================
 
 void MDIForm1::Form_Load() {
@@ -328,7 +328,7 @@ void MDIForm1::exit_Click() {
 }
 
 // ===========================================================================
-// Part 1.106: the window model
+// The window model
 // ===========================================================================
 
 bool MDIForm1::connected(std::string_view formName) {
@@ -372,7 +372,7 @@ void MDIForm1::Fm_Close(const std::string& formName) {
 }
 
 // ===========================================================================
-// Part 1.107: the toolbar
+// The toolbar
 // ===========================================================================
 
 void MDIForm1::Tool_show_control() {
@@ -462,7 +462,7 @@ void MDIForm1::print_A() {
 }
 
 // ===========================================================================
-// Part 1.105: backup and help
+// Backup and help
 // ===========================================================================
 
 void MDIForm1::dataBackup1_Click(int /*index*/) {
@@ -494,7 +494,7 @@ void MDIForm1::help_Click() {
 }
 
 // ===========================================================================
-// Part 1.108: the window commands
+// The window commands
 // ===========================================================================
 
 void MDIForm1::data_input_Click() { scopeCode = vb::Variant(std::int16_t(1)); }
@@ -652,7 +652,7 @@ void MDIForm1::maintain_Data3_Click() {
 }
 
 // ===========================================================================
-// Part 1.109: the commands that prepare data
+// The commands that prepare data
 // ===========================================================================
 
 void MDIForm1::count_stock1_Click() {

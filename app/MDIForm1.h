@@ -1,5 +1,5 @@
 #pragma once
-// MDIForm1: the main window (Parts 1.101 and 1.105 to 1.109): start-up,
+// MDIForm1: the main window: start-up,
 // the menu bar, the toolbar, the one-child-window model, backup, help and exit.
 // Other subsystems reach it through app::mainForm() (VB's MDIForm1.Fm_Open ...).
 #include <array>
@@ -23,7 +23,7 @@ public:
     MDIForm1();
     ~MDIForm1() override;
 
-    // ---- Part 1.101 ----
+    // ---- start-up and exit ----
     // Opens clientRs, buyRs, productRs and counterRs, sets scopeCode to 1 and
     // loads the running numbers.
     void open_rs();
@@ -31,7 +31,7 @@ public:
     // and ends the program at once on OK.
     void exit_Click();
 
-    // ---- Part 1.106: the window model ----
+    // ---- The window model ----
     // The window-opening rule. alreadyActive runs instead when the window is
     // already the active child. testActive false leaves out the already-active
     // test (the order chooser, the buying-frequency grid): the active window is
@@ -43,7 +43,7 @@ public:
     // windows; any other text does nothing. Errors reach the caller.
     void Fm_Close(const std::string& formName);
 
-    // ---- Part 1.107: the toolbar ----
+    // ---- The toolbar ----
     void Tool_show_control();
     void statistic_Time();
     void search_A();
@@ -56,12 +56,12 @@ public:
     // Buttons 1 to 8 (index 0 to 7).
     std::array<QAction*, 8> toolButtons{};
 
-    // ---- Part 1.105 ----
+    // ---- backup and help ----
     void dataBackup1_Click(int index);
     void help_Click();
     forms::CommonDialog CommonDialog1;
 
-    // ---- Part 1.108: the menu tree ----
+    // ---- The menu tree ----
     // The menu item of that name ("show_stock"); nullptr for an unknown name.
     QAction* menuItem(std::string_view itemName) const;
     // The drop-down of a menu item that has one ("data_input").
@@ -69,9 +69,9 @@ public:
     // Runs the command of a menu item as choosing it does.
     void runMenuCommand(std::string_view itemName);
 
-    // Part 1.108: opening the drop-down of "营销管理".
+    // Opening the drop-down of "营销管理".
     void data_input_Click();
-    // The window commands of Part 1.108.
+    // The window commands.
     void management_client_Click();
     void show_whole_client_Click();
     void maintain_order_Click();
@@ -87,7 +87,7 @@ public:
     void maintain_Data1_Click();
     void maintain_Data2_Click();
     void maintain_Data3_Click();
-    // The commands of Part 1.109.
+    // The commands that prepare data before they open a window.
     void count_stock1_Click();
     void count_stock2_Click();
     void no_Sales_stock1_Click();

@@ -9,7 +9,7 @@ class MDIForm1;
 // child window named dataInputFm1 in its place.
 void registerAppForms();
 
-// Loads the main window (the start-up of Part 1.101) and shows it. When a
+// Loads the main window (the start-up) and shows it. When a
 // step of the start-up fails, the error's description is shown in a message
 // box, no window remains and nullptr is returned: the program then ends.
 MDIForm1* startProgram();

@@ -1,5 +1,5 @@
 #pragma once
-// The DataWindow operations (Part 1.106): the public procedures a list window
+// The DataWindow operations: the public procedures a list window
 // offers to the main window's toolbar and menus and to the list tools. A child
 // form implements the interface beside forms::Form:
 //
@@ -37,8 +37,8 @@ public:
     virtual void Time_AA() {}          // "统计时间"
 };
 
-// The customer evaluation window statisticFm1 (Part 0.5): the six analyses
-// that the menu "客户评估" › "最有价值客户分析" runs in it (Part 1.109).
+// The customer evaluation window statisticFm1: the six analyses
+// that the menu "客户评估" › "最有价值客户分析" runs in it.
 class EvaluationWindow : public DataWindow {
 public:
     virtual void proporation_analysis1() = 0;  // ratio analysis by turnover

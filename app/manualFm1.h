@@ -1,5 +1,5 @@
 #pragma once
-// manualFm1: the help window (Part 1.105), a stand-alone window beside the
+// manualFm1: the help window, a stand-alone window beside the
 // main window that shows the user guide "用户指南(Tolvix).txt" from the
 // program's folder, read-only.
 #include "platform/forms/controls.h"

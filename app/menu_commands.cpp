@@ -17,7 +17,7 @@ struct Line {
     const char* caption;
 };
 
-// Part 1.108: the menu tree, top to bottom. "-" is a separator line.
+// The menu tree, top to bottom. "-" is a separator line.
 constexpr Line tree[] = {
     {0, "data_input", "营销管理"},
     {1, "management_client", "购买"},

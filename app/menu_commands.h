@@ -2,13 +2,13 @@
 // The hook by which a subsystem connects a command of the main menu without
 // editing app/: its registration function (called by the program's main before
 // the main window loads) registers the command's action under the menu item's
-// name as Part 1.108 gives it, or under the item's caption path:
+// name, or under the item's caption path:
 //
 //     app::registerMenuCommand("count_Month", [] { analysis::count_Month(); });
 //     app::registerMenuCommand("客户评估/营业额统计/按月统计", [] { ... });   // the same item
 //
 // A registered action replaces the main window's own command for that item
-// (the window commands of Parts 1.108 and 1.109 are built into MDIForm1 and
+// (the window commands are built into MDIForm1 and
 // run only while nothing is registered for them). An item with neither does
 // nothing when chosen. The action runs like every menu command: a run-time
 // error that it does not handle itself is shown with its description.
@@ -36,7 +36,7 @@ const MenuCommand* registeredMenuCommand(std::string_view itemName, std::string_
 // Forgets every registration (for tests).
 void clearMenuCommands();
 
-// One item of the menu tree (Part 1.108), for readers and tests.
+// One item of the menu tree, for readers and tests.
 struct MenuItemInfo {
     std::string name;         // "count_Month"
     std::string caption;      // "按月统计"; "-" for a separator
@@ -44,7 +44,7 @@ struct MenuItemInfo {
     int depth;                // 0 for the items of the menu bar
     bool hasSubmenu;
 };
-// The whole tree, top to bottom, in the order of Part 1.108.
+// The whole tree, top to bottom, in the menu's own order.
 const std::vector<MenuItemInfo>& menuTree();
 
 }  // namespace app

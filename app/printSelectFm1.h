@@ -1,5 +1,5 @@
 #pragma once
-// printSelectFm1: the print choice window of Part 1.105. No command opens it
+// printSelectFm1: the print choice window. No command opens it
 // and its buttons have no handling; it is kept so that the window exists as
 // the main window's subsystem designed it.
 #include "platform/forms/controls.h"

@@ -12,7 +12,7 @@ constexpr WholeShow WN = WholeShow::No;
 constexpr WholeShow WR = WholeShow::ThenRefresh;
 constexpr WholeShow WO = WholeShow::Only;
 
-// Part 1.106 (child windows and captions) and Part 1.107 (the window table).
+// The child windows with their captions, and the toolbar's window table.
 constexpr WindowRow rows[] = {
     //  name                    caption                      time search whole order print
     {"dataInputFm1",         "营销管理",                 N, N, WN, N, N},
@@ -46,7 +46,7 @@ constexpr WindowRow rows[] = {
     {"maintainFm3",          "销售库存表维护",           N, N, WO, Y, N},
 };
 
-static_assert(std::size(rows) == 29, "Part 1.106 names exactly 29 child windows");
+static_assert(std::size(rows) == 29, "the main window has exactly 29 child windows");
 
 }  // namespace
 

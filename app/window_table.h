@@ -1,6 +1,6 @@
 #pragma once
-// The child windows of MDIForm1 and the toolbar's window table (Parts 1.106,
-// 1.107): which of the 29 child windows offers which DataWindow operation.
+// The child windows of MDIForm1 and the toolbar's window table: which of the
+// 29 child windows offers which DataWindow operation.
 // One table governs both the enabling of toolbar buttons 1 to 6
 // (MDIForm1.Tool_show_control, by currentWindowName) and the dispatch of the
 // five toolbar procedures (by the active child). Names compare exactly and
@@ -31,7 +31,7 @@ const WindowRow* windowRow(std::string_view name);
 // Whether the name is one of the 29 child windows of MDIForm1.
 bool isChildWindow(std::string_view name);
 
-// The 29 rows in the order of Part 1.106's child-window table.
+// The 29 rows in which the main window lists its child windows.
 struct WindowTable {
     const WindowRow* begin() const;
     const WindowRow* end() const;

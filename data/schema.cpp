@@ -1,4 +1,4 @@
-// The delivered database (Part 1.102 with the Overview's External interfaces).
+// The delivered database.
 //
 // Everything here is generated from three tables: the field lists of the
 // tables (in table order), the one table of text sizes, and the indexes. The
@@ -10,7 +10,7 @@
 //   numbers     DOUBLE                            (quantities and money alike)
 //   dates       DATE                              (ISO text 'YYYY-MM-DD')
 //   counters    INTEGER
-// No defaults, relations or uniqueness: Part 1.102 relies on none and the
+// No defaults, relations or uniqueness: the program relies on none and the
 // program keeps every rule itself.
 //
 // Seed rows:
@@ -23,15 +23,14 @@
 //   ("百分比") second, every interval field "0".
 //
 // Work and result tables hold just the fields the Parts write and read (no
-// 流水号): their grids show every column (Part 5.104) and nothing addresses
+// 流水号): their grids show every column and nothing addresses
 // their rows by serial. month_Table's first field is the row label (never
 // written, hidden in its grid); its 25 interval fields are named after the
 // interval, as the grid's column headers show them (the 25th, "其他", holds
 // the customers whose previous purchase lies in another calendar year).
 // buyList2 has buyList's fields in buyList's order; stock_Count_Bank has the
-// columns, forms and sizes the make-table statement of Part 1.109 gives it.
-// orderTable is included (the system Overview lists it among the tables a
-// database holds), although nothing reachable uses it.
+// columns, forms and sizes the make-table statement gives it.
+// orderTable is included, although nothing reachable uses it.
 #include "data/schema.h"
 
 #include <sqlite3.h>

@@ -5,19 +5,19 @@
 // converted with integer arithmetic only (no std distributions, which differ
 // between standard libraries), so a seed gives the same file everywhere.
 //
-// What it holds, with the spec's rules applied:
+// What it holds, with the system's rules applied:
 // - customers 1001..: company names "城市+字号+行业词+公司类型", departments, contacts,
 //   telephone and fax with the city's area code, mobiles, e-mail, birthdays (often
 //   empty), addresses, postcodes, 地区 (province), 行业, 客户级别, 业务员编号;
 //   消费合计/购买数/差额利润/差额利润率 exactly as clientSum_Count computes them over
-//   the lines (Part 1.104), in line order.
+//   the lines, in line order.
 // - products 1001..: brand + item names, specifications, origins, makers, units,
 //   cost below price, stock (a few at or below the safety stock of 2), discount
 //   as typed; each also has its entry row in product_Bank.
 // - purchase lines grouped into orders 100001.. (one customer and one date per
 //   order, 1 to 8 lines), dated 2002-01-01 to 2006-12-31 in order-number order;
 //   合计 = 单价 × 数量, 实付 = 折扣 × 合计 ÷ 100 (a discount outside (0, 100) counts
-//   as 100), 差额利润 = 实付 − 数量 × 成本 (Part 1.102).
+//   as 100), 差额利润 = 实付 − 数量 × 成本.
 // - journals: Size::journalRows stock-in rows in product_Bank (after the entry
 //   rows), and as many rows in each of return_Bank, out_of_Bank, no_use_Bank.
 // - counterCode set to the next free customer, order and product numbers.
@@ -219,7 +219,7 @@ long daysFromCivil(long y, long m, long d) {
 const long kFirstDay = daysFromCivil(2002, 1, 1);
 const long kLastDay = daysFromCivil(2006, 12, 31);
 
-// ---- the spec's number rules ----
+// ---- the system's number rules ----
 // The leading number of a text (blanks skipped; none gives 0): enough of Val
 // for the discount texts written here.
 double leadingNumber(std::string_view s) {
@@ -239,7 +239,7 @@ std::string numberText(double v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
     return std::string(buf, r.ptr);
 }
-// 差额利润率 as clientSum_Count writes it (Part 1.104).
+// 差额利润率 as clientSum_Count writes it.
 std::string rateText(double profit, double spend) {
     const double r = 100 * (profit / spend);
     if (r == 0) return "0%";

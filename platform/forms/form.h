@@ -1,5 +1,5 @@
 #pragma once
-// The form base: one C++ class per form of the specification, named as the
+// The form base: one C++ class per form of the system, named as the
 // form. The constructor is the designer (it makes and places the controls and
 // wires their events); Form_Load, Form_Activate and Form_Unload are the load,
 // activation and unload handling, run by the base in VB's order.

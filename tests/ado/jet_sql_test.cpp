@@ -167,7 +167,7 @@ void expectRows(const Case& c, Rows got) {
     EXPECT_EQ(got, want) << c.jet;
 }
 
-// ---- Every statement form the Parts write (collected from piece-01 … piece-12) ----
+// ---- Every statement form the system writes ----
 
 const std::vector<Case>& collected() {
     static const std::vector<Case> cases = {

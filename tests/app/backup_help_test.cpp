@@ -1,4 +1,4 @@
-// Part 1.105: the backup command and the help window.
+// The backup command and the help window.
 #include <filesystem>
 #include <fstream>
 
@@ -36,7 +36,7 @@ TEST_F(AppTest, BackupWritesAWholeCopyOfTheDatabase) {
     EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
     EXPECT_EQ(testsupport::querySql(file, "SELECT 单位名称 FROM clientTable WHERE 客户编号 = 'C2'").text, "乙公司");
     EXPECT_TRUE(noPartFilesIn(target.path()));
-    // The save dialog as Part 1.105 prepares it.
+    // The save dialog as the backup command prepares it.
     ASSERT_FALSE(script.shown().empty());
     const forms::FileRequest& r = script.shown().front().file;
     EXPECT_EQ(r.title, "选择目标文件");

@@ -1,4 +1,4 @@
-// Part 1.109: the menu commands that prepare data before they open a window.
+// The menu commands that prepare data before they open a window.
 #include <QMdiSubWindow>
 
 #include "tests/app/app_fixture.h"

@@ -1,4 +1,4 @@
-// Part 1.101: start-up, exit and closing the frame, as the user meets them.
+// Start-up, exit and closing the frame, as the user meets them.
 #include <filesystem>
 
 #include <QMenu>

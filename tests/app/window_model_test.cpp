@@ -1,4 +1,4 @@
-// Parts 1.106 to 1.108: one child window at a time, the toolbar that follows
+// One child window at a time, the toolbar that follows
 // it, and the menu's window commands; child windows registered by the test
 // under the names of the real ones record what the main window calls.
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The benchmark data generator (bench/generator): a tiny database checked
-// against the spec's rules, read back with SQLite directly.
+// against the system's rules, read back with SQLite directly.
 #ifdef TOLVIX_HAVE_BENCHGEN
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -149,7 +149,7 @@ TEST_F(Generator, CustomerTotalsAreTheSumsOfTheirLines) {
             const std::string rate = c.text(4);
             ASSERT_FALSE(rate.empty());
             EXPECT_EQ(rate.back(), '%');
-            // Two decimals at most, cut (Part 1.104).
+            // Two decimals at most, cut.
             const double r = 100 * (s.profit / s.spend);
             if (r > 0 && r < 1000) {
                 auto dot = rate.find('.');

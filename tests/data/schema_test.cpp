@@ -1,4 +1,4 @@
-// The delivered database (Part 1.102): tables and fields in order, their
+// The delivered database: tables and fields in order, their
 // declarations and sizes from the one size table, the seed rows, and the rule
 // that a database is never overwritten.
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ Fields journal(const std::string& amount) {
     return {"流水号", "日期", "产品编号", "品名", "规格", "产地", "厂家", "计量单位", "成本", "数量", amount, "说明"};
 }
 
-// The tables and fields as Part 1.102 (and Parts 1.109, 5.104, 7.101, 7.103) name them.
+// The tables and fields as the windows name them.
 const std::vector<std::pair<std::string, Fields>>& expectedTables() {
     static const std::vector<std::pair<std::string, Fields>> t = {
         {"clientTable", {"流水号", "客户编号", "单位名称", "部门", "联系人", "电话", "传真", "手机", "Email", "生日",

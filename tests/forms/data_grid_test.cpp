@@ -131,7 +131,7 @@ TEST_F(DataGridTest, AMousePickClicksFirstThenMovesTheRecordset) {
 }
 
 TEST_F(DataGridTest, TheGridTouchedPatternSeesThePickedRow) {
-    // Part 3.103: the click arms gridTouched; the row change reads the new row.
+    // The click arms gridTouched; the row change reads the new row.
     bool gridTouched = false;
     std::string currentProduct;
     grid.Click = [&] { gridTouched = true; };

@@ -92,7 +92,7 @@ protected:
         frame->Show();
         log().clear();
     }
-    // The window-opening rule of Part 1.106, as MDIForm1.Fm_Open runs it.
+    // The window-opening rule, as MDIForm1.Fm_Open runs it.
     void fmOpen(const std::string& name) {
         const std::string previous = frame->activeChildName();
         if (previous == name) return;

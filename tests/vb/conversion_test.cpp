@@ -77,8 +77,7 @@ TEST(CInt, OverflowTextsNullAndOtherForms) {
     EXPECT_EQ(vb::CLng(Variant(2147483647.4)), 2147483647);
     EXPECT_EQ(vb::CLng(Variant(-2147483648.0)), -2147483647 - 1);
     EXPECT_EQ(vb::CLng(Variant(40000)), 40000);
-    // Texts: numeric texts convert, others are a type mismatch (Part 2.101:
-    // a counterNum3 that is empty or not a number raises a conversion error).
+    // Texts: numeric texts convert, others are a type mismatch.
     EXPECT_EQ(vb::CInt(Variant(" 2.5 ")), 2);
     EXPECT_EQ(vb::CInt(Variant("3.5")), 4);
     EXPECT_EQ(vb::CLng(Variant("1001")), 1001);
@@ -117,7 +116,7 @@ TEST(CDbl, Forms) {
 TEST(CSng, SinglePrecisionAndOverflow) {
     EXPECT_EQ(vb::CSng(Variant(0.1)), 0.1f);
     EXPECT_EQ(vb::CSng(Variant("2.5")), 2.5f);
-    // Part 5.102: a number whose hundredth does not fit single precision overflows.
+    // A number whose hundredth does not fit single precision overflows.
     EXPECT_EQ(errorOf([] { vb::CSng(Variant(1e41 / 100)); }), vb::err::Overflow);
     EXPECT_EQ(errorOf([] { vb::CSng(Variant::null()); }), vb::err::InvalidUseOfNull);
 }
@@ -143,7 +142,7 @@ TEST(CDate, Forms) {
     EXPECT_EQ(vb::CDate(Variant(38018)), 38018);
     EXPECT_EQ(vb::CDate(Variant::date(38018.25)), 38018.25);
     EXPECT_EQ(vb::CDate(Variant()), 0);
-    // Part 10.105: a date text that is not a valid date fails when written.
+    // A date text that is not a valid date fails when written.
     EXPECT_EQ(errorOf([] { vb::CDate(Variant("abcd-xyz")); }), vb::err::TypeMismatch);
     EXPECT_EQ(errorOf([] { vb::CDate(Variant("2004-2-30")); }), vb::err::TypeMismatch);
     EXPECT_EQ(errorOf([] { vb::CDate(Variant("")); }), vb::err::TypeMismatch);

@@ -1,4 +1,4 @@
-// Dates: serials, the text year-month-day without leading zeros (Part 1.102),
+// Dates: serials, the text year-month-day without leading zeros,
 // the storage form, IsDate (a real calendar date), DateSerial's rollover,
 // DateAdd and DateDiff.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Numbers written as text (piece-01 and piece-03 Overviews, Part 1.104) and
+// Numbers written as text and
 // the sign-position text Str (the discount and the buying-frequency texts).
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct NumCase {
 
 TEST(NumText, TableOfThePartsExamples) {
     const NumCase cases[] = {
-        // Piece-01 Overview and Parts 2.103-2.108: 12, 12.5, 0.5, 37.5, 3000, 0.
+        // The entry forms: 12, 12.5, 0.5, 37.5, 3000, 0.
         {12, "12"},
         {12.5, "12.5"},
         {0.5, "0.5"},
@@ -26,7 +26,7 @@ TEST(NumText, TableOfThePartsExamples) {
         {-0.5, "-0.5"},
         {-12.25, "-12.25"},
         {100, "100"},
-        // Part 1.104's worked rates: 100 × Σ差额利润 ÷ Σ实付.
+        // The customer totals' worked rates: 100 × Σ差额利润 ÷ Σ实付.
         {100 * 12.3456 / 100, "12.3456"},
         {100 * 11.0 / 200, "5.5"},
         {100 * 1.0 / 3, "33.3333333333333"},
@@ -34,7 +34,7 @@ TEST(NumText, TableOfThePartsExamples) {
         {100 * 150.789 / 100, "150.789"},
         {100 * 1234.5 / 100, "1234.5"},
         {100 * -3.25 / 100, "-3.25"},
-        // Piece-03 Overview: 29 of 100 as a percentage is 29, not 28.99; rounded at the 15th digit.
+        // 29 of 100 as a percentage is 29, not 28.99; rounded at the 15th digit.
         {29.0 / 100 * 100, "29"},
         {200.0 / 3, "66.6666666666667"},
         {100.000000000001, "100.000000000001"},

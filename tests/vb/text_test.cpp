@@ -46,10 +46,10 @@ TEST(LeftRightMid, NeverSplitACharacter) {
         {vb::Mid("信息提示", 9, 1), ""},
         {vb::Mid("信息提示", 1, 0), ""},
         {vb::Mid("a客b户c", 2, 3), "客b户"},
-        // Part 1.102: the month key is the first 7 characters, a trailing "-" removed.
+        // The month key is the first 7 characters, a trailing "-" removed.
         {vb::Left("2004-1-15", 7), "2004-1-"},
         {vb::Left("2004-10-10", 7), "2004-10"},
-        // Part 10.105: the first 10 characters of a date text.
+        // The first 10 characters of a date text.
         {vb::Left("2004-10-10 8:30:00", 10), "2004-10-10"},
         // Texts cut to a field's defined size in characters.
         {vb::Left("北京市海淀区中关村大街1号", 6), "北京市海淀区"},

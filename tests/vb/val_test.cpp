@@ -1,5 +1,4 @@
-// Numbers read from text: VB's Val (piece-01 Overview, Part 1.102's discount
-// rule, Part 10.105's conversion table).
+// Numbers read from text: VB's Val.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,20 +15,20 @@ struct ValCase {
 
 TEST(Val, TableOfThePartsExamples) {
     const ValCase cases[] = {
-        // Part 10.105: "12.5 with blanks around", "12abc", "1,234", "abc", "".
+        // The import's examples: "12.5 with blanks around", "12abc", "1,234", "abc", "".
         {"  12.5  ", 12.5},
         {"12abc", 12},
         {"1,234", 1},
         {"abc", 0},
         {"", 0},
-        // Part 1.102 / 2.104: discount texts as the purchase form writes them.
+        // Discount texts as the purchase form writes them.
         {" 95", 95},
         {" 100", 100},
         {"95.5", 95.5},
         {"-5", -5},
         {"0", 0},
         {"   ", 0},
-        // Piece-01 Overview: "." is the point; reading stops at what cannot continue.
+        // "." is the point; reading stops at what cannot continue.
         {"37.5", 37.5},
         {"0.5", 0.5},
         {".5", 0.5},

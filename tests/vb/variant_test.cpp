@@ -1,4 +1,4 @@
-// The Variant: its forms, VB's equality, its text (Part 1.103).
+// The Variant: its forms, VB's equality, its text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +46,7 @@ TEST(Variant, FormsAndRawAccess) {
 }
 
 TEST(Variant, TextOfEachForm) {
-    // Part 1.103: an empty variant prints as ""; a variant holding 7 prints "7".
+    // An empty variant prints as ""; a variant holding 7 prints "7".
     EXPECT_EQ(Variant().toString(), "");
     EXPECT_EQ(Variant(7).toString(), "7");
     EXPECT_EQ(Variant(std::int16_t(1)).toString(), "1");
@@ -74,7 +74,7 @@ struct EqCase {
 
 TEST(Variant, EqualityAsVbComparesVariants) {
     const EqCase cases[] = {
-        // Part 1.103: an empty variant compares equal to 0.
+        // An empty variant compares equal to 0.
         {Variant(), Variant(0), true, "Empty = 0"},
         {Variant(), Variant(std::int16_t(0)), true, "Empty = 0%"},
         {Variant(), Variant(0.0), true, "Empty = 0#"},
