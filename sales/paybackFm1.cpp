@@ -92,7 +92,7 @@ struct Filling {
 
 // The values of a purchase line as stored, taken before it changes or goes.
 struct paybackFm1::Line {
-    Variant productNoStored, name, spec, origin, maker, unit, price, quantityStored, discount, cost;
+    Variant productNoStored, name, specText, origin, maker, unit, price, quantityStored, discount, cost;
     std::string clientNo;   // trimmed
     std::string productNo;  // trimmed
     double quantity = 0;
@@ -298,7 +298,7 @@ paybackFm1::Line paybackFm1::takeLine() {
     Line l;
     l.productNoStored = rs["产品编号"].Value();
     l.name = rs["品名"].Value();
-    l.spec = rs["规格"].Value();
+    l.specText = rs["规格"].Value();
     l.origin = rs["产地"].Value();
     l.maker = rs["厂家"].Value();
     l.unit = rs["计量单位"].Value();
@@ -335,7 +335,7 @@ bool paybackFm1::giveBack(const Line& line, double quantity) {
     productRs->Fields("日期") = Variant::date(vb::Today());
     productRs->Fields("产品编号") = line.productNoStored;
     productRs->Fields("品名") = line.name;
-    productRs->Fields("规格") = line.spec;
+    productRs->Fields("规格") = line.specText;
     productRs->Fields("产地") = line.origin;
     productRs->Fields("厂家") = line.maker;
     productRs->Fields("计量单位") = line.unit;

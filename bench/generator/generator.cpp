@@ -311,7 +311,7 @@ private:
 };
 
 struct Product {
-    std::string no, date, name, spec, origin, maker, unit, discount;
+    std::string no, date, name, specText, origin, maker, unit, discount;
     double stock, cost, price;
 };
 
@@ -337,7 +337,7 @@ std::vector<Product> makeProducts(Rng& rng, int count) {
         char model[32];
         std::snprintf(model, sizeof model, "%c%c-%03d ", static_cast<char>('A' + rng.below(26)),
                       static_cast<char>('A' + rng.below(26)), static_cast<int>(rng.below(1000)));
-        p.spec = model + std::string(c.specs[rng.below(c.specs.size())]);
+        p.specText = model + std::string(c.specs[rng.below(c.specs.size())]);
         p.origin = std::string(b.origin);
         p.maker = std::string(b.city) + std::string(b.name) + std::string(c.makerKind);
         p.unit = std::string(c.unit);
@@ -354,7 +354,7 @@ std::vector<Product> makeProducts(Rng& rng, int count) {
 }
 
 void insertProductRow(Insert& ins, const Product& p, const std::string& date, double quantity) {
-    ins.text(date).text(p.no).text(p.name).text(p.spec).text(p.origin).text(p.maker).text(p.unit)
+    ins.text(date).text(p.no).text(p.name).text(p.specText).text(p.origin).text(p.maker).text(p.unit)
         .num(quantity).num(p.cost).text(p.discount).num(p.price).run();
 }
 
@@ -434,7 +434,7 @@ void fill(sqlite3* db, const Size& size) {
                 const double total = p.price * quantity;
                 const double paid = discountFactor(discount) * total / 100;
                 const double profit = paid - quantity * p.cost;
-                line.text(orderNo).text(clientNo).text(p.no).text(date).text(p.name).text(p.spec).text(p.origin)
+                line.text(orderNo).text(clientNo).text(p.no).text(date).text(p.name).text(p.specText).text(p.origin)
                     .text(p.maker).text(p.unit).num(p.price).num(quantity).num(total).text(discount).num(paid)
                     .num(p.cost).num(profit).run();
                 Totals& t = totals[c];
@@ -515,7 +515,7 @@ void fill(sqlite3* db, const Size& size) {
         for (long d : days) {
             const Product& p = products[rng.skewed(products.size(), 2.0)];
             const double q = rng.range(1, 20);
-            ins.text(isoDate(d)).text(p.no).text(p.name).text(p.spec).text(p.origin).text(p.maker).text(p.unit)
+            ins.text(isoDate(d)).text(p.no).text(p.name).text(p.specText).text(p.origin).text(p.maker).text(p.unit)
                 .num(p.cost).num(q).num(q * (j.atPrice ? p.price : p.cost)).text(j.notes[rng.below(j.noteCount)]).run();
         }
     }
