@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/form.h"
@@ -22,24 +22,10 @@
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
+using benchgen::exec;
+using benchgen::freshCopy;
+
 constexpr int kLines = 50;
-
-std::string freshCopy(const std::string& name) {
-    const std::string source = benchgen::cachedDatabase(kSize);
-    const auto target = std::filesystem::temp_directory_path() / name;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
-}
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "?";
-        sqlite3_free(message);
-        throw std::runtime_error(text + " in " + sql);
-    }
-}
 
 struct Stmt {
     Stmt(sqlite3* db, const std::string& sql) {

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
@@ -23,25 +23,12 @@
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
+using benchgen::exec;
+using benchgen::freshCopy;
+using benchgen::OpenCopy;
+
 const char* const kCondition = "日期 >= #2004-1-1# And 日期 <= #2004-12-31#";
 const char* const kSqliteCondition = "日期 >= '2004-01-01' AND 日期 <= '2004-12-31'";
-
-std::string freshCopy(const std::string& name) {
-    const std::string source = benchgen::cachedDatabase(kSize);
-    const auto target = std::filesystem::temp_directory_path() / name;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
-}
-
-void exec(sqlite3* db, const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "?";
-        sqlite3_free(message);
-        throw std::runtime_error(text + ": " + sql);
-    }
-}
 
 std::string createStatementOf(sqlite3* db, const std::string& table) {
     sqlite3_stmt* st = nullptr;
@@ -100,22 +87,6 @@ void plainCopies(sqlite3* db, const PlainCopy (&copies)[6]) {
     }
     exec(db, "COMMIT");
 }
-
-// clientRs, buyRs and productRs open on a copy of the database, as start-up leaves them.
-struct OpenCopy {
-    explicit OpenCopy(const std::string& name) : path(freshCopy(name)) {
-        resetSharedRecordsets();
-        dbConnection.Open(path);
-        reopen_rs(clientRs, "Select * From clientTable");
-        reopen_rs(buyRs, "Select * From buyList ");
-        reopen_rs(productRs, "Select * From productTable");
-    }
-    ~OpenCopy() {
-        resetSharedRecordsets();
-        std::filesystem::remove(path);
-    }
-    std::string path;
-};
 
 void BM_periodCopies(benchmark::State& state) {
     OpenCopy copy("tolvix_bench_period_copies.mdb");

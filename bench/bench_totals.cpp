@@ -10,29 +10,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
+using benchgen::exec;
+using benchgen::freshCopy;
+using benchgen::OpenCopy;
 
-std::string freshCopy(const std::string& name) {
-    const std::string source = benchgen::cachedDatabase(kSize);
-    const auto target = std::filesystem::temp_directory_path() / name;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
-}
-
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "?";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
 
 void spoilTotals(sqlite3* db) {
     exec(db, "UPDATE clientTable SET 消费合计 = -1, 差额利润 = -1, 购买数 = -1, 差额利润率 = 'x'");
@@ -56,21 +43,6 @@ FROM (SELECT c.rowid AS id,
         ON g.k = trim(c.客户编号) COLLATE NOCASE) AS t
 WHERE clientTable.rowid = t.id
 )";
-
-// clientRs and buyRs open on a copy of the database, as start-up leaves them.
-struct OpenCopy {
-    explicit OpenCopy(const std::string& name) : path(freshCopy(name)) {
-        resetSharedRecordsets();
-        dbConnection.Open(path);
-        reopen_rs(clientRs, "Select * From clientTable");
-        reopen_rs(buyRs, "Select * From buyList ");
-    }
-    ~OpenCopy() {
-        resetSharedRecordsets();
-        std::filesystem::remove(path);
-    }
-    std::string path;
-};
 
 void BM_clientSum_Count(benchmark::State& state) {
     OpenCopy copy("tolvix_bench_totals_rs.mdb");
