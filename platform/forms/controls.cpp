@@ -412,6 +412,16 @@ void ListBox::setList(int index, const std::string& text) {
     else if (index == count()) AddItem(text);
 }
 
+// Qt makes the first entry current when a list without one takes the focus;
+// a list keeps no current entry (ListIndex -1, no Click) until the user picks one.
+void ListBox::focusInEvent(QFocusEvent* e) {
+    const bool noneChosen = currentRow() < 0;
+    quiet_ = true;
+    Control<QListWidget>::focusInEvent(e);
+    if (noneChosen && currentRow() >= 0 && !currentItem()->isSelected()) setCurrentRow(-1);
+    quiet_ = false;
+}
+
 void ListBox::setListIndex(int index) {
     if (index < -1 || index >= count()) forms::raise(380, "无效的属性值");
     setCurrentRow(index);

@@ -297,6 +297,9 @@ public:
     Event<> DblClick;
     Event<int> ItemCheck;   // a tick box changed (index)
 
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+
 private:
     bool ticks_;
     bool quiet_ = false;

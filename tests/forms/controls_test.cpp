@@ -1,5 +1,6 @@
 // The controls as a user drives them: typing, keys, focus, clicks, timers.
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 #include "tests/forms/forms_fixture.h"
 #include "tests/support/scripted_interaction.h"
@@ -254,6 +255,28 @@ TEST(ControlTest, ListBoxWithTickBoxes) {
     EXPECT_EQ(List1.List(0), "单位名称");
     List1.Clear();
     EXPECT_EQ(List1.ListCount(), 0);
+}
+
+TEST(ControlTest, AListTakingTheFocusChoosesNothingUntilTheUserPicks) {
+    QWidget window;
+    auto* List1 = new forms::ListBox;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(List1);
+    int clicks = 0;
+    List1->Click = [&] { ++clicks; };
+    List1->AddItem("100001");
+    List1->AddItem("100002");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    List1->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(List1->hasFocus());
+    EXPECT_EQ(List1->ListIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(List1->viewport(), Qt::LeftButton, {}, List1->visualItemRect(List1->item(1)).center());
+    EXPECT_EQ(List1->ListIndex(), 1);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ControlTest, DisablingAFrameDisablesWhatItHolds) {
