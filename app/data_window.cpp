@@ -8,6 +8,11 @@ DataWindow* dataWindow(forms::Form* form) { return dynamic_cast<DataWindow*>(for
 
 DataWindow* dataWindow(std::string_view formName) { return dataWindow(forms::find(formName)); }
 
+std::string controlText(std::string_view formName, std::string_view controlName) {
+    const DataWindow* w = dataWindow(formName);
+    return w ? w->controlText(controlName) : std::string();
+}
+
 void refreshWindow(std::string_view formName) {
     if (DataWindow* w = dataWindow(formName)) w->refresh();
 }

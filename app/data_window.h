@@ -15,6 +15,7 @@
 // a window overrides exactly those; the others keep the empty defaults.
 // Nothing is passed in a call: each operation acts on the shared recordsets and
 // globals (data/shared_rs.h, data/globals.h).
+#include <string>
 #include <string_view>
 
 namespace forms {
@@ -35,6 +36,14 @@ public:
     virtual void data_order() {}       // "顺序排序" / "倒序排序" (sortDirection set before)
     virtual void data_print() {}       // "打印"
     virtual void Time_AA() {}          // "统计时间"
+
+    // What one of this window's controls shows, for a report or another
+    // window that prints or shows it (a period box, a total label). Each
+    // window answers for the controls that others read; any other name gives "".
+    virtual std::string controlText(std::string_view controlName) const {
+        (void)controlName;
+        return {};
+    }
 };
 
 // The customer evaluation window statisticFm1: the six analyses
@@ -53,6 +62,11 @@ public:
 DataWindow* dataWindow(forms::Form* form);
 // The loaded form of that name (exact, case-sensitive) as a DataWindow, or nullptr.
 DataWindow* dataWindow(std::string_view formName);
+
+// What the control of that name shows in the loaded window of that name; ""
+// when the window is not loaded or does not answer for the control. Never
+// loads the window.
+std::string controlText(std::string_view formName, std::string_view controlName);
 
 // Calls the refresh procedure of the loaded window of that name, when it is
 // one; otherwise does nothing. The period and sort dialogs use it with

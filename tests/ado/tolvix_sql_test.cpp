@@ -29,7 +29,7 @@ std::string slurp(const fs::path& p) {
 }
 
 ToolRun runTool(const fs::path& dir, std::vector<std::string> args) {
-    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "tolvix-sql";
+    const fs::path tool = fs::path(TOLVIX_SQL);
     args.insert(args.begin(), tool.string());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

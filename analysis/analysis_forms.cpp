@@ -1,0 +1,7 @@
+#include "analysis/analysis_forms.h"
+
+void registerAnalysisForms() {
+    registerEvaluationForms();
+    registerTurnoverForms();
+    registerViewForms();
+}

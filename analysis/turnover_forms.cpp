@@ -1,0 +1,3 @@
+#include "analysis/analysis_forms.h"
+
+void registerTurnoverForms() {}

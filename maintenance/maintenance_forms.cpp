@@ -1,0 +1,3 @@
+#include "maintenance/maintenance_forms.h"
+
+void registerMaintenanceForms() {}

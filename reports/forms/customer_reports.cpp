@@ -1,0 +1,7 @@
+#include "reports/forms/report_forms.h"
+
+namespace reports {
+
+void registerCustomerReports() {}
+
+}  // namespace reports
