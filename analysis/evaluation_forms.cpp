@@ -1,3 +1,11 @@
 #include "analysis/analysis_forms.h"
+#include "analysis/clientPlaceFm1.h"
+#include "analysis/clientlineFm1.h"
+#include "analysis/statisticFm1.h"
+#include "platform/forms/form.h"
 
-void registerEvaluationForms() {}
+void registerEvaluationForms() {
+    forms::registerForm<statisticFm1>("statisticFm1");
+    forms::registerForm<clientPlaceFm1>("clientPlaceFm1");
+    forms::registerForm<clientlineFm1>("clientlineFm1");
+}

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
+#include "platform/forms/controls.h"
 #include "platform/vb/variant.h"
 
 namespace app {
@@ -159,6 +161,17 @@ void MDIForm1::buildToolbar() {
                          [this, position] { forms::guard([&] { Toolbar1_ButtonClick(position); }); });
         toolButtons[size_t(i)] = a;
     }
+    mainWindow()->addToolBarBreak();
+    Picture1 = addToolBar("Picture1");
+    Picture1->setObjectName("Picture1");
+    auto* strip = new QWidget;
+    strip->setFixedHeight(forms::px(495));
+    auto* lists = new QHBoxLayout(strip);
+    lists->setContentsMargins(0, 0, 0, 0);
+    lists->addWidget(new forms::ListBox);
+    lists->addWidget(new forms::ListBox);
+    Picture1->addWidget(strip);
+    Picture1->hide();
 }
 
 void MDIForm1::buildMenus() {

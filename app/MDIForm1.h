@@ -50,6 +50,10 @@ public:
     void show_A();
     void order_A();
     void print_A();
+    // The picture strip under the toolbar (495 twips, two lists that nothing
+    // reads): hidden at start-up; the older evaluation window shows it again
+    // when it unloads.
+    QToolBar* Picture1 = nullptr;
     // The click of button 1 to 8 (its position).
     void Toolbar1_ButtonClick(int position);
     QToolBar* Toolbar1 = nullptr;

@@ -1,0 +1,301 @@
+#include "analysis/evaluation.h"
+
+#include <algorithm>
+
+#include "data/shared_rs.h"
+#include "platform/forms/interaction.h"
+#include "platform/vb/variant.h"
+
+namespace evaluation {
+
+// ---- guards and texts ----
+
+bool isOpen(const ado::RecordsetPtr& rs) noexcept {
+    bool ok = false;
+    step([&] { ok = rs && rs->State() == ado::adStateOpen; });
+    return ok;
+}
+
+bool hasRows(const ado::RecordsetPtr& rs) noexcept {
+    bool ok = false;
+    step([&] { ok = rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0; });
+    return ok;
+}
+
+std::string fieldText(ado::Recordset& rs, const std::string& field) {
+    return vb::trimmedText(rs.Fields(field).Value());
+}
+
+std::string describe(const std::exception& e) {
+    if (const auto* v = dynamic_cast<const vb::VbError*>(&e)) return v->description();
+    return e.what();
+}
+
+void showError(const std::exception& e) { forms::MsgBox(describe(e), forms::vbOKOnly, "信息提示"); }
+
+// ---- the share text ----
+
+std::string shareText(double s) {
+    if (s == 0) return "0";
+    if (s >= 100) return "100";
+    const std::string t = vb::numText(s);
+    if (s < 1) return vb::Left(t, 3);
+    if (s < 10) return vb::Left(t, 4);
+    return vb::Left(t, 5);
+}
+
+// ---- measures and totals ----
+
+const char* measureField(Measure m) {
+    switch (m) {
+    case Measure::Spend: return "消费合计";
+    case Measure::Profit: return "差额利润";
+    default: return "购买数";
+    }
+}
+
+const char* measureSort(Measure m) {
+    switch (m) {
+    case Measure::Spend: return "消费合计 desc";
+    case Measure::Profit: return "差额利润 desc";
+    default: return "购买数 desc";
+    }
+}
+
+double Totals::of(Measure m) const {
+    switch (m) {
+    case Measure::Spend: return spend;
+    case Measure::Profit: return profit;
+    default: return quantity;
+    }
+}
+
+double AnalysisResult::sum(Measure m) const {
+    switch (m) {
+    case Measure::Spend: return spend;
+    case Measure::Profit: return profit;
+    default: return quantity;
+    }
+}
+
+namespace {
+
+// A value of a total column: no value counts 0.
+double amount(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? 0.0 : vb::CDbl(v); }
+
+}  // namespace
+
+RawTotals rawCustomerTotals(bool period) {
+    ado::RecordsetPtr t = ado::Recordset::open(
+        dbConnection,
+        period ? "Select Sum(消费合计) As totalA, Sum(差额利润) As totalB, Sum(购买数) As totalC From clientTable2"
+               : "Select Sum(消费合计) As totalA, Sum(差额利润) As totalB, Sum(购买数) As totalC From clientTable");
+    RawTotals r;
+    r.spend = t->Fields("totalA").Value();
+    r.profit = t->Fields("totalB").Value();
+    r.quantity = t->Fields("totalC").Value();
+    return r;
+}
+
+Totals customerTotals(bool period) {
+    const RawTotals raw = rawCustomerTotals(period);
+    return {amount(raw.spend), amount(raw.profit), amount(raw.quantity)};
+}
+
+// ---- the analyses ----
+
+namespace {
+
+// Rows [0, count) of the source's current view appended to clientTable3,
+// every field by position, the serial number included. Several rows go in one
+// statement so a large result is written without a statement per row.
+void copyLeading(ado::Recordset& src, long count) {
+    if (count <= 0) return;
+    const int cols = src.FieldCount();
+    const long perStatement = std::max<long>(1, 900 / std::max(1, cols));
+    std::string oneRow = "(";
+    for (int c = 0; c < cols; ++c) oneRow += c ? ", ?" : "?";
+    oneRow += ")";
+    std::string full;
+    ado::Params params;
+    for (long first = 0; first < count; first += perStatement) {
+        const long k = std::min(perStatement, count - first);
+        std::string sql = "Insert Into clientTable3 Values ";
+        if (k == perStatement && !full.empty()) {
+            sql = full;
+        } else {
+            for (long i = 0; i < k; ++i) sql += (i ? ", " : "") + oneRow;
+            if (k == perStatement) full = sql;
+        }
+        params.clear();
+        params.reserve(size_t(k) * size_t(cols));
+        for (long r = first; r < first + k; ++r)
+            for (int c = 0; c < cols; ++c) params.push_back(src.cell(r, c));
+        dbConnection.Execute(sql, params);
+    }
+}
+
+// The columns of the three measures in the source.
+struct MeasureColumns {
+    int spend, profit, quantity;
+};
+MeasureColumns measureColumns(ado::Recordset& src) {
+    return {src.Fields("消费合计").index(), src.Fields("差额利润").index(), src.Fields("购买数").index()};
+}
+
+void addRow(AnalysisResult& r, ado::Recordset& src, const MeasureColumns& c, long row) {
+    r.spend += amount(src.cell(row, c.spend));
+    r.profit += amount(src.cell(row, c.profit));
+    r.quantity += amount(src.cell(row, c.quantity));
+}
+
+// Where the walk leaves the source: on the last kept row, past the end when
+// every row was kept, on the first row when nobody was.
+void leaveSource(ado::Recordset& src, long kept) {
+    const long rows = src.RecordCount();
+    if (rows == 0) return;
+    if (kept >= rows) {
+        src.MoveLast();
+        src.MoveNext();
+    } else {
+        src.setCurrentViewRow(std::max<long>(0, kept - 1));
+    }
+}
+
+}  // namespace
+
+AnalysisResult ratioCopy(ado::RecordsetPtr& source, Measure m, float bound, bool periodTotals) {
+    AnalysisResult r;
+    ado::RecordsetPtr keep = source;  // the walk holds the object even if the variable is replaced
+    ado::Recordset& src = *keep;
+    ado::inTransaction(dbConnection, [&] {
+        dbConnection.Execute("Delete * From clientTable3");
+        r.totals = customerTotals(periodTotals);
+        src.setFilter("");
+        src.setSort(measureSort(m));
+        const MeasureColumns c = measureColumns(src);
+        const long rows = src.RecordCount();
+        const double total = r.totals.of(m);
+        for (long row = 0; row < rows; ++row) {
+            if (total == 0) break;
+            addRow(r, src, c, row);
+            const double share = r.sum(m) / total;
+            ++r.kept;
+            // The bound is single precision; so is the comparison, so a share
+            // that meets the typed percentage exactly stops there.
+            if (static_cast<float>(share) >= bound) break;
+        }
+        copyLeading(src, r.kept);
+    });
+    leaveSource(src, r.kept);
+    return r;
+}
+
+AnalysisResult rankingCopy(ado::RecordsetPtr& source, const Measure* m, double n, bool periodTotals) {
+    AnalysisResult r;
+    ado::RecordsetPtr keep = source;
+    ado::Recordset& src = *keep;
+    ado::inTransaction(dbConnection, [&] {
+        dbConnection.Execute("Delete * From clientTable3");
+        r.totals = customerTotals(periodTotals);
+        if (m) src.setSort(measureSort(*m));
+        const MeasureColumns c = measureColumns(src);
+        const long rows = src.RecordCount();
+        for (long row = 0; row < rows; ++row) {
+            addRow(r, src, c, row);
+            ++r.kept;
+            if (double(r.kept) >= n) break;
+        }
+        copyLeading(src, r.kept);
+    });
+    leaveSource(src, r.kept);
+    return r;
+}
+
+PanelRow measureRow(double sum, double total) {
+    const double share = total == 0 ? 0.0 : 100.0 * sum / total;
+    return {share == 0 ? "0" : vb::numText(sum), shareText(share) + "%"};
+}
+
+PanelRow customerRow(long kept, long baseRows) {
+    const double share = baseRows == 0 ? 0.0 : 100.0 * double(kept) / double(baseRows);
+    return {share == 0 ? "0" : std::to_string(kept), shareText(share) + "%"};
+}
+
+// ---- work tables ----
+
+namespace {
+
+// Drops a work table when it is there: a missing one is nothing to drop.
+void dropIfThere(ado::RecordsetPtr& rs, const std::string& table) {
+    if (dbConnection.tableExists(table)) reopen_rs(rs, "Drop Table " + table);
+}
+
+}  // namespace
+
+void recreateWorkTables() {
+    ado::inTransaction(dbConnection, [] {
+        dropIfThere(clientPeriodRs, "clientTable2");
+        reopen_rs(clientPeriodRs, "Select Top 1 * Into clientTable2 From clientTable");
+        dropIfThere(analysisRs, "clientTable3");
+        reopen_rs(analysisRs, "Select Top 1 * Into clientTable3 From clientTable");
+    });
+}
+
+void rebuildBuyerTables() {
+    ado::RecordsetPtr period, result;
+    ado::inTransaction(dbConnection, [&] {
+        reopen_rs(period, "Drop Table clientTable2");
+        reopen_rs(period, "Select * Into clientTable2 From clientTable Where 客户编号 In (Select 客户编号 From buyList)");
+        reopen_rs(period, "Select * From clientTable2");
+        reopen_rs(result, "Drop Table clientTable3");
+        reopen_rs(result,
+                  "Select Top 1 * Into clientTable3 From clientTable Where 客户编号 In (Select 客户编号 From buyList)");
+        reopen_rs(result, "Select * From clientTable3");
+    });
+    clientPeriodRs = period;
+    analysisRs = result;
+}
+
+void rebuildOneClientTable(const std::string& clientNo, bool period) {
+    ado::RecordsetPtr lines;
+    ado::inTransaction(dbConnection, [&] {
+        ado::RecordsetPtr drop;
+        dropIfThere(drop, "tempTable2");
+        // The number is bound, so a quote in it is part of the number.
+        reopen_rs(lines,
+                  period ? "Select * Into tempTable2 From buyList2 Where 客户编号 = ?"
+                         : "Select * Into tempTable2 From buyList Where 客户编号 = ?",
+                  {vb::Variant(clientNo)});
+        reopen_rs(lines, "Select * From  tempTable2");
+    });
+    oneClientStatRs = lines;
+}
+
+// ---- distributions ----
+
+long rebuildDistribution(const Distribution& d, bool period) {
+    ado::RecordsetPtr groups = ado::Recordset::open(dbConnection, period ? d.periodGroups : d.groups);
+    ado::RecordsetPtr totalRs = ado::Recordset::open(dbConnection, period ? d.periodTotal : d.total);
+    const long total = long(amount(totalRs->Fields("数量").Value()));
+    const std::string insert =
+        std::string("Insert Into ") + d.table + " (" + d.field + ", 数量, 百分率) Values (?, ?, ?)";
+    ado::inTransaction(dbConnection, [&] {
+        dbConnection.Execute(d.empty);
+        if (total == 0) return;
+        if (groups->RecordCount() == 0) return;
+        groups->MoveFirst();
+        while (!groups->EOF_()) {
+            const std::string name = vb::trimmedText(groups->Fields(d.field).Value());
+            const double count = amount(groups->Fields("数量").Value());
+            // The division comes first: 29 of 100 is 29, not 28.99.
+            const double r = (count / double(total)) * 100.0;
+            dbConnection.Execute(insert, {vb::Variant(name), vb::Variant(count), vb::Variant(shareText(r) + "%")});
+            groups->MoveNext();
+        }
+    });
+    reopen_rs(workRs, d.select);
+    return total;
+}
+
+}  // namespace evaluation

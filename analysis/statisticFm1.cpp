@@ -1,0 +1,720 @@
+#include "analysis/statisticFm1.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "data/totals.h"
+#include "platform/forms/interaction.h"
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/record_navigator.h"
+#include "platform/vb/variant.h"
+
+using evaluation::fieldText;
+using evaluation::hasRows;
+using evaluation::isOpen;
+using evaluation::Measure;
+using evaluation::step;
+
+namespace {
+
+int scopeNumber() noexcept {
+    int c = 0;
+    step([&] { c = vb::CInt(scopeCode); });
+    return c;
+}
+void setScope(int code) { scopeCode = vb::Variant(std::int16_t(code)); }
+
+// The recordset of a data set the window shows: 1, 7 or 8; nullptr otherwise.
+ado::RecordsetPtr* shownSet(int code) {
+    switch (code) {
+    case 1: return &clientRs;
+    case 7: return &clientPeriodRs;
+    case 8: return &analysisRs;
+    default: return nullptr;
+    }
+}
+
+// "position/count", "0/0" for an empty view.
+std::string position(const ado::RecordsetPtr& rs) { return forms::positionText(*rs); }
+
+// A date field of the current row as its text ("" when it has none).
+std::string dateText(ado::Recordset& rs) { return vb::textOf(rs.Fields("日期").Value()); }
+
+// Shows a window by name; a report form hides the main window while shown,
+// and only when one was shown.
+forms::Form* showReport(const std::string& name, bool hideMain) {
+    forms::Form* f = forms::show(name);
+    if (f && hideMain)
+        if (forms::MdiFrame* m = forms::mainFrame()) m->Hide();
+    return f;
+}
+
+const char* reportOf(int code) {
+    switch (code) {
+    case 1: return "print_rs1";
+    case 7: return "print_rs7";
+    case 8: return "print_rs8";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+statisticFm1::statisticFm1() : Form("statisticFm1", forms::FormKind::Child) {
+    setCaption("客户资料统计");
+    setDesignSize(11880, 8355);
+    setWindowState(forms::WindowState::Maximized);
+    auto* body = new QVBoxLayout(this);
+    body->setContentsMargins(forms::px(120), 0, forms::px(120), forms::px(120));
+    Picture2.setMinimumHeight(forms::px(495));
+    auto* strip = new QHBoxLayout(&Picture2);
+    strip->setContentsMargins(forms::px(120), 0, forms::px(120), 0);
+    Text2.setToolTipText("启始时间");
+    Text3.setToolTipText("终止时间");
+    Text2.setFixedWidth(forms::px(1335));
+    Text3.setFixedWidth(forms::px(1455));
+    Text1.setFixedWidth(forms::px(1455));
+    strip->addWidget(&Text2);
+    strip->addWidget(&Text3);
+    strip->addStretch(1);
+    strip->addWidget(new forms::RecordNavigator(Text1, Command1));
+    body->addWidget(&Picture2);
+    body->addWidget(&DataGrid1, 1);
+    auto* panel = new QVBoxLayout(&Frame1);
+    Picture1.setSize(11415.0 / 1440.0 * 25.4, 1455.0 / 1440.0 * 25.4);
+    Picture1.setMinimumHeight(forms::px(1455));
+    panel->addWidget(&Picture1);
+    body->addWidget(&Frame1);
+    // The labels hold the panel's values; they lie under the drawing, never seen.
+    for (forms::Label* l : {&Label4, &Label5, &Label6, &Label7, &Label8, &Label10, &Label11, &Label14, &Label15,
+                            &Label16, &Label18, &Label19}) {
+        l->setParent(&Frame1);
+        l->hide();
+    }
+
+    Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
+    DataGrid1.Click = [this] { DataGrid1_Click(); };
+    DataGrid1.RowColChange = [this] { DataGrid1_RowColChange(); };
+}
+
+std::string statisticFm1::controlText(std::string_view name) const {
+    if (name == "Text2") return Text2.Text();
+    if (name == "Text3") return Text3.Text();
+    if (name == "Label6") return Label6.Caption();
+    if (name == "Label10") return Label10.Caption();
+    if (name == "Label14") return Label14.Caption();
+    return {};
+}
+
+// ===========================================================================
+// Load, refresh and panel
+// ===========================================================================
+
+void statisticFm1::Form_Load() {
+    // Every step runs, also after one that failed.
+    step([&] {
+        Text1.setText("");
+        Text2.setText("");
+        Text3.setText("");
+    });
+    step([] {
+        setScope(1);
+        savedClientScope = scopeCode;
+        activateGuard = 1;
+        openState = "Open";
+    });
+    step([&] { open_rs(); });
+    step([] {
+        buyRs->setSort("日期");
+        if (buyRs->RecordCount() == 0) {
+            rangeStart = vb::Variant("");
+            shownStart = vb::Variant("");
+            rangeEnd = "";
+            shownEnd = "";
+        } else {
+            buyRs->MoveFirst();
+            rangeStart = vb::Variant(fieldText(*buyRs, "日期"));
+            shownStart = rangeStart;
+            buyRs->MoveLast();
+            rangeEnd = fieldText(*buyRs, "日期");
+            shownEnd = rangeEnd;
+        }
+    });
+    step([&] {
+        Text2.setText(vb::textOf(shownStart));
+        Text3.setText(shownEnd);
+    });
+    // Both one-row copies are made anew together, or neither is.
+    try {
+        evaluation::recreateWorkTables();
+    } catch (const std::exception& e) {
+        evaluation::showError(e);
+    }
+    step([&] { Fm_Activate_statisticFm1(); });
+}
+
+void statisticFm1::open_rs() {
+    reopen_rs(clientRs, "Select * From clientTable");
+    DataGrid1.setDataSource(clientRs);
+    Text1.setText(position(clientRs));
+    setScope(1);
+    savedClientScope = scopeCode;
+    reopen_rs(buyRs, "Select * From buyList ");
+    reopen_rs(productRs, "Select * From productTable");
+}
+
+void statisticFm1::clearPanel() {
+    for (forms::Label* l : {&Label6, &Label10, &Label14, &Label18}) l->setCaption("0");
+    for (forms::Label* l : {&Label7, &Label11, &Label15, &Label19}) l->setCaption("0%");
+}
+
+void statisticFm1::Fm_Activate_statisticFm1() {
+    if (activateGuard == 2) return;
+    // From here on a failing step is skipped.
+    if (openState == "Close") {
+        openState = "Open";
+        return;
+    }
+    gridTouched = 0;
+    if (!hasRows(clientRs)) {
+        step([&] { DataGrid1.setDataSource(clientRs); });
+        Text1.setText("0/0");
+        clearPanel();
+        analysisCaption = "空库";
+    } else {
+        step([] { scopeCode = savedClientScope; });
+        const int code = scopeNumber();
+        // A sum without a value leaves its label as it was.
+        auto fill = [&](bool period, long rows) {
+            evaluation::RawTotals t;
+            if (!step([&] { t = evaluation::rawCustomerTotals(period); })) return false;
+            step([&] { Label6.setCaption(vb::numText(vb::CDbl(t.spend))); });
+            step([&] { Label10.setCaption(vb::numText(vb::CDbl(t.profit))); });
+            step([&] { Label14.setCaption(vb::numText(vb::CDbl(t.quantity))); });
+            Label18.setCaption(std::to_string(rows));
+            for (forms::Label* l : {&Label7, &Label11, &Label15, &Label19}) l->setCaption("100%");
+            return true;
+        };
+        if (code == 1) {
+            step([] { clientRs->setFilter(""); });
+            step([] { buyRs->setFilter(""); });
+            step([] { clientRs->setSort("消费合计 desc"); });
+            step([&] { DataGrid1.setDataSource(clientRs); });
+            step([&] { Text1.setText(position(clientRs)); });
+            evaluation::RawTotals t;
+            const bool got = step([&] { t = evaluation::rawCustomerTotals(false); });
+            step([] { clientRs->setFilter(""); });
+            setScope(1);
+            if (got) {
+                step([&] { Label6.setCaption(vb::numText(vb::CDbl(t.spend))); });
+                step([&] { Label10.setCaption(vb::numText(vb::CDbl(t.profit))); });
+                step([&] { Label14.setCaption(vb::numText(vb::CDbl(t.quantity))); });
+            }
+            step([&] { Label18.setCaption(std::to_string(clientRs->RecordCount())); });
+            for (forms::Label* l : {&Label7, &Label11, &Label15, &Label19}) l->setCaption("100%");
+            step([] { buyRs->setSort("日期"); });
+            if (step([] { buyRs->MoveFirst(); })) step([&] { Text2.setText(dateText(*buyRs)); });
+            if (step([] { buyRs->MoveLast(); })) step([&] { Text3.setText(dateText(*buyRs)); });
+            step([] { buyRs->setFilter(""); });
+        } else if (code == 7) {
+            step([&] { DataGrid1.setDataSource(clientPeriodRs); });
+            if (!hasRows(clientPeriodRs)) {
+                clearPanel();
+                Text1.setText("0/0");
+            } else {
+                step([] { clientPeriodRs->setSort("消费合计 desc"); });
+                step([&] { Text1.setText(position(clientPeriodRs)); });
+                long rows = 0;
+                step([&] { rows = clientPeriodRs->RecordCount(); });
+                fill(true, rows);
+            }
+            Text2.setText(vb::textOf(rangeStart));
+            Text3.setText(rangeEnd);
+        }
+        analysisCaption = "全库数据";
+    }
+    step([&] { Picture1.cls(); });
+    step([&] { statistic_show(); });
+    step([&] { DataGrid1.hideColumn("流水号"); });
+}
+
+void statisticFm1::statistic_show() {
+    auto text = [&](double x, double y, const std::string& t) {
+        Picture1.setCurrentX(x);
+        Picture1.setCurrentY(y);
+        Picture1.print(forms::qs(t), true);
+    };
+    auto rule = [&](double y) {
+        Picture1.setDrawWidth(1);
+        Picture1.line(70, y, 140, y);
+    };
+    text(5, 2, Text2.Text() + "/" + Text3.Text());
+    text(70, 2, "购买金额：");
+    text(90, 2, Label6.Caption());
+    text(130, 2, Label7.Caption());
+    rule(6);
+    text(5, 7, "分析显示(按指标)：");
+    text(70, 7, "差额利润：");
+    text(90, 7, Label10.Caption());
+    text(130, 7, Label11.Caption());
+    rule(11);
+    text(5, 12, analysisCaption);
+    text(70, 12, "购买数：");
+    text(90, 12, Label14.Caption());
+    text(130, 12, Label15.Caption());
+    rule(16);
+    text(70, 17, "客户数：");
+    text(90, 17, Label18.Caption());
+    text(130, 17, Label19.Caption());
+    rule(21);
+}
+
+// ===========================================================================
+// Navigation and the grid
+// ===========================================================================
+
+void statisticFm1::Command1_Click(int index) {
+    ado::RecordsetPtr* p = shownSet(scopeNumber());
+    if (!p || !isOpen(*p)) return;
+    ado::Recordset& rs = **p;
+    if (rs.RecordCount() == 0) {
+        Text1.setText("0/0");
+        return;
+    }
+    forms::moveRecord(rs, index);
+    Text1.setText(forms::positionText(rs));
+}
+
+void statisticFm1::DataGrid1_Click() { gridTouched = vb::vbTrue; }
+
+void statisticFm1::DataGrid1_RowColChange() {
+    if (gridTouched == 0) return;
+    try {
+        const int code = scopeNumber();
+        if (ado::RecordsetPtr* p = shownSet(code)) {
+            ado::RecordsetPtr rs = *p;
+            if (!isOpen(rs)) return;  // gridTouched stays set
+            if (rs->RecordCount() > 0) {
+                if (rs->EOF_()) rs->MoveLast();
+                else if (rs->BOF()) rs->MoveFirst();
+                Text1.setText(forms::positionText(*rs));
+            } else {
+                Text1.setText("0/0");
+            }
+        }
+        gridTouched = 0;
+    } catch (const std::exception&) {
+        // The handler ends silently; gridTouched stays set.
+    }
+}
+
+// ===========================================================================
+// DataWindow operations
+// ===========================================================================
+
+void statisticFm1::Time_AA() {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    setScope(1);
+    savedClientScope = scopeCode;
+    forms::show("timeDefineFm2");
+}
+
+void statisticFm1::data_whole_show() {
+    savedClientScope = vb::Variant(std::int16_t(1));
+    clientRs->setFilter("");
+    activateGuard = 1;
+}
+
+void statisticFm1::data_order() {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    sortScope = std::int16_t(scopeNumber());
+    forms::show("orderFm1");
+}
+
+void statisticFm1::data_print() {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    if (const char* report = reportOf(scopeNumber())) showReport(report, true);
+}
+
+void statisticFm1::report_open() {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    if (const char* report = reportOf(scopeNumber())) showReport(report, false);
+}
+
+// ===========================================================================
+// The analyses
+// ===========================================================================
+
+void statisticFm1::setPanel(const evaluation::AnalysisResult& r, long customerBase) {
+    const auto spend = evaluation::measureRow(r.spend, r.totals.spend);
+    const auto profit = evaluation::measureRow(r.profit, r.totals.profit);
+    const auto quantity = evaluation::measureRow(r.quantity, r.totals.quantity);
+    const auto customers = evaluation::customerRow(r.kept, customerBase);
+    Label6.setCaption(spend.value);
+    Label7.setCaption(spend.share);
+    Label10.setCaption(profit.value);
+    Label11.setCaption(profit.share);
+    Label14.setCaption(quantity.value);
+    Label15.setCaption(quantity.share);
+    Label18.setCaption(customers.value);
+    Label19.setCaption(customers.share);
+}
+
+void statisticFm1::showResultGrid() {
+    DataGrid1.setDataSource(analysisRs);
+    DataGrid1.hideColumn("流水号");
+    Text1.setText(position(analysisRs));
+}
+
+ado::RecordsetPtr* statisticFm1::analysisSource() {
+    if (scopeNumber() == 1) {
+        if (clientRs->RecordCount() == 0) return nullptr;
+        return &clientRs;
+    }
+    if (isOpen(clientPeriodRs)) {
+        if (clientPeriodRs->RecordCount() == 0) return nullptr;
+        setScope(7);
+        return &clientPeriodRs;
+    }
+    setScope(1);
+    return &clientRs;
+}
+
+bool statisticFm1::ratioCount(ado::RecordsetPtr& source, float bound, Measure m) {
+    try {
+        const evaluation::AnalysisResult r = evaluation::ratioCopy(source, m, bound, scopeNumber() != 1);
+        reopen_rs(analysisRs, "Select * From clientTable3");
+        // The source's filter was cleared before the walk; clearing it again
+        // would move it off the last kept row.
+        if (!source->Filter().empty()) source->setFilter("");
+        setPanel(r, source->RecordCount());
+        analysisRs->setSort(evaluation::measureSort(m));
+        setScope(8);
+        showResultGrid();
+        return true;
+    } catch (const std::exception& e) {
+        evaluation::showError(e);
+        return false;
+    }
+}
+
+void statisticFm1::countA(ado::RecordsetPtr& source, float bound) { ratioCount(source, bound, Measure::Spend); }
+void statisticFm1::countB(ado::RecordsetPtr& source, float bound) { ratioCount(source, bound, Measure::Profit); }
+void statisticFm1::countC(ado::RecordsetPtr& source, float bound) { ratioCount(source, bound, Measure::Quantity); }
+
+namespace {
+// The typed percentage as the single-precision fraction; an answer so large
+// that its hundredth does not fit single precision raises an overflow.
+float boundOf(const std::string& answer) { return vb::CSng(vb::Variant(vb::Val(answer) / 100.0)); }
+}  // namespace
+
+void statisticFm1::ratioLaunch(const RatioVersion& v, bool openingTest) {
+    if (openingTest && !hasRows(clientRs)) return;
+    activateGuard = 1;
+    scopeCode = savedClientScope;
+    const std::string answer = forms::InputBox(v.prompt, v.title, "");
+    if (answer.empty()) return;
+    const float bound = boundOf(answer);
+    ado::RecordsetPtr* source = analysisSource();
+    if (!source) return;
+    if (!ratioCount(*source, bound, v.measure)) return;
+    analysisCaption = v.caption;
+    Picture1.cls();
+    statistic_show();
+    DataGrid1.hideColumn("流水号");
+}
+
+void statisticFm1::proporation_analysis1() {
+    ratioLaunch({Measure::Spend, "占总销售额百分率的客户数，请输入1到100的整数！", "按销售额的百分率确定客户数",
+                 "占总销售额百分率"},
+                true);
+}
+
+void statisticFm1::proportion_analysis2() {
+    ratioLaunch({Measure::Profit, "占总差额利润百分率的客户数，请输入1到100的整数！", "按差额利润百分率确定客户数",
+                 "占总差额利润百分率"},
+                true);
+}
+
+void statisticFm1::proportion_analysis3() {
+    ratioLaunch({Measure::Quantity, "占总销售量百分率的客户数，请输入1到100的整数！", "按销售量百分率确定客户数",
+                 "占总销售量百分率"},
+                true);
+}
+
+void statisticFm1::ratio_spend_prompt() {
+    ratioLaunch({Measure::Spend, "请输入占总销售额的百分比数", "输入小于100的数", "占总销售额百分率"}, false);
+}
+
+void statisticFm1::ratio_profit_prompt() {
+    ratioLaunch({Measure::Profit, "请输入占总利润的百分比数", "输入小于100的数", "占总差额利润百分率"}, false);
+}
+
+void statisticFm1::ratio_quantity_prompt() {
+    ratioLaunch({Measure::Quantity, "请输入占总销售量的百分比数", "输入小于100的数", "占总销售量百分率"}, false);
+}
+
+bool statisticFm1::rankingCount(ado::RecordsetPtr& source, const std::string& answer) {
+    try {
+        Measure m = Measure::Spend;
+        const bool sorted = analysisMode >= 1 && analysisMode <= 3;
+        if (sorted) m = Measure(analysisMode);
+        const evaluation::AnalysisResult r =
+            evaluation::rankingCopy(source, sorted ? &m : nullptr, vb::Val(answer), scopeNumber() != 1);
+        reopen_rs(analysisRs, "Select * From clientTable3");
+        // The customer share is counted against all customers.
+        long all = 0;
+        step([&] {
+            if (!clientRs->Filter().empty()) clientRs->setFilter("");
+            all = clientRs->RecordCount();
+        });
+        setPanel(r, all);
+        if (sorted && analysisRs->RecordCount() > 0) analysisRs->setSort(evaluation::measureSort(m));
+        setScope(8);
+        return true;
+    } catch (const std::exception& e) {
+        evaluation::showError(e);
+        return false;
+    }
+}
+
+void statisticFm1::countABC(ado::RecordsetPtr& source, const std::string& answer) { rankingCount(source, answer); }
+
+void statisticFm1::rankingLaunch(const RankingVersion& v) {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    scopeCode = savedClientScope;
+    analysisMode = v.mode;
+    const std::string answer = forms::InputBox(v.prompt, v.title, "");
+    if (answer.empty()) return;
+    ado::RecordsetPtr* source = analysisSource();
+    if (!source) return;
+    if (!rankingCount(*source, answer)) return;
+    analysisCaption = v.caption;
+    Picture1.cls();
+    statistic_show();
+    showResultGrid();
+    // The result stays on screen until the user asks for a refresh.
+    activateGuard = 2;
+}
+
+void statisticFm1::statistic_percent1() {
+    rankingLaunch({1, "最高购买金额客户数，请输入1到100的整数！", "按购买金额确定客户数", "最高购买金额客户数"});
+}
+
+void statisticFm1::statistic_percent2() {
+    rankingLaunch({2, "最高差额利润客户数，请输入1到100的整数！", "按差额利润确定客户数", "最高差额利润客户数"});
+}
+
+void statisticFm1::statistic_percent3() {
+    rankingLaunch({3, "最高购买量客户数，请输入1到100的整数！", "按购买量确定客户数", "最高购买量客户数"});
+}
+
+// ===========================================================================
+// Procedures of the window that nothing calls
+// ===========================================================================
+
+namespace {
+// Shows a window with a plain show when the recordset has rows; an error is
+// shown and ends the procedure. Whether a window was shown.
+bool plainShow(const ado::RecordsetPtr& rs, const char* name) {
+    try {
+        if (!hasRows(rs)) return false;
+        return forms::show(name) != nullptr;
+    } catch (const std::exception& e) {
+        evaluation::showError(e);
+        return false;
+    }
+}
+}  // namespace
+
+void statisticFm1::show_sales_window() { plainShow(buyRs, "statisticFm2"); }
+
+void statisticFm1::show_stock_statistic() { plainShow(productRs, "statisticFm4"); }
+
+void statisticFm1::show_salesman_performance() {
+    if (plainShow(clientRs, "statisticFm3")) Hide();
+}
+
+void statisticFm1::industry_distribution() {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    forms::show("clientlineFm1");
+}
+
+void statisticFm1::region_distribution() {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    forms::show("clientPlaceFm1");
+}
+
+void statisticFm1::one_client_statistic() {
+    activateGuard = 1;
+    if (!hasRows(clientRs)) return;
+    step([] { scopeCode = savedClientScope; });
+    const int code = scopeNumber();
+    ado::RecordsetPtr rs = code == 7 ? clientPeriodRs : clientRs;
+    std::string company, contact, number;
+    step([&] { company = fieldText(*rs, "单位名称"); });
+    step([&] { contact = fieldText(*rs, "联系人"); });
+    step([&] { number = fieldText(*rs, "客户编号"); });
+    currentCompany = company;
+    try {
+        evaluation::rebuildOneClientTable(number, code == 7);
+    } catch (const std::exception& e) {
+        evaluation::showError(e);
+        return;
+    }
+    if (!hasRows(oneClientStatRs)) return;
+    step([&] {
+        forms::Form* f = forms::load("tempTable3Fm3");
+        if (!f) return;
+        f->setCaption(company + "  " + contact + "购物统计");
+        f->Show();
+        Hide();
+    });
+}
+
+void statisticFm1::client_search(const std::string& text) {
+    if (!hasRows(clientRs)) return;
+    activateGuard = 1;
+    if (text.empty()) {
+        forms::MsgBox("请输入查询内容！", forms::vbOKOnly, "信息提示");
+        return;
+    }
+    // The number matches whole; the other fields anywhere, typed wildcards
+    // matched as themselves.
+    const std::string like = ado::likeContains(text);
+    const std::string filter = "客户编号 = " + ado::quote(text) + " Or 单位名称 Like " + like + " Or 联系人 Like " +
+                               like + " Or 地址 Like " + like + " Or 邮政编码 Like " + like + " Or 业务员编号 Like " +
+                               like;
+    ado::RecordsetPtr* p = shownSet(scopeNumber());
+    if (!p) return;
+    (*p)->setFilter(filter);
+    Text1.setText(position(*p));
+}
+
+void statisticFm1::search_reset() {
+    const int code = scopeNumber();
+    ado::RecordsetPtr* p = shownSet(code);
+    if (!p) return;
+    if (code == 1 && !isOpen(clientRs)) return;
+    (*p)->setFilter("");
+    Text1.setText(position(*p));
+}
+
+void statisticFm1::costTotal() {
+    if (!isOpen(costSummaryRs)) forms::raise(vb::err::ObjectClosed, "客户消费汇总记录集没有打开，不能添加汇总行。");
+    if (buyRs->RecordCount() == 0) {
+        // The zero is saved, like the total of the other branch.
+        clientRs->Fields("消费合计") = vb::Variant(0.0);
+        clientRs->Update();
+        return;
+    }
+    std::int16_t lines = 0;
+    double total = 0;
+    buyRs->MoveFirst();
+    while (!buyRs->EOF_()) {
+        if (lines == 32767) forms::raise(vb::err::Overflow, "溢出");
+        ++lines;
+        total += vb::CDbl(buyRs->Fields("实付").Value());
+        buyRs->MoveNext();
+    }
+    ado::inTransaction(dbConnection, [&] {
+        clientRs->Fields("消费合计") = vb::Variant(total);
+        clientRs->Update();
+        costSummaryRs->AddNew();
+        for (const char* f : {"客户编号", "联系人", "单位名称", "消费合计"})
+            costSummaryRs->Fields(f) = clientRs->Fields(f).Value();
+        costSummaryRs->Fields("购买物品数") = vb::Variant(lines);
+        costSummaryRs->Update();
+    });
+}
+
+void statisticFm1::rs2_Search(const std::string& condition) {
+    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
+    std::string sql = "Select * From buyList Where 客户编号 = ?";
+    if (!condition.empty()) sql += " And (" + condition + ")";
+    reopen_rs(buyRs, sql, {vb::Variant(number)});
+}
+
+void statisticFm1::rs7_setup_clientTable() {
+    try {
+        evaluation::rebuildBuyerTables();
+    } catch (const std::exception& e) {
+        evaluation::showError(e);
+    }
+}
+
+void statisticFm1::begin_setup() {
+    if (activateGuard == 2) return;
+    setupSteps();
+}
+
+void statisticFm1::setupSteps() {
+    // No step is skipped: the first that fails ends the set-up.
+    auto totalsInto = [&](bool period, long rows) {
+        const evaluation::RawTotals t = evaluation::rawCustomerTotals(period);
+        Label6.setCaption(vb::numText(vb::CDbl(t.spend)));
+        Label10.setCaption(vb::numText(vb::CDbl(t.profit)));
+        Label14.setCaption(vb::numText(vb::CDbl(t.quantity)));
+        Label18.setCaption(std::to_string(rows));
+        for (forms::Label* l : {&Label7, &Label11, &Label15, &Label19}) l->setCaption("100%");
+    };
+    auto periodBoxes = [&](ado::Recordset& lines) {
+        lines.setSort("日期");
+        lines.MoveFirst();
+        Text2.setText(dateText(lines));
+        lines.MoveLast();
+        Text3.setText(dateText(lines));
+    };
+    if (clientRs->RecordCount() == 0) {
+        DataGrid1.setDataSource(clientRs);
+        Text1.setText("0/0");
+        clearPanel();
+        analysisCaption = "空库";
+    } else {
+        scopeCode = savedClientScope;
+        const int code = scopeNumber();
+        if (code == 1) {
+            clientRs->setSort("消费合计 desc");
+            DataGrid1.setDataSource(clientRs);
+            Text1.setText(position(clientRs));
+            const evaluation::RawTotals t = evaluation::rawCustomerTotals(false);
+            clientRs->setFilter("");
+            setScope(1);
+            Label6.setCaption(vb::numText(vb::CDbl(t.spend)));
+            Label10.setCaption(vb::numText(vb::CDbl(t.profit)));
+            Label14.setCaption(vb::numText(vb::CDbl(t.quantity)));
+            Label18.setCaption(std::to_string(clientRs->RecordCount()));
+            for (forms::Label* l : {&Label7, &Label11, &Label15, &Label19}) l->setCaption("100%");
+            periodBoxes(*buyRs);
+            buyRs->setFilter("");
+        } else if (code == 7) {
+            clientPeriodRs->setSort("消费合计 desc");
+            DataGrid1.setDataSource(clientPeriodRs);
+            Text1.setText(position(clientPeriodRs));
+            totalsInto(true, clientPeriodRs->RecordCount());
+            periodBoxes(*buyPeriodRs);
+        }
+        analysisCaption = "全库数据";
+    }
+    Picture1.cls();
+    statistic_show();
+    DataGrid1.hideColumn("流水号");
+}
+
+void statisticFm1::recount_setup() {
+    activateGuard = 1;
+    if (!isOpen(clientRs) || !hasRows(clientRs) || !hasRows(buyRs)) return;
+    clientSum_Count(clientRs, buyRs);
+    setScope(1);
+    savedClientScope = scopeCode;
+    begin_setup();
+}
