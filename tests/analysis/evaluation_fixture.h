@@ -113,12 +113,12 @@ protected:
         return {w.Label6.Caption(),  w.Label7.Caption(),  w.Label10.Caption(), w.Label11.Caption(),
                 w.Label14.Caption(), w.Label15.Caption(), w.Label18.Caption(), w.Label19.Caption()};
     }
-    // The customer numbers in clientTable3, as stored (rowid order).
+    // The customer numbers in clientTable3, in number order.
     std::vector<std::string> kept() const {
         std::vector<std::string> v;
         const auto n = db.integer("Select Count(*) From clientTable3");
         for (std::int64_t i = 0; i < n; ++i)
-            v.push_back(db.text("Select 客户编号 From clientTable3 Order By rowid Limit 1 Offset " + std::to_string(i)));
+            v.push_back(db.text("Select 客户编号 From clientTable3 Order By 客户编号 Limit 1 Offset " + std::to_string(i)));
         return v;
     }
     // The customer numbers of a recordset's view, in order.
