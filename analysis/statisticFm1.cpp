@@ -460,13 +460,13 @@ void statisticFm1::ratio_quantity_prompt() {
     ratioLaunch({Measure::Quantity, "请输入占总销售量的百分比数", "输入小于100的数", "占总销售量百分率"}, false);
 }
 
-bool statisticFm1::rankingCount(ado::RecordsetPtr& source, const std::string& answer) {
+bool statisticFm1::rankingCount(ado::RecordsetPtr& source, int mode, double n) {
     try {
         Measure m = Measure::Spend;
-        const bool sorted = analysisMode >= 1 && analysisMode <= 3;
-        if (sorted) m = Measure(analysisMode);
+        const bool sorted = mode >= 1 && mode <= 3;
+        if (sorted) m = Measure(mode);
         const evaluation::AnalysisResult r =
-            evaluation::rankingCopy(source, sorted ? &m : nullptr, vb::Val(answer), scopeNumber() != 1);
+            evaluation::rankingCopy(source, sorted ? &m : nullptr, n, scopeNumber() != 1);
         reopen_rs(analysisRs, "Select * From clientTable3");
         // The customer share is counted against all customers.
         long all = 0;
@@ -484,7 +484,9 @@ bool statisticFm1::rankingCount(ado::RecordsetPtr& source, const std::string& an
     }
 }
 
-void statisticFm1::countABC(ado::RecordsetPtr& source, const std::string& answer) { rankingCount(source, answer); }
+void statisticFm1::countABC(ado::RecordsetPtr& source, const std::string& answer) {
+    rankingCount(source, analysisMode, vb::Val(answer));
+}
 
 void statisticFm1::rankingLaunch(const RankingVersion& v) {
     if (!hasRows(clientRs)) return;
@@ -495,7 +497,7 @@ void statisticFm1::rankingLaunch(const RankingVersion& v) {
     if (answer.empty()) return;
     ado::RecordsetPtr* source = analysisSource();
     if (!source) return;
-    if (!rankingCount(*source, answer)) return;
+    if (!rankingCount(*source, analysisMode, vb::Val(answer))) return;
     analysisCaption = v.caption;
     Picture1.cls();
     statistic_show();

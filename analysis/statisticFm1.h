@@ -90,8 +90,16 @@ public:
     void DataGrid1_RowColChange();
 
     // The panel's eight value and share labels, in the order spend, margin
-    // profit, items bought, customers (for the dialogs that fill them).
+    // profit, items bought, customers.
     void setPanel(const evaluation::AnalysisResult& r, long customerBase);
+    // The count procedure of a ratio by the measure (the work of countA, countB
+    // and countC); false when its write failed, which it has shown.
+    bool ratioCount(ado::RecordsetPtr& source, float bound, evaluation::Measure m);
+    // The ranking of countABC by a mode (1 to 3; any other keeps the source's
+    // order) and N; false when its write failed, which it has shown.
+    bool rankingCount(ado::RecordsetPtr& source, int mode, double n);
+    // The grid on the result, its serial hidden, and the position box.
+    void showResultGrid();
 
 protected:
     void Form_Load() override;
@@ -105,8 +113,6 @@ private:
         const char* caption;
     };
     void ratioLaunch(const RatioVersion& v, bool openingTest);
-    // The count procedure of a ratio; false when its write failed (shown).
-    bool ratioCount(ado::RecordsetPtr& source, float bound, evaluation::Measure m);
     struct RankingVersion {
         int mode;
         const char* prompt;
@@ -114,10 +120,8 @@ private:
         const char* caption;
     };
     void rankingLaunch(const RankingVersion& v);
-    bool rankingCount(ado::RecordsetPtr& source, const std::string& answer);
     // The data set an analysis takes (launcher step 5); nullptr to stop.
     ado::RecordsetPtr* analysisSource();
-    void showResultGrid();
     void clearPanel();
     // The set-up's steps without error skipping (begin_setup).
     void setupSteps();
