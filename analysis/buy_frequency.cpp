@@ -43,15 +43,6 @@ namespace {
 // A customer number as the filter "客户编号 = '...'" compares it.
 std::string matchKey(const vb::Variant& v) { return vb::UCase(vb::trimmedText(v)); }
 
-std::string quoted(const std::string& number) {
-    std::string s = "'";
-    for (char c : number) {
-        if (c == '\'') s += '\'';
-        s += c;
-    }
-    return s + "'";
-}
-
 // Whether month key b stands at or after a in the order of the rules.
 bool notBefore(LatestMonth order, const std::string& b, const std::string& a) {
     if (order == LatestMonth::Text) return vb::compareText(b, a) >= 0;
@@ -98,7 +89,7 @@ IntervalCounts countIntervals(ado::Recordset& monthClients, ado::Recordset& earl
         if (k == 0) continue;
         ++out.counts[size_t(k)];
         std::string& entry = out.lists[size_t(k)];
-        entry += entry.empty() ? quoted(number) : ", " + quoted(number);
+        entry += entry.empty() ? ado::quote(number) : ", " + ado::quote(number);
     }
     return out;
 }

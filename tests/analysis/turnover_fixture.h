@@ -25,6 +25,7 @@
 
 namespace turnovertest {
 
+using testsupport::RecordingAnswers;
 inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 
 // Seeding in SQL, beside the data layer.
@@ -135,6 +136,12 @@ protected:
     bool maximised(const std::string& name) const {
         forms::Form* f = forms::find(name);
         return f && f->subWindow() && f->subWindow()->isMaximized();
+    }
+    // Clicks a cell of a grid (0-based row, field position) as the user does.
+    static void clickCell(forms::DataGrid& g, int row, int column) {
+        const QRect rect = g.visualRect(g.model()->index(row, column));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rect.center());
+        settle();
     }
     static std::string today() { return vb::dateText(vb::Today()); }
     // A day of the month that lies months back from today's month (0: this month).
