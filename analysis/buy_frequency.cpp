@@ -139,14 +139,15 @@ FrequencyResult buyFrequencyAnalysis(ado::Recordset& lines, const FrequencyRules
     FrequencyResult r;
     ado::inTransaction(conn, [&] {
         refillFrequenceTables(conn, lines);
-        const ado::Params reference{vb::Variant(rules.referenceKey)};
-        r.monthClients = ado::Recordset::open(conn, kMonthClients, reference);
+        // ado::quote gives the key in quotes; the statements hold the opening one.
+        const std::string reference = ado::quote(rules.referenceKey).substr(1);
+        r.monthClients = ado::Recordset::open(conn, kMonthClients + reference);
         r.anyCustomer = r.monthClients->RecordCount() > 0;
         if (!r.anyCustomer && !rules.clearBeforeCount) {
             r.counts.lists = lists;
             return;
         }
-        r.frequence = ado::Recordset::open(conn, kEarlierMonths, reference);
+        r.frequence = ado::Recordset::open(conn, kEarlierMonths + reference);
         r.counts = countIntervals(*r.monthClients, *r.frequence, rules, lists);
         r.monthTable = ado::Recordset::open(conn, kMonthTable);
         ado::Recordset& table = *r.monthTable;
@@ -224,9 +225,10 @@ ado::RecordsetPtr intervalCustomerTable(ado::Connection& conn, const std::vector
                 marks = "?";
                 values.emplace_back(vb::Variant::null());
             }
-            const std::string where = " From clientTable Where 客户编号 In (" + marks + ")";
-            conn.Execute((from == 0 ? "Select * InTo clientTable3" : "Insert Into clientTable3 Select *") + where,
-                         values);
+            if (from == 0)
+                conn.Execute("Select * InTo clientTable3 From clientTable Where 客户编号 In (" + marks + ")", values);
+            else
+                conn.Execute("Insert Into clientTable3 Select * From clientTable Where 客户编号 In (" + marks + ")", values);
             from = to;
         } while (from < numbers.size());
         rs = ado::Recordset::open(conn, "Select * From clientTable3 ");

@@ -26,8 +26,9 @@ using IntervalLists = std::array<std::string, kIntervals>;
 // The statements, as the work tables are made and read.
 inline constexpr const char* kFrequenceGrouping =
     "Select 日期, 客户编号, Count(订单号) As 购买次数 Into buy_Frequence_Table2 From buy_Frequence_Table Group By 日期, 客户编号 ";
-inline constexpr const char* kMonthClients = "Select distinct 客户编号 From buy_Frequence_Table2 Where 日期 = ?";
-inline constexpr const char* kEarlierMonths = "Select * From buy_Frequence_Table2 Where Not 日期 = ?";
+// The reference key closes the two statements in quotes (a quote inside it doubled).
+inline constexpr const char* kMonthClients = "Select distinct 客户编号 From buy_Frequence_Table2 Where 日期 = '";
+inline constexpr const char* kEarlierMonths = "Select * From buy_Frequence_Table2 Where Not 日期 = '";
 inline constexpr const char* kMonthTable = "Select * From month_Table";
 
 // The year and the month number of a month key, read as vb::Val reads them:
@@ -115,8 +116,8 @@ struct FrequencyResult {
 //      removed (Null gives "");
 //   2. buy_Frequence_Table2 dropped (when it exists) and made again by
 //      kFrequenceGrouping;
-//   3. the customers of the reference month and their earlier months opened
-//      (the reference key a bound value), and counted (countIntervals);
+//   3. the customers of the reference month and their earlier months opened,
+//      and counted (countIntervals);
 //   4. month_Table's first row set to the count texts and its last row to the
 //      share texts of the counts over their total ("0" everywhere when the
 //      total is 0), every position from 1 to its last field; a count whose

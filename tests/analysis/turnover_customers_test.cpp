@@ -12,10 +12,10 @@ using namespace turnovertest;
 
 namespace {
 
-class CustomerListTest : public WindowTest {
+class TurnoverCustomerListTest : public TurnoverWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        TurnoverWindowTest::SetUp();
         registerToolsForms();
     }
     // Three customers of interval 1 (with their companies), one of interval 2.
@@ -41,7 +41,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CustomerListTest, TheListShowsTheIntervalsCustomersAndThePurchaseDates) {
+TEST_F(TurnoverCustomerListTest, TheListShowsTheIntervalsCustomersAndThePurchaseDates) {
     userInfoFm3& w = openInterval();
     EXPECT_EQ(w.DataGrid1.model()->rowCount(), 3);
     EXPECT_FALSE(w.DataGrid1.columnVisible(clientRs->fieldIndex("流水号")));
@@ -55,7 +55,7 @@ TEST_F(CustomerListTest, TheListShowsTheIntervalsCustomersAndThePurchaseDates) {
     EXPECT_EQ(currentClientNo, current());
 }
 
-TEST_F(CustomerListTest, TheCurrentCustomerFollowsTheGridOnlyAfterAClick) {
+TEST_F(TurnoverCustomerListTest, TheCurrentCustomerFollowsTheGridOnlyAfterAClick) {
     userInfoFm3& w = openInterval();
     const std::string first = currentClientNo;
     w.Command1[2].click();
@@ -75,7 +75,7 @@ TEST_F(CustomerListTest, TheCurrentCustomerFollowsTheGridOnlyAfterAClick) {
     EXPECT_EQ(currentClientNo, current());
 }
 
-TEST_F(CustomerListTest, SearchThenWholeListDropsTheFilterButKeepsTheSort) {
+TEST_F(TurnoverCustomerListTest, SearchThenWholeListDropsTheFilterButKeepsTheSort) {
     userInfoFm3& w = openInterval();
     sortDirection = 2;
     toolbar(5);
@@ -105,7 +105,7 @@ TEST_F(CustomerListTest, SearchThenWholeListDropsTheFilterButKeepsTheSort) {
     EXPECT_EQ(w.Text1.Text(), "0/0");
 }
 
-TEST_F(CustomerListTest, PrintShowsTheCustomerReportWithTheDates) {
+TEST_F(TurnoverCustomerListTest, PrintShowsTheCustomerReportWithTheDates) {
     userInfoFm3& w = openInterval();
     toolbar(6);  // no report form yet: nothing opens, the dates are set all the same
     EXPECT_TRUE(shownStart == vb::Variant(w.Text2.Text()));
@@ -119,7 +119,7 @@ TEST_F(CustomerListTest, PrintShowsTheCustomerReportWithTheDates) {
     EXPECT_TRUE(mainWindow->isHidden());
 }
 
-TEST_F(CustomerListTest, ClosingTheListPutsClientRsBackOnAllCustomersAtTheChosenOne) {
+TEST_F(TurnoverCustomerListTest, ClosingTheListPutsClientRsBackOnAllCustomersAtTheChosenOne) {
     userInfoFm3& w = openInterval();
     clickCell(w.DataGrid1, 1, 2);
     const std::string chosen = currentClientNo;
@@ -132,7 +132,7 @@ TEST_F(CustomerListTest, ClosingTheListPutsClientRsBackOnAllCustomersAtTheChosen
     EXPECT_EQ(db.count("clientTable3"), 3);
 }
 
-TEST_F(CustomerListTest, AChosenCustomerDeletedMeanwhileGivesTheLastCustomer) {
+TEST_F(TurnoverCustomerListTest, AChosenCustomerDeletedMeanwhileGivesTheLastCustomer) {
     userInfoFm3& w = openInterval();
     clickCell(w.DataGrid1, 2, 2);
     db.exec("DELETE FROM clientTable WHERE 客户编号 = " + sq(currentClientNo));
@@ -143,7 +143,7 @@ TEST_F(CustomerListTest, AChosenCustomerDeletedMeanwhileGivesTheLastCustomer) {
     EXPECT_EQ(currentClientNo, current());
 }
 
-TEST_F(CustomerListTest, ALineWithoutDateStillCompletesTheRefresh) {
+TEST_F(TurnoverCustomerListTest, ALineWithoutDateStillCompletesTheRefresh) {
     seed.line("X", "");
     userInfoFm3& w = openInterval();
     EXPECT_EQ(w.Text2.Text(), "");
@@ -151,7 +151,7 @@ TEST_F(CustomerListTest, ALineWithoutDateStillCompletesTheRefresh) {
     EXPECT_EQ(w.Text1.Text(), "1/3");
 }
 
-TEST_F(CustomerListTest, ThePeriodsCustomersAreShownUnderCodeSeven) {
+TEST_F(TurnoverCustomerListTest, ThePeriodsCustomersAreShownUnderCodeSeven) {
     userInfoFm3& w = openInterval();
     run_sql("Select * Into clientTable2 From clientTable Where 客户编号 = 'D04'");
     reopen_rs(clientPeriodRs, "Select * From clientTable2");

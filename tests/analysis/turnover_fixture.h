@@ -56,7 +56,7 @@ struct Seed {
 inline constexpr double kNoPaid = -1e308;
 
 // The routines on the program's connection, without windows.
-class RoutineTest : public ::testing::Test {
+class TurnoverRoutineTest : public ::testing::Test {
 protected:
     testsupport::TempDb db;
     Seed seed{db};
@@ -98,7 +98,7 @@ inline bool wasShown(const std::string& name) {
 }
 
 // The program with the turnover and buying-frequency windows and commands.
-class WindowTest : public testsupport::ProgramTest {
+class TurnoverWindowTest : public testsupport::ProgramTest {
 protected:
     Seed seed{db};
 

@@ -8,7 +8,7 @@ using namespace turnovertest;
 
 namespace {
 
-class FrequencyTest : public WindowTest {
+class TurnoverFrequencyTest : public TurnoverWindowTest {
 protected:
     // Three customers in interval 1 (one of them no longer a customer), one in
     // interval 2, one who buys this month for the first time.
@@ -34,7 +34,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FrequencyTest, TheWindowShowsTheCountsSharesAndBarsOfThisMonthsCustomers) {
+TEST_F(TurnoverFrequencyTest, TheWindowShowsTheCountsSharesAndBarsOfThisMonthsCustomers) {
     seedFourCounted();
     start();
     buy_FrequenceFm1& w = openFrequency();
@@ -78,7 +78,7 @@ TEST_F(FrequencyTest, TheWindowShowsTheCountsSharesAndBarsOfThisMonthsCustomers)
     EXPECT_EQ(intervalClientLists[3], "");
 }
 
-TEST_F(FrequencyTest, NobodyBuyingThisMonthOpensNothing) {
+TEST_F(TurnoverFrequencyTest, NobodyBuyingThisMonthOpensNothing) {
     seed.line("1001", monthsBack(1));
     seed.line("1001", monthsBack(2));
     db.exec("UPDATE month_Table SET \"1个月\" = ' 7'");
@@ -95,7 +95,7 @@ TEST_F(FrequencyTest, NobodyBuyingThisMonthOpensNothing) {
     EXPECT_TRUE(script.shown().empty());
 }
 
-TEST_F(FrequencyTest, AFailedAnalysisLeavesTheTablesAndSaysWhy) {
+TEST_F(TurnoverFrequencyTest, AFailedAnalysisLeavesTheTablesAndSaysWhy) {
     seedFourCounted();
     db.exec("CREATE TRIGGER no_counts BEFORE UPDATE ON month_Table BEGIN SELECT RAISE(ABORT, 'locked table'); END");
     start();
@@ -109,7 +109,7 @@ TEST_F(FrequencyTest, AFailedAnalysisLeavesTheTablesAndSaysWhy) {
     EXPECT_EQ(intervalClientLists[1], "");
 }
 
-TEST_F(FrequencyTest, AClickOnAnIntervalListsItsCustomersInTheWindowsPlace) {
+TEST_F(TurnoverFrequencyTest, AClickOnAnIntervalListsItsCustomersInTheWindowsPlace) {
     seedFourCounted();
     start();
     buy_FrequenceFm1& w = openFrequency();
@@ -134,7 +134,7 @@ TEST_F(FrequencyTest, AClickOnAnIntervalListsItsCustomersInTheWindowsPlace) {
     EXPECT_EQ(list.Text1.Text(), "1/2");
 }
 
-TEST_F(FrequencyTest, AnIntervalWhoseCustomersAreGoneOpensNothingAndKeepsTheOldCopy) {
+TEST_F(TurnoverFrequencyTest, AnIntervalWhoseCustomersAreGoneOpensNothingAndKeepsTheOldCopy) {
     seedFourCounted();
     start();
     buy_FrequenceFm1& w = openFrequency();
@@ -153,7 +153,7 @@ TEST_F(FrequencyTest, AnIntervalWhoseCustomersAreGoneOpensNothingAndKeepsTheOldC
     EXPECT_TRUE(script.shown().empty());
 }
 
-TEST_F(FrequencyTest, AFailedCopyKeepsClientTable3AndClientRsAndSaysSo) {
+TEST_F(TurnoverFrequencyTest, AFailedCopyKeepsClientTable3AndClientRsAndSaysSo) {
     seedFourCounted();
     start();
     buy_FrequenceFm1& w = openFrequency();

@@ -55,7 +55,7 @@ TEST(TurnoverKeys, EachPeriodCutsItsKeyFromTheDateText) {
     EXPECT_STREQ(analysis::turnoverTitle(TurnoverPeriod::Season), "营 业 额 统 计(按季度)");
 }
 
-TEST_F(RoutineTest, TheMonthSumsComeInTextOrderOneRowPerLineInTheWorkTable) {
+TEST_F(TurnoverRoutineTest, TheMonthSumsComeInTextOrderOneRowPerLineInTheWorkTable) {
     db.exec("INSERT INTO saleTable (日期, 实收) VALUES ('old', 1), ('old', 2)");
     seed.line("1001", "2004-09-08", 100);
     seed.line("1002", "2004-09-30", 50.5);
@@ -70,7 +70,7 @@ TEST_F(RoutineTest, TheMonthSumsComeInTextOrderOneRowPerLineInTheWorkTable) {
     EXPECT_EQ(buy->AbsolutePosition(), 3);
 }
 
-TEST_F(RoutineTest, AnUndatedLineGetsTheEmptyKeyOrTheKeyOfTheLineBefore) {
+TEST_F(TurnoverRoutineTest, AnUndatedLineGetsTheEmptyKeyOrTheKeyOfTheLineBefore) {
     seed.line("1001", "2004-05-03", 10);
     seed.line("1001", "", 5);
     seed.line("1001", "2004-08-03", kNoPaid);
@@ -84,7 +84,7 @@ TEST_F(RoutineTest, AnUndatedLineGetsTheEmptyKeyOrTheKeyOfTheLineBefore) {
     EXPECT_EQ(rowsOf(*evaluation), (Rows{{"2004-上半年", 15}, {"2004-下半年", -1}}));
 }
 
-TEST_F(RoutineTest, AFailedRefillLeavesTheWorkTableAsItWas) {
+TEST_F(TurnoverRoutineTest, AFailedRefillLeavesTheWorkTableAsItWas) {
     db.exec("INSERT INTO saleTable (日期, 实收) VALUES ('2003-1', 7)");
     seed.line("1001", "2004-05-03", 10);
     seed.line("1001", "2004-06-03", 10);
@@ -96,7 +96,7 @@ TEST_F(RoutineTest, AFailedRefillLeavesTheWorkTableAsItWas) {
     EXPECT_EQ(db.text("SELECT 日期 FROM saleTable"), "2003-1");
 }
 
-TEST(FrequencyTexts, CountsAndSharesAreCutAsMonthTableHoldsThem) {
+TEST(TurnoverFrequencyTexts, CountsAndSharesAreCutAsMonthTableHoldsThem) {
     EXPECT_EQ(analysis::countText(0), "0");
     EXPECT_EQ(analysis::countText(3), " 3");
     EXPECT_EQ(analysis::countText(120), " 120");
@@ -113,7 +113,7 @@ TEST(FrequencyTexts, CountsAndSharesAreCutAsMonthTableHoldsThem) {
     EXPECT_EQ(analysis::keyMonth("2004-11"), 11);
 }
 
-TEST(FrequencyIntervals, CalendarYearsDecideTheInterval) {
+TEST(TurnoverFrequencyIntervals, CalendarYearsDecideTheInterval) {
     using analysis::IntervalRule;
     struct Case {
         const char* reference;
@@ -133,7 +133,7 @@ TEST(FrequencyIntervals, CalendarYearsDecideTheInterval) {
     }
 }
 
-TEST_F(RoutineTest, ThreeCustomersInIntervalOneAndOneInIntervalTwo) {
+TEST_F(TurnoverRoutineTest, ThreeCustomersInIntervalOneAndOneInIntervalTwo) {
     // 1001 bought earlier in 2004-2 and 2004-10: the later month counts, though it sorts first as text.
     for (const char* d : {"2004-11-3", "2004-11-20", "2004-2-1", "2004-10-9"}) seed.line("1001", d);
     seed.line("1002", "2004-11-5");
@@ -175,7 +175,7 @@ TEST_F(RoutineTest, ThreeCustomersInIntervalOneAndOneInIntervalTwo) {
     EXPECT_EQ(vb::textOf(r.monthTable->cell(0, 1)), " 3");
 }
 
-TEST_F(RoutineTest, WithoutBuyersInTheReferenceMonthTheRulesDiffer) {
+TEST_F(TurnoverRoutineTest, WithoutBuyersInTheReferenceMonthTheRulesDiffer) {
     db.exec("UPDATE month_Table SET \"1个月\" = ' 9'");
     seed.line("1001", "2004-10-1");
     auto buy = lines();
@@ -198,6 +198,10 @@ TEST_F(RoutineTest, WithoutBuyersInTheReferenceMonthTheRulesDiffer) {
     main.referenceKey = "2004-11";
     auto zeroed = analysis::buyFrequencyAnalysis(*buy, main, before);
     EXPECT_FALSE(zeroed.anyCustomer);
+    // A quote in the reference key stays inside its quotes.
+    main.referenceKey = "2004'-1";
+    EXPECT_FALSE(analysis::buyFrequencyAnalysis(*buy, main, before).anyCustomer);
+    main.referenceKey = "2004-11";
     EXPECT_EQ(zeroed.counts.lists, analysis::IntervalLists{});
     EXPECT_EQ(zeroed.counts.lastCustomer, "");
     for (int k = 1; k <= 25; ++k) {
@@ -206,7 +210,7 @@ TEST_F(RoutineTest, WithoutBuyersInTheReferenceMonthTheRulesDiffer) {
     }
 }
 
-TEST_F(RoutineTest, TheEvaluationsRulesTakeTheLatestMonthInTextOrderAndKeepEntriesZeroAndTwentyFive) {
+TEST_F(TurnoverRoutineTest, TheEvaluationsRulesTakeTheLatestMonthInTextOrderAndKeepEntriesZeroAndTwentyFive) {
     seed.line("A", "2005-2-1");
     seed.line("A", "2004-11-1");  // interval 3
     seed.line("B", "2005-2-1");
@@ -241,7 +245,7 @@ TEST_F(RoutineTest, TheEvaluationsRulesTakeTheLatestMonthInTextOrderAndKeepEntri
     EXPECT_EQ(seed.month(1, 25), " 0%");
 }
 
-TEST_F(RoutineTest, AFailureRollsTheWholeRunBack) {
+TEST_F(TurnoverRoutineTest, AFailureRollsTheWholeRunBack) {
     seed.line("1001", "2004-11-1");
     seed.line("1001", "2004-10-1");
     db.exec("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) VALUES ('old', 'old', 'old')");
@@ -258,7 +262,7 @@ TEST_F(RoutineTest, AFailureRollsTheWholeRunBack) {
     EXPECT_EQ(seed.month(0, 1), "0");
 }
 
-TEST_F(RoutineTest, TheDrillDownCopiesTheListedCustomersOrKeepsTheOldCopy) {
+TEST_F(TurnoverRoutineTest, TheDrillDownCopiesTheListedCustomersOrKeepsTheOldCopy) {
     EXPECT_EQ(analysis::intervalNumbers("'12', 'O''Brien', ''"), (std::vector<std::string>{"12", "O'Brien", ""}));
     EXPECT_TRUE(analysis::intervalNumbers("").empty());
     seed.customer("1001");

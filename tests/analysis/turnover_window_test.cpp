@@ -17,7 +17,7 @@ const std::vector<bool> kOnlyPrint{false, false, false, false, false, true};
 
 }  // namespace
 
-TEST_F(WindowTest, TheMonthSumsOpenTheTurnoverWindowInPlaceOfTheActiveChild) {
+TEST_F(TurnoverWindowTest, TheMonthSumsOpenTheTurnoverWindowInPlaceOfTheActiveChild) {
     seed.line("1001", "2004-09-08", 100);
     seed.line("1002", "2004-09-30", 50.5);
     seed.line("1001", "2004-10-01", 20);
@@ -61,7 +61,7 @@ TEST_F(WindowTest, TheMonthSumsOpenTheTurnoverWindowInPlaceOfTheActiveChild) {
     EXPECT_EQ(db.count("saleTable"), 3);
 }
 
-TEST_F(WindowTest, WithoutPurchaseLinesNothingVisibleHappens) {
+TEST_F(TurnoverWindowTest, WithoutPurchaseLinesNothingVisibleHappens) {
     start();
     auto before = buyRs;
     choose("count_Month");
@@ -73,7 +73,7 @@ TEST_F(WindowTest, WithoutPurchaseLinesNothingVisibleHappens) {
     EXPECT_EQ(reportTitle, "");
 }
 
-TEST_F(WindowTest, TheChartTakesTheLastTwentyFourKeysInTextOrder) {
+TEST_F(TurnoverWindowTest, TheChartTakesTheLastTwentyFourKeysInTextOrder) {
     start();
     struct Case {
         int keys;
@@ -105,7 +105,7 @@ TEST_F(WindowTest, TheChartTakesTheLastTwentyFourKeysInTextOrder) {
     EXPECT_DOUBLE_EQ(window<saleroom_statistic>().MSChart1.value(1), 4);
 }
 
-TEST_F(WindowTest, ASumOrKeyWithoutValueStillCompletesTheRefresh) {
+TEST_F(TurnoverWindowTest, ASumOrKeyWithoutValueStillCompletesTheRefresh) {
     seed.line("1001", "", 5);
     seed.line("1001", "2004-03-01", kNoPaid);
     seed.line("1001", "2004-04-01", 7);
@@ -124,7 +124,7 @@ TEST_F(WindowTest, ASumOrKeyWithoutValueStillCompletesTheRefresh) {
     EXPECT_TRUE(script.shown().empty());
 }
 
-TEST_F(WindowTest, TheButtonsMoveThroughTheSumsAndStopAtBothEnds) {
+TEST_F(TurnoverWindowTest, TheButtonsMoveThroughTheSumsAndStopAtBothEnds) {
     for (const char* d : {"2004-1-1", "2004-2-1", "2004-3-1"}) seed.line("1001", d);
     start();
     choose("count_Month");
@@ -145,7 +145,7 @@ TEST_F(WindowTest, TheButtonsMoveThroughTheSumsAndStopAtBothEnds) {
     EXPECT_EQ(w.Text1.Text(), "0");
 }
 
-TEST_F(WindowTest, PrintOpensTheTurnoverReportOnlyWhenThereAreSums) {
+TEST_F(TurnoverWindowTest, PrintOpensTheTurnoverReportOnlyWhenThereAreSums) {
     seed.line("1001", "2004-1-1", 3);
     start();
     choose("count_Month");
@@ -166,7 +166,7 @@ TEST_F(WindowTest, PrintOpensTheTurnoverReportOnlyWhenThereAreSums) {
     EXPECT_FALSE(mainWindow->isHidden());
 }
 
-TEST_F(WindowTest, AFailedRunChangesNothingAndSaysWhy) {
+TEST_F(TurnoverWindowTest, AFailedRunChangesNothingAndSaysWhy) {
     seed.line("1001", "2004-1-1", 3);
     seed.line("1001", "2004-2-1", 4);
     start();
@@ -187,7 +187,7 @@ TEST_F(WindowTest, AFailedRunChangesNothingAndSaysWhy) {
     EXPECT_EQ(db.text("SELECT group_concat(日期) FROM (SELECT 日期 FROM saleTable ORDER BY 日期)"), "2004-1,2004-2");
 }
 
-TEST_F(WindowTest, NoSumsShowNoDataWithoutTouchingTheWindows) {
+TEST_F(TurnoverWindowTest, NoSumsShowNoDataWithoutTouchingTheWindows) {
     seed.line("1001", "2004-1-1", 3);
     db.exec("CREATE TRIGGER gone AFTER INSERT ON saleTable BEGIN DELETE FROM saleTable; END");
     start();
