@@ -16,17 +16,15 @@ using analysis::isOpen;
 saleroom_statistic::saleroom_statistic() : Form("saleroom_statistic", forms::FormKind::Child) {
     setCaption("营业额统计");
     setDesignSize(11880, 8070);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QHBoxLayout(&Picture1);
-    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    const analysis::StripLayout layout = analysis::stripLayout(*this, Picture1);
+    QHBoxLayout* strip = layout.strip;
+    QVBoxLayout* outer = layout.outer;
     Label1.setBackColor(0xC0C0C0);
     Label1.setForeColor(forms::vbBlack);
     Label1.setFont(forms::font("宋体", 10.5, true));
     Label1.setAutoSize(true);
     strip->addWidget(&Label1);
     strip->addStretch(1);
-    outer->addWidget(&Picture1);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(forms::px(120), 0, forms::px(120), 4);

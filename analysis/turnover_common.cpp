@@ -1,5 +1,9 @@
 #include "analysis/turnover_common.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/forms/core.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
 
@@ -18,6 +22,15 @@ bool hasRows(const ado::RecordsetPtr& rs) noexcept {
 }
 
 std::string fieldText(ado::Recordset& rs, const std::string& field) { return vb::trimmedText(rs.Fields(field).Value()); }
+
+StripLayout stripLayout(QWidget& window, QWidget& stripPanel) {
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QHBoxLayout(&stripPanel);
+    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    outer->addWidget(&stripPanel);
+    return {strip, outer};
+}
 
 void showFailure(const std::exception& e) {
     const auto* v = dynamic_cast<const vb::VbError*>(&e);

@@ -7,6 +7,10 @@
 
 #include "platform/ado/ado.h"
 
+class QHBoxLayout;
+class QVBoxLayout;
+class QWidget;
+
 namespace analysis {
 
 // The recordset exists and is open (a test that fails counts as not open).
@@ -15,6 +19,14 @@ bool isOpen(const ado::RecordsetPtr& rs) noexcept;
 bool hasRows(const ado::RecordsetPtr& rs) noexcept;
 // A field of the current row as text, blanks at both ends removed, "" for Null.
 std::string fieldText(ado::Recordset& rs, const std::string& field);
+// The layout of a result window: the grey strip across the top (its row of
+// controls returned in strip) over the body the caller fills (returned).
+struct StripLayout {
+    QHBoxLayout* strip;
+    QVBoxLayout* outer;
+};
+StripLayout stripLayout(QWidget& window, QWidget& stripPanel);
+
 // Shows the error's description in a message box titled "信息提示".
 void showFailure(const std::exception& e);
 

@@ -34,10 +34,9 @@ std::string dateOf(ado::Recordset& lines) { return vb::textOf(lines.Fields("日�
 userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
     setCaption("客户资料显示（购买频率）");
     setDesignSize(11880, 8070);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QHBoxLayout(&Picture1);
-    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    const analysis::StripLayout layout = analysis::stripLayout(*this, Picture1);
+    QHBoxLayout* strip = layout.strip;
+    QVBoxLayout* outer = layout.outer;
     for (forms::TextBox* t : {&Text2, &Text3}) {
         t->setToolTipText("时间显示");
         t->setFixedSize(forms::px(1335), forms::px(270));
@@ -45,7 +44,6 @@ userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
     }
     strip->addWidget(new forms::RecordNavigator(Text1, Command1));
     strip->addStretch(1);
-    outer->addWidget(&Picture1);
     outer->addWidget(&DataGrid1, 1);
 
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
