@@ -3,6 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "analysis/buy_frequency.h"
+#include "analysis/saleroom_statistic.h"
+#include "analysis/turnover.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
@@ -719,4 +722,76 @@ void statisticFm1::recount_setup() {
     setScope(1);
     savedClientScope = scopeCode;
     begin_setup();
+}
+
+// ===========================================================================
+// Turnover and buying frequency
+// ===========================================================================
+
+void statisticFm1::turnoverLaunch(void (statisticFm1::*statistic)()) {
+    reopen_rs(buyRs, "Select * From buyList ");
+    if (!hasRows(buyRs)) return;
+    (this->*statistic)();
+    Hide();
+}
+
+void statisticFm1::month_launch() { turnoverLaunch(&statisticFm1::statistic_monthA); }
+void statisticFm1::season_launch() { turnoverLaunch(&statisticFm1::statistic_seasonB); }
+void statisticFm1::half_year_launch() { turnoverLaunch(&statisticFm1::statistic_half_yearC); }
+void statisticFm1::year_launch() { turnoverLaunch(&statisticFm1::statistic_yearD); }
+
+void statisticFm1::turnover(int period) {
+    const auto p = static_cast<analysis::TurnoverPeriod>(period);
+    // A line whose month names no month takes the key of the line before it.
+    saleRs = analysis::turnoverSums(*buyRs, p, analysis::UnmatchedKey::PreviousLine);
+    if (saleRs->RecordCount() == 0) {
+        forms::MsgBox("无数据！", forms::vbOKOnly, "信息提示");
+        return;
+    }
+    const char* title = analysis::turnoverTitle(p);
+    auto* window = dynamic_cast<saleroom_statistic*>(forms::load("saleroom_statistic"));
+    if (!window) return;
+    window->Label1.setCaption(title);
+    reportTitle = title;
+    // A plain show, outside the one-child-window model; the window is
+    // refreshed so its chart and grid show the new sums under the new title.
+    window->Show();
+    window->Fm_Activate_saleroom_statistic();
+}
+
+void statisticFm1::statistic_monthA() { turnover(int(analysis::TurnoverPeriod::Month)); }
+void statisticFm1::statistic_seasonB() { turnover(int(analysis::TurnoverPeriod::Season)); }
+void statisticFm1::statistic_half_yearC() { turnover(int(analysis::TurnoverPeriod::HalfYear)); }
+void statisticFm1::statistic_yearD() { turnover(int(analysis::TurnoverPeriod::Year)); }
+
+void statisticFm1::buying_frequency() {
+    reopen_rs(buyRs, "Select * From buyList ");
+    if (hasRows(buyRs)) buy_FrequenceA();
+}
+
+void statisticFm1::buy_FrequenceA() {
+    analysis::FrequencyResult r;
+    try {
+        buyRs->setSort("日期");
+        buyRs->MoveLast();
+        analysis::FrequencyRules rules;
+        // The month of the latest purchase line is the reference.
+        rules.referenceKey = analysis::monthKey(vb::textOf(buyRs->Fields("日期").Value()));
+        rules.intervals = analysis::IntervalRule::Evaluation;
+        rules.latest = analysis::LatestMonth::Calendar;
+        rules.clearBeforeCount = false;
+        r = analysis::buyFrequencyAnalysis(*buyRs, rules, intervalClientLists);
+    } catch (const std::exception& e) {
+        evaluation::showError(e);
+        return;
+    }
+    if (r.monthClients) monthClientRs = r.monthClients;
+    if (!r.anyCustomer) return;
+    if (r.frequence) frequenceRs = r.frequence;
+    intervalClientLists = r.counts.lists;
+    if (r.counts.customers > 0) currentClientNo = r.counts.lastCustomer;
+    if (!r.monthTable) return;
+    monthTableRs = r.monthTable;
+    step([] { frequenceRs->setFilter(""); });
+    if (forms::show("buy_FrequenceFm1")) Hide();
 }

@@ -51,6 +51,7 @@ public:
     void show_sales_window();
     void show_stock_statistic();
     void show_salesman_performance();
+    void buying_frequency();
     void industry_distribution();
     void region_distribution();
     void one_client_statistic();
@@ -73,7 +74,18 @@ public:
     void ranking_spend_launch() { statistic_percent1(); }
     void ranking_profit_launch() { statistic_percent2(); }
     void ranking_quantity_launch() { statistic_percent3(); }
+    void month_launch();
+    void season_launch();
+    void half_year_launch();
+    void year_launch();
     void window_close() { Unload(); }
+
+    // ---- turnover and buying frequency ----
+    void statistic_monthA();
+    void statistic_seasonB();
+    void statistic_half_yearC();
+    void statistic_yearD();
+    void buy_FrequenceA();
 
     // ---- controls ----
     forms::Panel Picture2{0xC0C0C0};
@@ -123,6 +135,8 @@ private:
     // The data set an analysis takes (launcher step 5); nullptr to stop.
     ado::RecordsetPtr* analysisSource();
     void clearPanel();
+    void turnoverLaunch(void (statisticFm1::*statistic)());
+    void turnover(int period);
     // The set-up's steps without error skipping (begin_setup).
     void setupSteps();
 };

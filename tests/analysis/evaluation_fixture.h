@@ -65,6 +65,7 @@ protected:
         app::registerAppForms();
         registerToolsForms();
         registerEvaluationForms();
+        registerTurnoverForms();
     }
 
     // Customers as start-up leaves them: their totals are the sums of their
