@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/shared_rs.h"
+#include "platform/ado/command.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
 
@@ -107,31 +108,18 @@ Totals customerTotals(bool period) {
 namespace {
 
 // Rows [0, count) of the source's current view appended to clientTable3,
-// every field by position, the serial number included. Several rows go in one
-// statement so a large result is written without a statement per row.
+// every field by position, the serial number included, through one prepared
+// statement.
 void copyLeading(ado::Recordset& src, long count) {
     if (count <= 0) return;
     const int cols = src.FieldCount();
-    const long perStatement = std::max<long>(1, 900 / std::max(1, cols));
-    std::string oneRow = "(";
-    for (int c = 0; c < cols; ++c) oneRow += c ? ", ?" : "?";
-    oneRow += ")";
-    std::string full;
-    ado::Params params;
-    for (long first = 0; first < count; first += perStatement) {
-        const long k = std::min(perStatement, count - first);
-        std::string sql = "Insert Into clientTable3 Values ";
-        if (k == perStatement && !full.empty()) {
-            sql = full;
-        } else {
-            for (long i = 0; i < k; ++i) sql += (i ? ", " : "") + oneRow;
-            if (k == perStatement) full = sql;
-        }
-        params.clear();
-        params.reserve(size_t(k) * size_t(cols));
-        for (long r = first; r < first + k; ++r)
-            for (int c = 0; c < cols; ++c) params.push_back(src.cell(r, c));
-        dbConnection.Execute(sql, params);
+    std::string sql = "Insert Into clientTable3 Values (";
+    for (int c = 0; c < cols; ++c) sql += c ? ", ?" : "?";
+    ado::Command insert(dbConnection, sql + ")");
+    ado::Params params(static_cast<size_t>(cols));
+    for (long r = 0; r < count; ++r) {
+        for (int c = 0; c < cols; ++c) params[size_t(c)] = src.cell(r, c);
+        insert.Execute(params);
     }
 }
 
