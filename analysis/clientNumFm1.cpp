@@ -5,23 +5,18 @@
 #include <QVBoxLayout>
 
 #include "analysis/statisticFm1.h"
+#include "analysis/turnover_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
 
-using evaluation::hasRows;
-using evaluation::isOpen;
-using evaluation::step;
+using analysis::hasRows;
+using analysis::isOpen;
+using evaluation::scopeNumber;
+using evaluation::setScope;
 
 namespace {
-
-int scopeNumber() noexcept {
-    int c = 0;
-    step([&] { c = vb::CInt(scopeCode); });
-    return c;
-}
-void setScope(int code) { scopeCode = vb::Variant(std::int16_t(code)); }
 
 const char* const kNumOptions[3] = {"最高购买金额客户数", "最高差额利润客户数", "最高购买量客户数"};
 const char* const kPercentOptions[3] = {"占总销售额百分率", "占总利润百分率", "占总销售量百分率"};
@@ -73,7 +68,7 @@ void AnalysisDialog::Form_Load() {
 
 void AnalysisDialog::Form_Activate() {
     // The first box takes the focus once its option has enabled it.
-    if (Text1.isEnabled()) step([&] { Text1.SetFocus(); });
+    if (Text1.isEnabled()) vb::resumeNext([&] { Text1.SetFocus(); });
 }
 
 void AnalysisDialog::Option_Click(int row) {

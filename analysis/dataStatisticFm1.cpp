@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "analysis/evaluation.h"
+#include "analysis/evaluation_ui.h"
+#include "analysis/turnover_common.h"
 #include "app/MDIForm1.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
@@ -18,9 +20,10 @@
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 
-using evaluation::hasRows;
-using evaluation::isOpen;
-using evaluation::step;
+using analysis::hasRows;
+using analysis::isOpen;
+using evaluation::scopeNumber;
+using evaluation::setScope;
 
 dataStatisticFm1::dataStatisticFm1() : Form("dataStatisticFm1") {
     setCaption("客户评估");
@@ -74,12 +77,12 @@ void dataStatisticFm1::open_rs() {
 
 void dataStatisticFm1::Form_Activate() {
     // Errors are passed over statement by statement.
-    step([] {
+    vb::resumeNext([] {
         if (clientRs->RecordCount() > 0) clientSum_Count(clientRs, buyRs);
     });
-    step([] { clientRs->MoveLast(); });
-    step([&] { DataGrid1.hideColumn("流水号"); });
-    step([&] { Text1.setText(clientRs->RecordCount() == 0 ? "0" : forms::positionText(*clientRs)); });
+    vb::resumeNext([] { clientRs->MoveLast(); });
+    vb::resumeNext([&] { DataGrid1.hideColumn("流水号"); });
+    vb::resumeNext([&] { Text1.setText(clientRs->RecordCount() == 0 ? "0" : forms::positionText(*clientRs)); });
 }
 
 void dataStatisticFm1::Form_Unload(int& /*cancel*/) {
@@ -87,46 +90,22 @@ void dataStatisticFm1::Form_Unload(int& /*cancel*/) {
         if (m->Picture1) m->Picture1->show();
 }
 
-void dataStatisticFm1::Command1_Click(int index) {
-    if (!isOpen(clientRs)) return;
-    if (clientRs->RecordCount() == 0) {
-        Text1.setText("0/0");
-        return;
-    }
-    forms::moveRecord(*clientRs, index);
-    Text1.setText(forms::positionText(*clientRs));
-}
+void dataStatisticFm1::Command1_Click(int index) { evaluation::navigate(&clientRs, index, Text1); }
 
 void dataStatisticFm1::DataGrid1_Click() {
-    step([&] {
+    vb::resumeNext([&] {
         if (hasRows(clientRs)) Text1.setText(forms::positionText(*clientRs));
     });
 }
 
-namespace {
-// A plain show when the recordset has rows; an error is shown under "信息提示".
-void plainShow(const ado::RecordsetPtr& rs, const char* name) {
-    try {
-        if (hasRows(rs)) forms::show(name);
-    } catch (const std::exception& e) {
-        evaluation::showError(e);
-    }
-}
-}  // namespace
-
-void dataStatisticFm1::client_consumption_Click() { plainShow(clientRs, "statisticFm1"); }
-void dataStatisticFm1::product_statistic_Click() { plainShow(buyRs, "statisticFm2"); }
-void dataStatisticFm1::stock_statistic_Click() { plainShow(productRs, "statisticFm4"); }
-void dataStatisticFm1::handler_statistic_Click() { plainShow(clientRs, "statisticFm3"); }
+void dataStatisticFm1::client_consumption_Click() { evaluation::plainShow(clientRs, "statisticFm1"); }
+void dataStatisticFm1::product_statistic_Click() { evaluation::plainShow(buyRs, "statisticFm2"); }
+void dataStatisticFm1::stock_statistic_Click() { evaluation::plainShow(productRs, "statisticFm4"); }
+void dataStatisticFm1::handler_statistic_Click() { evaluation::plainShow(clientRs, "statisticFm3"); }
 void dataStatisticFm1::helpA_Click() { forms::show("manualFm1"); }
 void dataStatisticFm1::return0_Click() { Unload(); }
 
-void dataStatisticFm1::rs2_Search(const std::string& condition) {
-    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
-    std::string sql = "Select * From buyList Where 客户编号 = ?";
-    if (!condition.empty()) sql += " And (" + condition + ")";
-    reopen_rs(buyRs, sql, {vb::Variant(number)});
-}
+void dataStatisticFm1::rs2_Search(const std::string& condition) { evaluation::reopenCustomerLines(condition); }
 
 void dataStatisticFm1::cost_profit_num() {
     const std::string key = vb::trimmedText(buyRs->Fields("客户编号").Value());

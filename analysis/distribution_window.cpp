@@ -1,5 +1,8 @@
 #include "analysis/distribution_window.h"
 
+#include "analysis/evaluation_ui.h"
+#include "analysis/turnover_common.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -38,15 +41,14 @@ void DistributionWindow::Form_Activate() { rebuild(); }
 void DistributionWindow::rebuild() {
     // The copy of the last period is counted unless the list shows all
     // customers or no period was chosen.
-    int code = 0;
-    evaluation::step([&] { code = vb::CInt(scopeCode); });
-    const bool period = !(code == 1 || !evaluation::isOpen(clientPeriodRs));
+    const int code = evaluation::scopeNumber();
+    const bool period = !(code == 1 || !analysis::isOpen(clientPeriodRs));
     long total = 0;
     try {
         total = evaluation::rebuildDistribution(design_.statements, period);
     } catch (const std::exception& e) {
         // The table, the grid and the boxes stay as they were.
-        evaluation::showError(e);
+        analysis::showFailure(e);
         return;
     }
     DataGrid1.setDataSource(workRs);
@@ -54,15 +56,7 @@ void DistributionWindow::rebuild() {
     Text1.setText(workRs->RecordCount() == 0 ? "0" : forms::positionText(*workRs));
 }
 
-void DistributionWindow::navigate(int index) {
-    if (!evaluation::isOpen(workRs)) return;
-    if (workRs->RecordCount() == 0) {
-        Text1.setText("0/0");
-        return;
-    }
-    forms::moveRecord(*workRs, index);
-    Text1.setText(forms::positionText(*workRs));
-}
+void DistributionWindow::navigate(int index) { evaluation::navigate(&workRs, index, Text1); }
 
 void DistributionWindow::print() {
     // This window stays visible; only the main window is hidden.

@@ -4,35 +4,27 @@
 
 #include "data/shared_rs.h"
 #include "platform/ado/command.h"
-#include "platform/forms/interaction.h"
+#include "data/globals.h"
 #include "platform/vb/variant.h"
 
 namespace evaluation {
 
-// ---- guards and texts ----
+// ---- the data set a window shows ----
 
-bool isOpen(const ado::RecordsetPtr& rs) noexcept {
-    bool ok = false;
-    step([&] { ok = rs && rs->State() == ado::adStateOpen; });
-    return ok;
+int scopeNumber() noexcept {
+    int c = 0;
+    vb::resumeNext([&] { c = vb::CInt(scopeCode); });
+    return c;
 }
 
-bool hasRows(const ado::RecordsetPtr& rs) noexcept {
-    bool ok = false;
-    step([&] { ok = rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0; });
-    return ok;
-}
+void setScope(int code) { scopeCode = vb::Variant(std::int16_t(code)); }
 
-std::string fieldText(ado::Recordset& rs, const std::string& field) {
-    return vb::trimmedText(rs.Fields(field).Value());
+void reopenCustomerLines(const std::string& condition) {
+    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
+    std::string sql = "Select * From buyList Where 客户编号 = ?";
+    if (!condition.empty()) sql += " And (" + condition + ")";
+    reopen_rs(buyRs, sql, {vb::Variant(number)});
 }
-
-std::string describe(const std::exception& e) {
-    if (const auto* v = dynamic_cast<const vb::VbError*>(&e)) return v->description();
-    return e.what();
-}
-
-void showError(const std::exception& e) { forms::MsgBox(describe(e), forms::vbOKOnly, "信息提示"); }
 
 // ---- the share text ----
 

@@ -11,28 +11,15 @@
 
 namespace evaluation {
 
-// ---- small guards and texts every window of the evaluation uses ----
+// ---- the data set a window shows ----
 
-// The recordset exists and is open (a test that fails counts as not open).
-bool isOpen(const ado::RecordsetPtr& rs) noexcept;
-// Open, and its current view has at least one row.
-bool hasRows(const ado::RecordsetPtr& rs) noexcept;
-// A field of the current row as text, trimmed; "" for Null.
-std::string fieldText(ado::Recordset& rs, const std::string& field);
-// Runs one step of a block whose errors are skipped one by one.
-template <class F>
-bool step(F&& f) noexcept {
-    try {
-        std::forward<F>(f)();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-// The description of a run-time error as a message box shows it.
-std::string describe(const std::exception& e);
-// Shows it in a message box titled "信息提示".
-void showError(const std::exception& e);
+// scopeCode as a number; 0 when it holds none.
+int scopeNumber() noexcept;
+void setScope(int code);
+
+// buyRs reopened on the purchase lines of clientRs's current customer (its
+// number trimmed, bound), narrowed by a ready condition when it is not empty.
+void reopenCustomerLines(const std::string& condition);
 
 // ---- the share text ----
 

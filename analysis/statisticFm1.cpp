@@ -4,8 +4,10 @@
 #include <QVBoxLayout>
 
 #include "analysis/buy_frequency.h"
+#include "analysis/evaluation_ui.h"
 #include "analysis/saleroom_statistic.h"
 #include "analysis/turnover.h"
+#include "analysis/turnover_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
@@ -14,20 +16,14 @@
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 
-using evaluation::fieldText;
-using evaluation::hasRows;
-using evaluation::isOpen;
+using analysis::fieldText;
+using analysis::hasRows;
+using analysis::isOpen;
 using evaluation::Measure;
-using evaluation::step;
+using evaluation::scopeNumber;
+using evaluation::setScope;
 
 namespace {
-
-int scopeNumber() noexcept {
-    int c = 0;
-    step([&] { c = vb::CInt(scopeCode); });
-    return c;
-}
-void setScope(int code) { scopeCode = vb::Variant(std::int16_t(code)); }
 
 // The recordset of a data set the window shows: 1, 7 or 8; nullptr otherwise.
 ado::RecordsetPtr* shownSet(int code) {
@@ -117,19 +113,19 @@ std::string statisticFm1::controlText(std::string_view name) const {
 
 void statisticFm1::Form_Load() {
     // Every step runs, also after one that failed.
-    step([&] {
+    vb::resumeNext([&] {
         Text1.setText("");
         Text2.setText("");
         Text3.setText("");
     });
-    step([] {
+    vb::resumeNext([] {
         setScope(1);
         savedClientScope = scopeCode;
         activateGuard = 1;
         openState = "Open";
     });
-    step([&] { open_rs(); });
-    step([] {
+    vb::resumeNext([&] { open_rs(); });
+    vb::resumeNext([] {
         buyRs->setSort("日期");
         if (buyRs->RecordCount() == 0) {
             rangeStart = vb::Variant("");
@@ -145,7 +141,7 @@ void statisticFm1::Form_Load() {
             shownEnd = rangeEnd;
         }
     });
-    step([&] {
+    vb::resumeNext([&] {
         Text2.setText(vb::textOf(shownStart));
         Text3.setText(shownEnd);
     });
@@ -153,9 +149,9 @@ void statisticFm1::Form_Load() {
     try {
         evaluation::recreateWorkTables();
     } catch (const std::exception& e) {
-        evaluation::showError(e);
+        analysis::showFailure(e);
     }
-    step([&] { Fm_Activate_statisticFm1(); });
+    vb::resumeNext([&] { Fm_Activate_statisticFm1(); });
 }
 
 void statisticFm1::open_rs() {
@@ -182,55 +178,55 @@ void statisticFm1::Fm_Activate_statisticFm1() {
     }
     gridTouched = 0;
     if (!hasRows(clientRs)) {
-        step([&] { DataGrid1.setDataSource(clientRs); });
+        vb::resumeNext([&] { DataGrid1.setDataSource(clientRs); });
         Text1.setText("0/0");
         clearPanel();
         analysisCaption = "空库";
     } else {
-        step([] { scopeCode = savedClientScope; });
+        vb::resumeNext([] { scopeCode = savedClientScope; });
         const int code = scopeNumber();
         // A sum without a value leaves its label as it was.
         auto fill = [&](bool period, long rows) {
             evaluation::RawTotals t;
-            if (!step([&] { t = evaluation::rawCustomerTotals(period); })) return false;
-            step([&] { Label6.setCaption(vb::numText(vb::CDbl(t.spend))); });
-            step([&] { Label10.setCaption(vb::numText(vb::CDbl(t.profit))); });
-            step([&] { Label14.setCaption(vb::numText(vb::CDbl(t.quantity))); });
+            if (!vb::resumeNext([&] { t = evaluation::rawCustomerTotals(period); })) return false;
+            vb::resumeNext([&] { Label6.setCaption(vb::numText(vb::CDbl(t.spend))); });
+            vb::resumeNext([&] { Label10.setCaption(vb::numText(vb::CDbl(t.profit))); });
+            vb::resumeNext([&] { Label14.setCaption(vb::numText(vb::CDbl(t.quantity))); });
             Label18.setCaption(std::to_string(rows));
             for (forms::Label* l : {&Label7, &Label11, &Label15, &Label19}) l->setCaption("100%");
             return true;
         };
         if (code == 1) {
-            step([] { clientRs->setFilter(""); });
-            step([] { buyRs->setFilter(""); });
-            step([] { clientRs->setSort("消费合计 desc"); });
-            step([&] { DataGrid1.setDataSource(clientRs); });
-            step([&] { Text1.setText(position(clientRs)); });
+            vb::resumeNext([] { clientRs->setFilter(""); });
+            vb::resumeNext([] { buyRs->setFilter(""); });
+            vb::resumeNext([] { clientRs->setSort("消费合计 desc"); });
+            vb::resumeNext([&] { DataGrid1.setDataSource(clientRs); });
+            vb::resumeNext([&] { Text1.setText(position(clientRs)); });
             evaluation::RawTotals t;
-            const bool got = step([&] { t = evaluation::rawCustomerTotals(false); });
-            step([] { clientRs->setFilter(""); });
+            const bool got = vb::resumeNext([&] { t = evaluation::rawCustomerTotals(false); });
+            vb::resumeNext([] { clientRs->setFilter(""); });
             setScope(1);
             if (got) {
-                step([&] { Label6.setCaption(vb::numText(vb::CDbl(t.spend))); });
-                step([&] { Label10.setCaption(vb::numText(vb::CDbl(t.profit))); });
-                step([&] { Label14.setCaption(vb::numText(vb::CDbl(t.quantity))); });
+                vb::resumeNext([&] { Label6.setCaption(vb::numText(vb::CDbl(t.spend))); });
+                vb::resumeNext([&] { Label10.setCaption(vb::numText(vb::CDbl(t.profit))); });
+                vb::resumeNext([&] { Label14.setCaption(vb::numText(vb::CDbl(t.quantity))); });
             }
-            step([&] { Label18.setCaption(std::to_string(clientRs->RecordCount())); });
+            vb::resumeNext([&] { Label18.setCaption(std::to_string(clientRs->RecordCount())); });
             for (forms::Label* l : {&Label7, &Label11, &Label15, &Label19}) l->setCaption("100%");
-            step([] { buyRs->setSort("日期"); });
-            if (step([] { buyRs->MoveFirst(); })) step([&] { Text2.setText(dateText(*buyRs)); });
-            if (step([] { buyRs->MoveLast(); })) step([&] { Text3.setText(dateText(*buyRs)); });
-            step([] { buyRs->setFilter(""); });
+            vb::resumeNext([] { buyRs->setSort("日期"); });
+            if (vb::resumeNext([] { buyRs->MoveFirst(); })) vb::resumeNext([&] { Text2.setText(dateText(*buyRs)); });
+            if (vb::resumeNext([] { buyRs->MoveLast(); })) vb::resumeNext([&] { Text3.setText(dateText(*buyRs)); });
+            vb::resumeNext([] { buyRs->setFilter(""); });
         } else if (code == 7) {
-            step([&] { DataGrid1.setDataSource(clientPeriodRs); });
+            vb::resumeNext([&] { DataGrid1.setDataSource(clientPeriodRs); });
             if (!hasRows(clientPeriodRs)) {
                 clearPanel();
                 Text1.setText("0/0");
             } else {
-                step([] { clientPeriodRs->setSort("消费合计 desc"); });
-                step([&] { Text1.setText(position(clientPeriodRs)); });
+                vb::resumeNext([] { clientPeriodRs->setSort("消费合计 desc"); });
+                vb::resumeNext([&] { Text1.setText(position(clientPeriodRs)); });
                 long rows = 0;
-                step([&] { rows = clientPeriodRs->RecordCount(); });
+                vb::resumeNext([&] { rows = clientPeriodRs->RecordCount(); });
                 fill(true, rows);
             }
             Text2.setText(vb::textOf(rangeStart));
@@ -238,9 +234,9 @@ void statisticFm1::Fm_Activate_statisticFm1() {
         }
         analysisCaption = "全库数据";
     }
-    step([&] { Picture1.cls(); });
-    step([&] { statistic_show(); });
-    step([&] { DataGrid1.hideColumn("流水号"); });
+    vb::resumeNext([&] { Picture1.cls(); });
+    vb::resumeNext([&] { statistic_show(); });
+    vb::resumeNext([&] { DataGrid1.hideColumn("流水号"); });
 }
 
 void statisticFm1::statistic_show() {
@@ -278,17 +274,7 @@ void statisticFm1::statistic_show() {
 // Navigation and the grid
 // ===========================================================================
 
-void statisticFm1::Command1_Click(int index) {
-    ado::RecordsetPtr* p = shownSet(scopeNumber());
-    if (!p || !isOpen(*p)) return;
-    ado::Recordset& rs = **p;
-    if (rs.RecordCount() == 0) {
-        Text1.setText("0/0");
-        return;
-    }
-    forms::moveRecord(rs, index);
-    Text1.setText(forms::positionText(rs));
-}
+void statisticFm1::Command1_Click(int index) { evaluation::navigate(shownSet(scopeNumber()), index, Text1); }
 
 void statisticFm1::DataGrid1_Click() { gridTouched = vb::vbTrue; }
 
@@ -402,7 +388,7 @@ bool statisticFm1::ratioCount(ado::RecordsetPtr& source, float bound, Measure m)
         showResultGrid();
         return true;
     } catch (const std::exception& e) {
-        evaluation::showError(e);
+        analysis::showFailure(e);
         return false;
     }
 }
@@ -473,7 +459,7 @@ bool statisticFm1::rankingCount(ado::RecordsetPtr& source, int mode, double n) {
         reopen_rs(analysisRs, "Select * From clientTable3");
         // The customer share is counted against all customers.
         long all = 0;
-        step([&] {
+        vb::resumeNext([&] {
             if (!clientRs->Filter().empty()) clientRs->setFilter("");
             all = clientRs->RecordCount();
         });
@@ -482,7 +468,7 @@ bool statisticFm1::rankingCount(ado::RecordsetPtr& source, int mode, double n) {
         setScope(8);
         return true;
     } catch (const std::exception& e) {
-        evaluation::showError(e);
+        analysis::showFailure(e);
         return false;
     }
 }
@@ -525,26 +511,12 @@ void statisticFm1::statistic_percent3() {
 // Procedures of the window that nothing calls
 // ===========================================================================
 
-namespace {
-// Shows a window with a plain show when the recordset has rows; an error is
-// shown and ends the procedure. Whether a window was shown.
-bool plainShow(const ado::RecordsetPtr& rs, const char* name) {
-    try {
-        if (!hasRows(rs)) return false;
-        return forms::show(name) != nullptr;
-    } catch (const std::exception& e) {
-        evaluation::showError(e);
-        return false;
-    }
-}
-}  // namespace
+void statisticFm1::show_sales_window() { evaluation::plainShow(buyRs, "statisticFm2"); }
 
-void statisticFm1::show_sales_window() { plainShow(buyRs, "statisticFm2"); }
-
-void statisticFm1::show_stock_statistic() { plainShow(productRs, "statisticFm4"); }
+void statisticFm1::show_stock_statistic() { evaluation::plainShow(productRs, "statisticFm4"); }
 
 void statisticFm1::show_salesman_performance() {
-    if (plainShow(clientRs, "statisticFm3")) Hide();
+    if (evaluation::plainShow(clientRs, "statisticFm3")) Hide();
 }
 
 void statisticFm1::industry_distribution() {
@@ -562,22 +534,22 @@ void statisticFm1::region_distribution() {
 void statisticFm1::one_client_statistic() {
     activateGuard = 1;
     if (!hasRows(clientRs)) return;
-    step([] { scopeCode = savedClientScope; });
+    vb::resumeNext([] { scopeCode = savedClientScope; });
     const int code = scopeNumber();
     ado::RecordsetPtr rs = code == 7 ? clientPeriodRs : clientRs;
     std::string company, contact, number;
-    step([&] { company = fieldText(*rs, "单位名称"); });
-    step([&] { contact = fieldText(*rs, "联系人"); });
-    step([&] { number = fieldText(*rs, "客户编号"); });
+    vb::resumeNext([&] { company = fieldText(*rs, "单位名称"); });
+    vb::resumeNext([&] { contact = fieldText(*rs, "联系人"); });
+    vb::resumeNext([&] { number = fieldText(*rs, "客户编号"); });
     currentCompany = company;
     try {
         evaluation::rebuildOneClientTable(number, code == 7);
     } catch (const std::exception& e) {
-        evaluation::showError(e);
+        analysis::showFailure(e);
         return;
     }
     if (!hasRows(oneClientStatRs)) return;
-    step([&] {
+    vb::resumeNext([&] {
         forms::Form* f = forms::load("tempTable3Fm3");
         if (!f) return;
         f->setCaption(company + "  " + contact + "购物统计");
@@ -642,18 +614,13 @@ void statisticFm1::costTotal() {
     });
 }
 
-void statisticFm1::rs2_Search(const std::string& condition) {
-    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
-    std::string sql = "Select * From buyList Where 客户编号 = ?";
-    if (!condition.empty()) sql += " And (" + condition + ")";
-    reopen_rs(buyRs, sql, {vb::Variant(number)});
-}
+void statisticFm1::rs2_Search(const std::string& condition) { evaluation::reopenCustomerLines(condition); }
 
 void statisticFm1::rs7_setup_clientTable() {
     try {
         evaluation::rebuildBuyerTables();
     } catch (const std::exception& e) {
-        evaluation::showError(e);
+        analysis::showFailure(e);
     }
 }
 
@@ -782,7 +749,7 @@ void statisticFm1::buy_FrequenceA() {
         rules.clearBeforeCount = false;
         r = analysis::buyFrequencyAnalysis(*buyRs, rules, intervalClientLists);
     } catch (const std::exception& e) {
-        evaluation::showError(e);
+        analysis::showFailure(e);
         return;
     }
     if (r.monthClients) monthClientRs = r.monthClients;
@@ -792,6 +759,6 @@ void statisticFm1::buy_FrequenceA() {
     if (r.counts.customers > 0) currentClientNo = r.counts.lastCustomer;
     if (!r.monthTable) return;
     monthTableRs = r.monthTable;
-    step([] { frequenceRs->setFilter(""); });
+    vb::resumeNext([] { frequenceRs->setFilter(""); });
     if (forms::show("buy_FrequenceFm1")) Hide();
 }

@@ -39,35 +39,15 @@ struct Shop {
     OpenCopy copy;
 };
 
-long readAll(sqlite3* db, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    const int columns = sqlite3_column_count(st);
-    long rows = 0;
-    long long sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-            case SQLITE_FLOAT: sink += static_cast<long long>(sqlite3_column_double(st, c)); break;
-            case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c); break;
-            default: break;
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sink);
-    return rows;
-}
+using benchgen::readQuery;
 
 void plainRun(sqlite3* db, const std::string& insert) {
     exec(db, "BEGIN");
     exec(db, "DELETE FROM clientTable3");
     exec(db, insert);
-    readAll(db, "SELECT SUM(消费合计), SUM(差额利润), SUM(购买数) FROM clientTable");
+    readQuery(db, "SELECT SUM(消费合计), SUM(差额利润), SUM(购买数) FROM clientTable");
     exec(db, "COMMIT");
-    readAll(db, "SELECT * FROM clientTable3 ORDER BY 消费合计 DESC");
+    readQuery(db, "SELECT * FROM clientTable3 ORDER BY 消费合计 DESC");
 }
 
 void BM_ratioBySpend100(benchmark::State& state) {
@@ -89,7 +69,7 @@ void BM_ratioBySpend100_sqlite(benchmark::State& state) {
                                " FROM (SELECT *, SUM(消费合计) OVER (ORDER BY 消费合计 DESC ROWS UNBOUNDED PRECEDING)"
                                " - 消费合计 AS before FROM clientTable) WHERE before < (SELECT SUM(消费合计) FROM clientTable)";
     for (auto _ : state) plainRun(db, insert);
-    state.counters["kept"] = static_cast<double>(readAll(db, "SELECT * FROM clientTable3"));
+    state.counters["kept"] = static_cast<double>(readQuery(db, "SELECT * FROM clientTable3"));
 }
 
 void BM_rankingBySpend1000(benchmark::State& state) {
@@ -110,7 +90,7 @@ void BM_rankingBySpend1000_sqlite(benchmark::State& state) {
     const std::string insert = std::string("INSERT INTO clientTable3 SELECT ") + kColumns +
                                " FROM clientTable ORDER BY 消费合计 DESC LIMIT 1000";
     for (auto _ : state) plainRun(db, insert);
-    state.counters["kept"] = static_cast<double>(readAll(db, "SELECT * FROM clientTable3"));
+    state.counters["kept"] = static_cast<double>(readQuery(db, "SELECT * FROM clientTable3"));
 }
 
 }  // namespace
