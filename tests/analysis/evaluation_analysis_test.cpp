@@ -34,6 +34,7 @@ const RatioCase kRatioCases[] = {
     {"one third", {1, 1, 1}, "30", {"1001"}, {"1", "33.33%", "1", "33.33%", "1", "33.33%", "1", "33.33%"}},
     {"a total of zero keeps nobody", {0, 0}, "50", {}, {"0", "0%", "0", "0%", "0", "0%", "0", "0%"}},
 };
+void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
@@ -139,6 +140,7 @@ const RankingCase kRankingCases[] = {
     {"more than there are keeps all", "500", {"1001", "1002", "1003", "1004", "1005"},
      {"1100", "100%", "4", "100%", "4", "100%", "5", "100%"}},
 };
+void PrintTo(const RankingCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
