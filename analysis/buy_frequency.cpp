@@ -53,15 +53,20 @@ bool notBefore(LatestMonth order, const std::string& b, const std::string& a) {
 
 }  // namespace
 
+IntervalLists clearedLists(const FrequencyRules& rules, const IntervalLists& lists) {
+    IntervalLists out = lists;
+    if (rules.clearBeforeCount) {
+        for (auto& e : out) e.clear();
+    } else {
+        for (int k = 1; k <= 24; ++k) out[size_t(k)].clear();
+    }
+    return out;
+}
+
 IntervalCounts countIntervals(ado::Recordset& monthClients, ado::Recordset& earlierMonths,
                               const FrequencyRules& rules, const IntervalLists& lists) {
     IntervalCounts out;
-    out.lists = lists;
-    if (rules.clearBeforeCount) {
-        for (auto& e : out.lists) e.clear();
-    } else {
-        for (int k = 1; k <= 24; ++k) out.lists[size_t(k)].clear();
-    }
+    out.lists = clearedLists(rules, lists);
     // Each customer's latest earlier month: a stable order's last row is the
     // last of the rows that no later row stands before.
     std::unordered_map<std::string, std::string> latest;
@@ -148,13 +153,15 @@ FrequencyResult buyFrequencyAnalysis(ado::Recordset& lines, const FrequencyRules
             return;
         }
         r.frequence = ado::Recordset::open(conn, kEarlierMonths + reference);
-        r.counts = countIntervals(*r.monthClients, *r.frequence, rules, lists);
         r.monthTable = ado::Recordset::open(conn, kMonthTable);
         ado::Recordset& table = *r.monthTable;
         if (table.RecordCount() == 0) {
-            if (!rules.clearBeforeCount) return;
-            throw vb::VbError(vb::err::BofOrEof, "month_Table 中没有计数行和百分比行，不能写入购买频率。");
+            if (rules.clearBeforeCount)
+                throw vb::VbError(vb::err::BofOrEof, "month_Table 中没有计数行和百分比行，不能写入购买频率。");
+            r.counts.lists = clearedLists(rules, lists);
+            return;
         }
+        r.counts = countIntervals(*r.monthClients, *r.frequence, rules, lists);
         const int fields = table.FieldCount();
         const auto& counts = r.counts.counts;
         auto countAt = [&](int i) { return i < kIntervals ? counts[size_t(i)] : 0L; };

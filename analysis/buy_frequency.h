@@ -82,6 +82,9 @@ struct FrequencyRules {
     bool clearBeforeCount = true;
 };
 
+// The lists as a run empties them before its count (rules.clearBeforeCount).
+IntervalLists clearedLists(const FrequencyRules& rules, const IntervalLists& lists);
+
 // The count over the customers of the reference month, in memory.
 struct IntervalCounts {
     std::array<long, kIntervals> counts{};  // by interval; 0 is always 0
@@ -125,7 +128,8 @@ struct FrequencyResult {
 // When a step fails the transaction is rolled back, every table is as it was
 // and the error is raised; the lines recordset is not moved either way.
 // A month_Table without rows is refused with an error (main window rules) or
-// ends the run after step 3 (clearBeforeCount false).
+// ends the run before the count, with the lists only emptied
+// (clearBeforeCount false).
 FrequencyResult buyFrequencyAnalysis(ado::Recordset& lines, const FrequencyRules& rules, const IntervalLists& lists);
 
 // The numbers an entry of intervalClientLists quotes, as they are (quotes

@@ -1,5 +1,6 @@
 #include "analysis/saleroom_statistic.h"
 
+#include <QBarCategoryAxis>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -42,6 +43,9 @@ saleroom_statistic::saleroom_statistic() : Form("saleroom_statistic", forms::For
     body->addWidget(&Frame2, 3);
     outer->addLayout(body, 1);
 
+    // Period keys are long beside 24 bars: they stand upright under them.
+    MSChart1.categoryAxis()->setLabelsAngle(-90);
+    MSChart1.categoryAxis()->setTruncateLabels(false);
     DataGrid1.setAllowUpdate(false);
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
 }

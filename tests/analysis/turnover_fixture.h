@@ -139,7 +139,11 @@ protected:
     }
     // Clicks a cell of a grid (0-based row, field position) as the user does.
     static void clickCell(forms::DataGrid& g, int row, int column) {
-        const QRect rect = g.visualRect(g.model()->index(row, column));
+        const QModelIndex index = g.model()->index(row, column);
+        g.scrollTo(index);
+        settle();
+        const QRect rect = g.visualRect(index);
+        if (!rect.isValid()) ADD_FAILURE() << "cell " << row << "," << column << " is not on screen";
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rect.center());
         settle();
     }

@@ -168,3 +168,17 @@ TEST_F(TurnoverFrequencyTest, AFailedCopyKeepsClientTable3AndClientRsAndSaysSo) 
     EXPECT_EQ(clientRs, customers);
     EXPECT_EQ(db.count("clientTable3"), 1);
 }
+
+TEST_F(TurnoverFrequencyTest, IntervalTwentyFiveHasNoBarButListsItsCustomers) {
+    seed.customer("1001");
+    seed.line("1001", monthsBack(0));
+    seed.line("1001", monthsBack(40));
+    start();
+    buy_FrequenceFm1& w = openFrequency();
+    EXPECT_EQ(seed.month(0, 25), " 1");
+    EXPECT_EQ(seed.month(1, 25), " 100%");
+    for (int i = 1; i <= 24; ++i) EXPECT_DOUBLE_EQ(w.MSChart1.value(i), 0);
+    clickCell(w.DataGrid3, 0, 25);
+    EXPECT_EQ(mainWindow->activeChildName(), "userInfoFm3");
+    EXPECT_EQ(clientRs->RecordCount(), 1);
+}

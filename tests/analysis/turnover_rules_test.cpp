@@ -285,3 +285,26 @@ TEST_F(TurnoverRoutineTest, TheDrillDownCopiesTheListedCustomersOrKeepsTheOldCop
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->RecordCount(), 2);
 }
+
+TEST_F(TurnoverRoutineTest, AMonthTableWithoutRowsEndsTheEvaluationsRunAndStopsTheMainOne) {
+    seed.line("A", "2005-2-1");
+    seed.line("A", "2005-1-1");
+    db.exec("DELETE FROM month_Table");
+    auto buy = lines();
+    analysis::IntervalLists before;
+    before[1] = "'old'";
+    before[25] = "'kept'";
+    analysis::FrequencyRules evaluation;
+    evaluation.referenceKey = "2005-2";
+    evaluation.intervals = analysis::IntervalRule::Evaluation;
+    evaluation.clearBeforeCount = false;
+    auto r = analysis::buyFrequencyAnalysis(*buy, evaluation, before);
+    EXPECT_EQ(r.counts.lists[1], "");
+    EXPECT_EQ(r.counts.lists[25], "'kept'");
+    EXPECT_EQ(db.count("buy_Frequence_Table"), 2);
+    analysis::FrequencyRules main;
+    main.referenceKey = "2005-2";
+    db.exec("DELETE FROM buy_Frequence_Table");
+    EXPECT_THROW(analysis::buyFrequencyAnalysis(*buy, main, before), vb::VbError);
+    EXPECT_EQ(db.count("buy_Frequence_Table"), 0);
+}
