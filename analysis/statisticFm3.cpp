@@ -83,11 +83,11 @@ void statisticFm3::Fm_Activate_statisticFm3() {
 
 void statisticFm3::clerk_Count() {
     const bool whole = wholeTable();
-    reopen_rs(clerkCountRs,
-              whole ? "Select 业务员编号, Sum(消费合计) As 营业额, Count(业务员编号) As 客户数 From clientTable "
-                      "Group By 业务员编号 Order By Sum(消费合计) desc"
-                    : "Select 业务员编号, Sum(消费合计) As 营业额, Count(业务员编号) As 客户数 From clientTable2 "
-                      "Group By 业务员编号 Order By Sum(消费合计) desc");
+    // clang-format off
+    reopen_rs(clerkCountRs, whole
+        ? "Select 业务员编号, Sum(消费合计) As 营业额, Count(业务员编号) As 客户数 From clientTable Group By 业务员编号 Order By Sum(消费合计) desc"
+        : "Select 业务员编号, Sum(消费合计) As 营业额, Count(业务员编号) As 客户数 From clientTable2 Group By 业务员编号 Order By Sum(消费合计) desc");
+    // clang-format on
     DataGrid1.setDataSource(clerkCountRs);
     if (clerkCountRs->RecordCount() == 0) {
         Text1.setText("0/0");

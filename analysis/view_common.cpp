@@ -38,9 +38,10 @@ double number(const vb::Variant& v) {
 long rebuildProductBuyers(const std::string& productNo) {
     long buyers = 0;
     rebuild("clientTable3", productClientRs, [&] {
-        run_sql("Select * Into clientTable3 From clientTable Where 客户编号 In "
-                "(Select 客户编号 From buyList Where 产品编号 = ?)",
+        // clang-format off
+        run_sql("Select * Into clientTable3 From clientTable Where 客户编号 In (Select 客户编号 From buyList Where 产品编号 = ?)",
                 {vb::Variant(productNo)});
+        // clang-format on
         reopen_rs(productClientRs, "Select * From clientTable3");
         buyers = productClientRs->RecordCount();
     });
