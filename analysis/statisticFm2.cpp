@@ -10,7 +10,6 @@
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
-#include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "stock/goodsSalesFm2.h"
 #include "stock/stock_common.h"
@@ -72,11 +71,7 @@ void fillBuyers(tempTable1Fm1& w, const SoldProduct& p) {
 statisticFm2::statisticFm2() : Form("statisticFm2", forms::FormKind::Child) {
     setCaption("产品销售显示");
     setDesignSize(11880, 8070);
-    const ListLayout layout = listLayout(*this, Picture1, DataGrid1);
-    layout.strip->addStretch(1);
-    addPeriodBoxes(*layout.strip, Text2, Text3);
-    layout.strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    DataGrid1.setAllowUpdate(false);
+    const ListLayout layout = views::periodListLayout(*this, Picture1, DataGrid1, Text2, Text3, Text1, Command1);
 
     auto* totals = new QHBoxLayout(&Frame1);
     for (forms::Label* value : {&Label5, &Label7, &Label9, &Label11}) {
@@ -127,50 +122,35 @@ void statisticFm2::Fm_Activate_statisticFm2() {
     gridTouched = 0;
     scopeCode = savedSalesScope;
     const int code = scopeNumber();
-    if (code == 2) {
-        sales_Count();
-        DataGrid1.setDataSource(buyRs);
-        ado::Recordset& rs = *buyRs;
-        Text1.setText(position(rs));
-        if (rs.RecordCount() == 0) {
-            Text1.setText("0/0");
-            Text2.setText("0000-0-0");
-            Text3.setText("0000-0-0");
-            shownStart = vb::Variant(Text2.Text());
-            shownEnd = Text3.Text();
-            closingSteps();
-            return;
-        }
-        rs.setSort("日期");
-        rs.MoveFirst();
-        Text2.setText(fieldText(rs, "日期"));
-        rs.MoveLast();
-        Text3.setText(fieldText(rs, "日期"));
+    if (code != 2 && code != 9) {
+        closingSteps();
+        return;
+    }
+    sales_Count();
+    ado::RecordsetPtr& lines = code == 2 ? buyRs : buyPeriodRs;
+    DataGrid1.setDataSource(lines);
+    ado::Recordset& rs = *lines;
+    // As the position stands now (after a load, "全库显示" or a new period:
+    // the first line); the moves below leave the box as it is.
+    Text1.setText(position(rs));
+    if (rs.RecordCount() > 0) {
+        // All lines by date; the period's lines in the order of their copy.
+        views::showFirstAndLastDates(rs, code == 2, Text2, Text3);
         shownStart = vb::Variant(Text2.Text());
         shownEnd = Text3.Text();
         productFind(rs);
         return;
     }
-    if (code == 9) {
-        sales_Count();
-        DataGrid1.setDataSource(buyPeriodRs);
-        ado::Recordset& rs = *buyPeriodRs;
-        Text1.setText(position(rs));
-        if (rs.RecordCount() > 0) {
-            rs.MoveFirst();
-            Text2.setText(fieldText(rs, "日期"));
-            rs.MoveLast();
-            Text3.setText(fieldText(rs, "日期"));
-            shownStart = vb::Variant(Text2.Text());
-            shownEnd = Text3.Text();
-            productFind(rs);
-            return;
-        }
-        Text1.setText("0/0");
+    Text1.setText("0/0");
+    if (code == 2) {
+        Text2.setText("0000-0-0");
+        Text3.setText("0000-0-0");
+        shownStart = vb::Variant(Text2.Text());
+        shownEnd = Text3.Text();
+    } else {
+        // An empty period keeps the dates the last report was given.
         Text2.setText("0000_00_00");
         Text3.setText("0000_0_0");
-        closingSteps();
-        return;
     }
     closingSteps();
 }
@@ -245,15 +225,8 @@ void statisticFm2::DataGrid_rs_move() {
     ado::RecordsetPtr* p = shown();
     if (!p) return;
     ado::Recordset& rs = **p;
-    if (rs.RecordCount() == 0) {
-        currentProductNo = "";
-        Text1.setText("0/0");
-        return;
-    }
-    if (rs.EOF_()) rs.MoveLast();
-    else if (rs.BOF()) rs.MoveFirst();
-    currentProductNo = fieldText(rs, "产品编号");
-    Text1.setText(position(rs));
+    views::showRowPosition(rs, Text1);
+    currentProductNo = rs.RecordCount() == 0 ? std::string() : fieldText(rs, "产品编号");
 }
 
 void statisticFm2::DataGrid1_Click() {

@@ -8,7 +8,6 @@
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
-#include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "stock/stock_common.h"
 
@@ -39,11 +38,7 @@ void openSalesmanCustomers() {
 statisticFm3::statisticFm3() : Form("statisticFm3", forms::FormKind::Child) {
     setCaption("业务员业绩统计");
     setDesignSize(11880, 8070);
-    const ListLayout layout = listLayout(*this, Picture1, DataGrid1);
-    layout.strip->addStretch(1);
-    addPeriodBoxes(*layout.strip, Text2, Text3);
-    layout.strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    DataGrid1.setAllowUpdate(false);
+    const ListLayout layout = views::periodListLayout(*this, Picture1, DataGrid1, Text2, Text3, Text1, Command1);
     auto* totals = new QHBoxLayout(&Frame1);
     Label5.setBorder(true);
     Label7.setBorder(true);
@@ -101,11 +96,7 @@ void statisticFm3::clerk_Count() {
         Text2.setText("0000-0-0");
         Text3.setText("0000-0-0");
     } else {
-        buyRs->setSort("日期");
-        buyRs->MoveFirst();
-        Text2.setText(fieldText(*buyRs, "日期"));
-        buyRs->MoveLast();
-        Text3.setText(fieldText(*buyRs, "日期"));
+        views::showFirstAndLastDates(*buyRs, true, Text2, Text3);
     }
     Text1.setText(position(*clerkCountRs));
     if (!whole) {
@@ -128,16 +119,7 @@ void statisticFm3::clerk_Count() {
 void statisticFm3::Command1_Click(int index) { navigate(&clerkCountRs, index, Text1); }
 
 void statisticFm3::DataGrid1_RowColChange() {
-    step([this] {
-        ado::Recordset& rs = *clerkCountRs;
-        if (rs.RecordCount() > 0) {
-            if (rs.EOF_()) rs.MoveLast();
-            else if (rs.BOF()) rs.MoveFirst();
-            Text1.setText(position(rs));
-        } else {
-            Text1.setText("0/0");
-        }
-    });
+    step([this] { views::showRowPosition(*clerkCountRs, Text1); });
 }
 
 void statisticFm3::Command4_Click() { openSalesmanCustomers(); }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "analysis/view_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/record_navigator.h"
@@ -47,14 +48,7 @@ void tempTable1Fm1::DataGrid1_Click() { gridTouched = vb::vbTrue; }
 
 void tempTable1Fm1::DataGrid1_RowColChange() {
     step([this] {
-        ado::Recordset& rs = *productClientRs;
-        if (rs.RecordCount() > 0) {
-            if (rs.EOF_()) rs.MoveLast();
-            else if (rs.BOF()) rs.MoveFirst();
-            Text1.setText(position(rs));
-        } else {
-            Text1.setText("0/0");
-        }
+        views::showRowPosition(*productClientRs, Text1);
         gridTouched = 0;
     });
 }

@@ -7,7 +7,6 @@
 #include "app/MDIForm1.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
-#include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "stock/stock_common.h"
 
@@ -18,11 +17,7 @@ bool tempTable3Fm3::linesOfPeriod = false;
 tempTable3Fm3::tempTable3Fm3() : Form("tempTable3Fm3", forms::FormKind::Child) {
     setCaption("某客户购买产品清单");
     setDesignSize(11880, 8070);
-    const ListLayout layout = listLayout(*this, Picture2, DataGrid1);
-    layout.strip->addStretch(1);
-    addPeriodBoxes(*layout.strip, Text2, Text3);
-    layout.strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    DataGrid1.setAllowUpdate(false);
+    const ListLayout layout = views::periodListLayout(*this, Picture2, DataGrid1, Text2, Text3, Text1, Command1);
 
     // The summary covers the nine labels, which only hold its texts.
     Label3.setToolTipText("占总消费额比率");
@@ -104,12 +99,7 @@ void tempTable3Fm3::DataGrid1_Click() { gridTouched = vb::vbTrue; }
 void tempTable3Fm3::DataGrid1_RowColChange() {
     if (gridTouched == 0) return;
     step([this] {
-        ado::Recordset& rs = *oneClientStatRs;
-        if (rs.RecordCount() > 0) {
-            if (rs.EOF_()) rs.MoveLast();
-            else if (rs.BOF()) rs.MoveFirst();
-        }
-        Text1.setText(position(rs));
+        views::showRowPosition(*oneClientStatRs, Text1);
         gridTouched = 0;
     });
 }

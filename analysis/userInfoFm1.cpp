@@ -5,9 +5,9 @@
 
 #include "analysis/tempTable2Fm2.h"
 #include "analysis/tempTable2Fm22.h"
+#include "analysis/view_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
-#include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "stock/stock_common.h"
 
@@ -16,11 +16,7 @@ using namespace stockutil;
 userInfoFm1::userInfoFm1() : Form("userInfoFm1", forms::FormKind::Child) {
     setCaption("客户资料显示");
     setDesignSize(11880, 8070);
-    const ListLayout layout = listLayout(*this, Picture1, DataGrid1);
-    layout.strip->addStretch(1);
-    addPeriodBoxes(*layout.strip, Text2, Text3);
-    layout.strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    DataGrid1.setAllowUpdate(false);
+    const ListLayout layout = views::periodListLayout(*this, Picture1, DataGrid1, Text2, Text3, Text1, Command1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(&Command8);
@@ -98,11 +94,7 @@ void userInfoFm1::showList(int code, bool followCustomer) {
         empty();
         return;
     }
-    lines->setSort("日期");
-    lines->MoveFirst();
-    Text2.setText(fieldText(*lines, "日期"));
-    lines->MoveLast();
-    Text3.setText(fieldText(*lines, "日期"));
+    views::showFirstAndLastDates(*lines, true, Text2, Text3);
 }
 
 void userInfoFm1::Command1_Click(int index) {

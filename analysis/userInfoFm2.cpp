@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "analysis/view_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
-#include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "stock/stock_common.h"
 
@@ -14,11 +14,7 @@ using namespace stockutil;
 userInfoFm2::userInfoFm2() : Form("userInfoFm2", forms::FormKind::Child) {
     setCaption("客户资料显示(业务员)");
     setDesignSize(11880, 8070);
-    const ListLayout layout = listLayout(*this, Picture1, DataGrid1);
-    layout.strip->addStretch(1);
-    addPeriodBoxes(*layout.strip, Text2, Text3);
-    layout.strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    DataGrid1.setAllowUpdate(false);
+    views::periodListLayout(*this, Picture1, DataGrid1, Text2, Text3, Text1, Command1);
 
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
     DataGrid1.RowColChange = [this] { DataGrid1_RowColChange(); };
@@ -51,11 +47,7 @@ void userInfoFm2::Fm_Activate_userInfoFm2() {
             Text2.setText("0000-0-0");
             Text3.setText("0000-0-0");
         } else {
-            buyRs->setSort("日期");
-            buyRs->MoveFirst();
-            Text2.setText(vb::textOf(buyRs->Fields("日期").Value()));
-            buyRs->MoveLast();
-            Text3.setText(vb::textOf(buyRs->Fields("日期").Value()));
+            views::showFirstAndLastDates(*buyRs, true, Text2, Text3);
         }
     } else if (code == 12) {
         Text2.setText(vb::textOf(rangeStart));
@@ -67,15 +59,7 @@ void userInfoFm2::Command1_Click(int index) { navigate(&salesmanClientRs, index,
 
 void userInfoFm2::DataGrid1_RowColChange() {
     step([this] {
-        if (!isOpen(salesmanClientRs)) return;
-        ado::Recordset& rs = *salesmanClientRs;
-        if (rs.RecordCount() > 0) {
-            if (rs.EOF_()) rs.MoveLast();
-            else if (rs.BOF()) rs.MoveFirst();
-            Text1.setText(position(rs));
-        } else {
-            Text1.setText("0");
-        }
+        if (isOpen(salesmanClientRs)) views::showRowPosition(*salesmanClientRs, Text1, "0");
     });
 }
 

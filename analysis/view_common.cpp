@@ -1,7 +1,11 @@
 #include "analysis/view_common.h"
 
+#include <QHBoxLayout>
+
 #include "data/shared_rs.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/record_navigator.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
 #include "stock/stock_common.h"
@@ -130,6 +134,35 @@ SizePointer::SizePointer(QWidget* w) : w_(w) {
 
 SizePointer::~SizePointer() {
     if (w_) w_->unsetCursor();
+}
+
+stockutil::ListLayout periodListLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid,
+                                       forms::TextBox& from, forms::TextBox& to, forms::TextBox& positionBox,
+                                       forms::ControlArray<forms::CommandButton>& buttons) {
+    const stockutil::ListLayout layout = stockutil::listLayout(window, strip, grid);
+    layout.strip->addStretch(1);
+    stockutil::addPeriodBoxes(*layout.strip, from, to);
+    layout.strip->addWidget(new forms::RecordNavigator(positionBox, buttons));
+    grid.setAllowUpdate(false);
+    return layout;
+}
+
+void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& from, forms::TextBox& to) {
+    if (byDate) rs.setSort("日期");
+    rs.MoveFirst();
+    from.setText(stockutil::fieldText(rs, "日期"));
+    rs.MoveLast();
+    to.setText(stockutil::fieldText(rs, "日期"));
+}
+
+void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox, const std::string& emptyText) {
+    if (rs.RecordCount() == 0) {
+        positionBox.setText(emptyText);
+        return;
+    }
+    if (rs.EOF_()) rs.MoveLast();
+    else if (rs.BOF()) rs.MoveFirst();
+    positionBox.setText(stockutil::position(rs));
 }
 
 void showFailure(const std::exception& e) {
