@@ -315,7 +315,10 @@ void statisticFm2::Command3_Click() {
     const std::string name = fieldText(*rs, "品名");
     OneProductSales sums;
     if (!readOneProductSales(number, period, sums)) return;
+    // A window still loaded shows the lines just read, as a new one would.
+    const bool wasLoaded = forms::find("goodsSalesFm2") != nullptr;
     goodsSalesFm2& w = forms::load<goodsSalesFm2>();
+    if (wasLoaded) w.refresh();
     fillOneProductStrip(w, number, name, sums);
     showWindow("goodsSalesFm2");
     // This window stays loaded with its data set, current line and totals;

@@ -6,6 +6,7 @@
 #include "analysis/view_common.h"
 #include "sales/order_Form_NumFm1.h"
 #include "tests/analysis/views_fixture.h"
+#include "tools/orderFm1.h"
 
 using namespace viewstest;
 
@@ -90,6 +91,16 @@ TEST_F(Customers, TheLinesButtonShowsTheSelectedCustomersLinesWithShares) {
     // The list stays loaded and hidden; the window model did not run.
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(currentWindowName, "userInfoFm1");
+
+    // A sort orders the lines and recounts nothing.
+    toolbar(5);
+    orderFm1& o = dialog<orderFm1>();
+    o.Text1.setText("实付");
+    o.Command1.click();
+    settle();
+    EXPECT_EQ(vb::textOf(scopeCode), "6");
+    EXPECT_EQ(vb::textOf(oneClientRs->Fields("实付").Value()), "30");
+    EXPECT_EQ(t.Label2.Caption(), "60");
 
     // A customer without lines: nothing, no message; the old lines stay.
     choose("show_whole_client");

@@ -222,3 +222,26 @@ TEST_F(SalesLines, PrintingOpensTheReportOfTheViewOnlyWhenItIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SalesLines, TheRegistersButtonShowsTheSalesLinesBesideIt) {
+    seed();
+    start();
+    choose("maintain_product");
+    forms::Form* reg = forms::find("productRegisterFm1");
+    ASSERT_NE(reg, nullptr);
+    buyRs->setFilter("客户编号 = 'C2'");
+    auto* button = reg->findChild<forms::CommandButton*>();
+    ASSERT_NE(button, nullptr);
+    for (auto* b : reg->findChildren<forms::CommandButton*>())
+        if (b->Caption() == "产品销售显示") button = b;
+    click(*button);
+    statisticFm2& w = window<statisticFm2>();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(reg->isVisible());
+    EXPECT_EQ(currentWindowName, "productRegisterFm1");
+    EXPECT_EQ(w.Text1.Text(), "1/4");  // every line: the button cleared the filter
+}
+
+}  // namespace
