@@ -94,9 +94,11 @@ bool readOneProductSales(const std::string& productNo, bool fromPeriod, OneProdu
     const int paid = rs.fieldIndex("实付");
     const int quantity = rs.fieldIndex("数量");
     const long n = rs.RecordCount();
+    // A line without 实付 or 数量 adds nothing to its sum.
+    auto number = [](const vb::Variant& v) { return v.isNull() ? 0.0 : vb::CDbl(v); };
     for (long r = 0; r < n; ++r) {
-        s.turnover += vb::CDbl(rs.cell(r, paid));
-        s.quantity += vb::CDbl(rs.cell(r, quantity));
+        s.turnover += number(rs.cell(r, paid));
+        s.quantity += number(rs.cell(r, quantity));
     }
     rs.MoveLast();
     shownEnd = fieldText(rs, "日期");

@@ -149,6 +149,15 @@ TEST_F(ProductDrillDown, TheSalesButtonShowsTheProductsLinesOfTheView) {
     EXPECT_EQ(workRs->RecordCount(), 3);
     EXPECT_EQ(reportTitle, "纸--产品销售清单");
 
+    // A line without 实付 or 数量 adds nothing to the product's sums.
+    db.exec("UPDATE buyList SET 实付 = NULL, 数量 = NULL WHERE 订单号 = 'O3'");
+    choose("show_sales");
+    onProduct(w, "P'1");
+    click(w.Command3);
+    EXPECT_EQ(window<goodsSalesFm2>().Label6.Caption(), "3");
+    EXPECT_EQ(window<goodsSalesFm2>().Label8.Caption(), "30");
+    db.exec("UPDATE buyList SET 实付 = 30, 数量 = 3 WHERE 订单号 = 'O3'");
+
     // From the period view: the period's lines only, but buyers of every period.
     choose("show_sales");
     toolbar(1);
