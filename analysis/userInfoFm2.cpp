@@ -21,8 +21,9 @@ userInfoFm2::userInfoFm2() : Form("userInfoFm2", forms::FormKind::Child) {
 }
 
 void userInfoFm2::Form_Load() {
-    salesmanClientRs->setFilter("");
-    buyRs->setFilter("");
+    // A drill-down whose statement failed leaves the list closed: it shows empty.
+    if (isOpen(salesmanClientRs)) salesmanClientRs->setFilter("");
+    if (isOpen(buyRs)) buyRs->setFilter("");
     Fm_Activate_userInfoFm2();
 }
 
