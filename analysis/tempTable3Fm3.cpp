@@ -168,8 +168,7 @@ void statistic_one_client() {
         if (forms::find(name)) main->Fm_Close(name);
     });
     step([&] {
-        forms::Form& w = *forms::load(name);
-        w.setCaption(company + "  " + contact + "购物统计");
+        if (forms::Form* w = forms::load(name)) w->setCaption(company + "  " + contact + "购物统计");
     });
     step([&] { main->showChild(name); });
     step([&] { main->Fm_Close(active); });
