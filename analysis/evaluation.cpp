@@ -192,11 +192,6 @@ AnalysisResult rankingCopy(ado::RecordsetPtr& source, const Measure* m, double n
     return r;
 }
 
-PanelRow measureRow(double sum, double total) {
-    const double share = total == 0 ? 0.0 : 100.0 * sum / total;
-    return {share == 0 ? "0" : vb::numText(sum), shareText(share) + "%"};
-}
-
 PanelRow customerRow(long kept, long baseRows) {
     const double share = baseRows == 0 ? 0.0 : 100.0 * double(kept) / double(baseRows);
     return {share == 0 ? "0" : std::to_string(kept), shareText(share) + "%"};
@@ -235,21 +230,6 @@ void rebuildBuyerTables() {
     });
     clientPeriodRs = period;
     analysisRs = result;
-}
-
-void rebuildOneClientTable(const std::string& clientNo, bool period) {
-    ado::RecordsetPtr lines;
-    ado::inTransaction(dbConnection, [&] {
-        ado::RecordsetPtr drop;
-        dropIfThere(drop, "tempTable2");
-        // The number is bound, so a quote in it is part of the number.
-        reopen_rs(lines,
-                  period ? "Select * Into tempTable2 From buyList2 Where 客户编号 = ?"
-                         : "Select * Into tempTable2 From buyList Where 客户编号 = ?",
-                  {vb::Variant(clientNo)});
-        reopen_rs(lines, "Select * From  tempTable2");
-    });
-    oneClientStatRs = lines;
 }
 
 // ---- distributions ----

@@ -78,13 +78,12 @@ AnalysisResult ratioCopy(ado::RecordsetPtr& source, Measure m, float bound, bool
 // total of 0 keeps nobody out: a measure whose total is 0 shows 0.
 AnalysisResult rankingCopy(ado::RecordsetPtr& source, const Measure* m, double n, bool periodTotals);
 
-// The panel's texts of one measure row: the value ("0" when the share is 0)
-// and the share text with "%".
+// The customer row of the panel: kept against base rows, the count ("0"
+// when the share is 0) and the share text with "%". The measure rows are
+// views::shareTexts.
 struct PanelRow {
     std::string value, share;
 };
-PanelRow measureRow(double sum, double total);
-// The customer row: kept against base rows.
 PanelRow customerRow(long kept, long baseRows);
 
 // ---- the work tables of the evaluation window ----
@@ -97,10 +96,6 @@ void recreateWorkTables();
 // clientTable3 one of them; clientPeriodRs and analysisRs are reopened on them.
 // One transaction.
 void rebuildBuyerTables();
-// One customer's purchase lines into tempTable2 (from buyList, or buyList2
-// when period), in one transaction; oneClientStatRs is reopened on it.
-void rebuildOneClientTable(const std::string& clientNo, bool period);
-
 // ---- the distributions ----
 
 // The statements of one distribution window: its field, its result table,

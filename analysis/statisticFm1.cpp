@@ -8,6 +8,7 @@
 #include "analysis/saleroom_statistic.h"
 #include "analysis/turnover.h"
 #include "analysis/turnover_common.h"
+#include "analysis/view_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
@@ -341,9 +342,9 @@ void statisticFm1::report_open() {
 // ===========================================================================
 
 void statisticFm1::setPanel(const evaluation::AnalysisResult& r, long customerBase) {
-    const auto spend = evaluation::measureRow(r.spend, r.totals.spend);
-    const auto profit = evaluation::measureRow(r.profit, r.totals.profit);
-    const auto quantity = evaluation::measureRow(r.quantity, r.totals.quantity);
+    const auto spend = views::shareTexts(r.spend, r.totals.spend);
+    const auto profit = views::shareTexts(r.profit, r.totals.profit);
+    const auto quantity = views::shareTexts(r.quantity, r.totals.quantity);
     const auto customers = evaluation::customerRow(r.kept, customerBase);
     Label6.setCaption(spend.value);
     Label7.setCaption(spend.share);
@@ -543,7 +544,7 @@ void statisticFm1::one_client_statistic() {
     vb::resumeNext([&] { number = fieldText(*rs, "客户编号"); });
     currentCompany = company;
     try {
-        evaluation::rebuildOneClientTable(number, code == 7);
+        views::rebuildCustomerLines(number, code == 7, oneClientStatRs, "Select * From  tempTable2");
     } catch (const std::exception& e) {
         analysis::showFailure(e);
         return;

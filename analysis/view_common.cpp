@@ -1,5 +1,7 @@
 #include "analysis/view_common.h"
 
+#include "analysis/evaluation.h"
+
 #include <QHBoxLayout>
 
 #include "data/shared_rs.h"
@@ -88,13 +90,7 @@ LineSums sumLines(ado::Recordset& rs) {
 ShareTexts shareTexts(double sum, double total) {
     const double share = total == 0 ? 0 : 100 * sum / total;
     if (share == 0) return {"0", "0%"};
-    std::string text;
-    if (share >= 100) text = "100";
-    else {
-        const std::string full = vb::numText(share);
-        text = vb::Left(full, share < 1 ? 3 : share < 10 ? 4 : 5);
-    }
-    return {vb::numText(sum), text + "%"};
+    return {vb::numText(sum), evaluation::shareText(share) + "%"};
 }
 
 void statisticA(ado::RecordsetPtr& lines, bool periodTotals, forms::Label& paid, forms::Label& paidShare,

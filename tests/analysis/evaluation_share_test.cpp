@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/evaluation.h"
+#include "analysis/view_common.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ TEST(ShareText, OfTheDistributionsDividesFirst) {
 }
 
 TEST(ShareText, ThePanelRowsGiveZeroWhereTheShareIsZero) {
-    EXPECT_EQ(evaluation::measureRow(800, 1000).value, "800");
-    EXPECT_EQ(evaluation::measureRow(800, 1000).share, "80%");
-    EXPECT_EQ(evaluation::measureRow(5, 0).value, "0");
-    EXPECT_EQ(evaluation::measureRow(5, 0).share, "0%");
-    EXPECT_EQ(evaluation::measureRow(0, 7).value, "0");
-    EXPECT_EQ(evaluation::measureRow(12345.5, 12345.5).share, "100%");
+    EXPECT_EQ(views::shareTexts(800, 1000).value, "800");
+    EXPECT_EQ(views::shareTexts(800, 1000).share, "80%");
+    EXPECT_EQ(views::shareTexts(5, 0).value, "0");
+    EXPECT_EQ(views::shareTexts(5, 0).share, "0%");
+    EXPECT_EQ(views::shareTexts(0, 7).value, "0");
+    EXPECT_EQ(views::shareTexts(12345.5, 12345.5).share, "100%");
     EXPECT_EQ(evaluation::customerRow(3, 5).value, "3");
     EXPECT_EQ(evaluation::customerRow(3, 5).share, "60%");
     EXPECT_EQ(evaluation::customerRow(0, 0).value, "0");
