@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/MDIForm1.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -12,25 +13,29 @@
 
 using namespace stockutil;
 
-bool makeStockCountSheet() {
+void count_stock1() {
+    const std::string name = "stock_CountFm1";
+    app::MDIForm1* frame = app::mainForm();
+    if (!frame || !available(name)) return;
+    if (!hasRows(productRs)) return;
+    step([&] { currentWindowName = name; });
+    std::string previous;
+    step([&] { previous = frame->activeChildName(); });
+    if (previous == name) {
+        step([] { productRs->setFilter(""); });
+        return;
+    }
     bool rows = false;
     try {
-        ado::inTransaction(dbConnection, [&] {
-            stockCountRs = ado::Recordset::create();
-            if (dbConnection.tableExists("stock_Count_Bank")) run_sql("Drop Table stock_Count_Bank");
-            run_sql("Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, "
-                    "产地, 厂家 Into stock_Count_Bank From productTable");
-            // Every count of a new sheet starts at 0 and "0".
-            run_sql("Update stock_Count_Bank Set 实物数 = 0, 亏_盈 = '0'");
-            reopen_rs(stockCountRs, "Select * From stock_Count_Bank");
-            rows = stockCountRs->RecordCount() > 0;
-            if (rows) stockCountRs->MoveLast();
-        });
-    } catch (...) {
-        stockCountRs = ado::Recordset::create();
-        throw;
+        rows = makeStockCountSheet();
+    } catch (const std::exception& e) {
+        // The old sheet is never shown as the new one.
+        showError(e);
+        return;
     }
-    return rows;
+    // An empty sheet shows no window.
+    if (!rows) return;
+    frame->Fm_Open(name);
 }
 
 stock_CountFm1::stock_CountFm1() : Form("stock_CountFm1", forms::FormKind::Child) {

@@ -128,4 +128,128 @@ void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to
     }
 }
 
+// ---- the stock writes ----
+
+namespace {
+
+void fill(ado::Recordset& rs, const RowValues& row) {
+    for (const auto& [field, value] : row) rs.Fields(field) = value;
+}
+
+// The stored stock of a product row; 0 when empty. A product that is no longer
+// stored raises.
+double storedStock(const vb::Variant& id) {
+    ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From productTable Where 流水号 = ?", {id});
+    if (rs->RecordCount() == 0)
+        throw vb::VbError(vb::err::RowDeleted, "这个产品已不在产品表中，库存没有改变。");
+    const vb::Variant v = rs->Fields(0).Value();
+    return v.isNull() || v.isEmpty() ? 0.0 : vb::CDbl(v);
+}
+
+}  // namespace
+
+bool takesRow(const ado::RecordsetPtr& rs, const RowValues& row) {
+    bool ok = false;
+    step([&] {
+        rs->AddNew();
+        try {
+            fill(*rs, row);
+            ok = true;
+        } catch (...) {
+            rs->CancelUpdate();
+            throw;
+        }
+        rs->CancelUpdate();
+    });
+    return ok;
+}
+
+StockMove moveStock(const ado::RecordsetPtr& journal, const RowValues& row, const ado::RecordsetPtr& product,
+                    double change) {
+    return moveStock(journal, row, product, change, false);
+}
+
+StockMove moveStock(const ado::RecordsetPtr& journal, const RowValues& row, const ado::RecordsetPtr& product,
+                    double change, bool refuseBelowZero) {
+    const vb::Variant id = product->Fields("流水号").Value();
+    StockMove result;
+    bool added = false, stored = false;
+    try {
+        ado::inTransaction(dbConnection, [&] {
+            const double before = storedStock(id);
+            if (refuseBelowZero && before + change < 0) {
+                result.stock = before;
+                return;
+            }
+            journal->AddNew();
+            added = true;
+            fill(*journal, row);
+            journal->Update();
+            stored = true;
+            if (dbConnection.Execute("Update productTable Set 数量 = Coalesce(数量, 0) + ? Where 流水号 = ?",
+                                     {vb::Variant(change), id}) != 1)
+                throw vb::VbError(vb::err::RowDeleted, "这个产品已不在产品表中，库存没有改变。");
+            result.stock = storedStock(id);
+            result.written = true;
+        });
+    } catch (...) {
+        if (added) step([&] { stored ? journal->Requery() : journal->CancelUpdate(); });
+        step([&] { product->Resync(); });
+        throw;
+    }
+    if (result.written) step([&] { product->Resync(); });
+    return result;
+}
+
+void addNewProduct(const ado::RecordsetPtr& bank, const ado::RecordsetPtr& product, const ado::RecordsetPtr& counter,
+                   const RowValues& row, std::optional<std::int32_t> nextCounter) {
+    bool bankAdded = false, bankStored = false, productAdded = false, productStored = false, counterStored = false;
+    try {
+        ado::inTransaction(dbConnection, [&] {
+            bank->AddNew();
+            bankAdded = true;
+            fill(*bank, row);
+            bank->Update();
+            bankStored = true;
+            product->AddNew();
+            productAdded = true;
+            fill(*product, row);
+            product->Update();
+            productStored = true;
+            if (nextCounter && hasRows(counter)) {
+                counter->Fields("counterNum3") = vb::Variant(*nextCounter);
+                counter->Update();
+                counterStored = true;
+            }
+        });
+    } catch (...) {
+        // Nothing was written: the recordsets that took a row read the tables again.
+        if (bankAdded) step([&] { bankStored ? bank->Requery() : bank->CancelUpdate(); });
+        if (productAdded) step([&] { productStored ? product->Requery() : product->CancelUpdate(); });
+        step([&] { counterStored ? counter->Requery() : counter->CancelUpdate(); });
+        throw;
+    }
+}
+
+bool makeStockCountSheet() {
+    bool rows = false;
+    try {
+        ado::inTransaction(dbConnection, [&] {
+            stockCountRs = ado::Recordset::create();
+            if (dbConnection.tableExists("stock_Count_Bank")) run_sql("Drop Table stock_Count_Bank");
+            run_sql("Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, "
+                    "产地, 厂家 Into stock_Count_Bank From productTable");
+            // Every count of a new sheet starts at 0 and "0".
+            run_sql("Update stock_Count_Bank Set 实物数 = 0, 亏_盈 = '0'");
+            reopen_rs(stockCountRs, "Select * From stock_Count_Bank");
+            rows = stockCountRs->RecordCount() > 0;
+            if (rows) stockCountRs->MoveLast();
+        });
+    } catch (...) {
+        stockCountRs = ado::Recordset::create();
+        throw;
+    }
+    return rows;
+}
+
 }  // namespace stockutil

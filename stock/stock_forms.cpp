@@ -17,4 +17,5 @@ void registerStockForms() {
     forms::registerForm<goodsSalesFm2>("goodsSalesFm2");
     forms::registerForm<stockFm3>("stockFm3");
     app::registerMenuCommand("show_one_sale_product", [] { show_one_sale_product(); });
+    app::registerMenuCommand("count_stock1", [] { count_stock1(); });
 }
