@@ -148,20 +148,21 @@ double storedStock(const vb::Variant& id) {
 
 }  // namespace
 
-bool takesRow(const ado::RecordsetPtr& rs, const RowValues& row) {
-    bool ok = false;
-    step([&] {
+bool takesRow(const ado::RecordsetPtr& rs, const RowValues& row, std::string* why) {
+    try {
         rs->AddNew();
         try {
             fill(*rs, row);
-            ok = true;
         } catch (...) {
             rs->CancelUpdate();
             throw;
         }
         rs->CancelUpdate();
-    });
-    return ok;
+        return true;
+    } catch (const std::exception& e) {
+        if (why) *why = describe(e);
+        return false;
+    }
 }
 
 StockMove moveStock(const ado::RecordsetPtr& journal, const RowValues& row, const ado::RecordsetPtr& product,

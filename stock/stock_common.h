@@ -103,8 +103,9 @@ void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to
 using RowValues = std::vector<std::pair<std::string, vb::Variant>>;
 
 // Whether a new row of rs takes every value (none too long for its field or of
-// a form the field refuses). Nothing is written; rs keeps its current row.
-bool takesRow(const ado::RecordsetPtr& rs, const RowValues& row);
+// a form the field refuses); why, when given, receives the refusal's
+// description. Nothing is written; rs keeps its current row.
+bool takesRow(const ado::RecordsetPtr& rs, const RowValues& row, std::string* why = nullptr);
 
 // What a stock movement did: whether it was written, and the product's stored
 // stock after it (or, when refused, the stock that refused it).
