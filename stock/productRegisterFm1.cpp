@@ -69,45 +69,19 @@ productRegisterFm1::productRegisterFm1() : Form("productRegisterFm1", forms::For
     outer->addLayout(halves, 1);
 
     // ---- the left frame: query bar, grid, position and navigation ----
-    auto* left = new QGroupBox;
-    auto* leftLayout = new QVBoxLayout(left);
+    QVBoxLayout* leftLayout = nullptr;
+    QGroupBox* left = productListFrame(DataGrid1, Text1, Command1, Command3, leftLayout);
     auto* query = new QHBoxLayout;
     query->addWidget(&Label2);
     Text3.setToolTipText("查询入口：产品编号、品名、规格、产地、厂家");
     query->addWidget(&Text3, 1);
     query->addWidget(&Command2);
-    leftLayout->addLayout(query);
-    leftLayout->addWidget(&DataGrid1, 1);
-    auto* nav = new QHBoxLayout;
-    nav->addWidget(new forms::RecordNavigator(Text1, Command1));
-    nav->addStretch(1);
-    nav->addWidget(&Command3);
-    leftLayout->addLayout(nav);
+    leftLayout->insertLayout(0, query);
     halves->addWidget(left, 3);
 
     // ---- the right frame: title, eleven fields, stock figures, markers, buttons ----
-    auto* right = new QGroupBox;
-    auto* rightLayout = new QVBoxLayout(right);
-    Label3.setAlignment(Qt::AlignCenter);
-    Label3.setFont(forms::font("宋体", 12, true));
-    rightLayout->addWidget(&Label3);
-    auto* fields = new QGridLayout;
-    for (int i = 0; i < 11; ++i) {
-        fields->addWidget(&Label1[i], i, 0);
-        fields->addWidget(&Text2[i], i, 1);
-        Text2[i].setSelectAllOnFocus(true);
-    }
-    rightLayout->addLayout(fields);
-    auto* figures = new QGridLayout;
-    for (int i = 0; i < 3; ++i) {
-        Label6[i].setAlignment(Qt::AlignCenter);
-        Label7[i].setAlignment(Qt::AlignCenter);
-        Label7[i].setBorder(true);
-        Label7[i].setBackColor(forms::vbWhite);
-        figures->addWidget(&Label6[i], 0, i);
-        figures->addWidget(&Label7[i], 1, i);
-    }
-    rightLayout->addLayout(figures);
+    QVBoxLayout* rightLayout = nullptr;
+    QGroupBox* right = recordPanel(Label3, Label1, Text2, Label6, Label7, rightLayout);
     auto* markers = new QHBoxLayout;
     for (forms::Label* l : {&Label4, &Label8}) {
         l->setFont(forms::font("宋体", 10.5));
@@ -524,22 +498,9 @@ void productRegisterFm1::Text2_GotFocus(int index) {
     Text2[index].setToolTipText(registerMode == 1 ? "请输入新数据" : "");
 }
 
-void productRegisterFm1::Text2_KeyDown(int index, int& keyCode, int shift) {
-    if (shift != forms::vbCtrlMask) return;
-    if (keyCode == forms::vbKeyDown) {
-        Text2[(index + 1) % 11].SetFocus();
-        keyCode = 0;
-    } else if (keyCode == forms::vbKeyUp) {
-        Text2[(index + 10) % 11].SetFocus();
-        keyCode = 0;
-    }
-}
+void productRegisterFm1::Text2_KeyDown(int index, int& keyCode, int shift) { ringKeyDown(Text2, index, keyCode, shift); }
 
-void productRegisterFm1::Text2_KeyPress(int index, int& keyAscii) {
-    if (keyAscii != forms::vbKeyReturn) return;
-    Text2[(index + 1) % 11].SetFocus();
-    keyAscii = 0;
-}
+void productRegisterFm1::Text2_KeyPress(int index, int& keyAscii) { ringKeyPress(Text2, index, keyAscii); }
 
 void productRegisterFm1::Timer2_Timer() {
     if (blinkPhase == 1) {

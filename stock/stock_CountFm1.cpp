@@ -96,11 +96,7 @@ void stock_CountFm1::Fm_Activate_stock_CountFm1() {
         Text3.setText("0000-0-0");
     } else {
         Text1.setText(position(*stockCountRs));
-        stockCountRs->setSort("日期");
-        stockCountRs->MoveFirst();
-        Text2.setText(fieldText(*stockCountRs, "日期"));
-        stockCountRs->MoveLast();
-        Text3.setText(fieldText(*stockCountRs, "日期"));
+        showFirstAndLastDate(*stockCountRs, Text2, Text3);
     }
     journalStart = vb::Variant(Text2.Text());
     journalEnd = Text3.Text();
@@ -111,15 +107,7 @@ void stock_CountFm1::Command1_Click(int index) { navigate(&stockCountRs, index, 
 
 void stock_CountFm1::DataGrid1_RowColChange() {
     if (walking_) return;
-    step([this] {
-        if (stockCountRs->RecordCount() > 0) {
-            if (stockCountRs->EOF_()) stockCountRs->MoveLast();
-            else if (stockCountRs->BOF()) stockCountRs->MoveFirst();
-            Text1.setText(position(*stockCountRs));
-        } else {
-            Text1.setText("0/0");
-        }
-    });
+    step([this] { showRowPosition(*stockCountRs, Text1); });
 }
 
 void stock_CountFm1::Command2_Click() {

@@ -1,11 +1,14 @@
 #include "stock/stock_common.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/fonts.h"
 #include "platform/forms/record_navigator.h"
 
 #include "platform/forms/form.h"
@@ -128,6 +131,84 @@ void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to
     }
 }
 
+void showFirstAndLastDate(ado::Recordset& rs, forms::TextBox& first, forms::TextBox& last) {
+    rs.setSort("日期");
+    rs.MoveFirst();
+    first.setText(fieldText(rs, "日期"));
+    rs.MoveLast();
+    last.setText(fieldText(rs, "日期"));
+}
+
+void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox) {
+    if (rs.RecordCount() == 0) {
+        positionBox.setText("0/0");
+        return;
+    }
+    if (rs.EOF_()) rs.MoveLast();
+    else if (rs.BOF()) rs.MoveFirst();
+    positionBox.setText(position(rs));
+}
+
+QGroupBox* productListFrame(forms::DataGrid& grid, forms::TextBox& positionBox,
+                            forms::ControlArray<forms::CommandButton>& recordButtons, forms::CommandButton& wholeList,
+                            QVBoxLayout*& layout) {
+    auto* frame = new QGroupBox;
+    layout = new QVBoxLayout(frame);
+    layout->addWidget(&grid, 1);
+    auto* nav = new QHBoxLayout;
+    nav->addWidget(new forms::RecordNavigator(positionBox, recordButtons));
+    nav->addStretch(1);
+    nav->addWidget(&wholeList);
+    layout->addLayout(nav);
+    return frame;
+}
+
+QGroupBox* recordPanel(forms::Label& title, forms::ControlArray<forms::Label>& captions,
+                       forms::ControlArray<forms::TextBox>& boxes, forms::ControlArray<forms::Label>& headings,
+                       forms::ControlArray<forms::Label>& figures, QVBoxLayout*& layout) {
+    auto* frame = new QGroupBox;
+    layout = new QVBoxLayout(frame);
+    title.setAlignment(Qt::AlignCenter);
+    title.setFont(forms::font("宋体", 12, true));
+    layout->addWidget(&title);
+    auto* fields = new QGridLayout;
+    for (int i = 0; i < boxes.count(); ++i) {
+        fields->addWidget(&captions[i], i, 0);
+        fields->addWidget(&boxes[i], i, 1);
+        boxes[i].setSelectAllOnFocus(true);
+    }
+    layout->addLayout(fields);
+    auto* stock = new QGridLayout;
+    for (int i = 0; i < figures.count(); ++i) {
+        headings[i].setAlignment(Qt::AlignCenter);
+        figures[i].setAlignment(Qt::AlignCenter);
+        figures[i].setBorder(true);
+        figures[i].setBackColor(forms::vbWhite);
+        stock->addWidget(&headings[i], 0, i);
+        stock->addWidget(&figures[i], 1, i);
+    }
+    layout->addLayout(stock);
+    return frame;
+}
+
+void ringKeyDown(forms::ControlArray<forms::TextBox>& boxes, int index, int& keyCode, int shift) {
+    if (shift != forms::vbCtrlMask) return;
+    const int n = boxes.count();
+    if (keyCode == forms::vbKeyDown) {
+        boxes[(index + 1) % n].SetFocus();
+        keyCode = 0;
+    } else if (keyCode == forms::vbKeyUp) {
+        boxes[(index + n - 1) % n].SetFocus();
+        keyCode = 0;
+    }
+}
+
+void ringKeyPress(forms::ControlArray<forms::TextBox>& boxes, int index, int& keyAscii) {
+    if (keyAscii != forms::vbKeyReturn) return;
+    boxes[(index + 1) % boxes.count()].SetFocus();
+    keyAscii = 0;
+}
+
 // ---- the stock writes ----
 
 namespace {
@@ -238,8 +319,9 @@ bool makeStockCountSheet() {
         ado::inTransaction(dbConnection, [&] {
             stockCountRs = ado::Recordset::create();
             if (dbConnection.tableExists("stock_Count_Bank")) run_sql("Drop Table stock_Count_Bank");
-            run_sql("Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, "
-                    "产地, 厂家 Into stock_Count_Bank From productTable");
+            // clang-format off
+            run_sql("Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, 产地, 厂家 Into stock_Count_Bank From productTable");
+            // clang-format on
             // Every count of a new sheet starts at 0 and "0".
             run_sql("Update stock_Count_Bank Set 实物数 = 0, 亏_盈 = '0'");
             reopen_rs(stockCountRs, "Select * From stock_Count_Bank");

@@ -14,6 +14,7 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 
+class QGroupBox;
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
@@ -92,6 +93,32 @@ struct ListLayout {
 ListLayout listLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid);
 // The two date boxes of a list's period, as the strip shows them.
 void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to);
+
+// The first and the last 日期 of a list into two boxes: sorted by 日期, the
+// first row's date, then the last row's, which stays the current row.
+void showFirstAndLastDate(ado::Recordset& rs, forms::TextBox& first, forms::TextBox& last);
+// After the grid moved: a current row before the first or after the last is
+// brought back onto the rows and the position box shows it; "0/0" for an
+// empty view.
+void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox);
+
+// The product list of the product windows: the grid over the position box,
+// the record buttons and "全库显示". Returns the frame; the caller puts what
+// heads the list at the top of its layout.
+QGroupBox* productListFrame(forms::DataGrid& grid, forms::TextBox& positionBox,
+                            forms::ControlArray<forms::CommandButton>& recordButtons, forms::CommandButton& wholeList,
+                            QVBoxLayout*& layout);
+// The record panel of the product windows: the title, the eleven boxes with
+// their captions, and the three stock figures under their headings. Returns
+// the frame; its layout takes what stands under the figures.
+QGroupBox* recordPanel(forms::Label& title, forms::ControlArray<forms::Label>& captions,
+                       forms::ControlArray<forms::TextBox>& boxes, forms::ControlArray<forms::Label>& headings,
+                       forms::ControlArray<forms::Label>& figures, QVBoxLayout*& layout);
+// The panel's ring of boxes: Enter moves on to the next box, Ctrl+Down and
+// Ctrl+Up to the next and the previous (round from the last to the first);
+// the key is used up.
+void ringKeyDown(forms::ControlArray<forms::TextBox>& boxes, int index, int& keyCode, int shift);
+void ringKeyPress(forms::ControlArray<forms::TextBox>& boxes, int index, int& keyAscii);
 
 // ---- the stock writes ----
 // Each runs in one transaction and writes all or nothing; a quantity of stock

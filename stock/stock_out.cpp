@@ -112,11 +112,7 @@ void JournalWindow::Fm_Activate() {
             Text2.setText("0000-0-0");
             Text3.setText("0000-0-0");
         } else {
-            rs->setSort("日期");
-            rs->MoveFirst();
-            Text2.setText(fieldText(*rs, "日期"));
-            rs->MoveLast();
-            Text3.setText(fieldText(*rs, "日期"));
+            showFirstAndLastDate(*rs, Text2, Text3);
         }
     } else if (c == info_.periodCode) {
         ado::RecordsetPtr& rs = *info_.period;
@@ -145,15 +141,8 @@ void JournalWindow::DataGrid1_RowColChange() {
     step([this] {
         ado::RecordsetPtr* p = shown();
         if (!p) return;
-        ado::Recordset& rs = **p;
-        if (rs.RecordCount() == 0) {
-            Text1.setText("0/0");
-            return;
-        }
-        if (rs.EOF_()) rs.MoveLast();
-        else if (rs.BOF()) rs.MoveFirst();
-        Text1.setText(position(rs));
-        gridTouched = 0;
+        showRowPosition(**p, Text1);
+        if ((*p)->RecordCount() > 0) gridTouched = 0;
     });
 }
 
@@ -234,39 +223,13 @@ EntryWindow::EntryWindow(Kind kind)
     auto* halves = new QHBoxLayout;
     outer->addLayout(halves, 1);
 
-    auto* left = new QGroupBox;
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->addWidget(&Label4);
-    leftLayout->addWidget(&DataGrid1, 1);
-    auto* nav = new QHBoxLayout;
-    nav->addWidget(new forms::RecordNavigator(Text5, Command1));
-    nav->addStretch(1);
-    nav->addWidget(&Command3);
-    leftLayout->addLayout(nav);
+    QVBoxLayout* leftLayout = nullptr;
+    QGroupBox* left = productListFrame(DataGrid1, Text5, Command1, Command3, leftLayout);
+    leftLayout->insertWidget(0, &Label4);
     halves->addWidget(left, 3);
 
-    auto* right = new QGroupBox;
-    auto* rightLayout = new QVBoxLayout(right);
-    Label3.setAlignment(Qt::AlignCenter);
-    Label3.setFont(forms::font("宋体", 12, true));
-    rightLayout->addWidget(&Label3);
-    auto* fields = new QGridLayout;
-    for (int i = 0; i < 11; ++i) {
-        fields->addWidget(&Label1[i], i, 0);
-        fields->addWidget(&Text2[i], i, 1);
-        Text2[i].setSelectAllOnFocus(true);
-    }
-    rightLayout->addLayout(fields);
-    auto* figures = new QGridLayout;
-    for (int i = 0; i < 3; ++i) {
-        Label6[i].setAlignment(Qt::AlignCenter);
-        Label7[i].setAlignment(Qt::AlignCenter);
-        Label7[i].setBorder(true);
-        Label7[i].setBackColor(forms::vbWhite);
-        figures->addWidget(&Label6[i], 0, i);
-        figures->addWidget(&Label7[i], 1, i);
-    }
-    rightLayout->addLayout(figures);
+    QVBoxLayout* rightLayout = nullptr;
+    QGroupBox* right = recordPanel(Label3, Label1, Text2, Label6, Label7, rightLayout);
     rightLayout->addWidget(&Command5);
     rightLayout->addStretch(1);
     halves->addWidget(right, 2);
@@ -319,11 +282,7 @@ void EntryWindow::Fm_Activate() {
             Text1.setText("0000-0-0");
             Text3.setText("0000-0-0");
         } else {
-            productRs->setSort("日期");
-            productRs->MoveFirst();
-            Text1.setText(fieldText(*productRs, "日期"));
-            productRs->MoveLast();
-            Text3.setText(fieldText(*productRs, "日期"));
+            showFirstAndLastDate(*productRs, Text1, Text3);
         }
     }
     if (hasRows(productRs)) {
@@ -422,14 +381,8 @@ void EntryWindow::DataGrid1_RowColChange() {
     // record button.
     if (gridTouched != 0) {
         step([this] {
-            if (productRs->RecordCount() == 0) {
-                Text5.setText("0/0");
-                return;
-            }
-            if (productRs->EOF_()) productRs->MoveLast();
-            else if (productRs->BOF()) productRs->MoveFirst();
-            Text5.setText(position(*productRs));
-            gridTouched = 0;
+            showRowPosition(*productRs, Text5);
+            if (productRs->RecordCount() > 0) gridTouched = 0;
         });
     }
     step([this] { followProduct(); });
@@ -489,22 +442,9 @@ void EntryWindow::Text2_Change(int index) {
     if (index == kDate) Text2[kDate].setText(todayText());
 }
 
-void EntryWindow::Text2_KeyDown(int index, int& keyCode, int shift) {
-    if (shift != forms::vbCtrlMask) return;
-    if (keyCode == forms::vbKeyDown) {
-        Text2[(index + 1) % 11].SetFocus();
-        keyCode = 0;
-    } else if (keyCode == forms::vbKeyUp) {
-        Text2[(index + 10) % 11].SetFocus();
-        keyCode = 0;
-    }
-}
+void EntryWindow::Text2_KeyDown(int index, int& keyCode, int shift) { ringKeyDown(Text2, index, keyCode, shift); }
 
-void EntryWindow::Text2_KeyPress(int index, int& keyAscii) {
-    if (keyAscii != forms::vbKeyReturn) return;
-    Text2[(index + 1) % 11].SetFocus();
-    keyAscii = 0;
-}
+void EntryWindow::Text2_KeyPress(int index, int& keyAscii) { ringKeyPress(Text2, index, keyAscii); }
 
 void EntryWindow::Text4_GotFocus() {
     Text4.setSelStart(0);
