@@ -271,7 +271,8 @@ StockMove moveStock(const ado::RecordsetPtr& journal, const RowValues& row, cons
             if (dbConnection.Execute("Update productTable Set 数量 = Coalesce(数量, 0) + ? Where 流水号 = ?",
                                      {vb::Variant(change), id}) != 1)
                 throw vb::VbError(vb::err::RowDeleted, "这个产品已不在产品表中，库存没有改变。");
-            result.stock = storedStock(id);
+            // Read and written in this one transaction: no other write came between.
+            result.stock = before + change;
             result.written = true;
         });
     } catch (...) {
