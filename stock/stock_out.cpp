@@ -27,21 +27,21 @@ const KindInfo kKinds[] = {
     {Kind::Return, "产品退货", "stock_ReturnFm1", "退货", "stock_ReturnFm3", "退货数量", "退 货 款", "退货款",
      "退货数已超出现有销售库存数：", "请输入退货数量！", "确认该产品退货及退货数量吗？", false, false,
      {"stock_ReturnFm2", "产品退货表显示", "Select * From return_Bank", &returnRs, &returnPeriodRs, 18, 19,
-      "产 品 退 货 表", "showprint_rs18", "showprint_rs19", "品名", 6015}},
+      "产 品 退 货 表", "showprint_rs18", "showprint_rs19", "品名"}},
     {Kind::Transfer, "产品调拨", "stock_out_of_BankFm1", "调拨", "stock_out_of_BankFm3", "调拨数量", "合计金额",
      "合计金额", "产品调拨数已超出现有销售库存数：", "请输入产品调拨数量！", "确认该产品调拨及调拨数量吗？", true,
      false,
      {"stock_out_of_BankFm2", "产品调拨表显示", "Select * From out_of_Bank", &outOfBankRs, &outOfBankPeriodRs, 23, 24,
-      "产 品 调 拨 表", "showprint_rs23", "showprint_rs24", "品名", 6015}},
+      "产 品 调 拨 表", "showprint_rs23", "showprint_rs24", "品名"}},
     {Kind::Scrap, "产品报废", "stock_no_use_BankFm1", "报废", "stock_no_use_BankFm3", "报废数量", "亏损金额", "亏损金额",
      "产品报废数已超出现有销售库存数：", "请输入报废数量！", "确认该产品报废及报废数量吗？", true, true,
      {"stock_no_use_BankFm2", "产品报废表显示", "Select * From no_use_Bank", &noUseRs, &noUsePeriodRs, 20, 21,
-      "产 品 报 废 表", "showprint_rs20", "showprint_rs21", "品名", 6255}},
+      "产 品 报 废 表", "showprint_rs20", "showprint_rs21", "品名"}},
 };
 
 const JournalInfo kStockIn = {"stock_BankFm1", "产品入库明细显示", "Select * From product_Bank", &productBankRs,
                               &productBankPeriodRs, 15, 16, "产 品 入 库 清 单", "showprint_rs15", "showprint_rs16",
-                              "日期", 6015};
+                              "日期"};
 
 void say(const std::string& text) { forms::MsgBox(text, forms::vbOKOnly, "信息提示"); }
 
@@ -68,7 +68,6 @@ JournalWindow::JournalWindow(const JournalInfo& info) : Form(info.form, forms::F
     addPeriodBoxes(*layout.strip, Text2, Text3);
     layout.strip->addWidget(new forms::RecordNavigator(Text1, Command1));
     body_ = layout.body;
-    DataGrid1.setMinimumHeight(forms::px(info.gridHeightTwips) / 2);
 
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
     DataGrid1.Click = [this] { DataGrid1_Click(); };

@@ -32,7 +32,6 @@ struct JournalInfo {
     const char* wholeReport;      // "showprint_rs18"
     const char* periodReport;     // "showprint_rs19"
     const char* wholeShowSort;    // the sort "全库显示" leaves before the refresh: "品名" (or "日期")
-    int gridHeightTwips;
 };
 
 enum class Kind { Return, Transfer, Scrap };

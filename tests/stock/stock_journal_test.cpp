@@ -214,3 +214,15 @@ TEST_F(StockTest, DeletingAStockInRowKeepsTheStock) {
     EXPECT_TRUE(wasShown("showprint_rs15"));
     EXPECT_EQ(reportTitle, "产 品 入 库 清 单");
 }
+
+TEST_P(Journal, TheWholeJournalIsSortedByNameUntilTheRefreshSortsItByDate) {
+    seed();
+    stockout::JournalWindow& w = open();
+    whole()->setFilter("产品编号 = 'P1'");
+    w.data_whole_show();
+    EXPECT_EQ(whole()->RecordCount(), 3);
+    EXPECT_EQ(whole()->Sort(), info().wholeShowSort);
+    EXPECT_TRUE(scopeCode == vb::Variant(info().wholeCode));
+    w.Fm_Activate();
+    EXPECT_EQ(whole()->Sort(), "日期");
+}

@@ -464,3 +464,26 @@ TEST_P(StockOut, TheOpenersOfTheEntryWindow) {
     EXPECT_EQ(currentWindowName, before);
     EXPECT_EQ((*kind().journal.whole)->State(), ado::adStateOpen);
 }
+
+TEST_P(StockOut, TheToolbarSortsTheProductsAndAClosedJournalTakesNothing) {
+    registerProbe("orderFm1");
+    seed();
+    stockout::EntryWindow& w = openEntry();
+    EXPECT_TRUE(forms::find(kind().entryForm)->subWindow()->isMaximized());
+    toolbar(5);  // 倒序排序
+    EXPECT_TRUE(wasShown("orderFm1"));
+    EXPECT_EQ(sortScope, 3);
+    EXPECT_EQ(sortDirection, 2);
+    // 确认 while the journal is closed says nothing and writes nothing.
+    stockout::QuantityDialog& d = openDialog(w);
+    d.Text6[0].setText("1");
+    (*kind().journal.whole)->Close();
+    click(d.Command1);
+    EXPECT_EQ(dialog(), &d);
+    EXPECT_EQ(journal(), 0);
+    EXPECT_EQ(stockOf("P2"), 7);
+    // A second click of the button brings the same dialog forward, as typed.
+    click(w.Command5);
+    EXPECT_EQ(dialog(), &d);
+    EXPECT_EQ(d.Text6[0].Text(), "1");
+}
