@@ -92,7 +92,6 @@ public:
     void maintain_Data2_Click();
     void maintain_Data3_Click();
     // The commands that prepare data before they open a window.
-    void count_stock1_Click();
     void count_stock2_Click();
     void no_Sales_stock1_Click();
     void no_Sales_stock2_Click();

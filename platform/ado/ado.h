@@ -127,6 +127,11 @@ public:
     int State() const;  // adStateOpen / adStateClosed
     void Close();
     void Requery();     // runs the statement again; drops filter-independent pending grid edits
+    // Reads the current row's fields again from its table (another statement
+    // may have written it); the row keeps its place in the view and a pending
+    // program edit is dropped. A row the table no longer holds keeps its
+    // values. Raises without a current row.
+    void Resync();
 
     // ---- cursor (within the current filter and sort) ----
     long RecordCount() const;
