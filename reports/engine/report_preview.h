@@ -25,7 +25,7 @@
 //
 //     // reports/forms/print_rs2.cpp
 //     using namespace reports;
-//     static ReportSpec spec() {
+//     static ReportSpec values() {
 //         ReportSpec s = ListLayout::defaults();
 //         s.caption = "打印已销售产品统计";
 //         s.source = &buyRs;                              // the shared variable, read at each use
@@ -43,7 +43,7 @@
 //         s.moveNeedsRows = false;                        // the form's own guards
 //         return s;
 //     }
-//     print_rs2::print_rs2() : ListLayout("print_rs2", spec()) {}
+//     print_rs2::print_rs2() : ListLayout("print_rs2", values()) {}
 //
 //     // reports/forms/engine_reports.cpp
 //     forms::registerForm<print_rs2>("print_rs2");

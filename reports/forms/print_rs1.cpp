@@ -4,7 +4,7 @@ using namespace reports;
 
 namespace {
 
-ReportSpec spec() {
+ReportSpec values() {
     ReportSpec s = CustomerLayout::defaults();
     s.caption = "打印客户资料";
     s.source = &clientRs;
@@ -30,4 +30,4 @@ ReportSpec spec() {
 
 }  // namespace
 
-print_rs1::print_rs1() : CustomerLayout("print_rs1", spec()) {}
+print_rs1::print_rs1() : CustomerLayout("print_rs1", values()) {}

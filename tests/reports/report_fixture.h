@@ -26,6 +26,7 @@
 namespace reporttest {
 
 using testsupport::sqlText;
+using testsupport::RecordingAnswers;
 
 // A loaded window whose controls hold texts a report reads (the evaluation
 // window, the sales-line window...), under the name of the real one.
