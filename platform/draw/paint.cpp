@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPen>
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -19,7 +20,8 @@ struct MetricsEntry {
     QFont font;
     QFontMetricsF metrics;
     QHash<QString, double> widths;  // in device pixels
-    MetricsEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+    std::array<double, 128> ascii;  // one-character texts ("|" above all); negative: not measured
+    MetricsEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) { ascii.fill(-1); }
 };
 
 struct FontKey {
@@ -42,16 +44,25 @@ struct FontKeyHash {
 // a long report would otherwise grow it without end).
 constexpr qsizetype kMaxWidthsPerFont = 4096;
 
-MetricsEntry& entryFor(const FontSpec& spec, const QPaintDevice& device) {
+MetricsEntry& entryFor(const FontSpec& spec, const QPaintDevice& device, int dpiX) {
     static std::unordered_map<FontKey, std::unique_ptr<MetricsEntry>, FontKeyHash> cache;
-    FontKey key{spec, device.logicalDpiX()};
+    // A page applies one font to many texts in a row: the last entry first.
+    static FontKey lastKey;
+    static MetricsEntry* last = nullptr;
+    if (last && lastKey.dpiX == dpiX && lastKey.spec == spec) return *last;
+    FontKey key{spec, dpiX};
     auto it = cache.find(key);
     if (it == cache.end()) {
-        if (cache.size() > 256) cache.clear();
+        if (cache.size() > 256) {
+            cache.clear();
+            last = nullptr;
+        }
         it = cache.emplace(key, std::make_unique<MetricsEntry>(cachedFont(spec), const_cast<QPaintDevice*>(&device)))
                  .first;
     }
-    return *it->second;
+    lastKey = key;
+    last = it->second.get();
+    return *last;
 }
 
 }  // namespace
@@ -70,15 +81,24 @@ const QFont& cachedFont(const FontSpec& spec) {
 double pxPerMm(const QPaintDevice& device) { return device.logicalDpiX() / 25.4; }
 
 double textWidthOn(const QPaintDevice& device, const FontSpec& font, const QString& text) {
+    return textWidthOn(device, device.logicalDpiX(), font, text);
+}
+
+double textWidthOn(const QPaintDevice& device, int dpiX, const FontSpec& font, const QString& text) {
     if (text.isEmpty())
         return 0;
-    MetricsEntry& e = entryFor(font, device);
+    MetricsEntry& e = entryFor(font, device, dpiX);
+    if (text.size() == 1 && text.front().unicode() < 128) {
+        double& w = e.ascii[text.front().unicode()];
+        if (w < 0) w = e.metrics.horizontalAdvance(text);
+        return w * 25.4 / dpiX;
+    }
     auto it = e.widths.constFind(text);
     if (it == e.widths.constEnd()) {
         if (e.widths.size() >= kMaxWidthsPerFont) e.widths.clear();
         it = e.widths.insert(text, e.metrics.horizontalAdvance(text));
     }
-    return *it / pxPerMm(device);
+    return *it * 25.4 / dpiX;
 }
 
 void paintOp(QPainter& painter, const Op& op, double scale) {
@@ -93,7 +113,7 @@ void paintOp(QPainter& painter, const Op& op, double scale) {
         painter.drawLine(QPointF(op.x1 * scale, op.y1 * scale), QPointF(op.x2 * scale, op.y2 * scale));
         return;
     }
-    const MetricsEntry& e = entryFor(op.font, *painter.device());
+    const MetricsEntry& e = entryFor(op.font, *painter.device(), painter.device()->logicalDpiX());
     if (painter.font() != e.font) painter.setFont(e.font);
     painter.setPen(op.color);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
