@@ -17,6 +17,7 @@
 #include "platform/draw/paint.h"
 #include "reports/forms/print_rs2.h"
 #include "reports/forms/report_forms.h"
+#include "reports/forms/showprint_rs20.h"
 
 namespace {
 
@@ -96,8 +97,44 @@ void BM_plainPainterPage(benchmark::State& state) {
     }
 }
 
+// The scrap journal with 200,000 rows: ">>" to its last page beside page 1.
+struct Journal {
+    std::string path;
+    showprint_rs20* report = nullptr;
+    Journal() {
+        benchgen::Size size = benchgen::kShopSize;
+        size.journalRows = 200000;
+        path = benchgen::cachedDatabase(size);
+        forms::discardAll();
+        resetSharedRecordsets();
+        dbConnection.Open(path);
+        reopen_rs(noUseRs, "Select * From no_use_Bank");
+        reportTitle = "产 品 报 废 表";
+        reports::registerForms();
+        report = dynamic_cast<showprint_rs20*>(forms::load("showprint_rs20"));
+        if (!report) throw std::runtime_error("showprint_rs20 did not load");
+    }
+};
+
+Journal& journal() {
+    static Journal j;
+    return j;
+}
+
+void BM_journalPage1(benchmark::State& state) {
+    showprint_rs20& r = *journal().report;
+    for (auto _ : state) r.Command4_Click(0);  // "<<"
+}
+
+void BM_journalLastPage(benchmark::State& state) {
+    showprint_rs20& r = *journal().report;
+    for (auto _ : state) r.Command4_Click(3);  // ">>"
+}
+
 }  // namespace
 
+BENCHMARK(BM_journalPage1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_journalLastPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_printA_page1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_printA_page5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_previewPage)->Unit(benchmark::kMicrosecond);
@@ -110,6 +147,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    shop();  // made by the first benchmark; released at exit
     return 0;
 }
