@@ -139,6 +139,22 @@ TEST_F(ListReportTest, EightyRowsMakeTwoSheetsAndNoEmptyThird) {
     EXPECT_EQ(countOnSheet(2, "|"), 41 * 11);
 }
 
+TEST_F(ListReportTest, EightyOneRowsEndOnAThirdPageOfOneRow) {
+    lines(81);
+    print_rs2& r = report();
+    click(r.Command4[3]);
+    EXPECT_EQ(r.Text1[2].Text(), "第 3 页");
+    EXPECT_NE(canvas(r).findText("P81"), nullptr);
+    EXPECT_EQ(countText(canvas(r), "|"), 41 * 11);  // one row and 39 empty boxed rows
+    EXPECT_EQ(int(canvas(r).lines().size()), 1 + 1 + 1 + 39);
+    click(r.Command4[0]);
+    click(r.Command2);
+    EXPECT_EQ(printer->jobs(), std::vector<int>{3});
+    EXPECT_EQ(countOnSheet(3, "|"), 41 * 11);
+    EXPECT_EQ(countOnSheet(3, "P81"), 1);
+    EXPECT_EQ(footerOf(3), " 第 3 页");
+}
+
 TEST_F(ListReportTest, AThousandAndOnePagesGoAsTwoJobs) {
     lines(40020);
     print_rs2& r = report();
