@@ -164,7 +164,6 @@ void ReportPreview::buildWindow() {
     // the exact place it is scrolled to.
     Picture1.setMinimumSize(px(11655), px(6495));
     Picture2.setParent(&Picture1);
-    Picture2.setBackColor(QColor(Qt::white));
     Picture2.move(px(600), 0);
     auto* view = new QGridLayout;
     view->setSpacing(0);
