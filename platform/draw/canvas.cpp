@@ -109,6 +109,22 @@ void Canvas::setFontSize(double points) {
 }
 
 void Canvas::print(const QString& text, bool keepLine) {
+    // Nearly every text is one line.
+    if (!text.contains(QChar('\n')) && !text.contains(QChar('\r'))) {
+        double width = 0;
+        if (!text.isEmpty()) {
+            width = measureText(text);
+            aboutToDraw();
+            drawText(x_, y_, text, width);
+        }
+        if (keepLine) {
+            x_ += width;
+        } else {
+            x_ = 0;
+            y_ += lineHeightMm(font_);
+        }
+        return;
+    }
     QString rest = text;
     rest.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
     const QStringList parts = rest.split(QChar('\n'));

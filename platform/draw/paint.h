@@ -8,10 +8,16 @@
 
 namespace draw::detail {
 
+// The Qt font of a font setting, made once and kept.
+const QFont& cachedFont(const FontSpec& spec);
 // Device pixels in a millimetre of `device` (its logical resolution).
 double pxPerMm(const QPaintDevice& device);
-// Width of `text` in `font` measured on `device`, in millimetres.
+// Width of `text` in `font` measured on `device`, in millimetres (fonts,
+// their metrics and the widths of texts already measured are kept).
 double textWidthOn(const QPaintDevice& device, const FontSpec& font, const QString& text);
+// The same for a device whose logical resolution the caller already knows
+// (a widget asks its screen for it, which costs more than the measuring).
+double textWidthOn(const QPaintDevice& device, int logicalDpiX, const FontSpec& font, const QString& text);
 // Paints one text or line Op; `pxPerMm` converts millimetres to the
 // painter's device pixels. Width 1 is a hairline (one device dot).
 void paintOp(QPainter& painter, const Op& op, double pxPerMm);

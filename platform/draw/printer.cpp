@@ -3,6 +3,7 @@
 #include "platform/draw/paint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -21,9 +22,15 @@ void Printer::newPage() {
     home();
 }
 
-void Printer::endDoc() {
-    if (jobOpen_)
-        finishJob();
+void Printer::endDoc() { closeJob(true); }
+
+void Printer::abortDoc() { closeJob(false); }
+
+void Printer::closeJob(bool send) {
+    if (jobOpen_) {
+        if (send) finishJob();
+        else abandonJob();
+    }
     jobOpen_ = false;
     sheetPending_ = false;
     pagesInJob_ = 0;
@@ -62,11 +69,15 @@ double RecordingPrinter::measureText(const QString& text) const { return referen
 void RecordingPrinter::beginJob() { beginSheet(); }
 
 void RecordingPrinter::beginSheet() {
+    if (failOn_ > 0 && sheets_ + 1 == failOn_)
+        throw PrintError(failure_);
     ++sheets_;
     sheetOrientation_.push_back(orientation());
 }
 
 void RecordingPrinter::finishJob() { jobs_.push_back(pagesInJob()); }
+
+void RecordingPrinter::abandonJob() { aborted_.push_back(pagesInJob()); }
 
 // ---- QtPrinter ----
 
@@ -81,12 +92,14 @@ QMarginsF pdfMargins(int orientation) {
 
 }  // namespace
 
-QtPrinter::QtPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+QtPrinter::QtPrinter() : owned_(std::make_unique<QPrinter>(QPrinter::HighResolution)), printer_(owned_.get()) {
     printer_->setPageOrientation(QPageLayout::Portrait);
 }
 
+QtPrinter::QtPrinter(QPrinter& shared) : printer_(&shared) {}
+
 QtPrinter::QtPrinter(const QString& pdfPath)
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), pdfPath_(pdfPath) {
+    : owned_(std::make_unique<QPrinter>(QPrinter::HighResolution)), printer_(owned_.get()), pdfPath_(pdfPath) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setPageSize(QPageSize(QPageSize::A4));
     printer_->setPageOrientation(QPageLayout::Portrait);
@@ -126,7 +139,7 @@ QString QtPrinter::jobFileName() const {
 void QtPrinter::beginJob() {
     if (toPdf())
         printer_->setOutputFileName(jobFileName());
-    if (!painter_.begin(printer_.get())) {
+    if (!painter_.begin(printer_)) {
         throw PrintError(toPdf() ? "无法写入文件 " + printer_->outputFileName().toStdString()
                                  : std::string("打印机无法开始打印"));
     }
@@ -142,6 +155,12 @@ void QtPrinter::finishJob() {
     if (toPdf())
         written_ << printer_->outputFileName();
     ++jobCount_;
+}
+
+void QtPrinter::abandonJob() {
+    printer_->abort();
+    if (painter_.isActive()) painter_.end();
+    if (toPdf()) QFile::remove(printer_->outputFileName());
 }
 
 void QtPrinter::drawText(double x, double y, const QString& text, double widthMm) {

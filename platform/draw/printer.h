@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace draw {
@@ -35,6 +36,9 @@ public:
     // EndDoc: releases the sheets drawn since the last EndDoc as one job;
     // the position is (0, 0). The next drawing opens a new job.
     void endDoc();
+    // KillDoc: abandons the job in progress (after a failure): what was drawn
+    // since the last EndDoc is not sent; the position is (0, 0).
+    void abortDoc();
 
     bool jobOpen() const { return jobOpen_; }
     // Sheets started in the current job so far (0 when no job is open).
@@ -49,8 +53,10 @@ protected:
     virtual void beginJob() = 0;   // first sheet of a job
     virtual void beginSheet() = 0; // every later sheet
     virtual void finishJob() = 0;
+    virtual void abandonJob() = 0;
 
 private:
+    void closeJob(bool send);
     int orientation_ = Portrait;
     bool jobOpen_ = false;
     bool sheetPending_ = false;
@@ -71,8 +77,17 @@ public:
     const Recording& recording() const { return rec_; }
     // Sheets of every job ended with EndDoc, in order.
     const std::vector<int>& jobs() const { return jobs_; }
-    // Sheets started over all jobs (ended or not).
+    // Sheets of every job abandoned with abortDoc, in order; they were never sent.
+    const std::vector<int>& abortedJobs() const { return aborted_; }
+    // Sheets started over all jobs (ended, aborted or open).
     int sheetCount() const { return sheets_; }
+    // Makes the printer fail, as a printer that jams or goes away does: the
+    // start of sheet `sheet` (counted over all jobs from 1) raises a PrintError
+    // with this description. 0 never fails.
+    void failOnSheet(int sheet, std::string description = "打印机出错") {
+        failOn_ = sheet;
+        failure_ = std::move(description);
+    }
     // The orientation each sheet was started with, from sheet 1.
     const std::vector<int>& sheetOrientations() const { return sheetOrientation_; }
 
@@ -83,11 +98,15 @@ protected:
     void beginJob() override;
     void beginSheet() override;
     void finishJob() override;
+    void abandonJob() override;
 
 private:
     double w_, h_;
     Recording rec_;
     std::vector<int> jobs_;
+    std::vector<int> aborted_;
+    int failOn_ = 0;
+    std::string failure_;
     std::vector<int> sheetOrientation_;
     int sheets_ = 0;
 };
@@ -102,6 +121,9 @@ public:
     QtPrinter();
     // A PDF file at `pdfPath`.
     explicit QtPrinter(const QString& pdfPath);
+    // The program's own QPrinter (the one the printer set-up dialog edits),
+    // which the caller keeps; printing goes to the printer chosen there.
+    explicit QtPrinter(QPrinter& shared);
     ~QtPrinter() override;
 
     // Whether the machine has a printer to print on.
@@ -125,12 +147,14 @@ protected:
     void beginJob() override;
     void beginSheet() override;
     void finishJob() override;
+    void abandonJob() override;
 
 private:
     QString jobFileName() const;
     QRectF paintRectMm() const;
 
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> owned_;
+    QPrinter* printer_ = nullptr;
     QPainter painter_;
     QString pdfPath_;
     QStringList written_;

@@ -14,7 +14,28 @@ ScreenCanvas::ScreenCanvas(QWidget* parent) : QWidget(parent), backColor_(palett
     heightMm_ = pxToMm(height());
 }
 
-double ScreenCanvas::pxPerMm() const { return detail::pxPerMm(*this); }
+int ScreenCanvas::dpiX() const {
+    if (dpiX_ <= 0) dpiX_ = logicalDpiX();
+    return dpiX_;
+}
+
+double ScreenCanvas::pxPerMm() const { return dpiX() / 25.4; }
+
+void ScreenCanvas::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    dpiX_ = 0;
+}
+
+void ScreenCanvas::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    dpiX_ = 0;
+}
+
+void ScreenCanvas::scheduleUpdate() {
+    if (updatePending_) return;
+    updatePending_ = true;
+    update();
+}
 
 int ScreenCanvas::mmToPx(double mm) const { return int(std::lround(mm * pxPerMm())); }
 
@@ -41,6 +62,7 @@ void ScreenCanvas::setBackColor(const QColor& color) {
 QSize ScreenCanvas::sizeHint() const { return QSize(mmToPx(widthMm_), mmToPx(heightMm_)); }
 
 void ScreenCanvas::paintEvent(QPaintEvent* event) {
+    updatePending_ = false;
     QPainter painter(this);
     painter.fillRect(event->rect(), backColor_);
     const double scale = pxPerMm();
@@ -50,19 +72,19 @@ void ScreenCanvas::paintEvent(QPaintEvent* event) {
 
 void ScreenCanvas::clearSurface() {
     rec_.clear();
-    update();
+    scheduleUpdate();
 }
 
 void ScreenCanvas::drawText(double x, double y, const QString& text, double widthMm) {
     rec_.ops.push_back(textOp(x, y, text, widthMm));
-    update();
+    scheduleUpdate();
 }
 
 void ScreenCanvas::drawLine(double x1, double y1, double x2, double y2) {
     rec_.ops.push_back(lineOp(x1, y1, x2, y2));
-    update();
+    scheduleUpdate();
 }
 
-double ScreenCanvas::measureText(const QString& text) const { return detail::textWidthOn(*this, font(), text); }
+double ScreenCanvas::measureText(const QString& text) const { return detail::textWidthOn(*this, dpiX(), font(), text); }
 
 }  // namespace draw

@@ -39,6 +39,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     void clearSurface() override;
     void drawText(double x, double y, const QString& text, double widthMm) override;
@@ -46,6 +48,12 @@ protected:
     double measureText(const QString& text) const override;
 
 private:
+    // The screen's resolution, asked once and again when the widget is shown
+    // or its screen changes (asking costs more than drawing a text).
+    int dpiX() const;
+    void scheduleUpdate();
+    mutable int dpiX_ = 0;
+    bool updatePending_ = false;
     Recording rec_;
     QColor backColor_;
     double widthMm_ = 0, heightMm_ = 0;  // as set, so ScaleWidth keeps its decimals

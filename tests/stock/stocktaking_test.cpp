@@ -1,5 +1,7 @@
 // The stocktaking sheet: made from the register or continued, counted in
 // the grid, saved and cancelled, cleared, searched and shown whole.
+#include "reports/forms/report_forms.h"
+#include "reports/forms/showprint_rs17.h"
 #include "tests/stock/stock_fixture.h"
 
 using namespace stocktest;
@@ -127,7 +129,8 @@ TEST_F(StockTest, ClearingTheCountsTouchesOnlyTheRowsFound) {
 }
 
 TEST_F(StockTest, TheSheetFromTheMenuWithItsToolbar) {
-    for (const char* n : {"searchFm1", "orderFm1", "showprint_rs17"}) registerProbe(n);
+    for (const char* n : {"searchFm1", "orderFm1"}) registerProbe(n);
+    reports::registerJournalReports();
     start();
     choose("count_stock2");  // the delivered sheet is empty
     stock_CountFm1& w = window<stock_CountFm1>();
@@ -138,8 +141,14 @@ TEST_F(StockTest, TheSheetFromTheMenuWithItsToolbar) {
     toolbar(4);
     EXPECT_TRUE(shownWindows().empty());
     toolbar(6);  // an empty preview
-    EXPECT_TRUE(wasShown("showprint_rs17"));
+    auto* report = forms::find<showprint_rs17>();
+    ASSERT_NE(report, nullptr);
     EXPECT_EQ(reportTitle, "库 存 盘 点");
+    EXPECT_EQ(report->Text1[2].Text(), "第 0 页");
+    EXPECT_TRUE(mainWindow->isHidden());
+    report->menuItem("exit")->trigger();
+    settle();
+    EXPECT_FALSE(mainWindow->isHidden());
     // A typed date reaches the report's header.
     w.Text2.setText("2004-1-1");
     EXPECT_EQ(vb::textOf(journalStart), "2004-1-1");
@@ -173,4 +182,62 @@ TEST_F(StockTest, TheMenuContinuesAMissingSheetAsAnEmptyOne) {
     click(w.Command7);
     click(w.Command2);
     w.Command1_Click(2);
+}
+
+TEST_F(StockTest, TheSheetPrintsWithTheCountTypedInTheGrid) {
+    std::string sql = "BEGIN;";
+    for (int i = 1; i <= 90; ++i) {
+        char no[16];
+        std::snprintf(no, sizeof no, "P%03d", i);
+        sql += "INSERT INTO productTable (日期, 产品编号, 品名, 数量, 成本, 单价) VALUES ('2004-03-01', '" + std::string(no) +
+               "', '品', 5, 1, 2);";
+    }
+    db.exec(sql + "COMMIT;");
+    reports::registerJournalReports();
+    auto printer = std::make_shared<draw::RecordingPrinter>();
+    reports::setPrinterProvider([printer] { return printer; });
+    productRegisterFm1& r = openRegister();
+    click(r.Command13);
+    stock_CountFm1& w = window<stock_CountFm1>();
+    w.Text2.setText("2004-1-1");
+    w.Text3.setText("2004-3-1");
+    QAbstractItemModel* m = w.DataGrid1.model();
+    const int counted = stockCountRs->fieldIndex("实物数");
+    ASSERT_TRUE(m->setData(m->index(0, counted), "4", Qt::EditRole));  // typed, not saved
+    const std::string first = vb::trimmedText(stockCountRs->cell(0, stockCountRs->fieldIndex("产品编号")));
+    w.data_print();
+    settle();
+    auto* report = forms::find<showprint_rs17>();
+    ASSERT_NE(report, nullptr);
+    const draw::Recording& rec = report->Picture2.recording();
+    const draw::Op* title = rec.findText("库 存 盘 点");
+    ASSERT_NE(title, nullptr);
+    EXPECT_DOUBLE_EQ(title->x1, report->charWidth + 115);
+    EXPECT_DOUBLE_EQ(title->y1, 10);
+    EXPECT_EQ(rec.textAt(20, 20)->text, "时间：2004-1-1/2004-3-1");
+    const double tx = report->charWidth + 15;
+    const double row1 = 25 + draw::lineHeightMm({"黑体", 10});
+    EXPECT_EQ(rec.textAt(tx + 1, row1)->text, "2004-3-1");
+    EXPECT_EQ(rec.textAt(tx + 22, row1)->text.toStdString(), first);
+    EXPECT_EQ(rec.textAt(tx + 206, row1)->text, "4");  // the count as typed
+    EXPECT_EQ(report->Text5.Text(), "40");
+    EXPECT_NE(rec.findText(" 第 1 页"), nullptr);
+    report->Command4[2].click();
+    report->Command4[2].click();
+    EXPECT_EQ(report->Text1[2].Text(), "第 3 页");
+    int bars = 0;
+    for (const draw::Op& op : report->Picture2.recording().ops)
+        if (op.kind == draw::Op::Kind::Text && op.text == "|") ++bars;
+    EXPECT_EQ(bars, 41 * 11);  // heading, 10 rows and 30 empty boxes
+    EXPECT_NE(report->Picture2.recording().findText("P090"), nullptr);
+    // The hidden sheet's grid did not move the report off its last row.
+    EXPECT_EQ(stockCountRs->AbsolutePosition(), 90);
+    report->Command2.click();
+    EXPECT_EQ(printer->jobs(), std::vector<int>{1});
+    report->menuItem("exit")->trigger();
+    settle();
+    EXPECT_TRUE(stockCountRs->hasPendingBatch());
+    EXPECT_EQ(m->index(0, counted).data().toString().toStdString(), "4");
+    EXPECT_EQ(forms::find("showprint_rs17"), nullptr);
+    reports::setPrinterProvider(nullptr);
 }

@@ -1,0 +1,9 @@
+#pragma once
+// The customer report "打印客户资料": the evaluation window's customers with
+// its period and totals in the header line.
+#include "reports/engine/report_preview.h"
+
+class print_rs1 : public reports::CustomerLayout {
+public:
+    print_rs1();
+};
