@@ -1,0 +1,13 @@
+#pragma once
+// The stock-in journal "产品入库清单打印": the journal productBankRs holds,
+// under the period the journal window shows.
+#include "reports/forms/showprint_rs3.h"
+
+class showprint_rs15 : public showprint_rs3 {
+public:
+    showprint_rs15();
+    static reports::ReportSpec values();
+
+protected:
+    showprint_rs15(std::string name, reports::ReportSpec spec) : showprint_rs3(std::move(name), std::move(spec)) {}
+};
