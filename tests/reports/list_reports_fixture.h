@@ -2,6 +2,7 @@
 // What the tests of the sales-list, stock-list, stock-in and statistics
 // reports share: the windows whose controls they read as stand-ins, the
 // hand-over globals, and purchase lines, products and salesmen to page.
+#include <QTest>
 #include <algorithm>
 
 #include "tests/reports/report_fixture.h"
@@ -52,6 +53,21 @@ protected:
         db.exec(rows(n) +
                 " INSERT INTO clientTable (客户编号, 单位名称, 业务员编号, 消费合计, 购买数, 差额利润) SELECT 'C' || i, "
                 "'单位' || i, 'S' || i, 1000 + i, i, i FROM k");
+    }
+
+    // The window becomes the active window of the program.
+    void activate(QWidget& w) {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        (void)QTest::qWaitForWindowActive(&w, 1000);
+        settle();
+    }
+    // Another window of the program comes to the front, then the report again.
+    void leaveAndComeBack(QWidget& report) {
+        auto& other = controlSource("manualFm1", {});
+        other.show();
+        activate(other);
+        activate(report);
     }
 
     // The text whose top-left corner is at (x, y) on a printed sheet, or "".
