@@ -31,7 +31,6 @@ struct Shop {
         report = dynamic_cast<print_rs2*>(forms::load("print_rs2"));
         if (!report) throw std::runtime_error("print_rs2 did not load");
     }
-    ~Shop() { forms::discardAll(); }
 };
 
 Shop& shop() {
@@ -212,5 +211,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    forms::discardAll();  // while the application still runs
+    resetSharedRecordsets();
     return 0;
 }

@@ -22,18 +22,15 @@ void Printer::newPage() {
     home();
 }
 
-void Printer::endDoc() {
-    if (jobOpen_)
-        finishJob();
-    jobOpen_ = false;
-    sheetPending_ = false;
-    pagesInJob_ = 0;
-    home();
-}
+void Printer::endDoc() { closeJob(true); }
 
-void Printer::abortDoc() {
-    if (jobOpen_)
-        abandonJob();
+void Printer::abortDoc() { closeJob(false); }
+
+void Printer::closeJob(bool send) {
+    if (jobOpen_) {
+        if (send) finishJob();
+        else abandonJob();
+    }
     jobOpen_ = false;
     sheetPending_ = false;
     pagesInJob_ = 0;

@@ -56,6 +56,7 @@ protected:
     virtual void abandonJob() = 0;
 
 private:
+    void closeJob(bool send);
     int orientation_ = Portrait;
     bool jobOpen_ = false;
     bool sheetPending_ = false;

@@ -164,7 +164,6 @@ void ReportPreview::buildWindow() {
     // the exact place it is scrolled to.
     Picture1.setMinimumSize(px(11655), px(6495));
     Picture2.setParent(&Picture1);
-    Picture2.setBackColor(QColor(Qt::white));
     Picture2.move(px(600), 0);
     auto* view = new QGridLayout;
     view->setSpacing(0);
@@ -268,12 +267,9 @@ void ReportPreview::Form_Load() {
     // the error is shown here (the openers pass load errors over) and the
     // main window stays as it is.
     if (!sourceOpen()) {
-        try {
-            forms::raise(vb::err::ObjectClosed, "对象关闭时，不允许操作。");
-        } catch (const vb::VbError& e) {
-            forms::MsgBox(e.description(), forms::vbOKOnly, "信息提示");
-            throw;
-        }
+        const vb::VbError closed(vb::err::ObjectClosed, "对象关闭时，不允许操作。");
+        forms::MsgBox(closed.description(), forms::vbOKOnly, "信息提示");
+        throw closed;
     }
     // The canvas at its load size (the page size of its orientation from the
     // first drawing on), the box list and the scroll bars.

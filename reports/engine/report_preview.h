@@ -388,7 +388,10 @@ protected:
 };
 
 // PortraitLayout: the portrait table 160 mm wide, 65 rows a page, printed
-// footers at 98 mm, five font slots, the title moving by charWidth.
+// footers at 98 mm, five font slots, the title moving by charWidth, "返回"
+// named exit. A header line, where a form has one, lies as the customer
+// layout's (items at headerX + offset, Y = headerY + 17) unless the form sets
+// its placement, yBase and load positions.
 class PortraitLayout : public ReportPreview {
 public:
     static ReportSpec defaults();

@@ -2,6 +2,9 @@
 #include "platform/draw/canvas.h"
 #include "platform/draw/fonts.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using draw::FontSpec;
@@ -163,6 +166,43 @@ TEST(Fonts, ChineseNamesMapToInstalledCjkFonts) {
     EXPECT_TRUE(hei.contains("Sans", Qt::CaseInsensitive) || hei.contains("Hei", Qt::CaseInsensitive)) << hei.toStdString();
     EXPECT_NE(hei, song);
     EXPECT_TRUE(song.contains("CJK") || song.contains("Han") || song.contains("Ming")) << song.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The width of a text measured directly with Qt on the recording device (1200 dpi).
+double measuredAfresh(const draw::FontSpec& font, const QString& text) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+    device.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+    return QFontMetricsF(font.toQFont(), &device).horizontalAdvance(text) / (device.logicalDpiX() / 25.4);
+}
+
+TEST(Canvas, KeptWidthsAreTheWidthsMeasuredAfresh) {
+    // Widths are kept per font and device; a text measured again, in another
+    // font between, or a one-character text, gives what a fresh measure gives.
+    draw::RecordingCanvas c;
+    const draw::FontSpec song{QStringLiteral("宋体"), 10};
+    const draw::FontSpec hei{QStringLiteral("黑体"), 12, true};
+    c.setFont(song);
+    const double first = c.textWidth(QStringLiteral("产品编号"));
+    const double bar = c.textWidth(QStringLiteral("|"));
+    c.setFont(hei);
+    const double bold = c.textWidth(QStringLiteral("产品编号"));
+    EXPECT_GT(bold, first);
+    EXPECT_NE(c.textWidth(QStringLiteral("|")), 0);
+    c.setFont(song);
+    EXPECT_DOUBLE_EQ(c.textWidth(QStringLiteral("产品编号")), first);
+    EXPECT_DOUBLE_EQ(c.textWidth(QStringLiteral("|")), bar);
+    EXPECT_NEAR(first, measuredAfresh(song, QStringLiteral("产品编号")), 1e-9);
+    EXPECT_NEAR(bar, measuredAfresh(song, QStringLiteral("|")), 1e-9);
+    EXPECT_NEAR(bold, measuredAfresh(hei, QStringLiteral("产品编号")), 1e-9);
+    // Many distinct texts (more than are kept) still measure right.
+    for (int i = 0; i < 5000; ++i) c.textWidth(QString::number(i));
+    EXPECT_DOUBLE_EQ(c.textWidth(QStringLiteral("产品编号")), first);
+    EXPECT_NEAR(c.textWidth(QStringLiteral("12")), measuredAfresh(song, QStringLiteral("12")), 1e-9);
 }
 
 }  // namespace

@@ -104,4 +104,69 @@ TEST(QtPrinter, AnUnwritablePathIsAPrintError) {
     EXPECT_FALSE(p.jobOpen());
 }
 
+TEST(RecordingPrinter, AnAbandonedJobIsKeptApartAndSendsNothing) {
+    RecordingPrinter p;
+    p.print("page 1");
+    p.newPage();
+    p.print("page 2");
+    p.abortDoc();
+    EXPECT_FALSE(p.jobOpen());
+    EXPECT_TRUE(p.jobs().empty());
+    EXPECT_EQ(p.abortedJobs(), std::vector<int>{2});
+    EXPECT_EQ(p.currentY(), 0);
+    p.abortDoc();  // nothing open: nothing more
+    EXPECT_EQ(p.abortedJobs().size(), 1u);
+    p.print("again");
+    p.endDoc();
+    EXPECT_EQ(p.jobs(), std::vector<int>{1});
+}
+
+TEST(RecordingPrinter, FailsAtTheSheetItWasToldToFailOn) {
+    RecordingPrinter p;
+    p.failOnSheet(2, "卡纸");
+    p.print("sheet 1");
+    p.newPage();
+    try {
+        p.print("sheet 2");
+        ADD_FAILURE() << "no failure";
+    } catch (const draw::PrintError& e) {
+        EXPECT_STREQ(e.what(), "卡纸");
+    }
+    EXPECT_TRUE(p.jobOpen());
+    EXPECT_EQ(p.recording().findText("sheet 2"), nullptr);
+    p.abortDoc();
+    EXPECT_EQ(p.abortedJobs(), std::vector<int>{1});
+}
+
+TEST(QtPrinter, PrintsOnAQPrinterItSharesAndAnAbandonedJobLeavesItUsable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.pdf");
+    QPrinter shared(QPrinter::HighResolution);
+    shared.setOutputFormat(QPrinter::PdfFormat);
+    shared.setOutputFileName(path);
+    {
+        QtPrinter p(shared);
+        p.setOrientation(Printer::Landscape);
+        EXPECT_EQ(shared.pageLayout().orientation(), QPageLayout::Landscape);
+        p.print("abandoned");
+        p.abortDoc();
+        EXPECT_FALSE(p.jobOpen());
+        p.print("sent");
+        p.newPage();
+        p.print("sent 2");
+        p.endDoc();
+    }
+    EXPECT_EQ(pdfPageCount(path), 2);  // the shared printer outlives the backend
+    EXPECT_EQ(shared.outputFileName(), path);
+}
+
+TEST(QtPrinter, AnAbandonedPdfJobLeavesNoFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gone.pdf");
+    QtPrinter p(path);
+    p.print("x");
+    p.abortDoc();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 }  // namespace

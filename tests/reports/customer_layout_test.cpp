@@ -156,10 +156,10 @@ TEST_F(CustomerReportTest, MovesBoxWidthsAndTheTitle) {
     print_rs1& r = report();
     const double tx = 18;
     // No option chosen: nothing moves, nothing is redrawn.
-    const int clears = 0;
-    (void)clears;
+    r.Picture2.print(QStringLiteral("marker"));
     click(r.Command5);
     EXPECT_DOUBLE_EQ(r.tableX, tx);
+    EXPECT_NE(canvas(r).findText("marker"), nullptr);
     r.Option2.setValue(true);
     click(r.Command5);
     EXPECT_DOUBLE_EQ(r.titleX, 2);
@@ -206,9 +206,15 @@ TEST_F(CustomerReportTest, FontsTitleAndTheirCancels) {
     const auto lines = canvas(r).lines();
     EXPECT_EQ(lines.back().color, QColor(255, 0, 0));
     // Cancel in 内容字符 redraws unchanged; in 标题字符 leaves the canvas alone.
+    r.Picture2.print(QStringLiteral("marker"));
     script.expectFontCancel();
     trigger(r, "wContent");
     EXPECT_EQ(canvas(r).findText("联系1")->font.size, 14);
+    EXPECT_EQ(canvas(r).findText("marker"), nullptr);
+    r.Picture2.print(QStringLiteral("marker"));
+    script.expectFontCancel();
+    trigger(r, "sTitle");
+    EXPECT_NE(canvas(r).findText("marker"), nullptr);
     // The first OK in the title dialog gives a regular title (the dialog is preset with name and size only).
     forms::FontChoice asPreset;
     asPreset.name = "黑体";

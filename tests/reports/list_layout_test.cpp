@@ -99,7 +99,9 @@ TEST_F(ListReportTest, ThePageButtonsAndRowsPerPage) {
     EXPECT_EQ(r.Text1[0].Text(), "终止页：41");
     // 左移 with no option redraws unchanged; with 表头位移 the five items move together.
     const int before = int(canvas(r).ops.size());
+    r.Picture2.print(QStringLiteral("marker"));
     click(r.Command5);
+    EXPECT_EQ(canvas(r).findText("marker"), nullptr);
     EXPECT_EQ(int(canvas(r).ops.size()), before);
     r.Option3.setValue(true);
     click(r.Command7);
@@ -107,8 +109,10 @@ TEST_F(ListReportTest, ThePageButtonsAndRowsPerPage) {
     EXPECT_EQ(canvas(r).textAt(21, 19)->text, "时间：2004-1-5/2004-9-8");
     EXPECT_EQ(canvas(r).textAt(231, 19)->text, "客户数：12");
     // A cancelled font dialog leaves the page alone in this layout.
+    r.Picture2.print(QStringLiteral("marker"));
     script.expectFontCancel();
     trigger(r, "wContent");
+    EXPECT_NE(canvas(r).findText("marker"), nullptr);
 }
 
 TEST_F(ListReportTest, PrintingARangeFromTheShownPage) {
@@ -137,6 +141,22 @@ TEST_F(ListReportTest, EightyRowsMakeTwoSheetsAndNoEmptyThird) {
     EXPECT_EQ(printer->jobs(), std::vector<int>{2});
     EXPECT_EQ(printer->sheetCount(), 2);
     EXPECT_EQ(countOnSheet(2, "|"), 41 * 11);
+}
+
+TEST_F(ListReportTest, EightyOneRowsEndOnAThirdPageOfOneRow) {
+    lines(81);
+    print_rs2& r = report();
+    click(r.Command4[3]);
+    EXPECT_EQ(r.Text1[2].Text(), "第 3 页");
+    EXPECT_NE(canvas(r).findText("P81"), nullptr);
+    EXPECT_EQ(countText(canvas(r), "|"), 41 * 11);  // one row and 39 empty boxed rows
+    EXPECT_EQ(int(canvas(r).lines().size()), 1 + 1 + 1 + 39);
+    click(r.Command4[0]);
+    click(r.Command2);
+    EXPECT_EQ(printer->jobs(), std::vector<int>{3});
+    EXPECT_EQ(countOnSheet(3, "|"), 41 * 11);
+    EXPECT_EQ(countOnSheet(3, "P81"), 1);
+    EXPECT_EQ(footerOf(3), " 第 3 页");
 }
 
 TEST_F(ListReportTest, AThousandAndOnePagesGoAsTwoJobs) {
@@ -284,9 +304,9 @@ TEST_F(OrderReportTest, MovesNeedRowsAndAnOptionAndUnloadClosesTheOpenState) {
     EXPECT_EQ(canvas(r).textAt(220, 24)->text, "合计金额：880");
     r.Option3.setAutoExclusive(false);
     r.Option3.setValue(false);
-    const int before = int(canvas(r).ops.size());
+    r.Picture2.print(QStringLiteral("marker"));
     click(r.Command5);  // no option: nothing, no redraw
-    EXPECT_EQ(int(canvas(r).ops.size()), before);
+    EXPECT_NE(canvas(r).findText("marker"), nullptr);
     // Five lines print as one page with 35 empty boxed rows.
     click(r.Command2);
     EXPECT_EQ(printer->jobs(), std::vector<int>{1});

@@ -1,0 +1,111 @@
+// The engine's forms opened by the windows that open them in the program:
+// the sales-line window's print_rs2 (its date boxes and totals in the header),
+// the order-lines window's showprint_rs22 (the chosen order) and the turnover
+// window's print_rs_statistic (the title its statistics set).
+#include "analysis/saleroom_statistic.h"
+#include "analysis/statisticFm2.h"
+#include "analysis/tempTable2Fm22.h"
+#include "reports/forms/print_rs2.h"
+#include "reports/forms/print_rs_statistic.h"
+#include "reports/forms/report_forms.h"
+#include "reports/forms/showprint_rs22.h"
+#include "tests/analysis/views_fixture.h"
+
+namespace {
+
+class ReportsFromTheirWindows : public viewstest::ViewsTest {
+protected:
+    std::shared_ptr<draw::RecordingPrinter> printer = std::make_shared<draw::RecordingPrinter>();
+    void SetUp() override {
+        ViewsTest::SetUp();
+        registerTurnoverForms();
+        reports::registerForms();
+        auto p = printer;
+        reports::setPrinterProvider([p] { return p; });
+    }
+    void TearDown() override {
+        reports::setPrinterProvider(nullptr);
+        ViewsTest::TearDown();
+    }
+    void seed() {
+        addClient("C1", "甲公司", "张三");
+        addClient("C2", "乙公司", "李四");
+        for (int i = 1; i <= 45; ++i)
+            addLine({i <= 43 ? "O1" : "O2", "C1", "P" + std::to_string(i), "2004-05-0" + std::to_string(i % 9 + 1),
+                     2, 20, 4});
+        addLine({"O3", "C2", "P1", "2004-01-02", 1, 7.5, 1.5});
+    }
+};
+
+TEST_F(ReportsFromTheirWindows, TheSalesLineWindowsReportReadsItsBoxesAndTotals) {
+    seed();
+    start();
+    choose("show_sales");
+    statisticFm2& w = window<statisticFm2>();
+    toolbar(6);
+    auto* r = forms::find<print_rs2>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(mainWindow->isHidden());
+    const draw::Recording& rec = r->Picture2.recording();
+    ASSERT_NE(rec.textAt(20, 20), nullptr);
+    EXPECT_EQ(rec.textAt(20, 20)->text.toStdString(), "时间：" + w.Text2.Text() + "/" + w.Text3.Text());
+    EXPECT_EQ(rec.textAt(90, 20)->text.toStdString(), "营业额：" + w.Label5.Caption());
+    EXPECT_EQ(rec.textAt(230, 20)->text.toStdString(), "客户数：" + w.Label11.Caption());
+    EXPECT_EQ(r->Text1[0].Text(), "终止页：2");
+    r->menuItem("return")->trigger();
+    settle();
+    EXPECT_FALSE(mainWindow->isHidden());
+    EXPECT_EQ(active(), "statisticFm2");
+    EXPECT_EQ(buyRs->PageSize(), 40);  // the page size stays on the recordset
+}
+
+TEST_F(ReportsFromTheirWindows, TheOrderLinesWindowsReportShowsTheChosenOrder) {
+    seed();
+    start();
+    choose("show_whole_client");
+    clientRs->MoveFirst();
+    choose("show_one_client2");
+    auto& chooser = dialog<order_Form_NumFm1>();
+    ASSERT_GE(chooser.List1.ListCount(), 1);
+    chooser.List1.setListIndex(0);
+    chooser.Command1.click();
+    settle();
+    ASSERT_EQ(active(), "tempTable2Fm22");
+    const std::string order = currentOrderNo;
+    toolbar(6);
+    auto* r = forms::find<showprint_rs22>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->titleText, "订单号：" + order);
+    const draw::Recording& rec = r->Picture2.recording();
+    ASSERT_NE(rec.textAt(80, 25), nullptr);
+    EXPECT_EQ(rec.textAt(80, 25)->text.toStdString(), "单位名称：甲公司");
+    EXPECT_EQ(rec.textAt(170, 25)->text.toStdString(), "合计件数：" + vb::numText(printQuantity));
+    EXPECT_EQ(r->Text5.Text(), "40");
+    EXPECT_EQ(r->Text1[0].Text(), "终止页：" + std::to_string(buyRs->PageCount()));
+    r->Command2.click();
+    EXPECT_EQ(printer->jobs().size(), 1u);
+    r->menuItem("return")->trigger();
+    settle();
+    EXPECT_EQ(openState, "Close");
+    EXPECT_FALSE(mainWindow->isHidden());
+    EXPECT_EQ(active(), "tempTable2Fm22");
+}
+
+TEST_F(ReportsFromTheirWindows, TheTurnoverWindowsReportCarriesTheTitleOfItsStatistics) {
+    seed();
+    start();
+    choose("count_Month");
+    toolbar(6);
+    auto* r = forms::find<print_rs_statistic>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->titleText, "营 业 额 统 计(按月)");
+    EXPECT_NE(r->Picture2.recording().findText("营 业 额 统 计(按月)"), nullptr);
+    const std::string firstKey = vb::trimmedText(saleRs->cell(0, saleRs->fieldIndex("日期")));
+    EXPECT_NE(r->Picture2.recording().findText(QString::fromStdString(firstKey)), nullptr) << firstKey;
+    EXPECT_TRUE(mainWindow->isHidden());
+    r->menuItem("exit")->trigger();
+    settle();
+    EXPECT_FALSE(mainWindow->isHidden());
+}
+
+}  // namespace
