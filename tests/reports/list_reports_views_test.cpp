@@ -1,9 +1,11 @@
 // The statistics reports opened from the views that open them in the program:
 // the sales window's period report print_rs9, the salesman view's print_rs_sum
-// and the one-customer lines' showprint_rs6, each reading its window's boxes.
+// the one-customer lines' showprint_rs6 and the one-customer statistics'
+// print_rs_single, each reading its window's boxes.
 #include "analysis/statisticFm2.h"
 #include "analysis/statisticFm3.h"
 #include "analysis/tempTable2Fm2.h"
+#include "analysis/tempTable3Fm3.h"
 #include "analysis/userInfoFm1.h"
 #include "reports/engine/report_preview.h"
 #include "reports/forms/report_forms.h"
@@ -101,6 +103,26 @@ TEST_F(ListReportsFromViews, OneCustomersLinesOpenTheShoppingList) {
     EXPECT_EQ(at(r, 180, 27).toStdString(), "合计件数：" + t.Label8.Caption());
     EXPECT_EQ(at(r, 220, 27).toStdString(), "合计金额：" + vb::numText(vb::Val(t.Label2.Caption())));
     back(r, "exit", "tempTable2Fm2");
+}
+
+TEST_F(ListReportsFromViews, OneCustomersStatisticsOpenTheirReportTitledAfterTheWindow) {
+    seed();
+    start();
+    choose("show_whole_client");
+    clickRow(window<userInfoFm1>().DataGrid1, 0);
+    clientRs->setAbsolutePosition(1);
+    choose("statistic_one_client");
+    tempTable3Fm3& t = window<tempTable3Fm3>();
+    const std::string caption = t.Caption();
+    ASSERT_GE(vb::Len(caption), 2);
+    ReportPreview& r = print("print_rs_single");
+    EXPECT_TRUE(mainWindow->isHidden());
+    EXPECT_EQ(r.Caption(), caption);
+    EXPECT_EQ(r.titleText, vb::Left(caption, vb::Len(caption) - 2) + "清单");
+    EXPECT_EQ(at(r, 20, 20).toStdString(), "时间：" + t.Text2.Text() + "/" + t.Text3.Text());
+    EXPECT_EQ(at(r, 90, 20).toStdString(), "消费合计：" + t.Label2.Caption());
+    EXPECT_EQ(at(r, 190, 20).toStdString(), "购物数：" + t.Label8.Caption());
+    back(r, "exit", "tempTable3Fm3");
 }
 
 }  // namespace
