@@ -15,8 +15,10 @@
 #include "bench/support.h"
 #include "data/globals.h"
 #include "platform/draw/paint.h"
+#include "platform/draw/printer.h"
 #include "reports/forms/print_rs2.h"
 #include "reports/forms/report_forms.h"
+#include "reports/forms/showprint_rs2.h"
 #include "reports/forms/showprint_rs20.h"
 
 namespace {
@@ -130,6 +132,65 @@ void BM_journalLastPage(benchmark::State& state) {
     for (auto _ : state) r.Command4_Click(3);  // ">>"
 }
 
+// The sales list showprint_rs2 over the same 200,000 lines: ">>" to page 5,000
+// beside "<<" to page 1, and a 100-page print run to the recording printer
+// beside drawing those 100 pages on the canvas.
+struct SalesList {
+    showprint_rs2* report = nullptr;
+    SalesList() {
+        shop();  // the shop's copy with buyRs open
+        report = dynamic_cast<showprint_rs2*>(forms::load("showprint_rs2"));
+        if (!report) throw std::runtime_error("showprint_rs2 did not load");
+        // The paging an activation sets up.
+        buyRs->setPageSize(40);
+        firstPage = 1;
+        currentPage = vb::Variant(std::int32_t(1));
+        lastPage = vb::Variant(std::int32_t(buyRs->PageCount()));
+        pageIndex = 0;
+    }
+};
+
+SalesList& salesList() {
+    static SalesList s;
+    return s;
+}
+
+void BM_salesListFirstPage(benchmark::State& state) {
+    showprint_rs2& r = *salesList().report;
+    for (auto _ : state) r.Command4_Click(0);  // "<<"
+}
+
+void BM_salesListLastPage(benchmark::State& state) {
+    showprint_rs2& r = *salesList().report;
+    for (auto _ : state) r.Command4_Click(3);  // ">>": page 5,000
+}
+
+void BM_salesListPrint100(benchmark::State& state) {
+    showprint_rs2& r = *salesList().report;
+    const vb::Variant last = lastPage;
+    for (auto _ : state) {
+        auto printer = std::make_shared<draw::RecordingPrinter>();
+        reports::setPrinterProvider([printer] { return printer; });
+        currentPage = vb::Variant(std::int32_t(1));
+        lastPage = vb::Variant(std::int32_t(100));
+        r.printB();
+        if (printer->jobs() != std::vector<int>{100}) state.SkipWithError("the run did not print 100 sheets");
+    }
+    lastPage = last;
+    reports::setPrinterProvider(nullptr);
+}
+
+void BM_salesListPrintA100(benchmark::State& state) {
+    showprint_rs2& r = *salesList().report;
+    for (auto _ : state)
+        for (std::int32_t page = 1; page <= 100; ++page) {
+            pageIndex = page - 1;
+            currentPage = vb::Variant(page);
+            r.Picture2.cls();
+            r.printA();
+        }
+}
+
 }  // namespace
 
 BENCHMARK(BM_journalPage1)->Unit(benchmark::kMicrosecond);
@@ -138,6 +199,10 @@ BENCHMARK(BM_printA_page1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_printA_page5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_previewPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_plainPainterPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_salesListFirstPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_salesListLastPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_salesListPrint100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_salesListPrintA100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -237,6 +237,14 @@ void stockFm1::data_search() {
     showWindow("searchFm1");
 }
 
+std::string stockFm1::controlText(std::string_view controlName) const {
+    if (controlName == "Text2") return Text2.Text();
+    if (controlName == "Text3") return Text3.Text();
+    if (controlName == "Label5") return Label5.Caption();
+    if (controlName == "Label7") return Label7.Caption();
+    return {};
+}
+
 void stockFm1::data_print() {
     if (!hasRows(productRs)) return;
     // The report form hides the main window while it is shown.

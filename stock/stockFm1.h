@@ -28,6 +28,8 @@ public:
     void data_whole_show() override;
     void data_order() override;
     void data_print() override;
+    // The stock report prints the period boxes and the two totals.
+    std::string controlText(std::string_view controlName) const override;
 
     // ---- controls ----
     forms::Panel Picture1{0xC0C0C0};

@@ -281,8 +281,8 @@ void ReportPreview::Form_Load() {
     selectedBox = 1;
     const double viewW = Picture1.minimumWidth() / Picture2.pxPerMm();
     const double viewH = Picture1.minimumHeight() / Picture2.pxPerMm();
-    VScroll1.setVisible(viewH < Picture2.scaleHeight());
-    HScroll1.setVisible(viewW < Picture2.scaleWidth());
+    VScroll1.setVisible(spec_.scrollBarsAlwaysShown || viewH < Picture2.scaleHeight());
+    HScroll1.setVisible(spec_.scrollBarsAlwaysShown || viewW < Picture2.scaleWidth());
     VScroll1.setMin(-20);
     VScroll1.setMax(int(std::lround(Picture2.scaleHeight())));
     HScroll1.setMin(-20);
@@ -334,7 +334,7 @@ void ReportPreview::Form_Load() {
 void ReportPreview::Form_Activate() {
     if (spec_.paging != PagingStyle::Activation || printing_) return;
     setUpPaging();
-    titleText = spec_.title ? spec_.title() : std::string();
+    if (spec_.titleAtActivation) titleText = spec_.title ? spec_.title() : std::string();
     redraw();
 }
 
@@ -408,9 +408,10 @@ ReportPreview::PageImage ReportPreview::drawPageImage(draw::Canvas& c, bool prin
     int appliedSlot = 0;
     for (size_t k = 0; k < items.size(); ++k) {
         const HeaderItem& item = items[k];
-        if (item.fontSlot != appliedSlot) {
-            applyFont(c, item.fontSlot);
-            appliedSlot = item.fontSlot;
+        const int slot = printed && item.printedFontSlot ? item.printedFontSlot : item.fontSlot;
+        if (slot != appliedSlot) {
+            applyFont(c, slot);
+            appliedSlot = slot;
         }
         const size_t pos = std::min(k, headerItemX.size() - 1);
         c.setCurrentX(headerItemX[pos] + item.offset);
@@ -460,7 +461,10 @@ ReportPreview::PageImage ReportPreview::drawPageImage(draw::Canvas& c, bool prin
     applyFont(c, kFieldNameFont);
     std::vector<QString> texts;
     texts.resize(size_t(boxes));
-    for (int k = 0; k < boxes; ++k) texts[size_t(k)] = forms::qs(spec_.columns[size_t(k)].heading);
+    for (int k = 0; k < boxes; ++k) {
+        const Column& col = spec_.columns[size_t(k)];
+        texts[size_t(k)] = forms::qs(printed && !col.printedHeading.empty() ? col.printedHeading : col.heading);
+    }
     boxLine(&texts, spec_.firstHeadingX);
     // Rows.
     PageImage img;
@@ -654,7 +658,7 @@ void ReportPreview::Command3_Click() {
 }
 
 void ReportPreview::move_Click(int direction) {
-    if (spec_.moveNeedsRows && !sourceHasRows()) return;
+    if ((spec_.moveNeedsRows || (direction == 3 && spec_.moveDownNeedsRows)) && !sourceHasRows()) return;
     const int dx = direction == 0 ? -1 : direction == 1 ? 1 : 0;
     const int dy = direction == 2 ? -1 : direction == 3 ? 1 : 0;
     bool chosen = false;

@@ -123,6 +123,7 @@ struct HeaderItem {
     Text value;               // read at every drawing; none prints the label alone
     double offset = 0;        // mm added to the item's own X
     int fontSlot = kHeaderFont;
+    int printedFontSlot = 0;  // the slot on paper (0: as on the canvas)
 };
 
 struct HeaderLine {
@@ -147,6 +148,7 @@ struct Column {
     std::string heading;
     std::string field;  // "" = a box that always stays empty
     double edge = 0;    // boxEdge: X of the bar in front of the box, from tableX (boxes 2 on)
+    std::string printedHeading = {};  // the heading on paper ("": as on the canvas)
 };
 
 enum class TableTop {
@@ -183,9 +185,11 @@ struct ReportSpec {
     PagingStyle paging = PagingStyle::Load;
     bool hidesMainWindow = true;  // hides the main window once loaded; shown again at unload
     bool canvasPageSizeAtLoad = false;  // the load sizes the canvas to its page (else 297 × 200 mm)
+    bool scrollBarsAlwaysShown = false; // both scroll bars shown whatever the canvas's size
 
     // title
     Text title;                   // titleText at load (and at each activation, Activation style)
+    bool titleAtActivation = true;  // Activation style: the title is set again at each activation
     double titleOffset = 115;     // X = titleX + titleOffset on the canvas
     double titleOffsetPrinted = -1;  // on paper (negative: as on the canvas)
     bool titleStepIsCharWidth = false;  // 左移/右移 move the title by charWidth mm, else 1 mm
@@ -223,6 +227,7 @@ struct ReportSpec {
     // the form's own guards
     bool moveNeedsRows = true;             // the move buttons do nothing without rows
     bool moveRedrawsWithoutOption = false; // a move with no option chosen still redraws
+    bool moveDownNeedsRows = false;        // "下移" alone does nothing without rows
     bool boxNeedsRows = true;              // 增宽/变窄 do nothing without rows
     bool rowsNeedRows = false;             // 记录数/页加 and 减 do nothing without rows
     bool testPrintNeedsSource = true;      // 打印测试 acts only on an open source with rows

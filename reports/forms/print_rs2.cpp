@@ -2,9 +2,7 @@
 
 using namespace reports;
 
-namespace {
-
-ReportSpec values() {
+ReportSpec print_rs2::values() {
     ReportSpec s = ListLayout::defaults();
     s.caption = "打印已销售产品统计";
     s.source = &buyRs;
@@ -27,7 +25,5 @@ ReportSpec values() {
                       "单价方框",     "数量合方框", "合计金额方框", "折价方框"};
     return s;
 }
-
-}  // namespace
 
 print_rs2::print_rs2() : ListLayout("print_rs2", values()) {}

@@ -6,4 +6,9 @@
 class print_rs2 : public reports::ListLayout {
 public:
     print_rs2();
+    // The form's values, from which the forms of the same page start.
+    static reports::ReportSpec values();
+
+protected:
+    print_rs2(std::string name, reports::ReportSpec spec) : ListLayout(std::move(name), std::move(spec)) {}
 };

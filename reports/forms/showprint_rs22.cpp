@@ -2,9 +2,7 @@
 
 using namespace reports;
 
-namespace {
-
-ReportSpec values() {
+ReportSpec showprint_rs22::values() {
     ReportSpec s = ListLayout::defaults();
     s.caption = "打印订单明细";
     s.source = &buyRs;
@@ -39,7 +37,5 @@ ReportSpec values() {
     s.atUnload = [] { openState = "Close"; };
     return s;
 }
-
-}  // namespace
 
 showprint_rs22::showprint_rs22() : ListLayout("showprint_rs22", values()) {}

@@ -6,4 +6,6 @@
 class showprint_rs22 : public reports::ListLayout {
 public:
     showprint_rs22();
+    // The form's values; the sales lists share its eleven columns.
+    static reports::ReportSpec values();
 };

@@ -1,0 +1,16 @@
+#include "reports/forms/showprint_rs9.h"
+
+using namespace reports;
+
+namespace {
+
+ReportSpec formValues() {
+    ReportSpec s = showprint_rs2::values();
+    s.source = &buyPeriodRs;
+    s.printerSetupMenu = true;
+    return s;
+}
+
+}  // namespace
+
+showprint_rs9::showprint_rs9() : showprint_rs2("showprint_rs9", formValues()) {}
