@@ -2,9 +2,7 @@
 
 using namespace reports;
 
-namespace {
-
-ReportSpec values() {
+ReportSpec print_rs1::values() {
     ReportSpec s = CustomerLayout::defaults();
     s.caption = "打印客户资料";
     s.source = &clientRs;
@@ -28,6 +26,6 @@ ReportSpec values() {
     return s;
 }
 
-}  // namespace
-
 print_rs1::print_rs1() : CustomerLayout("print_rs1", values()) {}
+
+print_rs1::print_rs1(std::string name, ReportSpec spec) : CustomerLayout(std::move(name), std::move(spec)) {}
