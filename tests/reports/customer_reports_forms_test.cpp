@@ -24,6 +24,8 @@ struct ReturnCase {
     const char* menu;
 };
 
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.form; }
+
 class ReturnTest : public CustomerReportsTest, public ::testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(ReturnTest, ReturnGivesTheSalesWindowItsDataSetBackTheCloseBoxOnlyCloses) {
@@ -387,6 +389,8 @@ struct DistributionCase {
     const char* table;
     const char* field;
 };
+
+void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.form; }
 
 class DistributionTest : public CustomerReportsTest, public ::testing::WithParamInterface<DistributionCase> {
 protected:
