@@ -793,6 +793,13 @@ ReportSpec CustomerLayout::defaults() {
     return s;
 }
 
+std::vector<FontMenuItem> CustomerLayout::fontMenu(std::string headerItemName) {
+    return {{"sTitle", "标题字符", kTitleFont},
+            {std::move(headerItemName), "表头字符", kHeaderFont},
+            {"nField", "字段名字符", kFieldNameFont},
+            {"wContent", "内容字符", kContentFont}};
+}
+
 ReportSpec PortraitLayout::defaults() {
     ReportSpec s = CustomerLayout::defaults();
     s.orientation = Orientation::Portrait;

@@ -384,6 +384,8 @@ private:
 class CustomerLayout : public ReportPreview {
 public:
     static ReportSpec defaults();
+    // The layout's font menu: 标题字符, 表头字符 (named per form), 字段名字符, 内容字符.
+    static std::vector<FontMenuItem> fontMenu(std::string headerItemName);
 
 protected:
     CustomerLayout(std::string name, ReportSpec spec) : ReportPreview(std::move(name), std::move(spec)) {}

@@ -13,10 +13,7 @@ ReportSpec showprint_rs1::values() {
     s.header.items = {{"时间：", join({fromGlobal(shownStart), literal("/"), fromGlobal(shownEnd)}), 0}};
     setContactColumns(s);
     s.footerX = 135;
-    s.fontMenu = {{"sTitle", "标题字符", kTitleFont},
-                  {"subheadFont", "表头字符", kHeaderFont},
-                  {"nField", "字段名字符", kFieldNameFont},
-                  {"wContent", "内容字符", kContentFont}};
+    s.fontMenu = CustomerLayout::fontMenu("subheadFont");
     s.returnMenuName = "return";
     return s;
 }

@@ -22,10 +22,7 @@ ReportSpec values() {
     setContactColumns(s);
     s.tableTopBase = 31;
     s.tableYAtLoad = 1;
-    s.fontMenu = {{"sTitle", "标题字符", kTitleFont},
-                  {"subhead_Font", "表头字符", kHeaderFont},
-                  {"nField", "字段名字符", kFieldNameFont},
-                  {"wContent", "内容字符", kContentFont}};
+    s.fontMenu = CustomerLayout::fontMenu("subhead_Font");
     s.returnMenuName = "return";
     s.atReturn = [] { scopeCode = savedSalesScope; };
     return s;

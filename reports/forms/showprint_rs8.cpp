@@ -17,10 +17,7 @@ ReportSpec values() {
     s.tableTop = TableTop::BelowTitle;
     s.tableYAtLoad = 5;
     // 表头字符 stays although nothing is drawn in its font.
-    s.fontMenu = {{"sTitle", "标题字符", kTitleFont},
-                  {"numberFont", "表头字符", kHeaderFont},
-                  {"nField", "字段名字符", kFieldNameFont},
-                  {"wContent", "内容字符", kContentFont}};
+    s.fontMenu = CustomerLayout::fontMenu("numberFont");
     s.printerSetupMenu = true;
     s.printerSetupDialog = 5;
     s.returnMenuName = "exit";

@@ -13,11 +13,7 @@ class CustomerReportsTest : public ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
-        controlSource("statisticFm1", {{"Text2", "2004-1-1"},
-                                       {"Text3", "2004-12-31"},
-                                       {"Label6", "1200"},
-                                       {"Label10", "300"},
-                                       {"Label14", "45"}});
+        evaluationWindow();
         controlSource("statisticFm5", {{"Text2", "2004-1-1"},
                                        {"Text3", "2004-1-31"},
                                        {"Label5", "5000"},
