@@ -6,11 +6,14 @@ using namespace reports;
 
 namespace {
 
+bool clientRowReadable() {
+    ado::Recordset* rs = clientRs.get();
+    return rs && rs->State() == ado::adStateOpen && !rs->BOF() && !rs->EOF_() && !rs->currentDeleted();
+}
+
 // A field of clientRs's current row; "" when there is none to read.
 std::string currentClientField(const char* field) {
-    ado::Recordset* rs = clientRs.get();
-    if (!rs || rs->State() != ado::adStateOpen || rs->BOF() || rs->EOF_() || rs->currentDeleted()) return {};
-    return vb::trimmedText(rs->Fields(field).Value());
+    return clientRowReadable() ? vb::trimmedText(clientRs->Fields(field).Value()) : std::string();
 }
 
 // A missing amount or quantity counts as 0, as in the customer totals.
@@ -21,11 +24,8 @@ ReportSpec values() {
     s.caption = "打印购物记录";
     s.source = &orderTotalRs;
     s.hidesMainWindow = false;
-    s.title = [] {
-        ado::Recordset* rs = clientRs.get();
-        if (!rs || rs->State() != ado::adStateOpen || rs->BOF() || rs->EOF_()) return std::string();
-        return currentClientField("单位名称") + "购物记录";
-    };
+    // No title at all when the customer's row cannot be read.
+    s.title = [] { return clientRowReadable() ? currentClientField("单位名称") + "购物记录" : std::string(); };
     s.titleOffset = 55;
     s.titleXCharWidths = 5;
     s.titleStepIsCharWidth = false;
