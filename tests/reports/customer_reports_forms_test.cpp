@@ -286,7 +286,7 @@ TEST_F(CustomerFormsTest, ThePurchaseRecordMovesItsTitleSubTitleAndHeaderApart) 
     EXPECT_EQ(canvas(r).textAt(tx + 94, 31)->text, "|");
 }
 
-// ---- The engine's rules where the pieces assumed otherwise ----
+// ---- The engine's rules, the same in every report ----
 
 TEST_F(CustomerFormsTest, TheContactListsPageBoxAtLoadShowsThePageDrawn) {
     customers(85);
