@@ -3,12 +3,17 @@
 // costs what drawing page 1 costs, since the page's rows are found by their
 // position; and one page preview (clear, printA on the screen canvas, painted
 // into an image) beside a plain QPainter loop that draws the same texts and
-// lines into an image of the same size with its fonts made once.
+// lines into an image of the same size with its fonts made once. The contact
+// list showprint_rs1 over the shop's 10,000 customers (250 pages of 40): its
+// load, ">>" and "打印" of every page on the recording printer beside the same
+// drawing from rows read with plain SQLite, and its page 250 beside page 1.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <array>
+#include <sqlite3.h>
 #include <cstdlib>
 #include <map>
 
@@ -18,6 +23,7 @@
 #include "platform/draw/printer.h"
 #include "reports/forms/print_rs2.h"
 #include "reports/forms/report_forms.h"
+#include "reports/forms/showprint_rs1.h"
 #include "reports/forms/showprint_rs2.h"
 #include "reports/forms/showprint_rs20.h"
 
@@ -191,8 +197,180 @@ void BM_salesListPrintA100(benchmark::State& state) {
         }
 }
 
+// ---- The contact list over 10,000 customers ----
+
+const char* const kContactFields[] = {"联系人", "电话", "手机", "传真", "Email", "单位名称", "地址", "邮政编码"};
+const char* const kContactHeadings[] = {"联系人", "电话", "手机", "传真", "Email", "单位名称", "地址", "邮编"};
+const double kContactEdges[] = {0, 15, 37, 59, 81, 123, 175, 227};
+
+struct ContactList {
+    std::string path = benchgen::cachedDatabase(benchgen::kShopSize);
+    ContactList() {
+        forms::discardAll();
+        resetSharedRecordsets();
+        dbConnection.Open(path);
+        reopen_rs(clientRs, "Select * From clientTable");
+        shownStart = vb::Variant(std::string("2004-1-1"));
+        shownEnd = "2004-12-31";
+        reports::registerForms();
+    }
+};
+
+ContactList& contactList() {
+    static ContactList c;
+    return c;
+}
+
+// The program's way: the list's recordset opened, the report loaded (page 1),
+// ">>" and "打印" of pages 250 to 250 after "<<", i.e. all 250 pages.
+void BM_contactListPrintAll(benchmark::State& state) {
+    contactList();
+    for (auto _ : state) {
+        auto printer = std::make_shared<draw::RecordingPrinter>();
+        reports::setPrinterProvider([printer] { return printer; });
+        reopen_rs(clientRs, "Select * From clientTable");
+        auto* r = dynamic_cast<showprint_rs1*>(forms::load("showprint_rs1"));
+        if (!r) throw std::runtime_error("showprint_rs1 did not load");
+        r->Command4_Click(3);  // ">>"
+        r->Command4_Click(0);  // "<<": 打印 prints from the page shown
+        r->Command2_Click();
+        if (printer->jobs() != std::vector<int>{250}) throw std::runtime_error("not 250 pages");
+        r->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    reports::setPrinterProvider(nullptr);
+}
+
+// The same pages drawn by hand from rows read with plain SQLite.
+struct ContactPage {
+    draw::FontSpec title{QStringLiteral("黑体"), 20, true};
+    draw::FontSpec header{QStringLiteral("黑体"), 12, true};
+    draw::FontSpec heading{QStringLiteral("黑体"), 10, true};
+    draw::FontSpec content{QStringLiteral("宋体"), 10};
+    double tx = 18;
+    void boxLine(draw::Canvas& c, const QString* texts, double firstX) {
+        c.setCurrentX(tx - 1);
+        c.print(QStringLiteral("|"), true);
+        for (int k = 0; k < 8; ++k) {
+            if (k > 0) {
+                c.setCurrentX(tx + kContactEdges[k]);
+                c.print(QStringLiteral("|"), true);
+            }
+            if (texts && !texts[k].isEmpty()) {
+                c.setCurrentX(k == 0 ? tx + firstX : tx + kContactEdges[k] + 2);
+                c.print(texts[k], true);
+            }
+        }
+        c.setCurrentX(tx + 249);
+        c.print(QStringLiteral("|"));
+    }
+    void draw(draw::Canvas& c, const std::vector<std::array<QString, 8>>& rows, long page, bool printed) {
+        c.setCurrentY(10);
+        c.setCurrentX(3 + 115);
+        c.setFont(title);
+        c.print(QStringLiteral(" 客 户 资 料"));
+        c.setFont(header);
+        c.setCurrentX(20);
+        c.setCurrentY(27);
+        c.print(QStringLiteral("时间：2004-1-1/2004-12-31"));
+        c.setCurrentY(32);
+        c.line(tx, 32, tx + 250, 32);
+        c.setFont(heading);
+        QString headings[8];
+        for (int k = 0; k < 8; ++k) headings[k] = QString::fromUtf8(kContactHeadings[k]);
+        boxLine(c, headings, 1);
+        c.setFont(content);
+        const long first = (page - 1) * 40;
+        long drawn = 0;
+        for (long i = first; i < first + 40 && i < long(rows.size()); ++i, ++drawn) {
+            c.line(tx, c.currentY(), tx + 250, c.currentY());
+            boxLine(c, rows[size_t(i)].data(), 0);
+        }
+        c.line(tx, c.currentY(), tx + 250, c.currentY());
+        for (long j = drawn; j < 40; ++j) {
+            boxLine(c, nullptr, 0);
+            c.line(tx, c.currentY(), tx + 250, c.currentY());
+        }
+        c.print();
+        const QString footer = QStringLiteral(" 第 %1 页").arg(page);
+        c.setCurrentX(printed ? 135 : (c.scaleWidth() - c.textWidth(footer)) / 2);
+        c.print(footer);
+    }
+};
+
+void BM_contactListPlainSqlite(benchmark::State& state) {
+    const std::string path = contactList().path;
+    draw::ScreenCanvas screen;
+    screen.setSize(288.09, 203.7);
+    ContactPage page;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::string sql = "SELECT ";
+        for (int k = 0; k < 8; ++k) sql += std::string(k ? ", " : "") + kContactFields[k];
+        sql += " FROM clientTable";
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        std::vector<std::array<QString, 8>> rows;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::array<QString, 8> row;
+            for (int k = 0; k < 8; ++k)
+                row[size_t(k)] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, k))).trimmed();
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        const long pages = (long(rows.size()) + 39) / 40;
+        screen.cls();
+        page.draw(screen, rows, 1, false);  // the load
+        screen.cls();
+        page.draw(screen, rows, pages, false);  // ">>"
+        screen.cls();
+        page.draw(screen, rows, 1, false);  // "<<"
+        draw::RecordingPrinter printer;
+        printer.setOrientation(draw::Printer::Landscape);
+        for (long p = 1; p <= pages; ++p) {
+            printer.setCurrentX(0);
+            printer.setCurrentY(0);
+            page.draw(printer, rows, p, true);
+            printer.newPage();
+        }
+        printer.endDoc();
+        if (printer.jobs() != std::vector<int>{250}) throw std::runtime_error("not 250 pages");
+    }
+}
+
+struct OpenContactList {
+    showprint_rs1* report = nullptr;
+    OpenContactList() {
+        contactList();
+        reopen_rs(clientRs, "Select * From clientTable");
+        report = dynamic_cast<showprint_rs1*>(forms::load("showprint_rs1"));
+        if (!report) throw std::runtime_error("showprint_rs1 did not load");
+    }
+};
+
+OpenContactList& openContactList() {
+    static OpenContactList o;
+    return o;
+}
+
+void BM_contactListPage1(benchmark::State& state) {
+    showprint_rs1& r = *openContactList().report;
+    for (auto _ : state) r.Command4_Click(0);  // "<<"
+}
+
+void BM_contactListPage250(benchmark::State& state) {
+    showprint_rs1& r = *openContactList().report;
+    for (auto _ : state) r.Command4_Click(3);  // ">>"
+}
+
 }  // namespace
 
+BENCHMARK(BM_contactListPrintAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_contactListPlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_contactListPage1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_contactListPage250)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_journalPage1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_journalLastPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_printA_page1)->Unit(benchmark::kMicrosecond);

@@ -340,6 +340,7 @@ void ReportPreview::Form_Activate() {
 
 void ReportPreview::setUpPaging() {
     pageIndex = 0;
+    pagedSource_ = *spec_.source;
     ado::Recordset& rs = *source();
     if (rs.RecordCount() > 0) {
         rs.setPageSize(spec_.defaultPageSize);
@@ -357,6 +358,13 @@ void ReportPreview::setUpPaging() {
     }
     Text1[0].setText("终止页：" + std::to_string(pageNumber(lastPage)));
     Text1[1].setText("起始页：" + std::to_string(pageNumber(currentPage)));
+}
+
+void ReportPreview::repageIfReplaced() {
+    if (!spec_.repageReplacedSource || printing_ || !sourceOpen()) return;
+    if (pagedSource_.lock() == *spec_.source) return;
+    setUpPaging();
+    redraw();
 }
 
 void ReportPreview::Form_Unload(int& cancel) {
@@ -598,6 +606,7 @@ void ReportPreview::showPageBoxes(long shownPage, long startPage) {
 }
 
 void ReportPreview::Command4_Click(int index) {
+    repageIfReplaced();
     auto step = [&] {
         ado::Recordset& rs = *source();
         if (rs.PageCount() == 0) return;
@@ -629,6 +638,7 @@ void ReportPreview::Command4_Click(int index) {
 }
 
 void ReportPreview::Command10_Click(int index) {
+    repageIfReplaced();
     if (spec_.rowsNeedRows && !sourceHasRows()) return;
     ado::Recordset& rs = *source();
     const long size = rs.PageSize() + (index == 0 ? 1 : -1);
@@ -643,11 +653,13 @@ void ReportPreview::Command10_Click(int index) {
 }
 
 void ReportPreview::Command2_Click() {
+    repageIfReplaced();
     if (!sourceHasRows()) return;
     printB();
 }
 
 void ReportPreview::Command3_Click() {
+    repageIfReplaced();
     if (spec_.testPrintNeedsSource && !sourceHasRows()) return;
     savedLastPage = std::int32_t(pageNumber(lastPage));
     lastPage = currentPage;
@@ -658,6 +670,7 @@ void ReportPreview::Command3_Click() {
 }
 
 void ReportPreview::move_Click(int direction) {
+    repageIfReplaced();
     if ((spec_.moveNeedsRows || (direction == 3 && spec_.moveDownNeedsRows)) && !sourceHasRows()) return;
     const int dx = direction == 0 ? -1 : direction == 1 ? 1 : 0;
     const int dy = direction == 2 ? -1 : direction == 3 ? 1 : 0;
@@ -693,18 +706,21 @@ void ReportPreview::move_Click(int direction) {
 void ReportPreview::Combo1_Click() { selectedBox = std::int16_t(Combo1.ListIndex() + 1); }
 
 void ReportPreview::Command9_Click() {
+    repageIfReplaced();
     if (spec_.boxNeedsRows && !sourceHasRows()) return;
     if (selectedBox >= 1 && selectedBox <= int(spec_.comboEntries.size())) boxAdjust[size_t(selectedBox)] += 1;
     redraw();
 }
 
 void ReportPreview::Command8_Click() {
+    repageIfReplaced();
     if (spec_.boxNeedsRows && !sourceHasRows()) return;
     if (selectedBox >= 1 && selectedBox <= int(spec_.comboEntries.size())) boxAdjust[size_t(selectedBox)] -= 1;
     redraw();
 }
 
 void ReportPreview::font_Click(int slot) {
+    repageIfReplaced();
     forms::CommonDialog& dlg = CommonDialog[size_t(std::clamp(slot, 1, 9) - 1)];
     dlg.CancelError = true;
     dlg.Flags = forms::cdlCFBoth | forms::cdlCFEffects;  // 259
@@ -727,6 +743,7 @@ void ReportPreview::font_Click(int slot) {
 }
 
 void ReportPreview::tName2_Click() {
+    repageIfReplaced();
     titleText = forms::InputBox("请输入标题：", "标题输入", "");
     redraw();
 }
@@ -734,7 +751,7 @@ void ReportPreview::tName2_Click() {
 void ReportPreview::pSetup2_Click() {
     // The set-up edits the program's printer, on which printB prints.
     try {
-        forms::CommonDialog& dlg = CommonDialog[0];
+        forms::CommonDialog& dlg = CommonDialog[size_t(std::clamp(spec_.printerSetupDialog, 1, 9) - 1)];
         dlg.CancelError = true;
         dlg.Flags = forms::cdlPDPrintSetup;
         dlg.ShowPrinter();
@@ -774,6 +791,13 @@ ReportSpec CustomerLayout::defaults() {
     s.rowsNeedRows = false;
     s.printErrorTitle = "提示信息";
     return s;
+}
+
+std::vector<FontMenuItem> CustomerLayout::fontMenu(std::string headerItemName) {
+    return {{"sTitle", "标题字符", kTitleFont},
+            {std::move(headerItemName), "表头字符", kHeaderFont},
+            {"nField", "字段名字符", kFieldNameFont},
+            {"wContent", "内容字符", kContentFont}};
 }
 
 ReportSpec PortraitLayout::defaults() {

@@ -223,6 +223,7 @@ struct ReportSpec {
     int fontSlots = 5;                      // 5 or 9
     std::string returnMenuName = "return";  // or "exit"; caption "返回"
     bool printerSetupMenu = false;          // pSetup "打印机设置" / pSetup2 "设置"
+    int printerSetupDialog = 1;             // the CommonDialog (1..9) that pSetup2 shows
 
     // the form's own guards
     bool moveNeedsRows = true;             // the move buttons do nothing without rows
@@ -234,6 +235,10 @@ struct ReportSpec {
     bool pagingErrorsSilent = false;       // an error while paging ends it without a message
     bool contentRedrawsOnCancel = true;    // 内容字符 redraws after a cancelled dialog
     std::string printErrorTitle = "提示信息";
+    // The variable may be given a new recordset while the report is open (a
+    // window beside it rebuilds its table): the first action on the new one
+    // sets the paging up as the load does, then acts.
+    bool repageReplacedSource = false;
 
     // Extra steps of "返回" (before the form unloads) and of the unload; a
     // form may instead override onReturn / onUnload.
@@ -361,6 +366,7 @@ private:
     void applyFont(draw::Canvas& canvas, int slot) const;
     void redraw();
     void setUpPaging();
+    void repageIfReplaced();
     void showPageBoxes(long shownPage, long startPage);
     std::shared_ptr<draw::Printer> acquirePrinter();
     void buildWindow();
@@ -373,6 +379,7 @@ private:
     std::vector<FontMenuItem> fontMenu_;
     std::vector<std::pair<std::string, QAction*>> actions_;
     bool printing_ = false;
+    std::weak_ptr<ado::Recordset> pagedSource_;  // the recordset the paging was set up on
 };
 
 // ---- The three layouts: what each fixes ----
@@ -382,6 +389,8 @@ private:
 class CustomerLayout : public ReportPreview {
 public:
     static ReportSpec defaults();
+    // The layout's font menu: 标题字符, 表头字符 (named per form), 字段名字符, 内容字符.
+    static std::vector<FontMenuItem> fontMenu(std::string headerItemName);
 
 protected:
     CustomerLayout(std::string name, ReportSpec spec) : ReportPreview(std::move(name), std::move(spec)) {}

@@ -2,9 +2,7 @@
 
 using namespace reports;
 
-namespace {
-
-ReportSpec values() {
+ReportSpec print_rs1::values() {
     ReportSpec s = CustomerLayout::defaults();
     s.caption = "打印客户资料";
     s.source = &clientRs;
@@ -21,13 +19,10 @@ ReportSpec values() {
                  {"差额利润", "差额利润", 205}, {"购买数", "购买数", 223}};
     // The seventh entry is named without "方框" in this form.
     s.comboEntries = {"联系人方框", "电话方框", "手机方框", "Email方框", "单位名称方框", "消费合计方框", "差额利润"};
-    s.fontMenu = {{"sTitle", "标题字符", kTitleFont},
-                  {"numberFont", "表头字符", kHeaderFont},
-                  {"nField", "字段名字符", kFieldNameFont},
-                  {"wContent", "内容字符", kContentFont}};
+    s.fontMenu = CustomerLayout::fontMenu("numberFont");
     return s;
 }
 
-}  // namespace
-
 print_rs1::print_rs1() : CustomerLayout("print_rs1", values()) {}
+
+print_rs1::print_rs1(std::string name, ReportSpec spec) : CustomerLayout(std::move(name), std::move(spec)) {}

@@ -6,4 +6,9 @@
 class print_rs1 : public reports::CustomerLayout {
 public:
     print_rs1();
+    // Its values, for the reports that are this one over another data set.
+    static reports::ReportSpec values();
+
+protected:
+    print_rs1(std::string name, reports::ReportSpec spec);
 };

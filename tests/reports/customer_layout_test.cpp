@@ -15,11 +15,7 @@ class CustomerReportTest : public ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
-        controlSource("statisticFm1", {{"Text2", "2004-1-1"},
-                                       {"Text3", "2004-12-31"},
-                                       {"Label6", "1200"},
-                                       {"Label10", "300"},
-                                       {"Label14", "45"}});
+        evaluationWindow();
     }
     // n customers C001... with a contact, phone and totals; the k-th (from 1)
     // has no mobile number when k is a multiple of 7.

@@ -80,6 +80,15 @@ protected:
         return *w;
     }
 
+    // The evaluation window statisticFm1 with a period and its three totals.
+    ControlSource& evaluationWindow() {
+        return controlSource("statisticFm1", {{"Text2", "2004-1-1"},
+                                              {"Text3", "2004-12-31"},
+                                              {"Label6", "1200"},
+                                              {"Label10", "300"},
+                                              {"Label14", "45"}});
+    }
+
     // Opens a report form by name, as its opener does.
     template <class T>
     T& open(const std::string& name) {

@@ -1,0 +1,14 @@
+#include "reports/forms/print_rs7.h"
+
+using namespace reports;
+
+ReportSpec print_rs7::values() {
+    ReportSpec s = print_rs1::values();
+    s.source = &clientPeriodRs;
+    s.tableYAtLoad = 5;
+    return s;
+}
+
+print_rs7::print_rs7() : print_rs1("print_rs7", values()) {}
+
+print_rs7::print_rs7(std::string name, ReportSpec spec) : print_rs1(std::move(name), std::move(spec)) {}
