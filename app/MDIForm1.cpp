@@ -16,6 +16,7 @@
 #include "app/window_table.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
+#include "data/single_user.h"
 #include "data/totals.h"
 #include "platform/vb/variant.h"
 
@@ -276,7 +277,14 @@ void MDIForm1::Form_Load() {
     // 4. The connection, on the database file in the program's folder. The
     // program's main sets appPath to the executable's folder first.
     const std::string folder = appPath.empty() ? forms::appPath() : appPath;
-    dbConnection.Open(folder + "/" + kDatabaseFile);
+    const std::string database = folder + "/" + kDatabaseFile;
+    // One program on a database: a second one stops here, before it reads or
+    // writes anything, and leaves the first undisturbed.
+    data::lockForThisRun(database);
+    dbConnection.Open(database);
+    // A file that cannot be written is said to be so now, not as a damaged
+    // file or at the first save.
+    dbConnection.checkWritable();
     // 5.
     appPath = folder;
     // 6.
