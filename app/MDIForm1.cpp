@@ -13,6 +13,7 @@
 #include "app/data_window.h"
 #include "app/manualFm1.h"
 #include "app/menu_commands.h"
+#include "app/replaced_recordsets.h"
 #include "app/window_table.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
@@ -376,7 +377,16 @@ void MDIForm1::openSteps(const std::string& formName, const std::string& previou
 
 void MDIForm1::Fm_Close(const std::string& formName) {
     if (!isChildWindow(formName)) return;
-    unloadChild(formName);
+    // The unload may reopen a shared recordset that the window staying active
+    // shows: it then shows the recordset as the variable holds it now.
+    const SharedRecordsetsBefore before;
+    try {
+        unloadChild(formName);
+    } catch (...) {
+        before.showCurrentIn(activeChild());
+        throw;
+    }
+    before.showCurrentIn(activeChild());
 }
 
 // ===========================================================================
