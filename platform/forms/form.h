@@ -102,6 +102,7 @@ private:
     void showAsTopLevel();
 
     std::string name_;
+    std::string caption_;
     FormKind kind_;
     WindowState state_;
     QSize designSize_;
