@@ -128,6 +128,12 @@ void registerForm(const std::string& name) {
     registerForm(name, [] { return static_cast<Form*>(new T()); });
 }
 bool isRegistered(std::string_view name);
+// The names of the registered forms, in name order.
+std::vector<std::string> registeredFormNames();
+// A registered form as its designer makes it, not loaded (no load handling
+// runs), for looking at its design; nullptr for an unknown name. The caller
+// deletes it.
+Form* construct(std::string_view name);
 
 // The loaded form of that name (exact, case-sensitive), or nullptr.
 Form* find(std::string_view name);
