@@ -32,6 +32,14 @@ protected:
                 "VALUES ('100001', 'C1', 'P7', '2004-02-01', 2, 100, 10);");
     }
     double storedTotal() const { return db.number("SELECT 消费合计 FROM clientTable"); }
+    // The start-up shows the text under "信息提示" and ends with no window.
+    void expectRefusedStart(const std::string& text) {
+        script.expectMsgBox(text).title("信息提示");
+        EXPECT_EQ(app::startProgram(), nullptr);
+        settle();
+        script.verify();
+        EXPECT_TRUE(forms::loadedForms().empty());
+    }
 };
 
 }  // namespace
@@ -45,11 +53,7 @@ TEST_F(SingleUserTest, ASecondProgramOnTheDatabaseIsRefusedAndAKilledOneBlocksNo
     ASSERT_TRUE(first.holds());
     const std::string before = bytes(db.path());
 
-    script.expectMsgBox(data::kDatabaseInUseText).title("信息提示");
-    EXPECT_EQ(app::startProgram(), nullptr);
-    settle();
-    script.verify();
-    EXPECT_TRUE(forms::loadedForms().empty());
+    expectRefusedStart(data::kDatabaseInUseText);
     EXPECT_FALSE(dbConnection.isOpen());
     EXPECT_EQ(bytes(db.path()), before);  // nothing read into a write, nothing written
     EXPECT_EQ(storedTotal(), 999);
@@ -64,43 +68,32 @@ TEST_F(SingleUserTest, ASecondProgramOnTheDatabaseIsRefusedAndAKilledOneBlocksNo
     EXPECT_FALSE(late.holds());
 }
 
-TEST_F(SingleUserTest, ADatabaseFileThatCannotBeWrittenEndsTheStartUpSayingSo) {
+TEST_F(SingleUserTest, ADatabaseThatCannotBeWrittenEndsTheStartUpSayingSo) {
+    const struct {
+        UnwritableDatabase::Part part;
+        std::string text;
+    } cases[] = {
+        {UnwritableDatabase::Part::File, ado::unwritableFileText(db.path())},      // read-only file or medium
+        {UnwritableDatabase::Part::Folder, ado::unwritableFolderText(db.path())},  // no journal beside it
+    };
     const std::string before = bytes(db.path());
-    {
-        UnwritableDatabase readOnly(db.path(), UnwritableDatabase::Part::File);
-        script.expectMsgBox(ado::unwritableFileText(db.path())).title("信息提示");
-        EXPECT_EQ(app::startProgram(), nullptr);
-        settle();
-        script.verify();
-        EXPECT_TRUE(forms::loadedForms().empty());
+    for (const auto& c : cases) {
+        {
+            UnwritableDatabase unwritable(db.path(), c.part);
+            expectRefusedStart(c.text);
+        }
+        EXPECT_EQ(bytes(db.path()), before) << c.text;
+        EXPECT_FALSE(fs::exists(db.path() + "-journal")) << c.text;
     }
-    EXPECT_EQ(bytes(db.path()), before);
     // Once it can be written, the program starts on it as it was.
     start();
     EXPECT_EQ(storedTotal(), 100);
-}
-
-TEST_F(SingleUserTest, AFolderWhereNoJournalCanBeMadeEndsTheStartUpSayingSo) {
-    const std::string before = bytes(db.path());
-    {
-        UnwritableDatabase readOnlyFolder(db.path(), UnwritableDatabase::Part::Folder);
-        script.expectMsgBox(ado::unwritableFolderText(db.path())).title("信息提示");
-        EXPECT_EQ(app::startProgram(), nullptr);
-        settle();
-        script.verify();
-        EXPECT_TRUE(forms::loadedForms().empty());
-    }
-    EXPECT_EQ(bytes(db.path()), before);
-    EXPECT_FALSE(fs::exists(db.path() + "-journal"));
 }
 
 TEST_F(SingleUserTest, AnImmutableDatabaseFileEndsTheStartUpSayingSo) {
     testsupport::ImmutableFile immutable(db.path());
     if (!immutable.immutable()) GTEST_SKIP() << "no immutable file can be made here (" << immutable.why()
                                              << "); the file layer's read-only file stands in for it above";
-    script.expectMsgBox(ado::unwritableFileText(db.path())).title("信息提示");
-    EXPECT_EQ(app::startProgram(), nullptr);
-    settle();
-    script.verify();
+    expectRefusedStart(ado::unwritableFileText(db.path()));
     EXPECT_EQ(storedTotal(), 999);
 }
