@@ -284,17 +284,6 @@ void registerForm(const std::string& name, FormFactory factory) { factories()[na
 
 bool isRegistered(std::string_view name) { return factories().find(name) != factories().end(); }
 
-std::vector<std::string> registeredFormNames() {
-    std::vector<std::string> names;
-    for (const auto& [name, factory] : factories()) names.push_back(name);
-    return names;
-}
-
-Form* construct(std::string_view name) {
-    auto it = factories().find(name);
-    return it == factories().end() ? nullptr : it->second();
-}
-
 Form* find(std::string_view name) {
     for (Form* f : loadedList())
         if (f->name() == name) return f;
@@ -317,6 +306,17 @@ Form* show(std::string_view name) {
 }
 
 std::vector<Form*> loadedForms() { return loadedList(); }
+
+std::vector<std::string> registeredFormNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : factories()) names.push_back(name);
+    return names;
+}
+
+Form* construct(std::string_view name) {
+    auto it = factories().find(name);
+    return it == factories().end() ? nullptr : it->second();
+}
 
 void discardAll() {
     std::vector<Form*> all = loadedList();

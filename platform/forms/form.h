@@ -128,12 +128,6 @@ void registerForm(const std::string& name) {
     registerForm(name, [] { return static_cast<Form*>(new T()); });
 }
 bool isRegistered(std::string_view name);
-// The names of the registered forms, in name order.
-std::vector<std::string> registeredFormNames();
-// A registered form as its designer makes it, not loaded (no load handling
-// runs), for looking at its design; nullptr for an unknown name. The caller
-// deletes it.
-Form* construct(std::string_view name);
 
 // The loaded form of that name (exact, case-sensitive), or nullptr.
 Form* find(std::string_view name);
@@ -150,6 +144,12 @@ T& load();
 Form* show(std::string_view name);
 // Every loaded form, in loading order.
 std::vector<Form*> loadedForms();
+// The names of the registered forms, in name order.
+std::vector<std::string> registeredFormNames();
+// A registered form as its designer makes it, not loaded (no load handling
+// runs), for looking at its design; nullptr for an unknown name. The caller
+// deletes it.
+Form* construct(std::string_view name);
 // Destroys every loaded form without its unload handling (ends of tests).
 void discardAll();
 
