@@ -14,9 +14,11 @@
 #include "app/data_window.h"
 #include "app/manualFm1.h"
 #include "app/menu_commands.h"
+#include "app/replaced_recordsets.h"
 #include "app/window_table.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
+#include "data/single_user.h"
 #include "data/totals.h"
 #include "platform/forms/controls.h"
 #include "platform/vb/variant.h"
@@ -288,7 +290,14 @@ void MDIForm1::Form_Load() {
     // 4. The connection, on the database file in the program's folder. The
     // program's main sets appPath to the executable's folder first.
     const std::string folder = appPath.empty() ? forms::appPath() : appPath;
-    dbConnection.Open(folder + "/" + kDatabaseFile);
+    const std::string database = folder + "/" + kDatabaseFile;
+    // One program on a database: a second one stops here, before it reads or
+    // writes anything, and leaves the first undisturbed.
+    data::lockForThisRun(database);
+    dbConnection.Open(database);
+    // A file that cannot be written is said to be so now, not as a damaged
+    // file or at the first save.
+    dbConnection.checkWritable();
     // 5.
     appPath = folder;
     // 6.
@@ -380,7 +389,16 @@ void MDIForm1::openSteps(const std::string& formName, const std::string& previou
 
 void MDIForm1::Fm_Close(const std::string& formName) {
     if (!isChildWindow(formName)) return;
-    unloadChild(formName);
+    // The unload may reopen a shared recordset that the window staying active
+    // shows: it then shows the recordset as the variable holds it now.
+    const SharedRecordsetsBefore before;
+    try {
+        unloadChild(formName);
+    } catch (...) {
+        before.showCurrentIn(activeChild());
+        throw;
+    }
+    before.showCurrentIn(activeChild());
 }
 
 // ===========================================================================

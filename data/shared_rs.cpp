@@ -1,6 +1,5 @@
 #include "data/shared_rs.h"
 
-#include <initializer_list>
 
 namespace {
 
@@ -97,14 +96,19 @@ ado::RecordsetPtr* scopeRecordset(const vb::Variant& code) {
     return scopeRecordset(static_cast<int>(n));
 }
 
+const std::vector<ado::RecordsetPtr*>& sharedRecordsets() {
+    static const std::vector<ado::RecordsetPtr*> all = {
+        &clientRs, &buyRs, &productRs, &counterRs, &productBankRs, &returnRs, &outOfBankRs, &noUseRs,
+        &stockCountRs, &clientPeriodRs, &buyPeriodRs, &productPeriodRs, &productBankPeriodRs,
+        &returnPeriodRs, &noUsePeriodRs, &outOfBankPeriodRs, &analysisRs, &productClientRs, &oneClientRs,
+        &oneClientStatRs, &salesmanClientRs, &clerkCountRs, &orderRs, &orderTotalRs, &saleRs,
+        &frequenceRs, &monthClientRs, &monthTableRs, &workRs, &costSummaryRs, &importSourceRs, &importClientRs,
+        &importBuyRs, &importProductRs};
+    return all;
+}
+
 void resetSharedRecordsets() {
-    for (ado::RecordsetPtr* rs :
-         {&clientRs, &buyRs, &productRs, &counterRs, &productBankRs, &returnRs, &outOfBankRs, &noUseRs,
-          &stockCountRs, &clientPeriodRs, &buyPeriodRs, &productPeriodRs, &productBankPeriodRs,
-          &returnPeriodRs, &noUsePeriodRs, &outOfBankPeriodRs, &analysisRs, &productClientRs, &oneClientRs,
-          &oneClientStatRs, &salesmanClientRs, &clerkCountRs, &orderRs, &orderTotalRs, &saleRs,
-          &frequenceRs, &monthClientRs, &monthTableRs, &workRs, &costSummaryRs, &importSourceRs, &importClientRs,
-          &importBuyRs, &importProductRs})
+    for (ado::RecordsetPtr* rs : sharedRecordsets())
         *rs = freshRecordset();
     if (importConnection.isOpen())
         importConnection.Close();

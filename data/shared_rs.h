@@ -5,6 +5,7 @@
 // that failed. Opening replaces the object; a grid still bound to the old one
 // keeps it alive until the grid is bound again.
 #include <string>
+#include <vector>
 
 #include "platform/ado/ado.h"
 
@@ -77,6 +78,9 @@ void run_sql(const std::string& statement, const ado::Params& params = {});
 // 14, ...), and for a variant that holds no number.
 ado::RecordsetPtr* scopeRecordset(int code);
 ado::RecordsetPtr* scopeRecordset(const vb::Variant& code);
+
+// Every shared recordset variable above (the import's too), in their order here.
+const std::vector<ado::RecordsetPtr*>& sharedRecordsets();
 
 // Every shared recordset variable back to a fresh, closed recordset and both
 // connections closed: the program-start state (for tests).

@@ -1,5 +1,7 @@
 #include "sales/dataInputFm1.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -117,10 +119,17 @@ void dataInputFm1::layOut() {
         line->setFrameShadow(QFrame::Sunken);
     }
 
+    // The field labels are 1080 twips wide, or as wide as the widest caption
+    // needs in the installed font ("  手    机    话" needs more), all alike so
+    // the boxes beside them stay in line.
+    int labelWidth = px(1080);
     for (int i = 0; i < 17; ++i) {
         Label3[i].setCaption(labelCaption[size_t(i)]);
         Label3[i].setBorder(true);
-        Label3[i].setFixedSize(px(1080), px(240));
+        labelWidth = std::max(labelWidth, Label3[i].sizeHint().width());  // text, border and its indent
+    }
+    for (int i = 0; i < 17; ++i) {
+        Label3[i].setFixedSize(labelWidth, px(240));
         Text3[i].setMinimumWidth(px(2175));
         Text3[i].setSelectAllOnFocus(inRing(i));
     }

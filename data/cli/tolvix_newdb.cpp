@@ -5,16 +5,23 @@
 #include <string>
 
 #include "data/schema.h"
+#include "platform/cli/options.h"
 #include "platform/vb/error.h"
 
+namespace {
+const char* const kUsage =
+    "usage: tolvix-newdb [--] PATH\n"
+    "Writes a new Tolvix database (TrovinClientBank.mdb) at PATH; never overwrites a file.\n";
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]).empty() || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: tolvix-newdb PATH\n"
-                             "Writes a new Tolvix database (TrovinClientBank.mdb) at PATH; never overwrites a file.\n");
-        return 2;
-    }
+    int status = 0;
+    const auto args = cli::parse(argc, argv, {}, kUsage, status);
+    if (!args) return status;
+    if (args->positional.size() != 1 || args->positional[0].empty()) return cli::refuse(kUsage);
+    const std::string& path = args->positional[0];
     try {
-        data::createDatabase(argv[1]);
+        data::createDatabase(path);
     } catch (const vb::VbError& e) {
         std::fprintf(stderr, "tolvix-newdb: %s\n", e.description().c_str());
         return 1;
@@ -22,6 +29,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvix-newdb: %s\n", e.what());
         return 1;
     }
-    std::printf("tolvix-newdb: wrote %s\n", argv[1]);
+    std::printf("tolvix-newdb: wrote %s\n", path.c_str());
     return 0;
 }

@@ -44,6 +44,11 @@ public:
     // database raises a VbError whose description names the file.
     void Open(const std::string& path);
     void Close();
+    // Proves that the open database can be written, by a write that changes
+    // nothing (rolled back): the file itself and a journal beside it. Raises a
+    // VbError saying which of the two cannot be written and that the file is
+    // not damaged. Inside a transaction it checks nothing.
+    void checkWritable();
     bool isOpen() const;
     const std::string& path() const;
 
@@ -70,6 +75,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// What the system says when a database cannot be written: the file itself
+// (read-only, immutable, on a read-only medium), or its folder, where the
+// journal of every write is made beside it. Either way the file is whole.
+std::string unwritableFileText(const std::string& path);
+std::string unwritableFolderText(const std::string& path);
 
 // Runs a block as one transaction: commits when it returns, rolls back and
 // rethrows when it throws.

@@ -59,7 +59,22 @@ bool looksLikeDatabase(const std::string& path, std::string& why) {
     return true;
 }
 
+// A failure that means the file or its folder refuses writes, not that the
+// file is damaged.
+bool refusesWrites(int rc) {
+    const int base = rc & 0xff;
+    return base == SQLITE_READONLY || base == SQLITE_CANTOPEN || base == SQLITE_PERM;
+}
+
 }  // namespace
+
+std::string unwritableFileText(const std::string& path) {
+    return "数据库文件 '" + path + "' 不能写入（文件是只读的，或在只读的磁盘上），文件没有损坏。";
+}
+
+std::string unwritableFolderText(const std::string& path) {
+    return "数据库文件 '" + path + "' 所在的文件夹不能写入，每次写入要在数据库旁边建立的日志文件建立不了（文件夹是只读的，或在只读的磁盘上），文件没有损坏。";
+}
 
 void Connection::Open(const std::string& path) {
     Close();
@@ -78,8 +93,14 @@ void Connection::Open(const std::string& path) {
     // Reading the schema proves the file is a whole database.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        // A journal left by an interrupted write is rolled back as the file is
+        // first read; when the file or its folder cannot be written that fails,
+        // and the file is whole all the same.
+        const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
         std::string msg = sqlite3_errmsg(db);
         sqlite3_close(db);
+        if (refusesWrites(rc))
+            throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(path) : unwritableFolderText(path));
         throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
     }
     try {
@@ -101,6 +122,33 @@ void Connection::Close() {
     d->db = nullptr;
     d->depth = 0;
     d->doomed = false;
+}
+
+void Connection::checkWritable() {
+    sqlite3* db = d->need();
+    if (d->depth > 0) return;
+    // SQLite opens a file it may not write read-only without saying so.
+    if (sqlite3_db_readonly(db, "main") == 1) throw VbError(err::DatabaseOpen, unwritableFileText(d->path));
+    // Setting the schema's user version to what it is journals page 1: the
+    // journal is made beside the file (and removed by the rollback) exactly as
+    // the first real write would make it.
+    int version = 0;
+    {
+        detail::Stmt s(db, "PRAGMA user_version");
+        if (s.step()) version = sqlite3_column_int(s, 0);
+    }
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr,
+                          nullptr);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) return;
+    if (refusesWrites(rc)) {
+        const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
+        throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(d->path) : unwritableFolderText(d->path));
+    }
+    detail::raiseDbCode(db, rc, "BEGIN IMMEDIATE");
 }
 
 bool Connection::isOpen() const { return d->db != nullptr; }

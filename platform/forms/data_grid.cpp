@@ -71,7 +71,10 @@ public:
         if (!rs_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
         try {
             return qs(vb::textOf(rs_->cell(index.row(), index.column())));
-        } catch (...) {
+        } catch (const vb::VbError&) {
+            // The view may ask between a change of the recordset and the
+            // notice of it (a row removed, the recordset closed): the cell
+            // shows empty until the notice resets the rows.
             return QVariant();
         }
     }
@@ -83,17 +86,21 @@ public:
         if (it != captions_.end()) return it->second;
         try {
             if (rs_ && section < cols_) return qs(rs_->fieldInfo(section).name);
-        } catch (...) {
+        } catch (const vb::VbError&) {
+            // A recordset closed before its notice reached the grid has no
+            // fields: the header stays blank until the grid resets.
         }
         return QVariant();
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;  // the root of a table is no cell
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (!index.isValid() || !grid_->allowUpdate_ || !rs_) return f;
+        if (!grid_->allowUpdate_ || !rs_) return f;
         try {
             if (!rs_->fieldInfo(index.column()).autoIncrement) f |= Qt::ItemIsEditable;
-        } catch (...) {
+        } catch (const vb::VbError&) {
+            // No field (the recordset closed meanwhile): the cell is not editable.
         }
         return f;
     }
@@ -129,7 +136,8 @@ private:
                 rows = rs_->viewCount();
                 cols = rs_->FieldCount();
             }
-        } catch (...) {
+        } catch (const vb::VbError&) {
+            // A recordset that cannot be counted shows as an empty grid.
             rows = 0;
             cols = 0;
         }
@@ -185,18 +193,16 @@ void DataGrid::listen() {
         if (!self || self->rs_.get() != bound) return;  // gone, or bound elsewhere meanwhile
         try {
             self->onChange(c);
-        } catch (...) {
+        } catch (const std::exception&) {
+            // The grid is told from inside the recordset's own move, filter or
+            // update: a failure to redraw must not fail that operation. The grid
+            // keeps what it showed until the next change or binding.
         }
     });
 }
 
 void DataGrid::unlisten() {
-    if (rs_ && listener_ >= 0) {
-        try {
-            rs_->removeListener(listener_);
-        } catch (...) {
-        }
-    }
+    if (rs_ && listener_ >= 0) rs_->removeListener(listener_);
     listener_ = -1;
 }
 
@@ -212,25 +218,24 @@ void DataGrid::setDataSource(const ado::RecordsetPtr& rs) {
     RowColChange();
 }
 
+int DataGrid::columnOf(const std::string& fieldName) const {
+    if (!rs_) return -1;
+    try {
+        return rs_->fieldIndex(fieldName);
+    } catch (const vb::VbError&) {
+        return -1;  // a closed recordset has no columns to hide or show
+    }
+}
+
 int DataGrid::ColumnCount() const { return model_->columnCount(); }
 
 void DataGrid::hideColumn(const std::string& fieldName) {
-    if (!rs_) return;
-    int c = -1;
-    try {
-        c = rs_->fieldIndex(fieldName);
-    } catch (...) {
-    }
+    const int c = columnOf(fieldName);
     if (c >= 0 && c < model_->columnCount()) setColumnHidden(c, true);
 }
 
 void DataGrid::showColumn(const std::string& fieldName) {
-    if (!rs_) return;
-    int c = -1;
-    try {
-        c = rs_->fieldIndex(fieldName);
-    } catch (...) {
-    }
+    const int c = columnOf(fieldName);
     if (c >= 0 && c < model_->columnCount()) setColumnHidden(c, false);
 }
 
@@ -258,8 +263,8 @@ void DataGrid::setCol(int column) {
 long DataGrid::currentRow() const {
     try {
         return rs_ && rs_->State() == ado::adStateOpen ? rs_->currentViewRow() : -1;
-    } catch (...) {
-        return -1;
+    } catch (const vb::VbError&) {
+        return -1;  // no current row to show
     }
 }
 
@@ -360,7 +365,8 @@ void DataGrid::sizeColumns() {
             case ado::FieldForm::Boolean: content = fm.horizontalAdvance(QStringLiteral("False")); break;
             default: content = fm.horizontalAdvance(QStringLiteral("0000000000")); break;
             }
-        } catch (...) {
+        } catch (const vb::VbError&) {
+            // No field to measure (the recordset closed): the header's width.
         }
         const int header = fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         setColumnWidth(c, std::min(260, std::max(content, header) + 14));

@@ -76,6 +76,8 @@ private:
     void listen();
     void unlisten();
     int firstVisibleColumn() const;
+    // The field position of a name, -1 when the recordset has no such field.
+    int columnOf(const std::string& fieldName) const;
 
     RecordsetModel* model_;
     ado::RecordsetPtr rs_;

@@ -54,11 +54,14 @@ Form::~Form() {
     if (MdiFrame* frame = mainFrame(); frame && frame != this) frame->childGone(this);
 }
 
-std::string Form::Caption() const { return ss(windowTitle()); }
+std::string Form::Caption() const { return caption_; }
 
 void Form::setCaption(const std::string& caption) {
+    caption_ = caption;
     setWindowTitle(qs(caption));
     if (sub_) sub_->setWindowTitle(qs(caption));
+    // The main window's title carries a maximised child's caption.
+    if (MdiFrame* frame = mainFrame(); frame == this) frame->mergeMaximisedChild();
 }
 
 void Form::setDesignSize(int widthTwips, int heightTwips) {
@@ -139,6 +142,7 @@ void Form::showAsChild(MdiFrame* frame) {
         sub_->setWidget(this);
         sub_->setWindowTitle(windowTitle());
         frame->mdiArea()->addSubWindow(sub_);
+        frame->watch(sub_);
         if (designSize_.isValid()) sub_->resize(designSize_);
     }
     switch (state_) {
@@ -306,6 +310,17 @@ Form* show(std::string_view name) {
 }
 
 std::vector<Form*> loadedForms() { return loadedList(); }
+
+std::vector<std::string> registeredFormNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : factories()) names.push_back(name);
+    return names;
+}
+
+Form* construct(std::string_view name) {
+    auto it = factories().find(name);
+    return it == factories().end() ? nullptr : it->second();
+}
 
 void discardAll() {
     std::vector<Form*> all = loadedList();

@@ -102,6 +102,7 @@ private:
     void showAsTopLevel();
 
     std::string name_;
+    std::string caption_;
     FormKind kind_;
     WindowState state_;
     QSize designSize_;
@@ -146,6 +147,12 @@ T& load();
 Form* show(std::string_view name);
 // Every loaded form, in loading order.
 std::vector<Form*> loadedForms();
+// The names of the registered forms, in name order.
+std::vector<std::string> registeredFormNames();
+// A registered form as its designer makes it, not loaded (no load handling
+// runs), for looking at its design; nullptr for an unknown name. The caller
+// deletes it.
+Form* construct(std::string_view name);
 // Destroys every loaded form without its unload handling (ends of tests).
 void discardAll();
 

@@ -5,7 +5,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace forms {
@@ -26,9 +30,12 @@ MdiFrame::MdiFrame(std::string name) : Form(std::move(name), FormKind::TopLevel)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window_);
     QObject::connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        mergeMaximisedChild();
         if (!w) return;  // the main window lost the focus: the active child stays
         if (auto* f = dynamic_cast<Form*>(w->widget())) childActivated(f);
     });
+    // A maximised child draws no title bar of its own: the frame carries it.
+    setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
     if (!theFrame) theFrame = this;
 }
 
@@ -99,6 +106,99 @@ bool MdiFrame::unloadOwnedForms() {
     for (Form* f : children())
         if (!f->Unload()) return false;
     return true;
+}
+
+void MdiFrame::watch(QMdiSubWindow* sub) {
+    sub->installEventFilter(this);
+    mergeMaximisedChild();
+}
+
+bool MdiFrame::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowIconChange:
+        if (qobject_cast<QMdiSubWindow*>(watched)) mergeMaximisedChild();
+        break;
+    default: break;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void MdiFrame::makeChildButtons() {
+    QStyle* st = style();
+    auto button = [](QWidget* parent, const char* name, const QIcon& icon, const QString& tip) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(icon);
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    leftCorner_ = new QWidget;
+    auto* left = new QHBoxLayout(leftCorner_);
+    left->setContentsMargins(0, 0, 0, 0);
+    menuButton_ = button(leftCorner_, "childMenuButton", QIcon(), QString());
+    left->addWidget(menuButton_);
+    rightCorner_ = new QWidget;
+    auto* right = new QHBoxLayout(rightCorner_);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    minimizeButton_ = button(rightCorner_, "childMinimizeButton", st->standardIcon(QStyle::SP_TitleBarMinButton),
+                             QStringLiteral("最小化"));
+    restoreButton_ = button(rightCorner_, "childRestoreButton", st->standardIcon(QStyle::SP_TitleBarNormalButton),
+                            QStringLiteral("还原"));
+    closeButton_ = button(rightCorner_, "childCloseButton", st->standardIcon(QStyle::SP_TitleBarCloseButton),
+                          QStringLiteral("关闭"));
+    right->addWidget(minimizeButton_);
+    right->addWidget(restoreButton_);
+    right->addWidget(closeButton_);
+    // Each acts on the child merged at the moment of the click.
+    QObject::connect(menuButton_, &QToolButton::clicked, this, [this] {
+        if (merged_ && merged_->systemMenu())
+            merged_->systemMenu()->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())));
+    });
+    QObject::connect(minimizeButton_, &QToolButton::clicked, this, [this] {
+        if (merged_) merged_->showMinimized();
+    });
+    QObject::connect(restoreButton_, &QToolButton::clicked, this, [this] {
+        if (merged_) merged_->showNormal();
+    });
+    // Closing runs the child's unload handling, as its own close box does.
+    QObject::connect(closeButton_, &QToolButton::clicked, this, [this] {
+        if (merged_) merged_->close();
+    });
+    window_->menuBar()->setCornerWidget(leftCorner_, Qt::TopLeftCorner);
+    window_->menuBar()->setCornerWidget(rightCorner_, Qt::TopRightCorner);
+}
+
+void MdiFrame::mergeMaximisedChild() {
+    auto shownMaximised = [](QMdiSubWindow* s) { return s && !s->isHidden() && s->isMaximized(); };
+    QMdiSubWindow* sub = area_->currentSubWindow();
+    if (!shownMaximised(sub)) {
+        sub = nullptr;
+        for (QMdiSubWindow* s : area_->subWindowList())
+            if (shownMaximised(s)) {
+                sub = s;
+                break;
+            }
+    }
+    merged_ = sub;
+    if (sub && !rightCorner_) makeChildButtons();
+    if (rightCorner_) {
+        leftCorner_->setVisible(sub != nullptr);
+        rightCorner_->setVisible(sub != nullptr);
+        if (sub)
+            menuButton_->setIcon(sub->windowIcon().isNull() ? style()->standardIcon(QStyle::SP_TitleBarMenuButton)
+                                                            : sub->windowIcon());
+        window_->menuBar()->adjustSize();
+        window_->menuBar()->updateGeometry();
+    }
+    const QString own = qs(Caption());
+    setWindowTitle(sub ? own + QStringLiteral(" - [") + sub->windowTitle() + QStringLiteral("]") : own);
 }
 
 void MdiFrame::childActivated(Form* f) {

@@ -1,7 +1,13 @@
 #pragma once
 // The MDI main window: a form holding a QMainWindow (menu bar, tool bars) whose
-// centre is the QMdiArea of the child windows.
+// centre is the QMdiArea of the child windows. A maximised child has no title
+// bar of its own inside the frame: its caption joins the frame's title
+// ("Tolvix … - [营销管理]") and its system menu, minimise, restore and close
+// buttons stand at the two ends of the frame's menu bar, as MDI programs show
+// a maximised document.
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +15,7 @@
 #include "platform/forms/form.h"
 
 class QMdiArea;
+class QToolButton;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -48,17 +55,42 @@ public:
     // child or its unload was cancelled.
     bool unloadChild(std::string_view name);
 
+    // The child shown maximised whose caption and buttons the frame carries
+    // now, or nullptr.
+    QMdiSubWindow* mergedChild() const { return merged_; }
+    // The buttons in the menu bar for the maximised child (nullptr before the
+    // first maximised child): the system menu on the left; minimise, restore
+    // and close on the right.
+    QToolButton* childMenuButton() const { return menuButton_; }
+    QToolButton* childMinimizeButton() const { return minimizeButton_; }
+    QToolButton* childRestoreButton() const { return restoreButton_; }
+    QToolButton* childCloseButton() const { return closeButton_; }
+
 protected:
     bool unloadOwnedForms() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class Form;
     void childActivated(Form* f);
     void childGone(Form* f);
+    // Follows a child's sub-window: its showing, hiding, caption and state.
+    void watch(QMdiSubWindow* sub);
+    // Puts the caption and buttons of the maximised child shown (if any) into
+    // the frame, or takes them out.
+    void mergeMaximisedChild();
+    void makeChildButtons();
 
     QMainWindow* window_;
     QMdiArea* area_;
     Form* lastActivated_ = nullptr;
+    QPointer<QMdiSubWindow> merged_;
+    QWidget* leftCorner_ = nullptr;
+    QWidget* rightCorner_ = nullptr;
+    QToolButton* menuButton_ = nullptr;
+    QToolButton* minimizeButton_ = nullptr;
+    QToolButton* restoreButton_ = nullptr;
+    QToolButton* closeButton_ = nullptr;
 };
 
 // The program's main window (the MdiFrame made first and still alive), or nullptr.

@@ -1,62 +1,22 @@
 // The tolvix-sql maintenance tool, run as a program.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "tests/ado/ado_fixture.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 using namespace adotest;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-ToolRun runTool(const fs::path& dir, std::vector<std::string> args) {
-    const fs::path tool = fs::path(TOLVIX_SQL);
-    args.insert(args.begin(), tool.string());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    ToolRun r;
-    if (posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        waitpid(pid, &st, 0);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+testsupport::ProgramRun runTool(const fs::path& dir, const std::vector<std::string>& args) {
+    return testsupport::runProgram(fs::path(TOLVIX_SQL), args, dir);
 }
 
 }  // namespace
 
 TEST_F(AdoTest, ToolPrintsRowsAsTabSeparatedText) {
     conn.Close();
-    ToolRun r = runTool(dir, {path, "Select 订单号, 日期, 单价, 次数, 品名 From buyList"});
+    testsupport::ProgramRun r = runTool(dir, {path, "Select 订单号, 日期, 单价, 次数, 品名 From buyList"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "订单号\t日期\t单价\t次数\t品名\n"
@@ -70,7 +30,7 @@ TEST_F(AdoTest, ToolPrintsRowsAsTabSeparatedText) {
 
 TEST_F(AdoTest, ToolAppliesFilterAndSort) {
     conn.Close();
-    ToolRun r = runTool(dir, {path, "Select 流水号, 客户编号 From buyList", "--filter", "客户编号 = 'C2' Or 客户编号 = 'C1'",
+    testsupport::ProgramRun r = runTool(dir, {path, "Select 流水号, 客户编号 From buyList", "--filter", "客户编号 = 'C2' Or 客户编号 = 'C1'",
                           "--sort", "客户编号 desc, 流水号 desc"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "流水号\t客户编号\n6\tC2\n2\tC2\n3\tc1\n1\tC1\n");
@@ -78,7 +38,7 @@ TEST_F(AdoTest, ToolAppliesFilterAndSort) {
 
 TEST_F(AdoTest, ToolPrintsTheRowsAnActionAffected) {
     conn.Close();
-    ToolRun r = runTool(dir, {path, "Delete From buyList Where 客户编号 = 'C2'"});
+    testsupport::ProgramRun r = runTool(dir, {path, "Delete From buyList Where 客户编号 = 'C2'"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "2\n");
     EXPECT_EQ(rawText(path, "Select count(*) From buyList"), "4");
@@ -86,7 +46,7 @@ TEST_F(AdoTest, ToolPrintsTheRowsAnActionAffected) {
 
 TEST_F(AdoTest, ToolReportsErrorsWithExitOne) {
     conn.Close();
-    ToolRun r = runTool(dir, {path, "Select * From noSuchTable"});
+    testsupport::ProgramRun r = runTool(dir, {path, "Select * From noSuchTable"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("noSuchTable"), std::string::npos) << r.err;
     r = runTool(dir, {path, "Select * From buyList", "--filter", "客户编号 = 'x"});

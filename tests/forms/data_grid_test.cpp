@@ -1,7 +1,9 @@
 // The data grid bound to a recordset of a temporary database, driven by the
 // program (moves, filters, deletes, rebinding) and by the user (clicks, keys,
 // cell edits).
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <memory>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -313,3 +315,78 @@ TEST_F(DataGridTest, TwoHundredThousandRowsOpenWithoutDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Qt's own checks of an item model, run on every change the grid's model
+// announces; what they find is gathered here instead of only logged.
+class ModelChecks {
+public:
+    explicit ModelChecks(QAbstractItemModel* model) {
+        found().clear();
+        previous_ = qInstallMessageHandler(&ModelChecks::collect);
+        tester_ = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    ~ModelChecks() {
+        tester_.reset();
+        qInstallMessageHandler(previous_);
+    }
+    static std::vector<std::string>& found() {
+        static std::vector<std::string> f;
+        return f;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && context.category && std::string(context.category).find("modeltest") != std::string::npos)
+            found().push_back(message.toStdString());
+    }
+    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+}  // namespace
+
+TEST_F(DataGridTest, TheModelKeepsQtsItemModelRulesThroughEveryChange) {
+    ModelChecks checks(grid.model());
+    grid.setDataSource(rs);
+    grid.setAllowUpdate(true);
+    rs->setFilter("消费合计 >= 500");
+    rs->setSort("消费合计 Desc");
+    rs->MoveLast();
+    rs->Delete();
+    rs->MoveFirst();
+    rs->Fields("联系人") = vb::Variant("新联系人");
+    rs->Update();
+    grid.model()->setData(grid.model()->index(1, 3), QString("改过"), Qt::EditRole);
+    rs->UpdateBatch();
+    rs->AddNew();
+    rs->Fields("客户编号") = vb::Variant("C99");
+    rs->Update();
+    grid.setColumnCaption(2, "单位");
+    rs->setFilter("");
+    rs->Requery();
+    grid.setDataSource(ado::Recordset::open(conn, "Select 客户编号 From clientTable Where 消费合计 < 300"));
+    grid.setDataSource(rs);
+    rs->Close();
+    grid.setDataSource(ado::Recordset::create());
+    grid.setDataSource(nullptr);
+    EXPECT_EQ(ModelChecks::found(), std::vector<std::string>{});
+}
+
+TEST_F(DataGridTest, AClosedRecordsetLeavesAnEmptyGridAndNothingFails) {
+    grid.setDataSource(rs);
+    grid.setAllowUpdate(true);
+    QAbstractItemModel* model = grid.model();
+    ASSERT_EQ(model->index(0, 1).data().toString().toStdString(), "C01");
+    rs->Close();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(model->columnCount(), 0);
+    EXPECT_FALSE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).isValid());
+    EXPECT_EQ(model->flags(QModelIndex()), Qt::NoItemFlags);
+    grid.hideColumn("客户编号");  // a closed recordset has no columns to hide
+    grid.showColumn("客户编号");
+    EXPECT_EQ(grid.currentRow(), -1);
+    grid.ReBind();
+    EXPECT_EQ(model->rowCount(), 0);
+}

@@ -1,5 +1,8 @@
 // The MDI frame and the child-window model, driven as the main window drives it.
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QToolButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -383,4 +386,75 @@ TEST_F(MdiStartTest, AChildMaximisedBeforeTheFrameIsShownFillsTheFrameOnceShown)
     EXPECT_TRUE(sub->isVisible());
     EXPECT_EQ(sub->geometry(), frame.mdiArea()->viewport()->rect());
     EXPECT_EQ(frame.activeChildName(), "dataInputFm1");
+}
+
+TEST_F(MdiTest, AMaximisedChildsCaptionAndButtonsJoinTheFrame) {
+    frame->setCaption("Tolvix 客户关系管理系统");
+    fmOpen("stockFm1");
+    settle();
+    forms::Form* child = forms::find("stockFm1");
+    ASSERT_NE(child, nullptr);
+    QMdiSubWindow* sub = child->subWindow();
+    ASSERT_TRUE(sub->isMaximized());
+    // No title bar or frame of its own inside the frame: the form fills its sub-window.
+    EXPECT_EQ(child->geometry(), QRect(QPoint(0, 0), sub->size()));
+    EXPECT_EQ(sub->geometry(), frame->mdiArea()->viewport()->rect());
+    // Its caption joins the frame's title; the frame's own caption stays.
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix 客户关系管理系统 - [stockFm1]");
+    EXPECT_EQ(frame->Caption(), "Tolvix 客户关系管理系统");
+    EXPECT_EQ(frame->mergedChild(), sub);
+    // Its buttons stand at the ends of the frame's menu bar.
+    QMenuBar* bar = frame->menuBar();
+    ASSERT_NE(frame->childCloseButton(), nullptr);
+    EXPECT_EQ(bar->cornerWidget(Qt::TopRightCorner), frame->childCloseButton()->parentWidget());
+    EXPECT_EQ(bar->cornerWidget(Qt::TopLeftCorner), frame->childMenuButton()->parentWidget());
+    for (QToolButton* b : {frame->childMenuButton(), frame->childMinimizeButton(), frame->childRestoreButton(),
+                           frame->childCloseButton()})
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    // A new caption of the child shows in the frame.
+    child->setCaption("销售库存显示");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix 客户关系管理系统 - [销售库存显示]");
+
+    // Restore: the child has its own title bar again; the frame its own title.
+    frame->childRestoreButton()->click();
+    settle();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_GT(child->geometry().top(), 0);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix 客户关系管理系统");
+    EXPECT_FALSE(frame->childCloseButton()->isVisible());
+    EXPECT_EQ(frame->mergedChild(), nullptr);
+
+    // Maximised again, then minimised from the frame's button.
+    sub->showMaximized();
+    settle();
+    EXPECT_EQ(frame->mergedChild(), sub);
+    frame->childMinimizeButton()->click();
+    settle();
+    EXPECT_TRUE(sub->isMinimized());
+    EXPECT_FALSE(frame->childMinimizeButton()->isVisible());
+
+    // Closed from the frame's button: its unload handling runs as with its own close box.
+    sub->showMaximized();
+    settle();
+    log().clear();
+    frame->childCloseButton()->click();
+    settle();
+    EXPECT_EQ(log(), (std::vector<std::string>{"stockFm1.Unload"}));
+    EXPECT_EQ(forms::find("stockFm1"), nullptr);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix 客户关系管理系统");
+    EXPECT_FALSE(frame->childCloseButton()->isVisible());
+}
+
+TEST_F(MdiTest, TheFrameCarriesTheChildThatReplacedTheMaximisedOne) {
+    frame->setCaption("Tolvix");
+    fmOpen("dataInputFm1");
+    fmOpen("StockFm2");
+    settle();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix - [StockFm2]");
+    EXPECT_EQ(frame->mergedChild(), forms::find("StockFm2")->subWindow());
+    // A child hidden by a drill-down gives the frame back its own title when none is left.
+    frame->hideChild("StockFm2");
+    settle();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix");
+    EXPECT_EQ(frame->mergedChild(), nullptr);
 }

@@ -21,6 +21,7 @@
 #include "app/app.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
+#include "data/single_user.h"
 #include "platform/forms/form.h"
 #include "platform/forms/interaction.h"
 #include "tests/support/scripted_interaction.h"
@@ -95,6 +96,7 @@ protected:
         forms::discardAll();
         settle();
         resetSharedRecordsets();
+        data::unlockForThisRun();
         resetGlobals();
     }
 

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "bench/generator/generator.h"
+#include "platform/cli/options.h"
 #include "platform/vb/error.h"
 
 namespace {
@@ -18,20 +20,26 @@ bool readCount(const char* s, int& out) {
     out = static_cast<int>(v);
     return true;
 }
+
+const char* const kUsage =
+    "usage: tolvix-gendb [--] PATH [customers lines products]\n"
+    "Writes a generated database at PATH (default 10000 200000 5000); replaces PATH.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    const auto args = cli::parse(argc, argv, {}, kUsage, status);
+    if (!args) return status;
+    const std::vector<std::string>& a = args->positional;
     benchgen::Size size;
-    if (!(argc == 2 || argc == 5) || (argc == 5 && !(readCount(argv[2], size.customers) &&
-                                                    readCount(argv[3], size.purchaseLines) &&
-                                                    readCount(argv[4], size.products)))) {
-        std::fprintf(stderr, "usage: tolvix-gendb PATH [customers lines products]\n"
-                             "Writes a generated database at PATH (default 10000 200000 5000); replaces PATH.\n");
-        return 2;
-    }
+    if (!(a.size() == 1 || a.size() == 4) || a[0].empty() ||
+        (a.size() == 4 && !(readCount(a[1].c_str(), size.customers) && readCount(a[2].c_str(), size.purchaseLines) &&
+                            readCount(a[3].c_str(), size.products))))
+        return cli::refuse(kUsage);
+    const std::string& path = a[0];
     const auto start = std::chrono::steady_clock::now();
     try {
-        benchgen::generate(argv[1], size);
+        benchgen::generate(path, size);
     } catch (const vb::VbError& e) {
         std::fprintf(stderr, "tolvix-gendb: %s\n", e.description().c_str());
         return 1;
@@ -40,7 +48,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("tolvix-gendb: wrote %s (%d customers, %d lines, %d products) in %.2f s\n", argv[1], size.customers,
+    std::printf("tolvix-gendb: wrote %s (%d customers, %d lines, %d products) in %.2f s\n", path.c_str(), size.customers,
                 size.purchaseLines, size.products, secs);
     return 0;
 }

@@ -1,4 +1,4 @@
-// tolvix-sql DB STATEMENT [--filter F] [--sort S]
+// tolvix-sql [--filter F] [--sort S] DB STATEMENT (the options may also follow)
 //
 // Opens the database through Connection, runs the statement (Jet dialect) as a
 // recordset, applies the filter and sort when given, and prints the rows as
@@ -7,21 +7,21 @@
 // prints the rows it affected. An error prints its description and exits 1.
 #include <sqlite3.h>
 
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include "platform/ado/ado.h"
+#include "platform/cli/options.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: tolvix-sql DB STATEMENT [--filter CRITERIA] [--sort FIELDS]\n";
-    return 2;
-}
+const char* const kUsage =
+    "usage: tolvix-sql [--filter CRITERIA] [--sort FIELDS] [--] DB STATEMENT\n"
+    "Prints what the statement (Jet dialect) returns from the database DB, as tab-separated rows\n"
+    "under a line of field names; for an action statement, the number of rows it changed.\n";
 
 std::string cellText(const vb::Variant& v) {
     std::string s;
@@ -50,30 +50,16 @@ std::string cellText(const vb::Variant& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, statement, filter, sort;
-    bool haveFilter = false, haveSort = false;
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--filter") == 0 && i + 1 < argc) {
-            filter = argv[++i];
-            haveFilter = true;
-        } else if (std::strcmp(argv[i], "--sort") == 0 && i + 1 < argc) {
-            sort = argv[++i];
-            haveSort = true;
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            usage();
-            return 0;
-        } else if (positional == 0) {
-            db = argv[i];
-            ++positional;
-        } else if (positional == 1) {
-            statement = argv[i];
-            ++positional;
-        } else {
-            return usage();
-        }
-    }
-    if (positional != 2) return usage();
+    int status = 0;
+    const auto args = cli::parse(argc, argv, {"--filter", "--sort"}, kUsage, status);
+    if (!args) return status;
+    if (args->positional.size() != 2) return cli::refuse(kUsage);
+    const std::string& db = args->positional[0];
+    const std::string& statement = args->positional[1];
+    const bool haveFilter = args->has("--filter");
+    const bool haveSort = args->has("--sort");
+    const std::string filter = haveFilter ? args->values.at("--filter") : std::string();
+    const std::string sort = haveSort ? args->values.at("--sort") : std::string();
 
     try {
         ado::Connection conn;
