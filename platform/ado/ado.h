@@ -43,6 +43,9 @@ public:
     // Opens an existing database file. A missing file or one that is not a
     // database raises a VbError whose description names the file.
     void Open(const std::string& path);
+    // Opens a private, empty work database that SQLite keeps in a temporary
+    // file and removes when the connection closes (the import's reading area).
+    void OpenScratch();
     void Close();
     bool isOpen() const;
     const std::string& path() const;
@@ -203,6 +206,23 @@ private:
     friend class Field;
 };
 
+// ADO's Command with Prepared = True: one action statement (Jet dialect)
+// prepared once and run many times with new parameters, for writes of many
+// rows inside one transaction (an import). The connection must outlive it.
+class Command {
+public:
+    Command(Connection& conn, const std::string& jetSql);
+    ~Command();
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+    // Runs the statement with these values bound to its "?"; returns the rows affected.
+    long Execute(const Params& params);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // ---- helpers for criteria built from typed values ----
 // A quoted text for a statement, filter or find: quotes doubled.
 std::string quote(const std::string& value);
@@ -213,5 +233,9 @@ std::string likeContains(const std::string& value);
 // each of %, *, _ and [ becomes [x]. Quotes are not doubled here; quote() the
 // finished pattern: quote("%" + likeEscape(v) + "%") == likeContains(v).
 std::string likeEscape(const std::string& value);
+// A table or field name for a statement's text, in double quotes with inner
+// double quotes doubled, so that a name from outside (an import source's
+// field) stays one name whatever it holds.
+std::string quoteName(const std::string& name);
 
 }  // namespace ado

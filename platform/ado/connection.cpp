@@ -94,6 +94,28 @@ void Connection::Open(const std::string& path) {
     d->doomed = false;
 }
 
+void Connection::OpenScratch() {
+    Close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2("", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (db) sqlite3_close(db);
+        throw VbError(err::DatabaseOpen, "不能建立临时数据库：" + msg + "。");
+    }
+    sqlite3_extended_result_codes(db, 0);
+    try {
+        jet::registerFunctions(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    d->db = db;
+    d->path.clear();
+    d->depth = 0;
+    d->doomed = false;
+}
+
 void Connection::Close() {
     if (!d->db) return;
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);

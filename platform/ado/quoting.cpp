@@ -30,4 +30,14 @@ std::string likeEscape(const std::string& value) {
 
 std::string likeContains(const std::string& value) { return quote("%" + likeEscape(value) + "%"); }
 
+std::string quoteName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
 }  // namespace ado

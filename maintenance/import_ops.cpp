@@ -1,0 +1,162 @@
+#include "maintenance/import_ops.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace importing {
+
+void openWorkDatabase(ado::Connection& conn) {
+    if (!conn.isOpen()) conn.OpenScratch();
+}
+
+namespace {
+
+std::string declarationOf(const SourceField& f) {
+    switch (f.form) {
+    case ado::FieldForm::Number: return "DOUBLE";
+    case ado::FieldForm::Date: return "DATE";
+    default: return "TEXT(" + std::to_string(f.size > 0 ? f.size : 255) + ")";
+    }
+}
+
+std::string withoutFullStop(std::string s) {
+    const std::string stop = "。";
+    while (s.size() >= stop.size() && s.compare(s.size() - stop.size(), stop.size(), stop) == 0)
+        s.resize(s.size() - stop.size());
+    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+long loadSourceTable(ado::Connection& work, ImportSource& source, const std::string& table) {
+    openWorkDatabase(work);
+    const std::vector<SourceField> fields = source.fields(table);
+    if (fields.empty()) sourceError("表 " + table + " 没有字段。");
+    vb::resumeNext([&] { work.Execute(std::string("Drop Table ") + kSourceTable); });
+    long rows = 0;
+    try {
+        ado::inTransaction(work, [&] {
+            std::string create = std::string("Create Table ") + kSourceTable + " (";
+            std::string marks;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (i) create += ", ", marks += ", ";
+                create += ado::quoteName(fields[i].name) + " " + declarationOf(fields[i]);
+                marks += "?";
+            }
+            work.Execute(create + ")");
+            ado::Command insert(work, std::string("Insert Into ") + kSourceTable + " Values (" + marks + ")");
+            ado::Params params(fields.size());
+            source.readRows(table, [&](const SourceRow& row) {
+                for (std::size_t i = 0; i < params.size(); ++i) params[i] = i < row.size() ? row[i] : vb::Variant::null();
+                insert.Execute(params);
+                ++rows;
+            });
+        });
+    } catch (...) {
+        vb::resumeNext([&] { work.Execute(std::string("Drop Table ") + kSourceTable); });
+        throw;
+    }
+    return rows;
+}
+
+std::string selectStatement(const std::vector<std::string>& fields, const std::string& table) {
+    std::string s = "Select ";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) s += ", ";
+        s += ado::quoteName(fields[i]);
+    }
+    return s + " From " + ado::quoteName(table);
+}
+
+vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
+    const std::string t = vb::Trim(vb::textOf(source));
+    switch (field.form) {
+    case ado::FieldForm::Number:
+    case ado::FieldForm::Integer:
+    case ado::FieldForm::Boolean:
+        return vb::Variant(vb::Val(t));
+    case ado::FieldForm::Date: {
+        vb::DateSerial d = 0;
+        const std::string first = vb::RTrim(vb::Left(t, 10));
+        if (vb::parseDate(first, d)) return vb::Variant::date(std::floor(d));
+        // A date with a time of day ("2004-1-1 8:30:00") is its date.
+        const std::size_t blank = t.find(' ');
+        if (blank != std::string::npos && vb::parseDate(t, d)) return vb::Variant::date(std::floor(d));
+        if (t.empty()) throw vb::VbError(vb::err::TypeMismatch, "日期为空");
+        throw vb::VbError(vb::err::TypeMismatch, "“" + t + "”不是有效的日期");
+    }
+    case ado::FieldForm::Text:
+        break;
+    }
+    return vb::Variant(vb::RTrim(field.size > 0 ? vb::Left(t, field.size) : t));
+}
+
+std::string keyOf(const std::string& number) { return vb::UCase(vb::Trim(number)); }
+
+long transferRows(ado::Connection& db, ado::Recordset& source, const std::string& table,
+                  const std::vector<TargetField>& targets, const std::string& keyField,
+                  const std::function<void(long)>& progress) {
+    const int columns = source.FieldCount();
+    if (columns != static_cast<int>(targets.size()))
+        throw vb::VbError(vb::err::SyntaxError, "来源字段与目标字段的个数不同。");
+    int keyColumn = -1;
+    for (int k = 0; k < columns; ++k)
+        if (!keyField.empty() && targets[static_cast<std::size_t>(k)].name == keyField) keyColumn = k;
+
+    // The numbers already in the table, and which source row brought each new one.
+    std::unordered_map<std::string, long> keys;
+    if (keyColumn >= 0) {
+        ado::RecordsetPtr existing = ado::Recordset::open(db, selectStatement({keyField}, table));
+        for (long r = 0, n = existing->viewCount(); r < n; ++r) {
+            const std::string k = keyOf(vb::textOf(existing->cell(r, 0)));
+            if (!k.empty()) keys.emplace(k, 0);
+        }
+    }
+
+    std::string statement = "Insert Into " + ado::quoteName(table) + " (";
+    std::string marks;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (i) statement += ", ", marks += ", ";
+        statement += ado::quoteName(targets[i].name);
+        marks += "?";
+    }
+    statement += ") Values (" + marks + ")";
+
+    long written = 0;
+    ado::inTransaction(db, [&] {
+        ado::Command insert(db, statement);
+        ado::Params values(targets.size());
+        const long n = source.viewCount();
+        for (long r = 0; r < n; ++r) {
+            const long row = r + 1;
+            try {
+                for (int k = 0; k < columns; ++k)
+                    values[static_cast<std::size_t>(k)] = convertValue(source.cell(r, k), targets[static_cast<std::size_t>(k)]);
+            } catch (const vb::VbError& e) {
+                throw RowError(row, withoutFullStop(e.description()));
+            }
+            if (keyColumn >= 0) {
+                const std::string number = vb::textOf(values[static_cast<std::size_t>(keyColumn)]);
+                const std::string k = keyOf(number);
+                if (!k.empty()) {
+                    auto [it, fresh] = keys.emplace(k, row);
+                    if (!fresh) {
+                        if (it->second == 0) throw RowError(row, keyField + " " + number + " 已在表中");
+                        throw RowError(row, keyField + " " + number + " 与第" + std::to_string(it->second) + "条记录重复");
+                    }
+                }
+            }
+            try {
+                insert.Execute(values);
+            } catch (const vb::VbError& e) {
+                throw RowError(row, withoutFullStop(e.description()));
+            }
+            ++written;
+            if (progress && (written & 255) == 0) progress(written);
+        }
+    });
+    return written;
+}
+
+}  // namespace importing

@@ -1,0 +1,54 @@
+// A prepared action statement run many times.
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "platform/ado/ado.h"
+#include "platform/ado/detail.h"
+#include "platform/ado/jet_sql.h"
+#include "platform/vb/error.h"
+
+namespace ado {
+
+using vb::VbError;
+namespace err = vb::err;
+
+struct Command::Impl {
+    Connection* conn = nullptr;
+    std::string source;
+    std::unique_ptr<detail::Stmt> stmt;
+};
+
+Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_unique<Impl>()) {
+    sqlite3* db = conn.handle();
+    if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
+    jet::Translation t = jet::translate(db, jetSql);
+    if (t.kind != jet::Translation::Kind::Action || t.statements.size() != 1)
+        throw VbError(err::SyntaxError, "只有单条操作语句可以预备多次执行：" + jetSql);
+    d->conn = &conn;
+    d->source = jetSql;
+    d->stmt = std::make_unique<detail::Stmt>(db, t.statements.front(), jetSql);
+}
+
+Command::~Command() = default;
+
+long Command::Execute(const Params& params) {
+    sqlite3* db = d->conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
+    sqlite3_stmt* s = d->stmt->get();
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    detail::bindParams(s, params, d->source);
+    try {
+        while (d->stmt->step(d->source)) {
+        }
+    } catch (...) {
+        sqlite3_reset(s);
+        throw;
+    }
+    const long affected = static_cast<long>(sqlite3_changes(db));
+    sqlite3_reset(s);
+    return affected;
+}
+
+}  // namespace ado
