@@ -346,8 +346,8 @@ void FileInputFm2::Command4_Click() {
     try {
         if (!maintenance::isOpen(importSourceRs))
             throw vb::VbError(vb::err::ObjectClosed, "没有打开的数据源");
-        reopen_rs(source, importConnection, importing::selectStatement(entries(List2), importing::kSourceTable));
-        reopen_rs(rows, dbConnection, importing::selectStatement(entries(List3), targetTableName));
+        source = importing::openFields(importConnection, entries(List2), importing::kSourceTable, sourceTableName);
+        rows = importing::openFields(dbConnection, entries(List3), targetTableName, targetTableName);
     } catch (const std::exception& e) {
         forms::MsgBox(maintenance::withReason(msgOpenFailed, e), forms::vbOKOnly, kTitle);
         return;

@@ -19,6 +19,14 @@ std::string declarationOf(const SourceField& f) {
     }
 }
 
+// A date text whose year is written in four digits.
+bool fullYear(const std::string& t) {
+    if (t.size() < 5) return false;
+    for (int i = 0; i < 4; ++i)
+        if (t[static_cast<std::size_t>(i)] < '0' || t[static_cast<std::size_t>(i)] > '9') return false;
+    return t[4] == '-' || t[4] == '/';
+}
+
 std::string withoutFullStop(std::string s) {
     const std::string stop = "。";
     while (s.size() >= stop.size() && s.compare(s.size() - stop.size(), stop.size(), stop) == 0)
@@ -69,6 +77,17 @@ std::string selectStatement(const std::vector<std::string>& fields, const std::s
     return s + " From " + ado::quoteName(table);
 }
 
+ado::RecordsetPtr openFields(ado::Connection& conn, const std::vector<std::string>& fields, const std::string& table,
+                             const std::string& shownAs) {
+    ado::RecordsetPtr rs = ado::Recordset::open(conn, selectStatement(fields, table));
+    for (int k = 0; k < rs->FieldCount(); ++k) {
+        const ado::FieldInfo& f = rs->fieldInfo(k);
+        if (f.baseTable.empty() || f.baseColumn.empty())
+            throw vb::VbError(vb::err::ItemNotFound, "表 " + shownAs + " 中没有字段 " + fields[static_cast<std::size_t>(k)]);
+    }
+    return rs;
+}
+
 vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
     const std::string t = vb::Trim(vb::textOf(source));
     switch (field.form) {
@@ -77,12 +96,12 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
     case ado::FieldForm::Boolean:
         return vb::Variant(vb::Val(t));
     case ado::FieldForm::Date: {
+        // The first 10 characters, or the date before a time of day
+        // ("2004-1-1 8:30:00"); the year in four digits, as the date check asks.
         vb::DateSerial d = 0;
         const std::string first = vb::RTrim(vb::Left(t, 10));
-        if (vb::parseDate(first, d)) return vb::Variant::date(std::floor(d));
-        // A date with a time of day ("2004-1-1 8:30:00") is its date.
-        const std::size_t blank = t.find(' ');
-        if (blank != std::string::npos && vb::parseDate(t, d)) return vb::Variant::date(std::floor(d));
+        if (fullYear(first) && vb::parseDate(first, d)) return vb::Variant::date(std::floor(d));
+        if (t.find(' ') != std::string::npos && fullYear(t) && vb::parseDate(t, d)) return vb::Variant::date(std::floor(d));
         if (t.empty()) throw vb::VbError(vb::err::TypeMismatch, "日期为空");
         throw vb::VbError(vb::err::TypeMismatch, "“" + t + "”不是有效的日期");
     }

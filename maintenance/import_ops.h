@@ -28,6 +28,12 @@ long loadSourceTable(ado::Connection& work, ImportSource& source, const std::str
 // "Select f1, f2 From table" with every name quoted, whatever it holds.
 std::string selectStatement(const std::vector<std::string>& fields, const std::string& table);
 
+// Opens the fields (in this order) of a table on conn. A name that is no
+// field of the table raises, naming it and the table as shownAs (SQLite
+// would read a quoted name it does not know as a text).
+ado::RecordsetPtr openFields(ado::Connection& conn, const std::vector<std::string>& fields, const std::string& table,
+                             const std::string& shownAs);
+
 // A target field of the copy: its name, form and defined size.
 struct TargetField {
     std::string name;
@@ -40,7 +46,7 @@ struct TargetField {
 // number field, the date of its first 10 characters (or of its date part
 // before a time of day) for a date field, and its first size characters,
 // trailing blanks removed, for a text field. A date text that names no
-// calendar date raises.
+// calendar date, or whose year is not written in four digits, raises.
 vb::Variant convertValue(const vb::Variant& source, const TargetField& field);
 
 // A row that the copy could not write: its position in the source (1 for the

@@ -89,6 +89,9 @@ inline void writeDbf(const std::string& path, const std::vector<DbfField>& field
         }
     }
     DBFClose(h);
+    // shapelib names the file with a lower-case ".dbf" whatever it was given.
+    const std::filesystem::path written = std::filesystem::path(path).replace_extension(".dbf");
+    if (written != std::filesystem::path(path)) std::filesystem::rename(written, path);
 }
 
 class MaintenanceTest : public testsupport::ProgramTest {
