@@ -1,5 +1,6 @@
 #include "maintenance/import_ops.h"
 
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -17,6 +18,25 @@ std::string declarationOf(const SourceField& f) {
     case ado::FieldForm::Date: return "DATE";
     default: return "TEXT(" + std::to_string(f.size > 0 ? f.size : 255) + ")";
     }
+}
+
+// Whether the number's text (15 significant digits) reads back as the number.
+bool fitsNumText(double x) {
+    if (!std::isfinite(x)) return false;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x);
+    if (r.ec != std::errc()) return false;
+    int digits = 0;
+    bool leading = true;
+    for (const char* p = buf; p < r.ptr; ++p) {
+        if (*p == 'e' || *p == 'E') break;
+        if (*p < '0' || *p > '9') continue;
+        if (leading && *p == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    // Trailing zeros of an integer count too, which only errs on the safe side.
+    return digits <= 15 && std::fabs(x) < 1e15 && (std::fabs(x) >= 1e-4 || x == 0);
 }
 
 // A date text whose year is written in four digits.
@@ -89,6 +109,15 @@ ado::RecordsetPtr openFields(ado::Connection& conn, const std::vector<std::strin
 }
 
 vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
+    // Numbers and dates that arrive as such skip the trip through their text
+    // where it gives them back unchanged: a number of at most 15 significant
+    // digits, a date of a four-digit year.
+    if (source.isNumber() && field.form == ado::FieldForm::Number && fitsNumText(source.number()))
+        return vb::Variant(source.number());
+    if (source.isDate() && field.form == ado::FieldForm::Date) {
+        const int year = vb::Year(source.dateValue());
+        if (year >= 1000 && year <= 9999) return vb::Variant::date(std::floor(source.dateValue()));
+    }
     const std::string t = vb::Trim(vb::textOf(source));
     switch (field.form) {
     case ado::FieldForm::Number:

@@ -4,6 +4,7 @@
 #include <shapefil.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -73,7 +74,6 @@ public:
             else if (t == FTDate) f.form = ado::FieldForm::Date, f.size = 8;
             else f.form = ado::FieldForm::Text, f.size = native == 'C' && width > 0 ? width : 255;
             fields_.push_back(f);
-            native_.push_back(native);
         }
         checkSize();
     }
@@ -128,36 +128,45 @@ private:
         return convertToUtf8(bytes, encoding_);
     }
 
+    // One read of the field's text per value; a blank value is Null.
     vb::Variant value(int r, int i) const {
-        if (DBFIsAttributeNULL(h_, r, i)) return vb::Variant::null();
         const char* raw = DBFReadStringAttribute(h_, r, i);
         if (!raw) sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
         const SourceField& f = fields_[static_cast<std::size_t>(i)];
-        if (f.form == ado::FieldForm::Number) return vb::Variant(DBFReadDoubleAttribute(h_, r, i));
-        std::string s = text(raw);
-        if (s.empty()) return vb::Variant::null();
+        if (f.form == ado::FieldForm::Number) {
+            std::string_view t(raw);
+            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+            // Blank, or stars for a value too wide for its field (dBase's null).
+            if (t.empty() || t.front() == '*') return vb::Variant::null();
+            return vb::Variant(std::strtod(raw, nullptr));
+        }
         if (f.form == ado::FieldForm::Date) {
+            std::string_view t(raw);
+            while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+            if (t.empty() || t == "00000000") return vb::Variant::null();
             // YYYYMMDD; a value that is no calendar date stays as it was written.
-            if (s.size() == 8) {
+            if (t.size() == 8) {
                 bool digits = true;
-                for (char c : s) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+                for (char c : t) digits = digits && c >= '0' && c <= '9';
                 if (digits) {
-                    const int y = std::stoi(s.substr(0, 4)), m = std::stoi(s.substr(4, 2)), d = std::stoi(s.substr(6, 2));
-                    vb::DateSerial serial = vb::DateSerialOf(y, m, d);
+                    const int y = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+                    const int m = (t[4] - '0') * 10 + (t[5] - '0'), d = (t[6] - '0') * 10 + (t[7] - '0');
+                    const vb::DateSerial serial = vb::DateSerialOf(y, m, d);
                     int yy, mm, dd;
                     vb::splitDate(serial, yy, mm, dd);
                     if (yy == y && mm == m && dd == d) return vb::Variant::date(serial);
                 }
             }
-            return vb::Variant(s);
+            return vb::Variant(text(t));
         }
-        return vb::Variant(s);
+        std::string s = text(raw);
+        if (s.empty()) return vb::Variant::null();
+        return vb::Variant(std::move(s));
     }
 
     DBFHandle h_;
     std::string path_, name_, encoding_;
     std::vector<SourceField> fields_;
-    std::vector<char> native_;
 };
 
 }  // namespace

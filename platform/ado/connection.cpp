@@ -76,7 +76,10 @@ void Connection::Open(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 0);
     // Reading the schema proves the file is a whole database.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF;", nullptr, nullptr, nullptr);
+    // A shop's database of a few hundred thousand lines keeps its indexes in a
+    // page cache of 32 MB, so that writing many rows does not read them again.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768;",
+                      nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -104,6 +107,9 @@ void Connection::OpenScratch() {
         throw VbError(err::DatabaseOpen, "不能建立临时数据库：" + msg + "。");
     }
     sqlite3_extended_result_codes(db, 0);
+    // Nothing here outlives the connection: no journal, no syncing.
+    sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;", nullptr, nullptr,
+                 nullptr);
     try {
         jet::registerFunctions(db);
     } catch (...) {

@@ -74,6 +74,8 @@ TEST_F(WizardTest, EachKindIsListedLoadedAndMappedFromARealFile) {
         settle();
         EXPECT_TRUE(mainWindow->isVisible());
         EXPECT_EQ(forms::find("FileInputFm2"), nullptr);
+        // Closed by its frame: no recompute, the new customers have no totals yet.
+        EXPECT_TRUE(db.value("Select 消费合计 From clientTable Where 客户编号 = " + sq(c.numbers[0])).isNull());
     }
     EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = 'C03'"), "南方公司");
 }
