@@ -13,6 +13,7 @@
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "sales/customer_ops.h"
+#include "sales/rows.h"
 
 using namespace forms;
 
@@ -60,15 +61,6 @@ double scalar(const std::string& statement, const ado::Params& params) {
     if (rs->EOF_()) return 0;
     const vb::Variant v = rs->Fields(0).Value();
     return v.isNull() ? 0 : vb::Val(v);
-}
-
-// The 流水号 of the rows a query on the database finds.
-std::vector<std::int64_t> serialsOf(const std::string& statement, const std::string& key) {
-    std::vector<std::int64_t> ids;
-    for (ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, statement, {vb::Variant(key)}); !rs->EOF_();
-         rs->MoveNext())
-        ids.push_back(static_cast<std::int64_t>(vb::Val(rs->Fields(0).Value())));
-    return ids;
 }
 
 // Key texts compare as the database compares them: Latin letters folded.
@@ -607,8 +599,8 @@ void dataInputFm1::Command8_Click() {
 void dataInputFm1::deleteCurrentClient() {
     const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
     // The rows the deletion takes, so that the recordsets drop just those.
-    const std::vector<std::int64_t> clients = serialsOf("Select 流水号 From clientTable Where 客户编号 = ?", number);
-    const std::vector<std::int64_t> lines = serialsOf("Select 流水号 From buyList Where 客户编号 = ?", number);
+    const std::vector<std::int64_t> clients = salesrows::serialsOf(dbConnection, "Select 流水号 From clientTable Where 客户编号 = ?", {vb::Variant(number)});
+    const std::vector<std::int64_t> lines = salesrows::serialsOf(dbConnection, "Select 流水号 From buyList Where 客户编号 = ?", {vb::Variant(number)});
     try {
         deleteCustomerWithLines(dbConnection, number);
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
+#include "sales/rows.h"
 
 using vb::Variant;
 
@@ -45,13 +46,6 @@ StoredLine readLine(ado::Connection& db, std::int64_t serial) {
     return l;
 }
 
-// The first productTable row of the product (0 when there is none).
-std::int64_t productRow(ado::Connection& db, const std::string& productNo) {
-    ado::RecordsetPtr rs = ado::Recordset::open(
-        db, "Select 流水号 From productTable Where 产品编号 = ? Order By 流水号", {Variant(productNo)});
-    return rs->EOF_() ? 0 : static_cast<std::int64_t>(num(rs->Fields(0).Value()));
-}
-
 void addOnce(std::vector<std::int64_t>& ids, std::int64_t id) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
 }
@@ -60,7 +54,7 @@ void addOnce(std::vector<std::int64_t>& ids, std::int64_t id) {
 // product that is gone is made again from the line, holding that quantity.
 // Returns whether the product was there.
 bool giveBack(ado::Connection& db, const StoredLine& line, double quantity, OrderWrite& w) {
-    if (const std::int64_t row = productRow(db, line.productKey)) {
+    if (const std::int64_t row = salesrows::firstProductRow(db, line.productKey)) {
         db.Execute("Update productTable Set 数量 = Nz(数量, 0) + ? Where 流水号 = ?",
                    {Variant(quantity), Variant(static_cast<long long>(row))});
         addOnce(w.products, row);
@@ -71,8 +65,7 @@ bool giveBack(ado::Connection& db, const StoredLine& line, double quantity, Orde
         "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {Variant::date(vb::Today()), line.productNo, line.name, line.specText, line.origin, line.maker, line.unit,
          line.price, Variant(quantity), line.discount, line.cost});
-    ado::RecordsetPtr made = ado::Recordset::open(db, "Select Max(流水号) From productTable");
-    addOnce(w.products, static_cast<std::int64_t>(num(made->Fields(0).Value())));
+    for (std::int64_t made : salesrows::serialsOf(db, "Select Max(流水号) From productTable", {})) addOnce(w.products, made);
     return false;
 }
 
@@ -104,10 +97,8 @@ std::string orderRateText(double spend, double profit) {
 
 bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::vector<std::int64_t>& clients) {
     const Variant key(clientNo);
-    std::vector<std::int64_t> rows;
-    for (ado::RecordsetPtr rs = ado::Recordset::open(db, "Select 流水号 From clientTable Where 客户编号 = ?", {key});
-         !rs->EOF_(); rs->MoveNext())
-        rows.push_back(static_cast<std::int64_t>(num(rs->Fields(0).Value())));
+    const std::vector<std::int64_t> rows =
+        salesrows::serialsOf(db, "Select 流水号 From clientTable Where 客户编号 = ?", {key});
     if (rows.empty()) return false;
     ado::inTransaction(db, [&] {
         ado::RecordsetPtr any = ado::Recordset::open(db, "Select Top 1 流水号 From buyList");
@@ -145,7 +136,7 @@ OrderWrite saveOrderLine(ado::Connection& db, std::int64_t serial, const OrderLi
              Variant(edit.discount), Variant(edit.paid), Variant(profit), Variant(static_cast<long long>(serial))});
         // What the line took from the stock before, less what it takes now.
         const double back = w.oldQuantity - edit.quantity;
-        if (const std::int64_t row = productRow(db, line.productKey)) {
+        if (const std::int64_t row = salesrows::firstProductRow(db, line.productKey)) {
             db.Execute("Update productTable Set 数量 = Nz(数量, 0) + ? Where 流水号 = ?",
                        {Variant(back), Variant(static_cast<long long>(row))});
             w.products.push_back(row);
@@ -173,11 +164,8 @@ OrderWrite deleteOrderLine(ado::Connection& db, std::int64_t serial) {
 OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
     OrderWrite w;
     ado::inTransaction(db, [&] {
-        std::vector<std::int64_t> serials;
-        for (ado::RecordsetPtr rs = ado::Recordset::open(
-                 db, "Select 流水号 From buyList Where 订单号 = ? Order By 流水号", {Variant(orderNo)});
-             !rs->EOF_(); rs->MoveNext())
-            serials.push_back(static_cast<std::int64_t>(num(rs->Fields(0).Value())));
+        const std::vector<std::int64_t> serials =
+            salesrows::serialsOf(db, "Select 流水号 From buyList Where 订单号 = ? Order By 流水号", {Variant(orderNo)});
         std::vector<std::string> customers;
         for (std::int64_t serial : serials) {
             const StoredLine line = readLine(db, serial);

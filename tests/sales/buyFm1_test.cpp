@@ -350,7 +350,10 @@ TEST_F(BuyTest, ThreeLinesBecomeOneOrderUnderTheFirstFreeNumber) {
     EXPECT_EQ(f.Label15.Caption(), "0");
     EXPECT_EQ(f.Text8.Text(), "0");
     EXPECT_EQ(f.lineMode, 0);
-    // The shared recordsets show what was written.
+    // The shared recordsets show what was written; the purchase lines stay
+    // on the customer's.
+    EXPECT_EQ(buyRs->Filter(), "客户编号 = 'C1'");
+    EXPECT_EQ(buyRs->RecordCount(), 5);
     buyRs->setFilter("");
     EXPECT_EQ(buyRs->RecordCount(), before + 3);
     EXPECT_DOUBLE_EQ(vb::Val(clientRs->Fields("消费合计").Value()), spend);
@@ -419,6 +422,7 @@ TEST_F(BuyTest, ACheckoutFailingHalfWayLeavesNothingBehindAndARetryWritesOnce) {
     EXPECT_EQ(db.count("buyList"), 6);
     EXPECT_EQ(db.integer("Select counterNum2 From counterCode"), 100004);
     EXPECT_EQ(stock("P3"), 0);
+    buyRs->setFilter("");
     EXPECT_EQ(buyRs->RecordCount(), 6);
 }
 
