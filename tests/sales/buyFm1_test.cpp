@@ -157,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Discounts, DiscountTest,
                                            DiscountCase{"100", "100", 30, " 100"},
                                            DiscountCase{"150", "100", 30, " 100"},
                                            DiscountCase{"50", "50", 15, " 50"},
-                                           DiscountCase{"95.5", "95.5", 28.65, " 95.5"}));
+                                           DiscountCase{"95.5", "95.5", 28.65, " 95.5"},
+                                           // Longer than the field was once: stored whole.
+                                           DiscountCase{"33.3333333", "33.3333333", 9.99999999, " 33.3333333"}));
 
 TEST_F(BuyTest, AQuantityAboveTheStockIsRefusedAndTheGridShowsWhatWouldRemain) {
     buyFm1& f = open();
