@@ -551,11 +551,17 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         return;
     }
     std::unordered_map<std::int64_t, std::uint32_t> held;
-    for (std::int64_t id : rowids) held.emplace(id, UINT32_MAX);
+    std::int64_t low = rowids.front(), high = rowids.front();
+    for (std::int64_t id : rowids) {
+        held.emplace(id, UINT32_MAX);
+        low = std::min(low, id);
+        high = std::max(high, id);
+    }
     const std::uint32_t rows = d->store.rows();
     for (std::uint32_t r = 0; r < rows; ++r) {
-        if (d->store.flags[r] & detail::RowDeleted) continue;
-        auto it = held.find(d->store.rowid[r]);
+        const std::int64_t id = d->store.rowid[r];
+        if (id < low || id > high || (d->store.flags[r] & detail::RowDeleted)) continue;
+        auto it = held.find(id);
         if (it != held.end()) it->second = r;
     }
     const bool whole = d->readsWholeTable();
@@ -568,35 +574,83 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     // Where the cursor stands, to stand there again.
     const bool hadCurrent = d->hasCurrent();
     const std::uint32_t currentRow = hadCurrent ? d->view[static_cast<std::size_t>(d->pos)] : 0;
-    const long oldPos = d->pos;
+    const long oldPos = d->pos, oldCount = d->count();
     if (d->mode == Impl::Mode::Edit && held.count(d->store.rowid[d->editRow])) d->cancelEdit();
 
-    for (std::int64_t id : rowids) {
-        auto it = held.find(id);
-        if (it == held.end()) continue;  // an id given twice
-        const std::uint32_t r = it->second;
-        held.erase(it);
-        if (r != UINT32_MAX) {
-            d->grid.erase(r);
-            d->store.flags[r] = 0;
-            if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
-            continue;
+    if (!d->sortKeys.empty()) {
+        for (std::int64_t id : rowids) {
+            auto it = held.find(id);
+            if (it == held.end()) continue;  // an id given twice
+            const std::uint32_t r = it->second;
+            held.erase(it);
+            if (r != UINT32_MAX) {
+                d->grid.erase(r);
+                d->store.flags[r] = 0;
+                if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
+                continue;
+            }
+            const std::uint32_t added = d->store.addRow();
+            d->store.rowid[added] = id;
+            if (d->readBack(added, id)) d->order.push_back(added);
+            else d->store.flags[added] = detail::RowDeleted;
         }
-        const std::uint32_t added = d->store.addRow();
-        d->store.rowid[added] = id;
-        if (d->readBack(added, id)) d->order.push_back(added);
-        else d->store.flags[added] = detail::RowDeleted;
+        d->applySort();
+        d->rebuildView();
+    } else {
+        // Without a sort, order and view hold rows in storage order: each row
+        // read again is put in or taken out where it belongs, and the other
+        // rows keep what the filter last said of them.
+        auto erase = [](std::vector<std::uint32_t>& v, std::uint32_t r) {
+            auto at = std::lower_bound(v.begin(), v.end(), r);
+            if (at != v.end() && *at == r) v.erase(at);
+        };
+        auto place = [this](std::uint32_t r) {
+            auto at = std::lower_bound(d->view.begin(), d->view.end(), r);
+            const bool in = at != d->view.end() && *at == r;
+            const bool passes = !d->filter || d->filter->eval(*d, r);
+            if (passes && !in) d->view.insert(at, r);
+            else if (!passes && in) d->view.erase(at);
+        };
+        for (std::int64_t id : rowids) {
+            auto it = held.find(id);
+            if (it == held.end()) continue;  // an id given twice
+            const std::uint32_t r = it->second;
+            held.erase(it);
+            if (r != UINT32_MAX) {
+                d->grid.erase(r);
+                d->store.flags[r] = 0;
+                if (d->readBack(r, id)) {
+                    place(r);
+                } else {
+                    d->store.flags[r] = detail::RowDeleted;
+                    erase(d->order, r);
+                    erase(d->view, r);
+                }
+                continue;
+            }
+            const std::uint32_t added = d->store.addRow();
+            d->store.rowid[added] = id;
+            if (d->readBack(added, id)) {
+                d->order.push_back(added);
+                place(added);
+            } else {
+                d->store.flags[added] = detail::RowDeleted;
+            }
+        }
     }
-    if (!d->sortKeys.empty()) d->applySort();
-    d->rebuildView();
 
     d->onDeleted = false;
-    long p = -1;
-    if (hadCurrent && !(d->store.flags[currentRow] & detail::RowDeleted)) {
-        auto it = std::find(d->view.begin(), d->view.end(), currentRow);
-        if (it != d->view.end()) p = static_cast<long>(it - d->view.begin());
+    long p = 0;
+    if (hadCurrent) {
+        const bool unsorted = d->sortKeys.empty();
+        auto it = unsorted ? std::lower_bound(d->view.begin(), d->view.end(), currentRow)
+                           : std::find(d->view.begin(), d->view.end(), currentRow);
+        if (it != d->view.end() && *it == currentRow) p = static_cast<long>(it - d->view.begin());
+        // Gone or filtered out: the row now after it.
+        else p = unsorted ? static_cast<long>(it - d->view.begin()) : std::min(oldPos, d->count());
+    } else {
+        p = oldPos < 0 ? -1 : oldPos >= oldCount ? d->count() : std::min(oldPos, d->count());
     }
-    if (p < 0) p = std::min(std::max(oldPos, 0L), d->count());
     d->pos = p;
     d->notify(Change::Rows);
     d->notify(Change::CurrentRow);
