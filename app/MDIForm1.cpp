@@ -15,6 +15,7 @@
 #include "app/menu_commands.h"
 #include "app/window_table.h"
 #include "data/globals.h"
+#include "data/schema.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
 #include "platform/vb/variant.h"
@@ -277,6 +278,8 @@ void MDIForm1::Form_Load() {
     // program's main sets appPath to the executable's folder first.
     const std::string folder = appPath.empty() ? forms::appPath() : appPath;
     dbConnection.Open(folder + "/" + kDatabaseFile);
+    // A database made with narrower number texts gets the present widths.
+    data::widenNumberTexts(dbConnection.handle());
     // 5.
     appPath = folder;
     // 6.

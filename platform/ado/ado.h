@@ -130,6 +130,14 @@ public:
     int State() const;  // adStateOpen / adStateClosed
     void Close();
     void Requery();     // runs the statement again; drops filter-independent pending grid edits
+    // Reads the rows of the base table with these row ids (流水号) again, for
+    // a write made beside the recordset: a row held takes its stored values
+    // (its pending grid edits are dropped) or leaves the set when the table
+    // no longer has it; an id not held is added when the statement reads the
+    // whole table ("Select * From T"), else the whole statement runs again.
+    // The filter and the sort hold; the current row stays when it is still
+    // there, otherwise the row now at its position becomes current.
+    void Resync(const std::vector<std::int64_t>& rowids);
 
     // ---- cursor (within the current filter and sort) ----
     long RecordCount() const;
