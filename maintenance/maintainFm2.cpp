@@ -67,16 +67,11 @@ void maintainFm2::Command5_Click() {
     try {
         maintenance::deleteLineGivingBack(dbConnection, *buyRs, *productRs);
     } catch (const std::exception& e) {
-        // Both recordsets were read again: the grid shows the table as it is.
-        bindGrid();
-        showPosition();
         forms::MsgBox(maintenance::withReason(msgDeleteFailed, e), forms::vbOKOnly, kTitle);
         return;
     }
-    if (buyRs->RecordCount() > 0) {
-        buyRs->MoveNext();
-        if (buyRs->EOF_()) buyRs->MoveLast();
-    }
+    // The line after the deleted one is current; past the end, the last.
+    if (buyRs->RecordCount() > 0 && buyRs->EOF_()) buyRs->MoveLast();
     showPosition();
 }
 

@@ -5,36 +5,31 @@
 namespace maintenance {
 
 bool deleteLineGivingBack(ado::Connection& db, ado::Recordset& lines, ado::Recordset& products) {
+    const vb::Variant line = lines.Fields("流水号").Value();
     const vb::Variant number = lines.Fields("产品编号").Value();
     const vb::Variant quantity = lines.Fields("数量").Value();
     const std::string productNo = vb::textOf(number);
     const bool givesBack = !number.isNull() && !productNo.empty() && !quantity.isNull() && !vb::textOf(quantity).empty();
-    bool given = false;
-    try {
-        ado::inTransaction(db, [&] {
-            lines.Delete();
-            if (!givesBack) return;
-            const double q = vb::CDbl(quantity);
-            products.setFilter("");
-            if (products.RecordCount() == 0) return;
+    // The product the stock goes back to: the first with that number in the
+    // products' own order, found before anything is written.
+    vb::Variant product;
+    if (givesBack) {
+        products.setFilter("");
+        if (products.RecordCount() > 0) {
             products.MoveFirst();
             products.Find("产品编号 = " + ado::quote(productNo));
-            if (products.EOF_()) return;
-            const vb::Variant serial = products.Fields("流水号").Value();
-            db.Execute("Update productTable Set 数量 = 数量 + ? Where 流水号 = ?", {vb::Variant(q), serial});
-            ado::RecordsetPtr stored = ado::Recordset::open(db, "Select 数量 From productTable Where 流水号 = ?", {serial});
-            if (stored->RecordCount() == 0) return;
-            // The row shows what is stored; writing it back changes nothing.
-            products.Fields("数量") = stored->Fields("数量").Value();
-            products.Update();
-            given = true;
-        });
-    } catch (...) {
-        vb::resumeNext([&] { lines.Requery(); });
-        vb::resumeNext([&] { products.Requery(); });
-        throw;
+            if (!products.EOF_()) product = products.Fields("流水号").Value();
+        }
     }
-    return given;
+    ado::inTransaction(db, [&] {
+        db.Execute("Delete From buyList Where 流水号 = ?", {line});
+        if (!product.isEmpty())
+            db.Execute("Update productTable Set 数量 = 数量 + ? Where 流水号 = ?", {vb::Variant(vb::CDbl(quantity)), product});
+    });
+    // Both recordsets take what is stored, in place.
+    lines.Resync({static_cast<std::int64_t>(vb::CDbl(line))});
+    if (!product.isEmpty()) products.Resync({static_cast<std::int64_t>(vb::CDbl(product))});
+    return !product.isEmpty();
 }
 
 }  // namespace maintenance

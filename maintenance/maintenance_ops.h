@@ -9,8 +9,8 @@ namespace maintenance {
 // 产品编号 equals the line's, in one transaction on db: the stock is raised
 // relative to the stored value and products shows the stored result. A line
 // without 数量 or 产品编号, or whose product is gone, is deleted and gives
-// nothing back. A failure rolls both back, reads both recordsets again and
-// raises. Returns whether stock was given back.
+// nothing back. A failure rolls both back and raises, the recordsets as they
+// were. Returns whether stock was given back.
 bool deleteLineGivingBack(ado::Connection& db, ado::Recordset& lines, ado::Recordset& products);
 
 }  // namespace maintenance

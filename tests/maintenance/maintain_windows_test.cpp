@@ -67,13 +67,17 @@ TEST_F(MaintainTest, ALineWithoutQuantityOrProductIsDeletedGivingNothing) {
     addProduct("P1", "纸", 10);
     db.exec("INSERT INTO buyList (客户编号, 产品编号, 数量, 实付) VALUES ('C1', 'P1', NULL, 1)");
     db.exec("INSERT INTO buyList (客户编号, 产品编号, 数量, 实付) VALUES ('C1', NULL, 4, 1)");
+    addLine("C1", "P9", 1);
     start();
     maintainFm2& w = open<maintainFm2>("maintain_Data2");
-    for (int i = 0; i < 2; ++i) {
+    const std::string after[] = {"1/2", "1/1"};
+    for (const std::string& position : after) {
         script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
         click(w.Command5);
+        EXPECT_EQ(w.Text1.Text(), position);
     }
-    EXPECT_EQ(rows("buyList"), 0);
+    EXPECT_EQ(rows("buyList"), 1);
+    EXPECT_EQ(vb::textOf(buyRs->Fields("产品编号").Value()), "P9");
     EXPECT_EQ(db.number("Select 数量 From productTable"), 10);
 }
 

@@ -23,6 +23,7 @@
 #include "maintenance/FileInputFm2.h"
 #include "maintenance/FileInputFm3.h"
 
+#include "maintenance/maintainFm1.h"
 #include "maintenance/maintainFm2.h"
 #include "maintenance/maintainFm3.h"
 #include "maintenance/maintenance_forms.h"
