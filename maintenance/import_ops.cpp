@@ -47,6 +47,8 @@ bool fullYear(const std::string& t) {
     return t[4] == '-' || t[4] == '/';
 }
 
+}  // namespace
+
 std::string withoutFullStop(std::string s) {
     const std::string stop = "。";
     while (s.size() >= stop.size() && s.compare(s.size() - stop.size(), stop.size(), stop) == 0)
@@ -55,7 +57,6 @@ std::string withoutFullStop(std::string s) {
     return s;
 }
 
-}  // namespace
 
 long loadSourceTable(ado::Connection& work, ImportSource& source, const std::string& table) {
     openWorkDatabase(work);

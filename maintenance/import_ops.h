@@ -74,6 +74,9 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
                   const std::vector<TargetField>& targets, const std::string& keyField,
                   const std::function<void(long)>& progress = {});
 
+// An error's description as the end of a message: its closing full stops gone.
+std::string withoutFullStop(std::string description);
+
 // The key a number is compared by: trimmed, Latin letters folded to one case.
 std::string keyOf(const std::string& number);
 

@@ -22,11 +22,8 @@ const char* const msgConfirmDeleteAll = "确实要删除全库记录吗？";
 }  // namespace
 
 std::string withReason(const std::string& text, const std::exception& e) {
-    std::string why = dynamic_cast<const vb::VbError*>(&e) ? static_cast<const vb::VbError&>(e).description() : e.what();
-    const std::string stop = "。";
-    while (why.size() >= stop.size() && why.compare(why.size() - stop.size(), stop.size(), stop) == 0)
-        why.resize(why.size() - stop.size());
-    return text + "：" + why + "！";
+    const std::string why = dynamic_cast<const vb::VbError*>(&e) ? static_cast<const vb::VbError&>(e).description() : e.what();
+    return text + "：" + importing::withoutFullStop(why) + "！";
 }
 
 bool isOpen(const ado::RecordsetPtr& rs) noexcept {

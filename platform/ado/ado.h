@@ -70,6 +70,8 @@ public:
     sqlite3* handle() const;
 
 private:
+    // Takes an opened database over: the Jet functions registered, no transaction.
+    void adopt(sqlite3* db, const std::string& path);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -85,16 +85,7 @@ void Connection::Open(const std::string& path) {
         sqlite3_close(db);
         throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
     }
-    try {
-        jet::registerFunctions(db);
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
-    }
-    d->db = db;
-    d->path = path;
-    d->depth = 0;
-    d->doomed = false;
+    adopt(db, path);
 }
 
 void Connection::OpenScratch() {
@@ -110,6 +101,10 @@ void Connection::OpenScratch() {
     // Nothing here outlives the connection: no journal, no syncing.
     sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;", nullptr, nullptr,
                  nullptr);
+    adopt(db, "");
+}
+
+void Connection::adopt(sqlite3* db, const std::string& path) {
     try {
         jet::registerFunctions(db);
     } catch (...) {
@@ -117,7 +112,7 @@ void Connection::OpenScratch() {
         throw;
     }
     d->db = db;
-    d->path.clear();
+    d->path = path;
     d->depth = 0;
     d->doomed = false;
 }
