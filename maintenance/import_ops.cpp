@@ -74,13 +74,27 @@ long loadSourceTable(ado::Connection& work, ImportSource& source, const std::str
                 marks += "?";
             }
             work.Execute(create + ")");
-            ado::Command insert(work, std::string("Insert Into ") + kSourceTable + " Values (" + marks + ")");
-            ado::Params params(fields.size());
+            // Rows go in batches of one statement each, as in the copy.
+            constexpr std::size_t kBatch = 64;
+            const std::string head = std::string("Insert Into ") + kSourceTable + " Values ";
+            std::string many = head;
+            for (std::size_t b = 0; b < kBatch; ++b) many += std::string(b ? ", (" : "(") + marks + ")";
+            ado::Command single(work, head + "(" + marks + ")");
+            ado::Command batch(work, many);
+            ado::Params params;
+            params.reserve(fields.size() * kBatch);
+            const std::size_t width = fields.size();
             source.readRows(table, [&](const SourceRow& row) {
-                for (std::size_t i = 0; i < params.size(); ++i) params[i] = i < row.size() ? row[i] : vb::Variant::null();
-                insert.Execute(params);
+                for (std::size_t i = 0; i < width; ++i) params.push_back(i < row.size() ? row[i] : vb::Variant::null());
                 ++rows;
+                if (params.size() == width * kBatch) {
+                    batch.Execute(params);
+                    params.clear();
+                }
             });
+            for (std::size_t r = 0; r * width < params.size(); ++r)
+                single.Execute(ado::Params(params.begin() + static_cast<long>(r * width),
+                                           params.begin() + static_cast<long>((r + 1) * width)));
         });
     } catch (...) {
         vb::resumeNext([&] { work.Execute(std::string("Drop Table ") + kSourceTable); });
@@ -163,30 +177,67 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
         }
     }
 
-    std::string statement = "Insert Into " + ado::quoteName(table) + " (";
-    std::string marks;
+    // Rows go in batches of one statement each (SQLite sets up its cursors
+    // once a statement, not once a row); a batch the database refuses is
+    // written again row by row, so the refusal names its row.
+    constexpr long kBatch = 64;
+    std::string columnsText, marks;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (i) statement += ", ", marks += ", ";
-        statement += ado::quoteName(targets[i].name);
+        if (i) columnsText += ", ", marks += ", ";
+        columnsText += ado::quoteName(targets[i].name);
         marks += "?";
     }
-    statement += ") Values (" + marks + ")";
+    const std::string head = "Insert Into " + ado::quoteName(table) + " (" + columnsText + ") Values ";
+    std::string many = head;
+    for (long b = 0; b < kBatch; ++b) many += std::string(b ? ", (" : "(") + marks + ")";
 
     long written = 0;
     ado::inTransaction(db, [&] {
-        ado::Command insert(db, statement);
-        ado::Params values(targets.size());
+        ado::Command single(db, head + "(" + marks + ")");
+        ado::Command batch(db, many);
+        const std::size_t width = targets.size();
+        ado::Params values;
+        values.reserve(width * kBatch);
+        long first = 0;  // the source row (0-based) of the batch's first row
+        auto writeSingly = [&] {
+            for (long r = 0; r * static_cast<long>(width) < static_cast<long>(values.size()); ++r) {
+                const ado::Params one(values.begin() + r * static_cast<long>(width),
+                                      values.begin() + (r + 1) * static_cast<long>(width));
+                try {
+                    single.Execute(one);
+                } catch (const vb::VbError& e) {
+                    throw RowError(first + r + 1, withoutFullStop(e.description()));
+                }
+            }
+        };
+        auto flush = [&] {
+            if (values.empty()) return;
+            if (static_cast<long>(values.size()) == kBatch * static_cast<long>(width)) {
+                try {
+                    batch.Execute(values);
+                } catch (const vb::VbError&) {
+                    // One statement is written whole or not at all.
+                    writeSingly();
+                }
+            } else {
+                writeSingly();
+            }
+            written += static_cast<long>(values.size() / width);
+            values.clear();
+            if (progress) progress(written);
+        };
         const long n = source.viewCount();
         for (long r = 0; r < n; ++r) {
             const long row = r + 1;
+            if (values.empty()) first = r;
             try {
                 for (int k = 0; k < columns; ++k)
-                    values[static_cast<std::size_t>(k)] = convertValue(source.cell(r, k), targets[static_cast<std::size_t>(k)]);
+                    values.push_back(convertValue(source.cell(r, k), targets[static_cast<std::size_t>(k)]));
             } catch (const vb::VbError& e) {
                 throw RowError(row, withoutFullStop(e.description()));
             }
             if (keyColumn >= 0) {
-                const std::string number = vb::textOf(values[static_cast<std::size_t>(keyColumn)]);
+                const std::string number = vb::textOf(values[values.size() - width + static_cast<std::size_t>(keyColumn)]);
                 const std::string k = keyOf(number);
                 if (!k.empty()) {
                     auto [it, fresh] = keys.emplace(k, row);
@@ -196,14 +247,9 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
                     }
                 }
             }
-            try {
-                insert.Execute(values);
-            } catch (const vb::VbError& e) {
-                throw RowError(row, withoutFullStop(e.description()));
-            }
-            ++written;
-            if (progress && (written & 255) == 0) progress(written);
+            if (static_cast<long>(values.size()) == kBatch * static_cast<long>(width)) flush();
         }
+        flush();
     });
     return written;
 }

@@ -106,6 +106,23 @@ TEST_F(TransferTest, AFailingRowWritesNothingAndNamesItsRow) {
     EXPECT_THROW(importing::transferRows(shop, *src, "buyList", fields("buyList", {"日期", "客户编号"}), ""),
                  importing::RowError);
     EXPECT_EQ(db.count("buyList"), 0);
+    // Refused inside a batch of many rows: still that row, still nothing.
+    vb::resumeNext([&] { work.Execute("Drop Table src"); });
+    std::vector<std::vector<std::string>> many;
+    for (int i = 1; i <= 150; ++i) many.push_back({"2004-1-1", i == 70 ? "C4" : "X" + std::to_string(i)});
+    auto big = source(many, 2);
+    try {
+        importing::transferRows(shop, *big, "buyList", fields("buyList", {"日期", "客户编号"}), "");
+        ADD_FAILURE() << "the copy went through";
+    } catch (const importing::RowError& e) {
+        EXPECT_EQ(e.row(), 70);
+        EXPECT_EQ(e.why(), "数据库拒绝了这个值：refused");
+    }
+    EXPECT_EQ(db.count("buyList"), 0);
+    db.exec("DROP TRIGGER refuse");
+    EXPECT_EQ(importing::transferRows(shop, *big, "buyList", fields("buyList", {"日期", "客户编号"}), ""), 150);
+    EXPECT_EQ(db.count("buyList"), 150);
+    EXPECT_EQ(db.text("Select 客户编号 From buyList Order By 流水号 Limit 1 Offset 149"), "X150");
 }
 
 TEST_F(TransferTest, ANumberAlreadyInTheTableOrRepeatedRefusesTheWhole) {
