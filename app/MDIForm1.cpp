@@ -17,6 +17,7 @@
 #include "app/replaced_recordsets.h"
 #include "app/window_table.h"
 #include "data/globals.h"
+#include "data/schema.h"
 #include "data/shared_rs.h"
 #include "data/single_user.h"
 #include "data/totals.h"
@@ -298,6 +299,8 @@ void MDIForm1::Form_Load() {
     // A file that cannot be written is said to be so now, not as a damaged
     // file or at the first save.
     dbConnection.checkWritable();
+    // A database made with narrower number texts gets the present widths.
+    data::widenNumberTexts(dbConnection.handle());
     // 5.
     appPath = folder;
     // 6.

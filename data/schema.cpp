@@ -77,7 +77,10 @@ constexpr TextSize kTextSizes[] = {
     {"产地", 50},
     {"厂家", 50},
     {"计量单位", 10},
-    {"折扣", 10},
+    // A discount (and the stocktaking sheet's 亏_盈, which takes its size) is
+    // a number's text: a blank, a sign, 15 digits, a point and an exponent
+    // such as E-308 take 23 characters; the rest is room.
+    {"折扣", numberTextSize},
     // journals
     {"说明", 255},
     // work and result tables
@@ -224,7 +227,146 @@ void execOrThrow(sqlite3* db, const std::string& sql, int number) {
     }
 }
 
+// ---- bringing an older database to the delivered widths ----
+
+struct Query {
+    sqlite3_stmt* s = nullptr;
+    Query(sqlite3* db, const std::string& sql) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+            throw vb::VbError(vb::err::SyntaxError, sqlite3_errmsg(db));
+    }
+    ~Query() { sqlite3_finalize(s); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    bool step() { return sqlite3_step(s) == SQLITE_ROW; }
+    std::string text(int c) const {
+        const unsigned char* t = sqlite3_column_text(s, c);
+        return t ? reinterpret_cast<const char*>(t) : "";
+    }
+};
+
+// The text fields that hold a number's text.
+constexpr std::string_view kNumberTextFields[] = {"折扣", "亏_盈"};
+
+bool isNumberTextField(std::string_view name) {
+    for (std::string_view f : kNumberTextFields)
+        if (f == name) return true;
+    return false;
+}
+
+// The declared size of a TEXT(n) declaration; -1 for any other.
+int declaredTextSize(const std::string& type) {
+    std::string up;
+    for (char c : type) up += (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+    if (up.rfind("TEXT(", 0) != 0) return -1;
+    const std::size_t close = up.find(')');
+    if (close == std::string::npos) return -1;
+    try {
+        return std::stoi(up.substr(5, close - 5));
+    } catch (...) {
+        return -1;
+    }
+}
+
+// The table's CREATE statement with each number-text column declared
+// TEXT(numberTextSize); the rest, collation included, as it stands.
+std::string widenedCreate(const std::string& create) {
+    std::string out = create;
+    for (std::string_view field : kNumberTextFields) {
+        for (const std::string& spelt :
+             {"\"" + std::string(field) + "\"", "[" + std::string(field) + "]", std::string(field)}) {
+            std::size_t at = 0;
+            while ((at = out.find(spelt, at)) != std::string::npos) {
+                const char before = at == 0 ? ' ' : out[at - 1];
+                std::size_t i = at + spelt.size();
+                at = i;
+                if (!(before == '(' || before == ',' || before == ' ' || before == '\t' || before == '\n')) continue;
+                while (i < out.size() && (out[i] == ' ' || out[i] == '\t')) ++i;
+                if (out.size() - i < 5) continue;
+                std::string word = out.substr(i, 5);
+                for (char& c : word) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+                if (word != "TEXT(") continue;
+                const std::size_t close = out.find(')', i + 5);
+                if (close == std::string::npos) continue;
+                out.replace(i + 5, close - (i + 5), std::to_string(numberTextSize));
+            }
+        }
+    }
+    return out;
+}
+
+void rebuildWider(sqlite3* db, const std::string& table, const std::string& create) {
+    const std::string name = sqlName(table);
+    const std::string wide = sqlName(table + "__wide");
+    const std::size_t open = create.find('(');
+    if (open == std::string::npos) throw vb::VbError(vb::err::SyntaxError, "不能读出表 " + table + " 的定义。");
+    // What goes with the table: its indexes, triggers and serial counter.
+    std::vector<std::string> companions;
+    {
+        Query q(db, "SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ?1 "
+                    "AND sql IS NOT NULL");
+        sqlite3_bind_text(q.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (q.step()) companions.push_back(q.text(0));
+    }
+    bool hasSequence = false;
+    {
+        Query q(db, "SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'");
+        hasSequence = q.step();
+    }
+    std::string seq;
+    if (hasSequence) {
+        Query q(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1");
+        sqlite3_bind_text(q.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (q.step()) seq = q.text(0);
+    }
+    execOrThrow(db, "CREATE TABLE " + wide + " " + widenedCreate(create.substr(open)), vb::err::SyntaxError);
+    execOrThrow(db, "INSERT INTO " + wide + " SELECT * FROM " + name, vb::err::SyntaxError);
+    execOrThrow(db, "DROP TABLE " + name, vb::err::SyntaxError);
+    execOrThrow(db, "ALTER TABLE " + wide + " RENAME TO " + name, vb::err::SyntaxError);
+    if (!seq.empty()) {
+        // The serial counter goes on where it stood, also past rows deleted at the end.
+        for (const char* sql : {"UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2",
+                                "INSERT INTO sqlite_sequence (name, seq) SELECT ?2, ?1 "
+                                "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?2)"}) {
+            Query q(db, sql);
+            sqlite3_bind_int64(q.s, 1, std::stoll(seq));
+            sqlite3_bind_text(q.s, 2, table.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q.s) != SQLITE_DONE) throw vb::VbError(vb::err::DatabaseOpen, sqlite3_errmsg(db));
+        }
+    }
+    for (const std::string& c : companions) execOrThrow(db, c, vb::err::SyntaxError);
+}
+
 }  // namespace
+
+void widenNumberTexts(sqlite3* db) {
+    // Read first: a database that is already wide enough is not written.
+    std::vector<std::pair<std::string, std::string>> narrow;
+    {
+        Query tables(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL "
+                         "AND name NOT LIKE 'sqlite_%' ORDER BY name");
+        while (tables.step()) {
+            const std::string name = tables.text(0);
+            Query cols(db, "SELECT name, type FROM pragma_table_info(?1)");
+            sqlite3_bind_text(cols.s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            bool needs = false;
+            while (cols.step()) {
+                const int size = declaredTextSize(cols.text(1));
+                if (isNumberTextField(cols.text(0)) && size >= 0 && size < numberTextSize) needs = true;
+            }
+            if (needs) narrow.emplace_back(name, tables.text(1));
+        }
+    }
+    if (narrow.empty()) return;
+    execOrThrow(db, "SAVEPOINT tolvix_widen", vb::err::DatabaseOpen);
+    try {
+        for (const auto& [name, create] : narrow) rebuildWider(db, name, create);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO tolvix_widen; RELEASE tolvix_widen", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execOrThrow(db, "RELEASE tolvix_widen", vb::err::DatabaseOpen);
+}
 
 const std::vector<TableDef>& schemaTables() {
     static const std::vector<TableDef> tables = makeTables();

@@ -20,6 +20,18 @@ void createDatabase(const std::string& path);
 // Runs the schema on an open, empty SQLite database.
 void createSchema(sqlite3* db);
 
+// The size of every text field that holds a number's text (折扣, and 亏_盈
+// of the stocktaking sheet): room for any number text the system writes.
+inline constexpr int numberTextSize = 30;
+
+// Brings the tables of a database made with narrower number-text fields
+// (any table with a 折扣 or 亏_盈 declared TEXT(n) below numberTextSize: base
+// tables, the cart, period and work copies, the stocktaking sheet) to that
+// width, keeping every row, 流水号 and the serial counter, indexes and
+// triggers, in one step that a failure rolls back (and raises). A database
+// that needs nothing is only read.
+void widenNumberTexts(sqlite3* db);
+
 // ---- The schema as data (what the statements above are generated from) ----
 
 // The value form of a field and how it is declared:

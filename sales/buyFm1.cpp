@@ -19,6 +19,7 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
+#include "sales/checkout.h"
 #include "sales/line_rules.h"
 
 using namespace forms;
@@ -64,20 +65,6 @@ bool stockOf(const std::string& productNo, double& stock) {
     return true;
 }
 
-bool orderNoTaken(const std::string& orderNo) {
-    ado::RecordsetPtr rs =
-        ado::Recordset::open(dbConnection, "Select 订单号 From buyList Where 订单号 = ?", {vb::Variant(orderNo)});
-    return !rs->EOF_();
-}
-
-// The order number of a checkout: the cached counter, or the first number
-// after it that buyList does not hold yet (lines may have been imported).
-long long freeOrderNo() {
-    long long n = std::llround(num(nextOrderNo));
-    while (orderNoTaken(std::to_string(n))) ++n;
-    return n;
-}
-
 // Databases made before the cart had a table of its own lack it: it is made
 // from the delivered schema, with buyList's fields in buyList's order.
 void ensureCartTable() {
@@ -92,6 +79,14 @@ void ensureCartTable() {
         sql += "\"" + std::string(f.name) + "\" " + data::declaration(f);
     }
     dbConnection.Execute(sql + ")");
+}
+
+// The first row of the product list's view holding the product; -1 when none.
+long viewRowOfProduct(const std::string& productNo) {
+    const int key = productRs->fieldIndex("产品编号");
+    for (long r = 0, n = productRs->viewCount(); r < n; ++r)
+        if (vb::compareText(vb::trimmedText(productRs->cell(r, key)), productNo) == 0) return r;
+    return -1;
 }
 
 // Puts clientRs on the row of currentClientNo (the row the customer card left
@@ -739,126 +734,52 @@ void buyFm1::Command1_Click() {
 }
 
 void buyFm1::checkout() {
-    // A cart that cannot become an order is refused before anything is written.
+    // The cart as it stands, field by field from the second on.
+    CartLines cart;
     const int fields = cartRs->FieldCount();
-    bool sameFields = fields == buyRs->FieldCount();
-    for (int c = 0; sameFields && c < fields; ++c)
-        sameFields = vb::compareText(cartRs->fieldInfo(c).name, buyRs->fieldInfo(c).name) == 0;
-    if (!sameFields) forms::raise(vb::err::MultiStep, "购物表 buyCart 与 buyList 的字段不一致，不能结算！");
-    const int productCol = cartRs->fieldIndex("产品编号"), quantityCol = cartRs->fieldIndex("数量");
+    for (int c = 1; c < fields; ++c) cart.fields.push_back(cartRs->fieldInfo(c).name);
     const long lines = cartRs->viewCount();
-    // Which of the cart's products productTable still holds, in one query.
-    std::string marks;
-    ado::Params products;
     for (long r = 0; r < lines; ++r) {
-        marks += r ? ", ?" : "?";
-        products.push_back(vb::Variant(vb::trimmedText(cartRs->cell(r, productCol))));
+        std::vector<vb::Variant> row;
+        for (int c = 1; c < fields; ++c) row.push_back(cartRs->cell(r, c));
+        cart.rows.push_back(std::move(row));
     }
-    std::unordered_set<std::string> present;
-    for (ado::RecordsetPtr rs = ado::Recordset::open(
-             dbConnection, "Select 产品编号 From productTable Where 产品编号 In (" + marks + ")", products);
-         !rs->EOF_(); rs->MoveNext())
-        present.insert(vb::LCase(vb::trimmedText(rs->Fields(0).Value())));
-    for (long r = 0; r < lines; ++r) {
-        const std::string& p = products[size_t(r)].text();
-        if (!present.count(vb::LCase(p))) {
-            MsgBox("产品“" + p + "”已不在产品表中，不能结算！", vbOKOnly, title);
-            return;
-        }
-        if (num(cartRs->cell(r, quantityCol)) <= 0) {
-            MsgBox("产品“" + p + "”的数量不大于0，不能结算！", vbOKOnly, title);
-            return;
-        }
+    // A cart that cannot become an order is refused before anything is written.
+    const std::string refusal = checkoutRefusal(dbConnection, cart);
+    if (!refusal.empty()) {
+        MsgBox(refusal, vbOKOnly, title);
+        return;
     }
-    const std::string lastProduct = vb::trimmedText(cartRs->cell(lines - 1, productCol));
+    const std::string lastProduct = vb::trimmedText(cartRs->cell(lines - 1, cartRs->fieldIndex("产品编号")));
 
-    const vb::Variant savedOrderNo = nextOrderNo;
-    bool clientWrittenAround = false;
-    std::unordered_map<std::string, long> rowOf;  // product number (folded) -> its first row in the list
-    // The product grid is bound again at the end; it need not follow each write.
-    DataGrid1.setDataSource(nullptr);
-    try {
-        ado::inTransaction(dbConnection, [&] {
-            // The lines, field by field in position, under one free order number.
-            const long long orderNo = freeOrderNo();
-            const std::string orderText = std::to_string(orderNo);
-            const int orderCol = buyRs->fieldIndex("订单号"), clientCol = buyRs->fieldIndex("客户编号");
-            for (long r = 0; r < lines; ++r) {
-                buyRs->AddNew();
-                for (int c = 1; c < fields; ++c) buyRs->Fields(c) = cartRs->cell(r, c);
-                buyRs->Fields(orderCol) = vb::Variant(orderText);
-                buyRs->Fields(clientCol) = vb::Variant(currentClientNo);
-                buyRs->Update();
-            }
+    // One write; when it fails nothing was written and every window still
+    // shows what it showed before.
+    const CheckoutResult done = checkoutCart(dbConnection, currentClientNo, std::llround(num(nextOrderNo)), cart);
 
-            // The order counter, past the number used.
-            nextOrderNo = vb::Variant(orderNo + 1);
-            if (!isOpen(counterRs)) reopen_rs(counterRs, "Select * From counterCode");
-            if (counterRs->RecordCount() == 0)
-                forms::raise(vb::err::BofOrEof, "计数器表 counterCode 中没有记录，不能结算！");
-            counterRs->MoveFirst();
-            counterRs->Fields("counterNum2") = nextOrderNo;
-            counterRs->Update();
-
-            // The customer's four totals over all of the customer's lines.
-            ado::RecordsetPtr sums = ado::Recordset::open(
-                dbConnection, "Select Sum(实付), Sum(差额利润), Sum(数量) From buyList Where 客户编号 = ?",
-                {vb::Variant(currentClientNo)});
-            const double spend = num(sums->Fields(0).Value());
-            const double profit = num(sums->Fields(1).Value());
-            const double bought = num(sums->Fields(2).Value());
-            const std::string rate = salesline::checkoutRateText(spend, profit);
-            if (locateClient()) {
-                clientRs->Fields("消费合计") = vb::Variant(spend);
-                clientRs->Fields("差额利润") = vb::Variant(profit);
-                clientRs->Fields("购买数") = vb::Variant(bought);
-                clientRs->Fields("差额利润率") = vb::Variant(rate);
-                clientRs->Update();
-            } else {
-                dbConnection.Execute(
-                    "Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
-                    {vb::Variant(spend), vb::Variant(profit), vb::Variant(bought), vb::Variant(rate),
-                     vb::Variant(currentClientNo)});
-                clientWrittenAround = true;
-            }
-
-            // The stock, on the whole product list (any query dropped). The
-            // list holds what the database holds: every write of the stock
-            // here goes through it.
-            if (!isOpen(productRs)) reopen_rs(productRs, "Select * From productTable");
-            if (!productRs->Filter().empty()) productRs->setFilter("");
-            if (!productRs->Sort().empty()) productRs->setSort("");
-            const int key = productRs->fieldIndex("产品编号");
-            rowOf.clear();
-            for (long r = 0; r < productRs->viewCount(); ++r)
-                rowOf.emplace(vb::LCase(vb::trimmedText(productRs->cell(r, key))), r);
-            for (long r = 0; r < lines; ++r) {
-                auto it = rowOf.find(vb::LCase(vb::trimmedText(cartRs->cell(r, productCol))));
-                if (it == rowOf.end()) continue;
-                productRs->setCurrentViewRow(it->second);
-                const double stock = num(productRs->Fields("数量").Value());
-                productRs->Fields("数量") = vb::Variant(stock - num(cartRs->cell(r, quantityCol)));
-                productRs->Update();
-            }
-
-            // The cart, emptied with the order it became.
-            dbConnection.Execute(std::string("Delete * From ") + cartTable);
-        });
-    } catch (...) {
-        rereadAfterFailure(savedOrderNo);
-        throw;
-    }
-
+    nextOrderNo = vb::Variant(done.nextOrderNo);
+    vb::resumeNext([] {
+        if (isOpen(counterRs)) counterRs->Requery();
+    });
     cartRs->Requery();
-    if (clientWrittenAround) {
-        clientRs->Requery();
+    // The recordsets read again just the rows written.
+    if (isOpen(clientRs)) {
+        clientRs->Resync(done.clients);
         locateClient();
     }
-
+    if (isOpen(buyRs)) {
+        buyRs->Resync(done.lines);
+        // The purchase lines stay on the customer's.
+        buyRs->setFilter("客户编号 = " + ado::quote(currentClientNo));
+    }
+    // The whole product list (any query dropped), on the product of the last line.
+    if (!isOpen(productRs)) reopen_rs(productRs, "Select * From productTable");
+    if (!productRs->Filter().empty()) productRs->setFilter("");
+    if (!productRs->Sort().empty()) productRs->setSort("");
+    productRs->Resync(done.products);
     bindProducts();
     if (hasRows(productRs)) {
-        auto it = rowOf.find(vb::LCase(lastProduct));
-        if (it != rowOf.end()) productRs->setCurrentViewRow(it->second);
+        const long row = viewRowOfProduct(lastProduct);
+        if (row >= 0) productRs->setCurrentViewRow(row);
         else productRs->MoveLast();
     }
     showProductPosition();
@@ -871,28 +792,6 @@ void buyFm1::checkout() {
     record_Clear5();
     showRemaining("", 0);
     showCartPosition();
-}
-
-void buyFm1::rereadAfterFailure(const vb::Variant& savedOrderNo) {
-    nextOrderNo = savedOrderNo;
-    auto reread = [](ado::RecordsetPtr& rs) {
-        vb::resumeNext([&] {
-            if (!isOpen(rs)) return;
-            if (rs->editing()) rs->CancelUpdate();
-            rs->Requery();
-        });
-    };
-    reread(buyRs);
-    reread(counterRs);
-    reread(clientRs);
-    reread(cartRs);
-    vb::resumeNext([] { locateClient(); });
-    vb::resumeNext([&] { reopen_rs(productRs, "Select * From productTable"); });
-    vb::resumeNext([&] {
-        bindProducts();
-        showProductPosition();
-        showCartPosition();
-    });
 }
 
 void buyFm1::Command4_Click() {

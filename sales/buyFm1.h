@@ -148,11 +148,10 @@ private:
     // Totals of the cart into Label13/15 (and Label9/11 when asked); the cart
     // ends on its last line. Text8 shows the quantity plus earlierQuantity.
     void showCartTotals(double& quantity, double& paid);
-    // The checkout itself, after the question: one transaction.
+    // The checkout itself, after the question: the cart handed to
+    // checkoutCart (one write), then the recordsets show what it wrote. A
+    // failure leaves them and the cart as they were.
     void checkout();
-    // Puts the shared recordsets and the cart back as the database holds them
-    // after a checkout that was rolled back.
-    void rereadAfterFailure(const vb::Variant& savedOrderNo);
     // The line of the cart whose cell was edited, recomputed and stored.
     void recomputeCartLine(int column);
     // Shows the remaining stock of productNo in the product grid ("" stops).

@@ -14,6 +14,8 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
+#include "sales/customer_ops.h"
+#include "sales/rows.h"
 
 using namespace forms;
 
@@ -605,52 +607,27 @@ void dataInputFm1::Command8_Click() {
 
 void dataInputFm1::deleteCurrentClient() {
     const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
-    const vb::Variant serial = clientRs->Fields("流水号").Value();
+    // The rows the deletion takes, so that the recordsets drop just those.
+    const std::vector<std::int64_t> clients = salesrows::serialsOf(dbConnection, "Select 流水号 From clientTable Where 客户编号 = ?", {vb::Variant(number)});
+    const std::vector<std::int64_t> lines = salesrows::serialsOf(dbConnection, "Select 流水号 From buyList Where 客户编号 = ?", {vb::Variant(number)});
     try {
-        // The customer and every line carrying exactly its number go together.
-        ado::inTransaction(dbConnection, [&] {
-            clientRs->Delete();
-            buyRs->setFilter("");
-            if (buyRs->RecordCount() > 0) {
-                const std::string criterion = "客户编号 = " + ado::quote(number);
-                buyRs->MoveFirst();
-                for (;;) {
-                    buyRs->Find(criterion);
-                    if (buyRs->EOF_()) break;
-                    buyRs->Delete();
-                    buyRs->MoveNext();
-                }
-            }
-        });
+        deleteCustomerWithLines(dbConnection, number);
     } catch (const std::exception& e) {
-        // The database is as it was; the recordsets are read again to match
-        // it, and the card stays on the customer.
+        // The database is as it was, and so are the recordsets: the card
+        // stays on the customer.
         const std::string description =
             dynamic_cast<const vb::VbError*>(&e) ? static_cast<const vb::VbError&>(e).description() : e.what();
-        vb::resumeNext([&] { buyRs->Requery(); });
-        vb::resumeNext([&] {
-            clientRs->Requery();
-            if (clientRs->RecordCount() > 0) {
-                clientRs->MoveFirst();
-                clientRs->Find("流水号 = " + vb::textOf(serial));
-                if (clientRs->EOF_()) clientRs->MoveFirst();
-            }
-        });
-        bindGrid();
-        record_Clear();
-        record_Display();
-        showPosition();
         MsgBox(std::string(msgDeleteFailed) + "\n" + description, vbOKOnly, title);
         return;
     }
 
-    if (clientRs->RecordCount() > 0) {
-        clientRs->MoveNext();
-        if (clientRs->EOF_()) clientRs->MoveLast();
-    }
+    clientRs->Resync(clients);
+    if (clientRs->RecordCount() > 0 && clientRs->EOF_()) clientRs->MoveLast();
     record_Clear();
     if (clientRs->RecordCount() > 0) record_Display();
     showPosition();
+    buyRs->setFilter("");
+    buyRs->Resync(lines);
     if (buyRs->RecordCount() > 0 && buyRs->EOF_()) buyRs->MoveLast();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
+#include "sales/order_ops.h"
 
 using namespace forms;
 using vb::Variant;
@@ -66,18 +67,6 @@ std::string discountText(const std::string& typed) {
     return t;
 }
 
-// The window's own margin-rate text: the single-precision rate cut to 3, 4,
-// 5 or 6 characters by its size, then "%".
-std::string rateText(double spend, double profit) {
-    const float r = static_cast<float>(100 * (profit / spend));
-    const std::string t = vb::singleText(r);
-    int n = 6;
-    if (r < 1) n = 3;
-    else if (r < 10) n = 4;
-    else if (r < 100) n = 5;
-    return vb::Left(t, n) + "%";
-}
-
 // fillingEditor is 2 for the length of an action and 1 after it, also when
 // the action ends with an error.
 struct Filling {
@@ -89,14 +78,6 @@ struct Filling {
 };
 
 }  // namespace
-
-// The values of a purchase line as stored, taken before it changes or goes.
-struct paybackFm1::Line {
-    Variant productNoStored, name, specText, origin, maker, unit, price, quantityStored, discount, cost;
-    std::string clientNo;   // trimmed
-    std::string productNo;  // trimmed
-    double quantity = 0;
-};
 
 // ---------------------------------------------------------------- design ----
 
@@ -293,25 +274,6 @@ void paybackFm1::forgetShownLine() {
     shownSerial_ = Variant();
 }
 
-paybackFm1::Line paybackFm1::takeLine() {
-    ado::Recordset& rs = *oneClientRs;
-    Line l;
-    l.productNoStored = rs["产品编号"].Value();
-    l.name = rs["品名"].Value();
-    l.specText = rs["规格"].Value();
-    l.origin = rs["产地"].Value();
-    l.maker = rs["厂家"].Value();
-    l.unit = rs["计量单位"].Value();
-    l.price = rs["单价"].Value();
-    l.quantityStored = rs["数量"].Value();
-    l.discount = rs["折扣"].Value();
-    l.cost = rs["成本"].Value();
-    l.clientNo = vb::trimmedText(rs["客户编号"].Value());
-    l.productNo = vb::trimmedText(l.productNoStored);
-    l.quantity = num(l.quantityStored);
-    return l;
-}
-
 namespace {
 // The product in productRs (its filter cleared), searched from its first row.
 bool findProduct(const std::string& productNo) {
@@ -323,30 +285,6 @@ bool findProduct(const std::string& productNo) {
 }
 }  // namespace
 
-bool paybackFm1::giveBack(const Line& line, double quantity) {
-    if (findProduct(line.productNo)) {
-        productRs->Fields("数量") = Variant(num(productRs->Fields("数量").Value()) + quantity);
-        productRs->Update();
-        return true;
-    }
-    // The product was deleted meanwhile: it is made again from the line,
-    // holding the quantity that came back.
-    productRs->AddNew();
-    productRs->Fields("日期") = Variant::date(vb::Today());
-    productRs->Fields("产品编号") = line.productNoStored;
-    productRs->Fields("品名") = line.name;
-    productRs->Fields("规格") = line.specText;
-    productRs->Fields("产地") = line.origin;
-    productRs->Fields("厂家") = line.maker;
-    productRs->Fields("计量单位") = line.unit;
-    productRs->Fields("单价") = line.price;
-    productRs->Fields("数量") = Variant(quantity);
-    productRs->Fields("折扣") = line.discount;
-    productRs->Fields("成本") = line.cost;
-    productRs->Update();
-    return false;
-}
-
 bool paybackFm1::findClient(const std::string& clientNo) {
     clearFilter(clientRs);
     if (!hasRows(clientRs)) return false;
@@ -355,34 +293,6 @@ bool paybackFm1::findClient(const std::string& clientNo) {
     if (!clientRs->EOF_()) return true;
     clientRs->MoveLast();
     return false;
-}
-
-template <class F>
-void paybackFm1::writeTogether(F&& body) {
-    try {
-        ado::inTransaction(dbConnection, std::forward<F>(body));
-    } catch (...) {
-        rereadAfterFailure();
-        throw;
-    }
-}
-
-void paybackFm1::rereadAfterFailure() {
-    // Nothing was written: the data sets show the database again.
-    for (ado::RecordsetPtr* rs : {&productRs, &clientRs, &buyRs, &productClientRs, &oneClientRs})
-        step([&] {
-            if (isOpen(*rs)) (*rs)->Requery();
-        });
-    step([&] { DataGrid2.setDataSource(productClientRs); });
-    step([&] { bindLines(); });
-    step([&] { showOrderPosition(); });
-    step([&] {
-        double q = 0, p = 0;
-        sumOrderLines(q, p);
-        showOrderTotals(q, p);
-    });
-    step([&] { gotoShownLine(); });
-    step([&] { showLinePosition(); });
 }
 
 void paybackFm1::setBusy(bool on) {
@@ -466,30 +376,24 @@ void paybackFm1::record_Display() {
     shownSerial_ = rs["流水号"].Value();
 }
 
-void paybackFm1::record_Write() {
-    if (!isOpen(oneClientRs)) return;
+OrderLineEdit paybackFm1::record_Write() const {
+    OrderLineEdit e;
+    if (!isOpen(oneClientRs)) return e;
     ado::Recordset& rs = *oneClientRs;
-    auto text = [&](const char* field, int box) {
-        const ado::Field f = rs[field];
-        f = Variant(vb::Trim(vb::Left(Text4[box].Text(), f.DefinedSize())));
-    };
-    rs["日期"] = Variant::date(vb::CDate(Variant(vb::Trim(vb::Left(Text4[3].Text(), 10)))));
-    text("品名", 4);
-    text("产地", 5);
-    text("规格", 6);
-    text("厂家", 7);
-    const double price = vb::Val(Text4[8].Text());
-    const double quantity = vb::Val(Text4[10].Text());
+    auto text = [&](const char* field, int box) { return vb::Trim(vb::Left(Text4[box].Text(), rs[field].DefinedSize())); };
+    e.date = Variant::date(vb::CDate(Variant(vb::Trim(vb::Left(Text4[3].Text(), 10)))));
+    e.name = text("品名", 4);
+    e.origin = text("产地", 5);
+    e.specText = text("规格", 6);
+    e.maker = text("厂家", 7);
+    e.price = vb::Val(Text4[8].Text());
+    e.unit = text("计量单位", 9);
+    e.quantity = vb::Val(Text4[10].Text());
     const std::string discount = discountText(Text4[12].Text());
-    const double total = price * quantity;
-    const double paid = vb::Val(discount) * total / 100;
-    rs["单价"] = Variant(price);
-    text("计量单位", 9);
-    rs["数量"] = Variant(quantity);
-    rs["合计"] = Variant(total);
-    rs["折扣"] = Variant(vb::Left(discount, rs["折扣"].DefinedSize()));
-    rs["实付"] = Variant(paid);
-    rs["差额利润"] = Variant(paid - quantity * num(rs["成本"].Value()));
+    e.total = e.price * e.quantity;
+    e.discount = vb::Left(discount, rs["折扣"].DefinedSize());
+    e.paid = vb::Val(discount) * e.total / 100;
+    return e;
 }
 
 bool paybackFm1::stock_check() {
@@ -522,9 +426,8 @@ bool paybackFm1::stock_check() {
 void paybackFm1::Text4_Change(int index) {
     if (deleting_ || fillingEditor == 2 || !hasRows(oneClientRs) || !showsLine()) return;
     if (index == 10) {
-        // Nothing to check yet while the quantity is being typed; 保存 refuses it.
-        if (vb::Val(Text4[10].Text()) <= 0) return;
-        if (!stock_check()) return;
+        // No quantity takes stock: 0 (or less) is computed as it stands; 保存 refuses it.
+        if (vb::Val(Text4[10].Text()) > 0 && !stock_check()) return;
     } else if (index != 12) {
         return;
     }
@@ -596,12 +499,9 @@ void paybackFm1::Command3_Click() {
     currentProductNo = trimmed(oneClientRs, "产品编号");
     currentClientNo = trimmed(oneClientRs, "客户编号");
     const std::string clientNo = currentClientNo, productNo = currentProductNo;
-    writeTogether([&] {
-        record_Write();
-        oneClientRs->Update();
-        payback();
-    });
+    payback();
     // The boxes show the amounts as they were stored.
+    gotoShownLine();
     Text4[11].setText(vb::textOf(oneClientRs->Fields("合计").Value()));
     Text4[12].setText(vb::trimmedText(oneClientRs->Fields("折扣").Value()));
     Text4[13].setText(vb::textOf(oneClientRs->Fields("实付").Value()));
@@ -615,68 +515,34 @@ void paybackFm1::Command3_Click() {
 }
 
 void paybackFm1::payback() {
-    if (!hasRows(oneClientRs)) return;
-    const double saved = num(oneClientRs->Fields("数量").Value());
-    const double back = oldQuantity - saved;
-    const bool found = findProduct(currentProductNo);
-    if (found) {
-        productRs->Fields("数量") = Variant(num(productRs->Fields("数量").Value()) + back);
-        productRs->Update();
-    } else if (back > 0) {
-        giveBack(takeLine(), back);
-    }
-    clearFilter(clientRs);
-    clearFilter(buyRs);
-    buyRs->Requery();
-    cost_profit_num();
-    if (found) {
+    if (!hasRows(oneClientRs) || !showsLine()) return;
+    // The line, its stock and its customer's totals are written together,
+    // from what the database holds at that moment.
+    const OrderWrite w = saveOrderLine(dbConnection, shownSerial_.integer(), record_Write());
+    oldQuantity = w.oldQuantity;
+    currentProductNo = w.productNo;
+    currentClientNo = w.clientNo;
+    showWritten(w);
+    if (w.productFound) {
         oldQuantity = 0;
         currentProductNo = "";
     }
 }
 
 void paybackFm1::cost_profit_num() {
-    // 1. Where the two recordsets stand, to return there.
-    ado::Recordset::Bookmark clientMark = 0, buyMark = 0;
-    const bool clientKept = onRow(clientRs), buyKept = onRow(buyRs);
-    if (clientKept) clientMark = clientRs->getBookmark();
-    if (buyKept) buyMark = buyRs->getBookmark();
-    // 2.
-    if (!findClient(currentClientNo)) return;
-    // 3.
-    if (!hasRows(buyRs)) {
-        clientRs->Fields("消费合计") = Variant(0.0);
-        clientRs->Fields("差额利润") = Variant(0.0);
-        clientRs->Fields("购买数") = Variant(0.0);
-        clientRs->Update();
-        return;
-    }
-    // 4.
-    double spend = 0, profit = 0, quantity = 0;
-    const std::string criterion = "客户编号 = " + ado::quote(currentClientNo);
-    buyRs->MoveFirst();
-    buyRs->Find(criterion);
-    while (!buyRs->EOF_()) {
-        spend += num(buyRs->Fields("实付").Value());
-        profit += num(buyRs->Fields("差额利润").Value());
-        quantity += num(buyRs->Fields("数量").Value());
-        buyRs->Find(criterion, 1);
-    }
-    buyRs->MoveLast();
-    clientRs->Fields("消费合计") = Variant(spend);
-    clientRs->Fields("差额利润") = Variant(profit);
-    clientRs->Fields("购买数") = Variant(quantity);
-    // 5.
-    if (spend == 0) {
-        clientRs->Fields("差额利润率") = Variant("0%");
-        clientRs->Update();
-        return;
-    }
-    // 6.
-    clientRs->Fields("差额利润率") = Variant(rateText(spend, profit));
-    clientRs->Update();
-    if (clientKept) step([&] { clientRs->setBookmark(clientMark); });
-    if (buyKept) step([&] { buyRs->setBookmark(buyMark); });
+    std::vector<std::int64_t> written;
+    orderClientTotals(dbConnection, currentClientNo, written);
+    clearFilter(clientRs);
+    if (isOpen(clientRs)) clientRs->Resync(written);
+}
+
+void paybackFm1::showWritten(const OrderWrite& w) {
+    for (ado::RecordsetPtr* rs : {&oneClientRs, &buyRs})
+        if (isOpen(*rs)) (*rs)->Resync(w.lines);
+    if (isOpen(productRs)) productRs->Resync(w.products);
+    clearFilter(clientRs);
+    if (isOpen(clientRs)) clientRs->Resync(w.clients);
+    findClient(w.clientNo);
 }
 
 // ------------------------------------------------------------------ 删除 ----
@@ -687,31 +553,21 @@ void paybackFm1::Command4_Click() {
     if (MsgBox(msgAskDeleteLine, vbOKCancel | vbQuestion, deleteTitle) != vbOK) return;
     if (!gotoShownLine()) return;
 
-    const Line line = takeLine();
-    oldQuantity = line.quantity;
-    currentClientNo = line.clientNo;
+    // The line goes with its stock given back (whether or not its customer is
+    // still there) and its customer's totals, in one write.
+    const OrderWrite w = deleteOrderLine(dbConnection, shownSerial_.integer());
+    oldQuantity = w.oldQuantity;
+    currentClientNo = w.clientNo;
+    showWritten(w);
     double quantity = 0, paid = 0;
-    bool remain = false, clientFound = false, productFound = false;
-    writeTogether([&] {
-        oneClientRs->Delete();
-        oneClientRs->MoveNext();
-        remain = oneClientRs->RecordCount() > 0;
-        if (remain) {
-            sumOrderLines(quantity, paid);
-        } else {
-            productClientRs->Requery();
-            DataGrid2.setDataSource(productClientRs);
-        }
-        // The stock comes back whether or not the customer is still there.
-        productFound = giveBack(line, line.quantity);
-        clearFilter(buyRs);
-        buyRs->Requery();
-        if (findClient(line.clientNo)) {
-            clientFound = true;
-            cost_profit_num();
-        }
-        showBoughtOfProduct(line.clientNo, line.productNo);
-    });
+    const bool remain = oneClientRs->RecordCount() > 0;
+    if (remain) {
+        sumOrderLines(quantity, paid);
+    } else {
+        productClientRs->Requery();
+        DataGrid2.setDataSource(productClientRs);
+    }
+    showBoughtOfProduct(w.clientNo, w.productNo);
     // Nothing can be saved into a line that is gone.
     record_Clear();
     forgetShownLine();
@@ -719,7 +575,7 @@ void paybackFm1::Command4_Click() {
     showOrderTotals(quantity, paid);
     showLinePosition();
     fillingEditor = 1;
-    if (clientFound && productFound)
+    if (w.clientFound && w.productFound)
         MsgBox("总计购物数：" + vb::numText(quantity) + "\r\n" + "总计金额数：" + vb::numText(paid), vbOKOnly,
                title);
 }
@@ -840,34 +696,15 @@ void paybackFm1::Command2_Click() {
         explicit Busy(paybackFm1& f) : w(f) { w.setBusy(true); }
         ~Busy() { w.setBusy(false); }
     } busy(*this);
-    std::vector<std::string> clients;
-    writeTogether([&] {
-        oneClientRs->MoveFirst();
-        while (oneClientRs->RecordCount() > 0 && !oneClientRs->EOF_()) {
-            const Line line = takeLine();
-            oneClientRs->Delete();
-            oneClientRs->MoveNext();
-            // The window's commands wait while the deletion runs.
-            DoEvents();
-            if (oneClientRs->RecordCount() > 0 && oneClientRs->EOF_()) oneClientRs->MoveLast();
-            showLinePosition();
-            // The stock comes back whether or not the customer is still there.
-            giveBack(line, line.quantity);
-            if (std::find(clients.begin(), clients.end(), line.clientNo) == clients.end())
-                clients.push_back(line.clientNo);
-        }
-        // The order leaves the list; its customer's totals no longer count it.
-        productClientRs->Requery();
-        DataGrid2.setDataSource(productClientRs);
-        clearFilter(clientRs);
-        clearFilter(buyRs);
-        buyRs->Requery();
-        for (const std::string& c : clients) {
-            if (!findClient(c)) continue;
-            currentClientNo = c;
-            cost_profit_num();
-        }
-    });
+    oneClientRs->MoveFirst();
+    const OrderWrite w = deleteOrder(dbConnection, trimmed(oneClientRs, "订单号"));
+    // The order leaves the list; its customers' totals no longer count it.
+    clearFilter(buyRs);
+    showWritten(w);
+    showLinePosition();
+    productClientRs->Requery();
+    DataGrid2.setDataSource(productClientRs);
+    if (w.clientFound) currentClientNo = w.clientNo;
     orderChosen = 0;
     {
         Filling filling(fillingEditor);

@@ -6,9 +6,10 @@
 // back). "删除整个订单" deletes every line of the chosen order the same way.
 //
 // Every change that belongs together (a line with its stock and its
-// customer's totals; a line or an order with the stock given back) is written
-// in one transaction: a failure leaves the database as it was, the window's
-// data sets are read again and the error is shown.
+// customer's totals; a line or an order with the stock given back) is one
+// operation of sales/order_ops.h: a failure leaves the database and the
+// window's data sets as they were and the error is shown. After a write the
+// data sets read again just the rows it changed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/form.h"
+#include "sales/order_ops.h"
 
 class paybackFm1 : public forms::Form {
 public:
@@ -32,21 +34,23 @@ public:
     // Fills the editor from the current line of oneClientRs (when it has rows)
     // and makes that line the one the editor shows.
     void record_Display();
-    // Writes the editor into the line shown (the current row of oneClientRs,
-    // placed there by the caller), without storing it. 合计, 实付 and 差额利润
-    // follow the line rule from 单价, 数量, 折扣 and the stored 成本; the three
-    // keys are not editable and are not written.
-    void record_Write();
-    // After a save: moves the stock of currentProductNo by oldQuantity minus
-    // the saved quantity (a product that is gone is made again only with
-    // quantity given back), then recomputes the totals of currentClientNo.
+    // What the editor writes into the line shown: the texts cut to their
+    // fields, 合计 and 实付 following the line rule from 单价, 数量 and 折扣
+    // (差额利润 follows from the stored 成本 at the save); the three keys are
+    // not editable and are not written.
+    OrderLineEdit record_Write() const;
+    // The save of the line shown: the editor written into it, the stock of
+    // its product moved by its stored quantity minus the saved one (a product
+    // that is gone is made again only with quantity given back) and the
+    // totals of its customer recomputed, in one write; then the data sets
+    // show what was written.
     void payback();
     // Whether the quantity in Text4(10) may be used for the line shown: above
     // 0, and not above the product's stock plus the line's stored quantity
     // (a product that is gone counts as stock 0). Shows why not.
     bool stock_check();
     // Recomputes 消费合计, 差额利润, 购买数 and 差额利润率 of currentClientNo in
-    // clientRs from that customer's rows of buyRs (unfiltered, as stored).
+    // clientTable from that customer's lines as stored; clientRs shows them.
     void cost_profit_num();
     // Never reached by a command: the product of buyRs's current row looked
     // up in productRs; the order of the current line filtered in buyRs.
@@ -121,8 +125,6 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
-    struct Line;  // a purchase line's values as stored
-
     void layoutControls();
     void wireEvents();
     void bindLines();
@@ -137,18 +139,12 @@ private:
     // Makes the line shown current in oneClientRs; false when it is gone.
     bool gotoShownLine();
     void forgetShownLine();
-    Line takeLine();
-    // Raises the product's stock by quantity, making the product again from
-    // the line when it is gone. Returns whether the product was there.
-    bool giveBack(const Line& line, double quantity);
+    // The data sets read again the rows a write changed; clientRs stands on
+    // the line's customer (or its last row).
+    void showWritten(const OrderWrite& w);
     // Finds a customer in clientRs from its first row; false (at its last
     // row) when there is none.
     bool findClient(const std::string& clientNo);
-    // Runs body in one transaction; after a failure the data sets are read
-    // again from the database and the error goes on to the caller.
-    template <class F>
-    void writeTogether(F&& body);
-    void rereadAfterFailure();
     void chooseOrder();
     void showClickedLine();
     void setBusy(bool on);

@@ -43,6 +43,9 @@ public:
     // Opens an existing database file. A missing file or one that is not a
     // database raises a VbError whose description names the file.
     void Open(const std::string& path);
+    // Opens a private, empty work database that SQLite keeps in a temporary
+    // file and removes when the connection closes (the import's reading area).
+    void OpenScratch();
     void Close();
     // Proves that the open database can be written, by a write that changes
     // nothing (rolled back): the file itself and a journal beside it. Raises a
@@ -72,6 +75,8 @@ public:
     sqlite3* handle() const;
 
 private:
+    // Takes an opened database over: the Jet functions registered, no transaction.
+    void adopt(sqlite3* db, const std::string& path);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -143,6 +148,14 @@ public:
     // program edit is dropped. A row the table no longer holds keeps its
     // values. Raises without a current row.
     void Resync();
+    // Reads the rows of the base table with these row ids (流水号) again, for
+    // a write made beside the recordset: a row held takes its stored values
+    // (its pending grid edits are dropped) or leaves the set when the table
+    // no longer has it; an id not held is added when the statement reads the
+    // whole table ("Select * From T"), else the whole statement runs again.
+    // The filter and the sort hold; the current row stays when it is still
+    // there, otherwise the row now at its position becomes current.
+    void Resync(const std::vector<std::int64_t>& rowids);
 
     // ---- cursor (within the current filter and sort) ----
     long RecordCount() const;
@@ -219,6 +232,23 @@ private:
     friend class Field;
 };
 
+// ADO's Command with Prepared = True: one action statement (Jet dialect)
+// prepared once and run many times with new parameters, for writes of many
+// rows inside one transaction (an import). The connection must outlive it.
+class Command {
+public:
+    Command(Connection& conn, const std::string& jetSql);
+    ~Command();
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+    // Runs the statement with these values bound to its "?"; returns the rows affected.
+    long Execute(const Params& params);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // ---- helpers for criteria built from typed values ----
 // A quoted text for a statement, filter or find: quotes doubled.
 std::string quote(const std::string& value);
@@ -229,5 +259,9 @@ std::string likeContains(const std::string& value);
 // each of %, *, _ and [ becomes [x]. Quotes are not doubled here; quote() the
 // finished pattern: quote("%" + likeEscape(v) + "%") == likeContains(v).
 std::string likeEscape(const std::string& value);
+// A table or field name for a statement's text, in double quotes with inner
+// double quotes doubled, so that a name from outside (an import source's
+// field) stays one name whatever it holds.
+std::string quoteName(const std::string& name);
 
 }  // namespace ado

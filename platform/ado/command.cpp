@@ -1,35 +1,40 @@
-#include "platform/ado/command.h"
-
+// A prepared action statement run many times.
 #include <sqlite3.h>
 
-#include <optional>
+#include <memory>
 
+#include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/vb/error.h"
 
 namespace ado {
 
+using vb::VbError;
+namespace err = vb::err;
+
 struct Command::Impl {
-    sqlite3* db = nullptr;
+    Connection* conn = nullptr;
     std::string source;
-    std::optional<detail::Stmt> stmt;
+    std::unique_ptr<detail::Stmt> stmt;
 };
 
-Command::Command(Connection& connection, const std::string& jetSql) : d(std::make_unique<Impl>()) {
-    sqlite3* db = connection.handle();
-    if (!db) throw vb::VbError(vb::err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
+Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_unique<Impl>()) {
+    sqlite3* db = conn.handle();
+    if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
     jet::Translation t = jet::translate(db, jetSql);
     if (t.kind != jet::Translation::Kind::Action || t.statements.size() != 1)
-        throw vb::VbError(vb::err::SyntaxError, "只能预备一条操作语句：" + jetSql);
-    d->db = db;
+        throw VbError(err::SyntaxError, "只有单条操作语句可以预备多次执行：" + jetSql);
+    d->conn = &conn;
     d->source = jetSql;
-    d->stmt.emplace(db, t.statements.front(), jetSql);
+    d->stmt = std::make_unique<detail::Stmt>(db, t.statements.front(), jetSql);
 }
 
 Command::~Command() = default;
 
 long Command::Execute(const Params& params) {
+    sqlite3* db = d->conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
     sqlite3_stmt* s = d->stmt->get();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -41,7 +46,7 @@ long Command::Execute(const Params& params) {
         sqlite3_reset(s);
         throw;
     }
-    const long affected = static_cast<long>(sqlite3_changes(d->db));
+    const long affected = static_cast<long>(sqlite3_changes(db));
     sqlite3_reset(s);
     return affected;
 }

@@ -91,7 +91,10 @@ void Connection::Open(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 0);
     // Reading the schema proves the file is a whole database.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF;", nullptr, nullptr, nullptr);
+    // A shop's database of a few hundred thousand lines keeps its indexes in a
+    // page cache of 32 MB, so that writing many rows does not read them again.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768;",
+                      nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         // A journal left by an interrupted write is rolled back as the file is
         // first read; when the file or its folder cannot be written that fails,
@@ -103,6 +106,26 @@ void Connection::Open(const std::string& path) {
             throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(path) : unwritableFolderText(path));
         throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
     }
+    adopt(db, path);
+}
+
+void Connection::OpenScratch() {
+    Close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2("", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (db) sqlite3_close(db);
+        throw VbError(err::DatabaseOpen, "不能建立临时数据库：" + msg + "。");
+    }
+    sqlite3_extended_result_codes(db, 0);
+    // Nothing here outlives the connection: no journal, no syncing.
+    sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;", nullptr, nullptr,
+                 nullptr);
+    adopt(db, "");
+}
+
+void Connection::adopt(sqlite3* db, const std::string& path) {
     try {
         jet::registerFunctions(db);
     } catch (...) {

@@ -1,5 +1,6 @@
 // Criteria texts built from typed values.
 #include "platform/ado/ado.h"
+#include "platform/ado/detail.h"
 
 namespace ado {
 
@@ -29,5 +30,7 @@ std::string likeEscape(const std::string& value) {
 }
 
 std::string likeContains(const std::string& value) { return quote("%" + likeEscape(value) + "%"); }
+
+std::string quoteName(const std::string& name) { return detail::ident(name); }
 
 }  // namespace ado

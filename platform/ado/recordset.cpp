@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_sql.h"
@@ -394,7 +395,7 @@ void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
         throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中已没有这一行。");
 }
 
-void Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
+bool Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
     std::string sql = "SELECT ";
     std::vector<int> cols;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
@@ -403,11 +404,11 @@ void Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
         sql += detail::ident(fields[c].baseColumn);
         cols.push_back(c);
     }
-    if (cols.empty()) return;
+    if (cols.empty()) return false;
     sql += " FROM " + detail::ident(table) + " WHERE rowid = ?";
     detail::Stmt s(conn->handle(), sql, source);
     sqlite3_bind_int64(s, 1, rowid);
-    if (!s.step(source)) return;
+    if (!s.step(source)) return false;
     for (std::size_t i = 0; i < cols.size(); ++i) {
         const int c = cols[i];
         detail::Cell& cell = store.at(row, c);
@@ -443,6 +444,28 @@ void Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
         }
         }
     }
+    return true;
+}
+
+bool Recordset::Impl::readsWholeTable() const {
+    if (!params.empty() || table.empty()) return false;
+    std::vector<std::string> words;
+    std::string w;
+    for (char c : source) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';') {
+            if (!w.empty()) words.push_back(std::move(w));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty()) words.push_back(std::move(w));
+    if (words.size() != 4 || upper(words[0]) != "SELECT" || words[1] != "*" || upper(words[2]) != "FROM")
+        return false;
+    std::string name = words[3];
+    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
+        name = name.substr(1, name.size() - 2);
+    return detail::compareFolded(name, table) == 0;
 }
 
 // ---- Recordset --------------------------------------------------------------------------
@@ -516,6 +539,119 @@ void Recordset::Requery() {
     d->applySort();
     d->rebuildView();
     d->pos = 0;
+    d->notify(Change::Rows);
+    d->notify(Change::CurrentRow);
+}
+
+void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
+    d->requireOpen();
+    if (rowids.empty()) return;
+    if (d->table.empty() || d->pkCol < 0) {
+        Requery();
+        return;
+    }
+    std::unordered_map<std::int64_t, std::uint32_t> held;
+    std::int64_t low = rowids.front(), high = rowids.front();
+    for (std::int64_t id : rowids) {
+        held.emplace(id, UINT32_MAX);
+        low = std::min(low, id);
+        high = std::max(high, id);
+    }
+    const std::uint32_t rows = d->store.rows();
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        const std::int64_t id = d->store.rowid[r];
+        if (id < low || id > high || (d->store.flags[r] & detail::RowDeleted)) continue;
+        auto it = held.find(id);
+        if (it != held.end()) it->second = r;
+    }
+    const bool whole = d->readsWholeTable();
+    for (const auto& [id, r] : held)
+        if (r == UINT32_MAX && !whole) {
+            Requery();
+            return;
+        }
+
+    // Where the cursor stands, to stand there again.
+    const bool hadCurrent = d->hasCurrent();
+    const std::uint32_t currentRow = hadCurrent ? d->view[static_cast<std::size_t>(d->pos)] : 0;
+    const long oldPos = d->pos, oldCount = d->count();
+    if (d->mode == Impl::Mode::Edit && held.count(d->store.rowid[d->editRow])) d->cancelEdit();
+
+    if (!d->sortKeys.empty()) {
+        for (std::int64_t id : rowids) {
+            auto it = held.find(id);
+            if (it == held.end()) continue;  // an id given twice
+            const std::uint32_t r = it->second;
+            held.erase(it);
+            if (r != UINT32_MAX) {
+                d->grid.erase(r);
+                d->store.flags[r] = 0;
+                if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
+                continue;
+            }
+            const std::uint32_t added = d->store.addRow();
+            d->store.rowid[added] = id;
+            if (d->readBack(added, id)) d->order.push_back(added);
+            else d->store.flags[added] = detail::RowDeleted;
+        }
+        d->applySort();
+        d->rebuildView();
+    } else {
+        // Without a sort, order and view hold rows in storage order: each row
+        // read again is put in or taken out where it belongs, and the other
+        // rows keep what the filter last said of them.
+        auto erase = [](std::vector<std::uint32_t>& v, std::uint32_t r) {
+            auto at = std::lower_bound(v.begin(), v.end(), r);
+            if (at != v.end() && *at == r) v.erase(at);
+        };
+        auto place = [this](std::uint32_t r) {
+            auto at = std::lower_bound(d->view.begin(), d->view.end(), r);
+            const bool in = at != d->view.end() && *at == r;
+            const bool passes = !d->filter || d->filter->eval(*d, r);
+            if (passes && !in) d->view.insert(at, r);
+            else if (!passes && in) d->view.erase(at);
+        };
+        for (std::int64_t id : rowids) {
+            auto it = held.find(id);
+            if (it == held.end()) continue;  // an id given twice
+            const std::uint32_t r = it->second;
+            held.erase(it);
+            if (r != UINT32_MAX) {
+                d->grid.erase(r);
+                d->store.flags[r] = 0;
+                if (d->readBack(r, id)) {
+                    place(r);
+                } else {
+                    d->store.flags[r] = detail::RowDeleted;
+                    erase(d->order, r);
+                    erase(d->view, r);
+                }
+                continue;
+            }
+            const std::uint32_t added = d->store.addRow();
+            d->store.rowid[added] = id;
+            if (d->readBack(added, id)) {
+                d->order.push_back(added);
+                place(added);
+            } else {
+                d->store.flags[added] = detail::RowDeleted;
+            }
+        }
+    }
+
+    d->onDeleted = false;
+    long p = 0;
+    if (hadCurrent) {
+        const bool unsorted = d->sortKeys.empty();
+        auto it = unsorted ? std::lower_bound(d->view.begin(), d->view.end(), currentRow)
+                           : std::find(d->view.begin(), d->view.end(), currentRow);
+        if (it != d->view.end() && *it == currentRow) p = static_cast<long>(it - d->view.begin());
+        // Gone or filtered out: the row now after it.
+        else p = unsorted ? static_cast<long>(it - d->view.begin()) : std::min(oldPos, d->count());
+    } else {
+        p = oldPos < 0 ? -1 : oldPos >= oldCount ? d->count() : std::min(oldPos, d->count());
+    }
+    d->pos = p;
     d->notify(Change::Rows);
     d->notify(Change::CurrentRow);
 }

@@ -85,7 +85,10 @@ struct Recordset::Impl final : detail::ValueSource {
     void notify(Change c);
     std::int64_t rowidOf(std::uint32_t row);
     void writeRow(std::uint32_t row, const Edits& edits);
-    void readBack(std::uint32_t row, std::int64_t rowid);
+    // False (the row untouched) when the table has no row of that id.
+    bool readBack(std::uint32_t row, std::int64_t rowid);
+    // Whether the statement reads every row of its table (Select * From T).
+    bool readsWholeTable() const;
 };
 
 }  // namespace ado

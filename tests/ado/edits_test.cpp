@@ -410,3 +410,45 @@ TEST_F(AdoTest, ResyncReadsTheCurrentRowAsAnotherStatementLeftIt) {
     rs->MovePrevious();
     EXPECT_THROW(rs->Resync(), vb::VbError);  // no current row
 }
+
+// ---- re-reading the rows a write beside the recordset changed ----
+
+TEST_F(AdoTest, ResyncReadsChangedRowsDropsGoneOnesAndAddsNewOnesKeepingTheView) {
+    RecordsetPtr rs = open("Select * From buyList ");
+    rs->setFilter("客户编号 = 'C2' Or 客户编号 = 'C3' Or 客户编号 = 'C9'");
+    rs->setSort("数量 Desc");
+    ASSERT_EQ(ids(rs), (Ids{2, 6, 4}));
+    rs->MoveFirst();
+    rs->MoveNext();  // on row 6
+    conn.Execute("Update buyList Set 数量 = 100 Where 流水号 = 4");
+    conn.Execute("Delete From buyList Where 流水号 = 2");
+    conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('1013', 'C9', 3)");
+    conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('1014', 'C1', 50)");
+    rs->Resync({4, 2, 7, 8, 99});
+    // 4 moved up with its new quantity, 2 is gone, 7 joined the filter and
+    // sort, 8 is held but filtered out, 99 never existed.
+    EXPECT_EQ(ids(rs), (Ids{4, 7, 6}));
+    EXPECT_EQ(rs->Fields("流水号").Value().integer(), 6);
+    rs->setFilter("");
+    EXPECT_EQ(rs->RecordCount(), 7);
+    rs->MoveFirst();
+    rs->Find("流水号 = 4");
+    EXPECT_DOUBLE_EQ(rs->Fields("数量").Value().number(), 100);
+}
+
+TEST_F(AdoTest, ResyncOfAGoneCurrentRowStandsOnTheRowAfterItAndAnyOtherStatementRunsAgain) {
+    RecordsetPtr rs = open("Select * From buyList ");
+    rs->MoveLast();
+    conn.Execute("Delete From buyList Where 流水号 = 6");
+    rs->Resync({6});
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(rs->RecordCount(), 5);
+
+    // A statement with a condition cannot tell whether a new row belongs: it runs again.
+    RecordsetPtr c2 = open("Select * From buyList Where 客户编号 = ?", {vb::Variant("C2")});
+    ASSERT_EQ(ids(c2), (Ids{2}));
+    conn.Execute("Insert Into buyList (订单号, 客户编号) Values ('1020', 'C2')");
+    conn.Execute("Insert Into buyList (订单号, 客户编号) Values ('1021', 'C1')");
+    c2->Resync({7, 8});
+    EXPECT_EQ(ids(c2), (Ids{2, 7}));
+}

@@ -174,7 +174,7 @@ TEST(Schema, SizesComeFromTheOneTable) {
     EXPECT_EQ(data::textSize("联系人"), 50);
     EXPECT_EQ(data::textSize("品名"), 50);
     EXPECT_EQ(data::textSize("地址"), 255);
-    EXPECT_EQ(data::textSize("折扣"), 10);
+    EXPECT_EQ(data::textSize("折扣"), data::numberTextSize);
     EXPECT_EQ(data::textSize("差额利润率"), 20);
     EXPECT_THROW(data::textSize("没有这个字段"), vb::VbError);
     std::set<std::string_view> keys;

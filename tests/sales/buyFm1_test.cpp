@@ -157,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Discounts, DiscountTest,
                                            DiscountCase{"100", "100", 30, " 100"},
                                            DiscountCase{"150", "100", 30, " 100"},
                                            DiscountCase{"50", "50", 15, " 50"},
-                                           DiscountCase{"95.5", "95.5", 28.65, " 95.5"}));
+                                           DiscountCase{"95.5", "95.5", 28.65, " 95.5"},
+                                           // Longer than the field was once: stored whole.
+                                           DiscountCase{"33.3333333", "33.3333333", 9.99999999, " 33.3333333"}));
 
 TEST_F(BuyTest, AQuantityAboveTheStockIsRefusedAndTheGridShowsWhatWouldRemain) {
     buyFm1& f = open();
@@ -350,7 +352,10 @@ TEST_F(BuyTest, ThreeLinesBecomeOneOrderUnderTheFirstFreeNumber) {
     EXPECT_EQ(f.Label15.Caption(), "0");
     EXPECT_EQ(f.Text8.Text(), "0");
     EXPECT_EQ(f.lineMode, 0);
-    // The shared recordsets show what was written.
+    // The shared recordsets show what was written; the purchase lines stay
+    // on the customer's.
+    EXPECT_EQ(buyRs->Filter(), "客户编号 = 'C1'");
+    EXPECT_EQ(buyRs->RecordCount(), 5);
     buyRs->setFilter("");
     EXPECT_EQ(buyRs->RecordCount(), before + 3);
     EXPECT_DOUBLE_EQ(vb::Val(clientRs->Fields("消费合计").Value()), spend);
@@ -380,21 +385,24 @@ TEST_F(BuyTest, CancelAtTheQuestionWritesNothing) {
     EXPECT_EQ(db.integer("Select counterNum2 From counterCode"), 100001);
 }
 
-TEST_F(BuyTest, ACheckoutFailingHalfWayLeavesNothingBehindAndARetryWritesOnce) {
+// The disk is full: the database file may not grow by a page (a ballast
+// row that every new purchase line brings makes it want to).
+TEST_F(BuyTest, ACheckoutOnAFullDiskSaysSoWritesNothingKeepsTheCartAndARetryWritesOnce) {
     buyFm1& f = open();
     addToCart(f, "P1", "2");
     addToCart(f, "P2", "1");
     addToCart(f, "P3", "3");
-    // The stock of the last line cannot be written: lines, counter and totals are already stored by then.
-    db.exec("Create Trigger refuse_stock Before Update Of 数量 On productTable When old.产品编号 = 'P3' "
-            "Begin Select Raise(Abort, 'stock of P3 refused'); End");
+    db.exec("Create Table ballast (x)");
+    db.exec("Create Trigger grow After Insert On buyList Begin Insert Into ballast Values (zeroblob(200000)); End");
+    limitPages(pageCount());
     const vb::Variant orderBefore = nextOrderNo;
     const long linesBefore = buyRs->RecordCount();
+    const std::string position = f.Text1.Text();
     {
         Answers answers;  // OK to the question; then the error
         click(f.Command1);
         ASSERT_EQ(answers.texts.size(), 2u);
-        EXPECT_NE(answers.texts[1].find("stock of P3 refused"), std::string::npos) << answers.texts[1];
+        EXPECT_NE(answers.texts[1].find("disk is full"), std::string::npos) << answers.texts[1];
         EXPECT_EQ(answers.titles[1], "信息提示");
     }
     EXPECT_EQ(db.count("buyList"), 3);
@@ -409,17 +417,93 @@ TEST_F(BuyTest, ACheckoutFailingHalfWayLeavesNothingBehindAndARetryWritesOnce) {
     // The program's own views agree with the database.
     EXPECT_EQ(buyRs->RecordCount(), linesBefore);
     EXPECT_EQ(f.cartRs->RecordCount(), 3);
+    EXPECT_EQ(f.Label13.Caption(), "6");
+    EXPECT_EQ(f.Text1.Text(), position);
     EXPECT_DOUBLE_EQ(vb::Val(clientRs->Fields("消费合计").Value()), 0);
     EXPECT_EQ(vb::Val(counterRs->Fields("counterNum2").Value()), 100001);
 
-    db.exec("Drop Trigger refuse_stock");
+    limitPages(1000000);
     script.expectMsgBox("购买总数量： 6\n总金额：63.5\n确认结算吗？", vbOK);
     click(f.Command1);
     EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 3);
     EXPECT_EQ(db.count("buyList"), 6);
     EXPECT_EQ(db.integer("Select counterNum2 From counterCode"), 100004);
     EXPECT_EQ(stock("P3"), 0);
+    buyRs->setFilter("");
     EXPECT_EQ(buyRs->RecordCount(), 6);
+}
+
+// A file that cannot be written: the checkout fails as a whole, and every
+// window keeps showing what it showed (the product list is not emptied).
+// Tried as an immutable file (where the system lets the test make one) and
+// as a connection that may only read.
+TEST_F(BuyTest, ACheckoutOnAFileThatCannotBeWrittenLeavesEveryWindowAsItWas) {
+    for (const bool immutable : {true, false}) {
+        SCOPED_TRACE(immutable ? "immutable file" : "read-only connection");
+        buyFm1& f = open();
+        addToCart(f, "P1", "2");
+        addToCart(f, "P2", "1");
+        const long products = productRs->RecordCount();
+        const std::string position = f.Text1.Text();
+        const long lines = buyRs->RecordCount();
+        ImmutableFile guard;
+        if (immutable) {
+            if (!guard.set(db.path())) {
+                f.Unload();
+                settle();
+                dbConnection.Close();
+                continue;  // not permitted here: the read-only connection still runs
+            }
+        } else {
+            sqlExec("PRAGMA query_only = 1");
+        }
+        {
+            Answers answers;
+            click(f.Command1);
+            ASSERT_EQ(answers.texts.size(), 2u);
+            EXPECT_EQ(answers.titles[1], "信息提示");
+        }
+        EXPECT_TRUE(isOpenRs(productRs));
+        EXPECT_EQ(productRs->RecordCount(), products);
+        EXPECT_EQ(f.DataGrid1.DataSource(), productRs);
+        EXPECT_EQ(f.DataGrid1.model()->rowCount(), products);
+        EXPECT_EQ(f.Text1.Text(), position);
+        EXPECT_EQ(f.cartRs->RecordCount(), 2);
+        EXPECT_EQ(f.DataGrid2.model()->rowCount(), 2);
+        EXPECT_EQ(buyRs->RecordCount(), lines);
+        EXPECT_EQ(vb::trimmedText(clientRs->Fields("客户编号").Value()), "C1");
+        EXPECT_DOUBLE_EQ(vb::Val(nextOrderNo), 100001);
+        guard.clear();
+        if (!immutable) sqlExec("PRAGMA query_only = 0");
+        EXPECT_EQ(db.count("buyList"), 3);
+        EXPECT_EQ(stock("P1"), 10);
+        // Writable again: the same cart is settled once.
+        script.expectMsgBox("购买总数量： 3\n总金额：38\n确认结算吗？", vbOK);
+        click(f.Command1);
+        EXPECT_EQ(db.count("buyList"), 5);
+        EXPECT_EQ(stock("P1"), 8);
+        db.exec("Delete From buyList Where 订单号 = '100003'");
+        db.exec("Update productTable Set 数量 = 10 Where 产品编号 = 'P1'");
+        db.exec("Update productTable Set 数量 = 5 Where 产品编号 = 'P2'");
+        db.exec("Update counterCode Set counterNum2 = 100001");
+        f.Unload();
+        settle();
+        dbConnection.Close();
+    }
+}
+
+// Another program (a second connection) sells the product between the
+// opening of the form and "结算": the stored stock holds both sales, and the
+// product list shows it.
+TEST_F(BuyTest, CheckoutLowersTheStockThatIsStoredNotTheOneReadAtOpening) {
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    db.exec("Update productTable Set 数量 = 数量 - 3 Where 产品编号 = 'P1'");
+    script.expectMsgBox("购买总数量： 2\n总金额：18\n确认结算吗？", vbOK);
+    click(f.Command1);
+    EXPECT_EQ(stock("P1"), 5);
+    EXPECT_EQ(vb::trimmedText(productRs->Fields("产品编号").Value()), "P1");
+    EXPECT_DOUBLE_EQ(vb::Val(productRs->Fields("数量").Value()), 5);
 }
 
 TEST_F(BuyTest, ALineWhoseProductHasGoneIsRefusedAtCheckout) {

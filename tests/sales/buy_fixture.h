@@ -5,6 +5,12 @@
 // clicking, editing a cart cell). Results are read back from the database.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QTest>
@@ -59,6 +65,42 @@ private:
     std::deque<int> answers_;
     forms::Interaction* previous_;
 };
+
+// Makes a file immutable (nothing may write it, not even its owner) for as
+// long as it lives; false where the system does not let the test do so.
+class ImmutableFile {
+public:
+    ImmutableFile() = default;
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    ~ImmutableFile() { clear(); }
+    bool set(const std::string& path) {
+        path_ = path;
+        return flag(true);
+    }
+    void clear() {
+        if (set_) flag(false);
+    }
+
+private:
+    bool flag(bool on) {
+        const int fd = ::open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        if (ok) set_ = on;
+        return ok;
+    }
+    std::string path_;
+    bool set_ = false;
+};
+
+inline bool isOpenRs(const ado::RecordsetPtr& rs) { return rs && rs->State() == ado::adStateOpen; }
 
 class BuyTest : public ::testing::Test {
 protected:
@@ -132,6 +174,21 @@ protected:
     double cartNumber(const std::string& p, const std::string& field) const {
         return db.number("Select " + field + " From buyCart Where 产品编号 = " + sq(p));
     }
+
+    // ---- the program's own connection, below the data layer ----
+    static void sqlExec(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(dbConnection.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(dbConnection.handle());
+    }
+    static long long pageCount() {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(dbConnection.handle(), "PRAGMA page_count", -1, &s, nullptr);
+        const long long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        sqlite3_finalize(s);
+        return n;
+    }
+    // The file may grow to pages pages and no further, as on a full disk.
+    static void limitPages(long long pages) { sqlExec("PRAGMA max_page_count = " + std::to_string(pages)); }
 
     // ---- the program's state as the customer card leaves it ----
     void openSharedState() const {

@@ -46,6 +46,13 @@ protected:
     double clientNumber(const std::string& field, const std::string& client) const {
         return db.number("Select " + field + " From clientTable Where 客户编号 = '" + client + "'");
     }
+    // Puts productRs on the product's row, whatever filter it has.
+    static void findProductRow(const std::string& product) {
+        productRs->setFilter("");
+        productRs->MoveFirst();
+        productRs->Find("产品编号 = '" + product + "'");
+        ASSERT_FALSE(productRs->EOF_()) << product;
+    }
 };
 
 TEST_F(PaybackTest, OpensOnAnEmptyLinesGridAndDoesNothingBeforeAnOrderIsChosen) {
@@ -488,6 +495,59 @@ TEST_F(PaybackTest, EnterAndCtrlArrowsGoRoundTheBoxes) {
     EXPECT_TRUE(w.Text4[0].hasFocus());
     QTest::keyClick(&w.Text4[0], Qt::Key_Right, Qt::ControlModifier);
     EXPECT_TRUE(w.Text4[1].hasFocus());
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (a second connection) sells the product while the window
+// is open: the save and the deletion write the stock from what is stored,
+// and the window shows what was written.
+TEST_F(PaybackTest, SaveAndDeleteMoveTheStockThatIsStoredNotTheOneShownAtOpening) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    ASSERT_EQ(w.Text4[10].Text(), "5");
+
+    db.exec("Update productTable Set 数量 = 数量 - 3 Where 产品编号 = '2001'");
+    type(w.Text4[10], "4");
+    script.expectMsgBox(totalsMessage("4", "40")).title("信息提示");
+    save(w);
+    EXPECT_EQ(stock("2001"), 8);  // 10 − 3 sold elsewhere + 1 given back
+    findProductRow("2001");
+    EXPECT_EQ(productRs->Fields("数量").Value().number(), 8);
+
+    db.exec("Update productTable Set 数量 = 数量 - 2 Where 产品编号 = '2001'");
+    script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
+    script.expectMsgBox(totalsMessage("0", "0")).title("信息提示");
+    w.Command4.click();
+    settle();
+    EXPECT_EQ(stock("2001"), 10);  // 8 − 2 + 4
+    findProductRow("2001");
+    EXPECT_EQ(productRs->Fields("数量").Value().number(), 10);
+    EXPECT_EQ(clientNumber("购买数", "1001"), 0);
+}
+
+// At quantity 0 the amounts are 0 × 单价; the save still refuses it.
+TEST_F(PaybackTest, AQuantityOfZeroComputesZeroAmountsAndIsNotSaved) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "90", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    ASSERT_EQ(w.Text4[11].Text(), "50");
+    type(w.Text4[10], "0");
+    EXPECT_EQ(w.Text4[10].Text(), "0");
+    EXPECT_EQ(w.Text4[11].Text(), "0");
+    EXPECT_EQ(w.Text4[13].Text(), "0");
+    script.expectMsgBox("请输入数量！").title("信息提示");
+    save(w);
+    EXPECT_EQ(db.number("Select 数量 From buyList"), 5);
+    EXPECT_EQ(db.number("Select 合计 From buyList"), 50);
+    EXPECT_EQ(stock("2001"), 10);
 }
 
 }  // namespace

@@ -1,0 +1,264 @@
+// The import of 100,000 purchase lines into the generator's database (10,000
+// customers, 200,000 lines, 5,000 products) as the user runs it: the import
+// wizard opened from the menu, a text file or a dBase file of the same rows
+// opened and its table loaded, the five fields paired, the confirmation, and
+// step 2's checks and copy up to its "OK" box. Beside it, in the same run,
+// the sqlite3 command-line tool on a copy of the same database: ".import
+// --csv" of the text into a new table and one INSERT ... SELECT into buyList
+// in one transaction.
+#include <benchmark/benchmark.h>
+#include <shapefil.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "app/MDIForm1.h"
+#include "app/app.h"
+#include "bench/generator/generator.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "maintenance/FileInputFm2.h"
+#include "maintenance/FileInputFm3.h"
+#include "maintenance/maintenance_forms.h"
+#include "platform/forms/forms.h"
+#include "tools/tools_forms.h"
+
+namespace {
+
+const benchgen::Size kSize{10000, 200000, 5000};
+constexpr int kLines = 100000;
+namespace fs = std::filesystem;
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The user's answers: OK to every question, the chosen file to the open dialog.
+class Answers : public forms::Interaction {
+public:
+    std::string file;
+    std::string lastMessage;
+    int msgBox(const std::string& p, int, const std::string&) override {
+        lastMessage = p;
+        return forms::vbOK;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override { return ""; }
+    forms::FileResult openFile(const forms::FileRequest&) override {
+        forms::FileResult r;
+        r.cancelled = false;
+        r.fileName = file;
+        r.filterIndex = 2;
+        return r;
+    }
+    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
+    bool chooseFont(forms::FontChoice&, int) override { return false; }
+    bool printerSetup(int) override { return false; }
+};
+
+// The same 100,000 lines as a text file and as a dBase file.
+struct Sources {
+    fs::path dir = fs::temp_directory_path() / "tolvix_bench_import";
+    std::string text, dbase;
+    Sources() {
+        fs::create_directories(dir);
+        text = (dir / "lines.txt").string();
+        dbase = (dir / "LINES.dbf").string();
+        std::ofstream out(text, std::ios::binary);
+        out << "日期,客户,订单,产品,品名,单价,数量,实付,成本\n";
+        DBFHandle h = DBFCreateEx(dbase.c_str(), "UTF-8");
+        DBFAddField(h, "DATE", FTDate, 8, 0);
+        DBFAddField(h, "CLIENT", FTString, 20, 0);
+        DBFAddField(h, "ORDERNO", FTString, 20, 0);
+        DBFAddField(h, "PRODUCT", FTString, 20, 0);
+        DBFAddField(h, "NAME", FTString, 50, 0);
+        DBFAddField(h, "PRICE", FTDouble, 12, 2);
+        DBFAddField(h, "QTY", FTDouble, 12, 2);
+        DBFAddField(h, "PAID", FTDouble, 12, 2);
+        DBFAddField(h, "COST", FTDouble, 12, 2);
+        for (int i = 0; i < kLines; ++i) {
+            const int month = i % 12 + 1, day = i % 28 + 1;
+            const std::string client = std::to_string(1001 + i % 10000);
+            const std::string order = std::to_string(500001 + i / 3);
+            const std::string product = std::to_string(1001 + i % 5000);
+            const double price = 10 + i % 90, qty = 1 + i % 5;
+            out << "2005-" << month << "-" << day << "," << client << "," << order << "," << product << ",产品" << i % 5000
+                << "," << price << "," << qty << "," << price * qty << "," << price * 0.7 << "\n";
+            char date[9];
+            std::snprintf(date, sizeof date, "2005%02d%02d", month, day);
+            DBFWriteAttributeDirectly(h, i, 0, date);
+            DBFWriteStringAttribute(h, i, 1, client.c_str());
+            DBFWriteStringAttribute(h, i, 2, order.c_str());
+            DBFWriteStringAttribute(h, i, 3, product.c_str());
+            DBFWriteStringAttribute(h, i, 4, ("产品" + std::to_string(i % 5000)).c_str());
+            DBFWriteDoubleAttribute(h, i, 5, price);
+            DBFWriteDoubleAttribute(h, i, 6, qty);
+            DBFWriteDoubleAttribute(h, i, 7, price * qty);
+            DBFWriteDoubleAttribute(h, i, 8, price * 0.7);
+        }
+        DBFClose(h);
+    }
+};
+
+Sources& sources() {
+    static Sources s;
+    return s;
+}
+
+// The program started once on a copy of the generated database.
+struct Program {
+    fs::path dir = fs::temp_directory_path() / "tolvix_bench_import_program";
+    app::MDIForm1* main = nullptr;
+    Answers answers;
+    Program() {
+        fs::create_directories(dir);
+        fs::copy_file(benchgen::cachedDatabase(kSize), dir / "TrovinClientBank.mdb", fs::copy_options::overwrite_existing);
+        appPath = dir.string();
+        forms::setInteraction(&answers);
+        app::registerAppForms();
+        registerToolsForms();
+        registerMaintenanceForms();
+        main = app::startProgram();
+        if (!main) throw std::runtime_error("the program did not start");
+        settle();
+    }
+};
+
+Program& program() {
+    static Program p;
+    return p;
+}
+
+void tick(forms::ListBox& list, const std::string& entry) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == entry) list.setSelected(i, true);
+}
+
+// One import through the windows; returns when step 2 has shown its last box.
+void importThroughTheWizard(Program& p, int kind, const std::string& file, const std::string& table,
+                            const std::vector<std::pair<std::string, std::string>>& pairs) {
+    p.answers.file = file;
+    p.answers.lastMessage.clear();
+    p.main->menuItem("Input_Data2")->trigger();
+    settle();
+    auto* w = forms::find<FileInputFm2>();
+    w->Command7[kind].click();
+    for (int i = 0; i < w->List5.ListCount(); ++i)
+        if (w->List5.List(i) == table) w->List5.setListIndex(i);
+    w->Command6.click();
+    for (const auto& [source, target] : pairs) {
+        tick(w->List1, source);
+        w->Command2[0].click();
+        tick(w->List4, target);
+        w->Command3[0].click();
+    }
+    w->Command4.click();
+    QElapsedTimer clock;
+    clock.start();
+    while (p.answers.lastMessage != "OK" && clock.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (p.answers.lastMessage != "OK" && p.answers.lastMessage != "确实要导入数据吗？ " && !p.answers.lastMessage.empty())
+            throw std::runtime_error(p.answers.lastMessage);
+    }
+    if (p.answers.lastMessage != "OK") throw std::runtime_error("the import did not end");
+}
+
+// Closes step 2 by its frame and takes the imported lines out again.
+void closeAndRestore(long serialBefore) {
+    if (auto* step2 = forms::find<FileInputFm3>()) step2->close();
+    settle();
+    run_sql("Delete From buyList Where 流水号 > ?", {vb::Variant(static_cast<long long>(serialBefore))});
+    buyRs->Requery();
+}
+
+long lastSerial() {
+    ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select Max(流水号) As m From buyList");
+    return static_cast<long>(vb::CDbl(rs->Fields(0).Value()));
+}
+
+const std::vector<std::pair<std::string, std::string>> kTextPairs = {
+    {"日期", "日期"}, {"客户", "客户编号"}, {"订单", "订单号"}, {"产品", "产品编号"}, {"品名", "品名"},
+    {"单价", "单价"}, {"数量", "数量"},     {"实付", "实付"},   {"成本", "成本"}};
+const std::vector<std::pair<std::string, std::string>> kDbfPairs = {
+    {"DATE", "日期"}, {"CLIENT", "客户编号"}, {"ORDERNO", "订单号"}, {"PRODUCT", "产品编号"}, {"NAME", "品名"},
+    {"PRICE", "单价"}, {"QTY", "数量"},       {"PAID", "实付"},      {"COST", "成本"}};
+
+void BM_ImportLines_Text(benchmark::State& state) {
+    Sources& s = sources();
+    Program& p = program();
+    for (auto _ : state) {
+        const long before = lastSerial();
+        importThroughTheWizard(p, 1, s.text, "lines.txt", kTextPairs);
+        state.PauseTiming();
+        closeAndRestore(before);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ImportLines_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportLines_Dbase(benchmark::State& state) {
+    Sources& s = sources();
+    Program& p = program();
+    for (auto _ : state) {
+        const long before = lastSerial();
+        importThroughTheWizard(p, 0, s.dbase, "LINES", kDbfPairs);
+        state.PauseTiming();
+        closeAndRestore(before);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ImportLines_Dbase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sqlite3 command-line tool on a copy: the text into a new table, then
+// one INSERT ... SELECT into buyList in one transaction.
+void BM_ImportLines_Sqlite3Cli(benchmark::State& state) {
+    Sources& s = sources();
+    const fs::path copy = s.dir / "cli_copy.mdb";
+    const fs::path csv = s.dir / "lines.csv";
+    fs::copy_file(s.text, csv, fs::copy_options::overwrite_existing);
+    const fs::path script = s.dir / "import.sql";
+    {
+        std::ofstream out(script);
+        out << ".import --csv " << csv.string() << " lines\n"
+            << "BEGIN;\nINSERT INTO buyList (日期, 客户编号, 订单号, 产品编号, 品名, 单价, 数量, 实付, 成本) "
+               "SELECT 日期, 客户, 订单, 产品, 品名, 单价, 数量, 实付, 成本 FROM lines;\nCOMMIT;\n";
+    }
+    const std::string command = "sqlite3 " + copy.string() + " < " + script.string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(benchgen::cachedDatabase(kSize), copy, fs::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("sqlite3 failed");
+            break;
+        }
+    }
+    fs::remove(copy);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ImportLines_Sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms::discardAll();
+    forms::setInteraction(nullptr);
+    return 0;
+}

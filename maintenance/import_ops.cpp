@@ -1,0 +1,257 @@
+#include "maintenance/import_ops.h"
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+namespace importing {
+
+void openWorkDatabase(ado::Connection& conn) {
+    if (!conn.isOpen()) conn.OpenScratch();
+}
+
+namespace {
+
+std::string declarationOf(const SourceField& f) {
+    switch (f.form) {
+    case ado::FieldForm::Number: return "DOUBLE";
+    case ado::FieldForm::Date: return "DATE";
+    default: return "TEXT(" + std::to_string(f.size > 0 ? f.size : 255) + ")";
+    }
+}
+
+// Whether the number's text (15 significant digits) reads back as the number.
+bool fitsNumText(double x) {
+    if (!std::isfinite(x)) return false;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x);
+    if (r.ec != std::errc()) return false;
+    int digits = 0;
+    bool leading = true;
+    for (const char* p = buf; p < r.ptr; ++p) {
+        if (*p == 'e' || *p == 'E') break;
+        if (*p < '0' || *p > '9') continue;
+        if (leading && *p == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    // Trailing zeros of an integer count too, which only errs on the safe side.
+    return digits <= 15 && std::fabs(x) < 1e15 && (std::fabs(x) >= 1e-4 || x == 0);
+}
+
+// A date text whose year is written in four digits.
+bool fullYear(const std::string& t) {
+    if (t.size() < 5) return false;
+    for (int i = 0; i < 4; ++i)
+        if (t[static_cast<std::size_t>(i)] < '0' || t[static_cast<std::size_t>(i)] > '9') return false;
+    return t[4] == '-' || t[4] == '/';
+}
+
+}  // namespace
+
+std::string withoutFullStop(std::string s) {
+    const std::string stop = "。";
+    while (s.size() >= stop.size() && s.compare(s.size() - stop.size(), stop.size(), stop) == 0)
+        s.resize(s.size() - stop.size());
+    while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+
+long loadSourceTable(ado::Connection& work, ImportSource& source, const std::string& table) {
+    openWorkDatabase(work);
+    const std::vector<SourceField> fields = source.fields(table);
+    if (fields.empty()) sourceError("表 " + table + " 没有字段。");
+    vb::resumeNext([&] { work.Execute(std::string("Drop Table ") + kSourceTable); });
+    long rows = 0;
+    try {
+        ado::inTransaction(work, [&] {
+            std::string create = std::string("Create Table ") + kSourceTable + " (";
+            std::string marks;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (i) create += ", ", marks += ", ";
+                create += ado::quoteName(fields[i].name) + " " + declarationOf(fields[i]);
+                marks += "?";
+            }
+            work.Execute(create + ")");
+            // Rows go in batches of one statement each, as in the copy.
+            constexpr std::size_t kBatch = 64;
+            const std::string head = std::string("Insert Into ") + kSourceTable + " Values ";
+            std::string many = head;
+            for (std::size_t b = 0; b < kBatch; ++b) many += std::string(b ? ", (" : "(") + marks + ")";
+            ado::Command single(work, head + "(" + marks + ")");
+            ado::Command batch(work, many);
+            ado::Params params;
+            params.reserve(fields.size() * kBatch);
+            const std::size_t width = fields.size();
+            source.readRows(table, [&](const SourceRow& row) {
+                for (std::size_t i = 0; i < width; ++i) params.push_back(i < row.size() ? row[i] : vb::Variant::null());
+                ++rows;
+                if (params.size() == width * kBatch) {
+                    batch.Execute(params);
+                    params.clear();
+                }
+            });
+            for (std::size_t r = 0; r * width < params.size(); ++r)
+                single.Execute(ado::Params(params.begin() + static_cast<long>(r * width),
+                                           params.begin() + static_cast<long>((r + 1) * width)));
+        });
+    } catch (...) {
+        vb::resumeNext([&] { work.Execute(std::string("Drop Table ") + kSourceTable); });
+        throw;
+    }
+    return rows;
+}
+
+std::string selectStatement(const std::vector<std::string>& fields, const std::string& table) {
+    std::string s = "Select ";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) s += ", ";
+        s += ado::quoteName(fields[i]);
+    }
+    return s + " From " + ado::quoteName(table);
+}
+
+ado::RecordsetPtr openFields(ado::Connection& conn, const std::vector<std::string>& fields, const std::string& table,
+                             const std::string& shownAs) {
+    ado::RecordsetPtr rs = ado::Recordset::open(conn, selectStatement(fields, table));
+    for (int k = 0; k < rs->FieldCount(); ++k) {
+        const ado::FieldInfo& f = rs->fieldInfo(k);
+        if (f.baseTable.empty() || f.baseColumn.empty())
+            throw vb::VbError(vb::err::ItemNotFound, "表 " + shownAs + " 中没有字段 " + fields[static_cast<std::size_t>(k)]);
+    }
+    return rs;
+}
+
+vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
+    // Numbers and dates that arrive as such skip the trip through their text
+    // where it gives them back unchanged: a number of at most 15 significant
+    // digits, a date of a four-digit year.
+    if (source.isNumber() && field.form == ado::FieldForm::Number && fitsNumText(source.number()))
+        return vb::Variant(source.number());
+    if (source.isDate() && field.form == ado::FieldForm::Date) {
+        const int year = vb::Year(source.dateValue());
+        if (year >= 1000 && year <= 9999) return vb::Variant::date(std::floor(source.dateValue()));
+    }
+    const std::string t = vb::Trim(vb::textOf(source));
+    switch (field.form) {
+    case ado::FieldForm::Number:
+    case ado::FieldForm::Integer:
+    case ado::FieldForm::Boolean:
+        return vb::Variant(vb::Val(t));
+    case ado::FieldForm::Date: {
+        // The first 10 characters, or the date before a time of day
+        // ("2004-1-1 8:30:00"); the year in four digits, as the date check asks.
+        vb::DateSerial d = 0;
+        const std::string first = vb::RTrim(vb::Left(t, 10));
+        if (fullYear(first) && vb::parseDate(first, d)) return vb::Variant::date(std::floor(d));
+        if (t.find(' ') != std::string::npos && fullYear(t) && vb::parseDate(t, d)) return vb::Variant::date(std::floor(d));
+        if (t.empty()) throw vb::VbError(vb::err::TypeMismatch, "日期为空");
+        throw vb::VbError(vb::err::TypeMismatch, "“" + t + "”不是有效的日期");
+    }
+    case ado::FieldForm::Text:
+        break;
+    }
+    return vb::Variant(vb::RTrim(field.size > 0 ? vb::Left(t, field.size) : t));
+}
+
+std::string keyOf(const std::string& number) { return vb::UCase(vb::Trim(number)); }
+
+long transferRows(ado::Connection& db, ado::Recordset& source, const std::string& table,
+                  const std::vector<TargetField>& targets, const std::string& keyField,
+                  const std::function<void(long)>& progress) {
+    const int columns = source.FieldCount();
+    if (columns != static_cast<int>(targets.size()))
+        throw vb::VbError(vb::err::SyntaxError, "来源字段与目标字段的个数不同。");
+    int keyColumn = -1;
+    for (int k = 0; k < columns; ++k)
+        if (!keyField.empty() && targets[static_cast<std::size_t>(k)].name == keyField) keyColumn = k;
+
+    // The numbers already in the table, and which source row brought each new one.
+    std::unordered_map<std::string, long> keys;
+    if (keyColumn >= 0) {
+        ado::RecordsetPtr existing = ado::Recordset::open(db, selectStatement({keyField}, table));
+        for (long r = 0, n = existing->viewCount(); r < n; ++r) {
+            const std::string k = keyOf(vb::textOf(existing->cell(r, 0)));
+            if (!k.empty()) keys.emplace(k, 0);
+        }
+    }
+
+    // Rows go in batches of one statement each (SQLite sets up its cursors
+    // once a statement, not once a row); a batch the database refuses is
+    // written again row by row, so the refusal names its row.
+    constexpr long kBatch = 64;
+    std::string columnsText, marks;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (i) columnsText += ", ", marks += ", ";
+        columnsText += ado::quoteName(targets[i].name);
+        marks += "?";
+    }
+    const std::string head = "Insert Into " + ado::quoteName(table) + " (" + columnsText + ") Values ";
+    std::string many = head;
+    for (long b = 0; b < kBatch; ++b) many += std::string(b ? ", (" : "(") + marks + ")";
+
+    long written = 0;
+    ado::inTransaction(db, [&] {
+        ado::Command single(db, head + "(" + marks + ")");
+        ado::Command batch(db, many);
+        const std::size_t width = targets.size();
+        ado::Params values;
+        values.reserve(width * kBatch);
+        long first = 0;  // the source row (0-based) of the batch's first row
+        auto writeSingly = [&] {
+            for (long r = 0; r * static_cast<long>(width) < static_cast<long>(values.size()); ++r) {
+                const ado::Params one(values.begin() + r * static_cast<long>(width),
+                                      values.begin() + (r + 1) * static_cast<long>(width));
+                try {
+                    single.Execute(one);
+                } catch (const vb::VbError& e) {
+                    throw RowError(first + r + 1, withoutFullStop(e.description()));
+                }
+            }
+        };
+        auto flush = [&] {
+            if (values.empty()) return;
+            if (static_cast<long>(values.size()) == kBatch * static_cast<long>(width)) {
+                try {
+                    batch.Execute(values);
+                } catch (const vb::VbError&) {
+                    // One statement is written whole or not at all.
+                    writeSingly();
+                }
+            } else {
+                writeSingly();
+            }
+            written += static_cast<long>(values.size() / width);
+            values.clear();
+            if (progress) progress(written);
+        };
+        const long n = source.viewCount();
+        for (long r = 0; r < n; ++r) {
+            const long row = r + 1;
+            if (values.empty()) first = r;
+            try {
+                for (int k = 0; k < columns; ++k)
+                    values.push_back(convertValue(source.cell(r, k), targets[static_cast<std::size_t>(k)]));
+            } catch (const vb::VbError& e) {
+                throw RowError(row, withoutFullStop(e.description()));
+            }
+            if (keyColumn >= 0) {
+                const std::string number = vb::textOf(values[values.size() - width + static_cast<std::size_t>(keyColumn)]);
+                const std::string k = keyOf(number);
+                if (!k.empty()) {
+                    auto [it, fresh] = keys.emplace(k, row);
+                    if (!fresh) {
+                        if (it->second == 0) throw RowError(row, keyField + " " + number + " 已在表中");
+                        throw RowError(row, keyField + " " + number + " 与第" + std::to_string(it->second) + "条记录重复");
+                    }
+                }
+            }
+            if (static_cast<long>(values.size()) == kBatch * static_cast<long>(width)) flush();
+        }
+        flush();
+    });
+    return written;
+}
+
+}  // namespace importing

@@ -1,0 +1,134 @@
+#include "maintenance/maintainFm1.h"
+
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "app/MDIForm1.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/interaction.h"
+#include "platform/vb/variant.h"
+#include "sales/customer_ops.h"
+#include "sales/rows.h"
+
+using maintenance::kTitle;
+
+namespace {
+const char* const msgConfirmDelete = "确实要删除该记录吗？该客户的购买信息也将同时被删除！";
+const char* const msgNothingFound = "查询结果为零！";
+const char* const msgDeleteFailed = "删除失败，客户和购买信息均未删除";
+}  // namespace
+
+maintainFm1::maintainFm1()
+    : MaintenanceWindow("maintainFm1", "客户表维护", "客户资料", {"流水号", "差额利润", "差额利润率"}, 11880, 8070) {
+    Text2.setToolTipText("查询字段：客户编号、单位名称、部门、人名、电话、生日、地址、邮政编码、业务员编号");
+    Command6.setToolTipText("查询入口：客户编号、单位名称、联系人、电话、生日");
+    Command8.setMinimumWidth(forms::px(1335));
+    placeButtons({&Command8, &Command5, &Command3, &Command4});
+    moveTouches_ = false;
+    Command3.Click = [this] { Command3_Click(); };
+    Command4.Click = [this] { Command4_Click(); };
+    Command5.Click = [this] { Command5_Click(); };
+    Command6.Click = [this] { Command6_Click(); };
+    Command8.Click = [this] { Command8_Click(); };
+}
+
+ado::RecordsetPtr& maintainFm1::recordset() const { return clientRs; }
+
+void maintainFm1::Form_Load() {
+    scopeCode = vb::Variant(std::int16_t(1));
+    reopen_rs(clientRs, "Select * From clientTable");
+}
+
+void maintainFm1::Form_Activate() {
+    Text2.setText("");
+    Text2.SetFocus();
+    Fm_Activate_maintainFm1();
+}
+
+void maintainFm1::Fm_Activate_maintainFm1() {
+    clientRs->setFilter("");
+    bindGrid();
+    showPosition();
+    gridTouched = 0;
+}
+
+void maintainFm1::rs2_Search() {
+    if (clientRs->RecordCount() == 0) return;
+    buyRs->setFilter("客户编号 = " + ado::quote(vb::trimmedText(clientRs->Fields("客户编号").Value())));
+}
+
+void maintainFm1::Command6_Click() {
+    if (!maintenance::hasRows(clientRs)) return;
+    const std::string text = vb::Trim(Text2.Text());
+    if (text.empty()) return;
+    const std::string p = ado::likeContains(text);
+    std::string filter;
+    for (const char* field : {"客户编号", "单位名称", "部门", "联系人", "电话", "生日", "地址", "邮政编码", "业务员编号"}) {
+        if (!filter.empty()) filter += " Or ";
+        filter += std::string(field) + " Like " + p;
+    }
+    clientRs->setFilter(filter);
+    bindGrid();
+    if (clientRs->RecordCount() == 0) forms::MsgBox(msgNothingFound, forms::vbOKOnly, kTitle);
+}
+
+void maintainFm1::setCommandsEnabled(bool on) {
+    if (app::MDIForm1* main = app::mainForm()) {
+        if (main->menuBar()) main->menuBar()->setEnabled(on);
+        if (main->Toolbar1) main->Toolbar1->setEnabled(on);
+    }
+    Frame1.setEnabled(on);
+}
+
+void maintainFm1::Command5_Click() {
+    if (deleting_ || !maintenance::hasRows(clientRs)) return;
+    if (forms::MsgBox(msgConfirmDelete, forms::vbOKCancel + forms::vbQuestion, "删除提示") == forms::vbCancel) return;
+    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
+    // Nothing may act on clientRs or buyRs until the delete has ended.
+    deleting_ = true;
+    setCommandsEnabled(false);
+    std::string failure;
+    std::vector<std::int64_t> clients, lines;
+    try {
+        maintenance::skipError([this] { rs2_Search(); });
+        const ado::Params key{vb::Variant(number)};
+        clients = salesrows::serialsOf(dbConnection, "Select 流水号 From clientTable Where 客户编号 = ?", key);
+        lines = salesrows::serialsOf(dbConnection, "Select 流水号 From buyList Where 客户编号 = ?", key);
+        // The customer and its lines go in one transaction, as on the customer card.
+        deleteCustomerWithLines(dbConnection, number);
+    } catch (const std::exception& e) {
+        failure = maintenance::withReason(msgDeleteFailed, e);
+    }
+    forms::DoEvents();
+    // The recordsets drop the deleted rows in place: edits pending on other rows stay.
+    maintenance::skipError([&] { buyRs->setFilter(""); });
+    if (failure.empty()) {
+        maintenance::skipError([&] { clientRs->Resync(clients); });
+        maintenance::skipError([&] { buyRs->Resync(lines); });
+    }
+    deleting_ = false;
+    setCommandsEnabled(true);
+    if (!failure.empty()) {
+        showPosition();
+        forms::MsgBox(failure, forms::vbOKOnly, kTitle);
+        return;
+    }
+    if (clientRs->RecordCount() > 0 && clientRs->EOF_()) clientRs->MoveLast();
+    if (buyRs->RecordCount() > 0 && buyRs->EOF_()) buyRs->MoveLast();
+    showPosition();
+}
+
+void maintainFm1::Command8_Click() { deleteWholeTable("clientTable"); }
+void maintainFm1::Command3_Click() { saveEdits("客户编号"); }
+void maintainFm1::Command4_Click() { cancelEdits(); }
+
+void maintainFm1::data_whole_show() {
+    reopen_rs(clientRs, "Select * From clientTable");
+    bindGrid();
+    showPosition();
+}
+
+void maintainFm1::data_order() {
+    if (maintenance::hasRows(clientRs)) showSortDialog(1);
+}

@@ -1,0 +1,85 @@
+#include "maintenance/maintainFm3.h"
+
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/interaction.h"
+#include "platform/vb/variant.h"
+
+using maintenance::skipError;
+
+maintainFm3::maintainFm3()
+    : MaintenanceWindow("maintainFm3", "销售库存表维护", "产品数据", {"流水号"}, 11895, 8370) {
+    Text2.setToolTipText("查询入口：产品编号、品名、规格、产地、厂家");
+    Text2.setFixedWidth(forms::px(2775));
+    Command6.setFixedWidth(forms::px(855));
+    Command8.setMinimumWidth(forms::px(1455));
+    placeButtons({&Command8, &Command4, &Command2, &Command3});
+    Command2.Click = [this] { Command2_Click(); };
+    Command3.Click = [this] { Command3_Click(); };
+    Command4.Click = [this] { Command4_Click(); };
+    Command6.Click = [this] { Command6_Click(); };
+    Command8.Click = [this] { Command8_Click(); };
+}
+
+ado::RecordsetPtr& maintainFm3::recordset() const { return productRs; }
+
+void maintainFm3::Form_Load() { scopeCode = vb::Variant(std::int16_t(3)); }
+
+void maintainFm3::Form_Activate() {
+    Text2.setText("");
+    Text2.SetFocus();
+    Fm_Activate_mainatin3();
+}
+
+void maintainFm3::Fm_Activate_mainatin3() {
+    skipError([] { productRs->setFilter(""); });
+    skipError([] { productRs->setSort("品名"); });
+    skipError([this] { DataGrid1.setDataSource(productRs); });
+    skipError([this] { hideColumns(); });
+    skipError([] { gridTouched = 0; });
+    skipError([this] { showPosition(); });
+}
+
+void maintainFm3::Command6_Click() {
+    if (!maintenance::hasRows(productRs) || Text2.Text().empty()) return;
+    skipError([this] {
+        const std::string text = vb::Trim(Text2.Text());
+        const std::string part = ado::likeContains(text);
+        productRs->setFilter("产品编号 = " + ado::quote(text) + " Or 品名 Like " + part + " Or 规格 Like " + part +
+                             " Or 产地 Like " + part + " Or 厂家 Like " + part);
+        hideColumns();
+        showPosition();
+    });
+}
+
+void maintainFm3::Command4_Click() {
+    if (!maintenance::hasRows(productRs)) return;
+    if (forms::MsgBox("确实要删除该记录吗？", forms::vbOKCancel + forms::vbQuestion, maintenance::kTitle) == forms::vbCancel)
+        return;
+    productRs->Delete();
+    productRs->MoveNext();
+    if (productRs->EOF_() && productRs->RecordCount() > 0) productRs->MoveLast();
+    showPosition();
+}
+
+void maintainFm3::Command8_Click() { deleteWholeTable("productTable"); }
+void maintainFm3::Command2_Click() { saveEdits("产品编号"); }
+void maintainFm3::Command3_Click() { cancelEdits(); }
+
+void maintainFm3::data_whole_show() {
+    if (!maintenance::isOpen(productRs)) return;
+    productRs->setFilter("");
+    if (productRs->RecordCount() == 0) {
+        Text1.setText("0/0");
+        return;
+    }
+    productRs->setSort("品名");
+    bindGrid();
+    showPosition();
+}
+
+void maintainFm3::data_order() {
+    if (!maintenance::isOpen(productRs)) return;
+    productRs->setFilter("");
+    if (productRs->RecordCount() > 0) showSortDialog(3);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// What the three table maintenance windows share: a child window whose grid
+// edits one base table through its shared recordset, under a grey search
+// band, with the position box and the move buttons, delete-all, delete, save
+// and cancel under the grid. Each window (maintainFm1, maintainFm2,
+// maintainFm3) declares its own buttons under its own names and adds its own
+// handlers; the common steps live here.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/data_window.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/form.h"
+
+namespace maintenance {
+
+// The title of every message of these windows.
+inline constexpr const char* kTitle = "信息提示";
+
+class MaintenanceWindow : public forms::Form, public app::DataWindow {
+public:
+    forms::Frame Frame1;
+    forms::Panel Picture1{0xC0C0C0};  // RGB(192, 192, 192)
+    forms::Label Label1;
+    forms::TextBox Text2;
+    forms::CommandButton Command6{"查询"};
+    forms::DataGrid DataGrid1;
+    forms::TextBox Text1;
+    forms::ControlArray<forms::CommandButton> Command1{"<<", "<", ">", ">>"};
+
+    // The recordset the grid edits (a shared recordset variable).
+    virtual ado::RecordsetPtr& recordset() const = 0;
+
+protected:
+    MaintenanceWindow(const std::string& formName, const std::string& caption, const std::string& band,
+                      std::vector<std::string> hidden, int widthTwips, int heightTwips);
+
+    // Places the window's buttons after the move buttons, left to right.
+    void placeButtons(std::initializer_list<forms::CommandButton*> buttons);
+
+    // The position box: position "/" count of the current view, 0/0 when empty.
+    void showPosition();
+    // Binds the grid to the recordset and hides the window's hidden columns.
+    void bindGrid();
+    void hideColumns();
+    // A move button: nothing for a closed recordset, 0/0 for an empty one.
+    // touch sets gridTouched first when there are rows.
+    void moveButton(int index, bool touch);
+    // The grid's click and row change: the position follows once after a click.
+    void gridClick();
+    void gridRowColChange();
+    // Writes every pending grid edit; a number that would stand twice in the
+    // table (keyField, "" for none) or an error refuses the save with a
+    // message and the edits stay pending.
+    void saveEdits(const std::string& keyField);
+    void cancelEdits();
+    // Asks, then runs "Delete * From " + table and reads the recordset again.
+    void deleteWholeTable(const std::string& table);
+    // Shows the sort dialog for the code.
+    void showSortDialog(int code);
+
+    // Whether a move button counts as touching the grid (maintainFm2, maintainFm3).
+    bool moveTouches_ = true;
+
+private:
+    std::vector<std::string> hidden_;
+    QWidget* buttonStrip_ = nullptr;
+};
+
+// A message of these windows: the text, then the error's description without
+// its closing full stop, ending in "！".
+std::string withReason(const std::string& text, const std::exception& e);
+
+// The recordset exists, is open and its view has rows (a test that fails counts as not).
+bool isOpen(const ado::RecordsetPtr& rs) noexcept;
+bool hasRows(const ado::RecordsetPtr& rs) noexcept;
+
+// Runs one step of a block whose errors are skipped one by one.
+template <class F>
+bool skipError(F&& f) noexcept {
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The number a save would give two rows: walks every row of rs (its filter
+// lifted for the walk, edits pending included) and compares each keyField
+// value (trimmed, case folded) with the others; a number that stands more
+// often than it does in the table now comes back. "" when there is none.
+std::string repeatedNumber(ado::Recordset& rs, const std::string& keyField);
+
+}  // namespace maintenance

@@ -1,0 +1,186 @@
+// dBase files through shapelib's DBF reader: the chosen file itself. Texts are
+// decoded by the code page that the .cpg file beside it or the language byte
+// of its header names; without either, UTF-8 when valid, else GB18030.
+#include <shapefil.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "maintenance/import_source.h"
+
+namespace importing {
+namespace {
+
+// The iconv name of a code page as shapelib reports it ("LDID/77" from the
+// header's language byte, or the .cpg file's text); "" when unknown.
+std::string encodingOf(const char* codePage) {
+    if (!codePage || !*codePage) return {};
+    std::string cp(codePage);
+    while (!cp.empty() && std::isspace(static_cast<unsigned char>(cp.back()))) cp.pop_back();
+    std::string up;
+    for (char c : cp) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (up.rfind("LDID/", 0) == 0) {
+        switch (std::atoi(up.c_str() + 5)) {
+        case 0x01: return "CP437";
+        case 0x02: return "CP850";
+        case 0x03: case 0x57: return "CP1252";
+        case 0x13: case 0x7B: return "CP932";
+        case 0x4D: case 0x7A: return "GB18030";
+        case 0x4E: case 0x79: return "CP949";
+        case 0x4F: case 0x78: return "CP950";
+        case 0x64: return "CP852";
+        case 0x65: return "CP866";
+        case 0xC8: return "CP1250";
+        case 0xC9: return "CP1251";
+        case 0xCA: return "CP1254";
+        case 0xCB: return "CP1253";
+        default: return {};
+        }
+    }
+    if (up == "UTF-8" || up == "UTF8" || up == "65001") return "UTF-8";
+    if (up == "936" || up == "CP936" || up == "GBK" || up == "GB2312" || up == "GB18030" || up == "ANSI 936")
+        return "GB18030";
+    bool digits = !up.empty();
+    for (char c : up) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits) return "CP" + up;
+    if (up.rfind("ANSI ", 0) == 0) return "CP" + up.substr(5);
+    return up;
+}
+
+class DbfSource : public ImportSource {
+public:
+    DbfSource(DBFHandle h, std::string path, std::string name) : h_(h), path_(std::move(path)), name_(std::move(name)) {
+        encoding_ = encodingOf(DBFGetCodePage(h_));
+        if (!encoding_.empty() && encoding_ != "UTF-8") {
+            // A code page iconv does not know is read as if none were named.
+            try {
+                (void)convertToUtf8("a", encoding_);
+            } catch (const vb::VbError&) {
+                encoding_.clear();
+            }
+        }
+        const int n = DBFGetFieldCount(h_);
+        for (int i = 0; i < n; ++i) {
+            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+            int width = 0, decimals = 0;
+            const DBFFieldType t = DBFGetFieldInfo(h_, i, name, &width, &decimals);
+            const char native = DBFGetNativeFieldType(h_, i);
+            SourceField f;
+            f.name = text(name);
+            if (f.name.empty()) f.name = "F" + std::to_string(i + 1);
+            if (t == FTInteger || t == FTDouble) f.form = ado::FieldForm::Number, f.size = 8;
+            else if (t == FTDate) f.form = ado::FieldForm::Date, f.size = 8;
+            else f.form = ado::FieldForm::Text, f.size = native == 'C' && width > 0 ? width : 255;
+            fields_.push_back(f);
+        }
+        checkSize();
+    }
+    ~DbfSource() override { DBFClose(h_); }
+
+    std::vector<std::string> tables() override { return {name_}; }
+    std::vector<SourceField> fields(const std::string& table) override {
+        check(table);
+        return fields_;
+    }
+
+    void readRows(const std::string& table, const RowSink& sink) override {
+        check(table);
+        const int records = DBFGetRecordCount(h_);
+        const int n = static_cast<int>(fields_.size());
+        SourceRow row(fields_.size());
+        for (int r = 0; r < records; ++r) {
+            // shapelib gives NULL for a record it cannot read (a cut file).
+            if (!DBFReadTuple(h_, r))
+                sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
+            if (DBFIsRecordDeleted(h_, r)) continue;
+            for (int i = 0; i < n; ++i) row[static_cast<std::size_t>(i)] = value(r, i);
+            sink(row);
+        }
+    }
+
+private:
+    void check(const std::string& table) const {
+        if (table != name_) sourceError("数据源中没有表 " + table + "。");
+    }
+
+    // The header promises so many records of so many bytes: a shorter file was cut.
+    void checkSize() const {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path_, ec);
+        if (ec) return;
+        const auto need = static_cast<std::uintmax_t>(h_->nHeaderLength) +
+                          static_cast<std::uintmax_t>(h_->nRecordLength) * static_cast<std::uintmax_t>(h_->nRecords);
+        if (size < need)
+            sourceError("dBase 文件 " + path_ + " 不完整：文件头记载 " + std::to_string(h_->nRecords) +
+                        " 条记录，文件却没有那么长。");
+    }
+
+    std::string text(std::string_view bytes) const {
+        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+        while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+        if (encoding_.empty()) return utf8OrGb18030(bytes);
+        if (encoding_ == "UTF-8") {
+            if (!isValidUtf8(bytes)) sourceError("dBase 文件 " + path_ + " 中有不是 UTF-8 编码的文字。");
+            return std::string(bytes);
+        }
+        return convertToUtf8(bytes, encoding_);
+    }
+
+    // One read of the field's text per value; a blank value is Null.
+    vb::Variant value(int r, int i) const {
+        const char* raw = DBFReadStringAttribute(h_, r, i);
+        if (!raw) sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
+        const SourceField& f = fields_[static_cast<std::size_t>(i)];
+        if (f.form == ado::FieldForm::Number) {
+            std::string_view t(raw);
+            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+            // Blank, or stars for a value too wide for its field (dBase's null).
+            if (t.empty() || t.front() == '*') return vb::Variant::null();
+            return vb::Variant(std::strtod(raw, nullptr));
+        }
+        if (f.form == ado::FieldForm::Date) {
+            std::string_view t(raw);
+            while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+            if (t.empty() || t == "00000000") return vb::Variant::null();
+            // YYYYMMDD; a value that is no calendar date stays as it was written.
+            if (t.size() == 8) {
+                bool digits = true;
+                for (char c : t) digits = digits && c >= '0' && c <= '9';
+                if (digits) {
+                    const int y = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+                    const int m = (t[4] - '0') * 10 + (t[5] - '0'), d = (t[6] - '0') * 10 + (t[7] - '0');
+                    const vb::DateSerial serial = vb::DateSerialOf(y, m, d);
+                    int yy, mm, dd;
+                    vb::splitDate(serial, yy, mm, dd);
+                    if (yy == y && mm == m && dd == d) return vb::Variant::date(serial);
+                }
+            }
+            return vb::Variant(text(t));
+        }
+        std::string s = text(raw);
+        if (s.empty()) return vb::Variant::null();
+        return vb::Variant(std::move(s));
+    }
+
+    DBFHandle h_;
+    std::string path_, name_, encoding_;
+    std::vector<SourceField> fields_;
+};
+
+}  // namespace
+
+std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName) {
+    DBFHandle h = DBFOpen(path.c_str(), "rb");
+    if (!h) sourceError("不能打开 dBase 文件 " + path + "：它不是 dBase 数据文件或已损坏。");
+    try {
+        return std::make_unique<DbfSource>(h, path, tableName);
+    } catch (...) {
+        // The constructor failed before the source took the handle over.
+        DBFClose(h);
+        throw;
+    }
+}
+
+}  // namespace importing

@@ -1,0 +1,133 @@
+#include "sales/checkout.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/vb/error.h"
+#include "platform/vb/variant.h"
+#include "sales/line_rules.h"
+#include "sales/rows.h"
+
+using vb::Variant;
+
+namespace {
+
+const char* const cartTable = "buyCart";
+
+double num(const Variant& v) {
+    if (v.isNull() || v.isEmpty()) return 0;
+    if (v.isNumber()) return v.number();
+    if (v.isDate()) return v.dateValue();
+    return vb::Val(v.text());
+}
+
+int fieldOf(const CartLines& cart, const char* name) {
+    for (std::size_t i = 0; i < cart.fields.size(); ++i)
+        if (vb::compareText(cart.fields[i], name) == 0) return static_cast<int>(i);
+    throw vb::VbError(vb::err::ItemNotFound, std::string("购物表中没有字段 ") + name + "，不能结算！");
+}
+
+void requireBuyListFields(ado::Connection& db, const CartLines& cart) {
+    const std::vector<ado::FieldInfo> lines = db.tableFields("buyList");
+    bool same = lines.size() == cart.fields.size() + 1;
+    for (std::size_t i = 0; same && i < cart.fields.size(); ++i)
+        same = vb::compareText(lines[i + 1].name, cart.fields[i]) == 0;
+    for (const auto& row : cart.rows) same = same && row.size() == cart.fields.size();
+    if (!same) throw vb::VbError(vb::err::MultiStep, "购物表 buyCart 与 buyList 的字段不一致，不能结算！");
+}
+
+bool orderNoTaken(ado::Connection& db, const std::string& orderNo) {
+    return !ado::Recordset::open(db, "Select 订单号 From buyList Where 订单号 = ?", {Variant(orderNo)})->EOF_();
+}
+
+}  // namespace
+
+std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
+    if (cart.rows.empty()) return "";
+    const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
+    // Which of the cart's products productTable still holds, in one query.
+    std::string marks;
+    ado::Params products;
+    for (const auto& row : cart.rows) {
+        marks += marks.empty() ? "?" : ", ?";
+        products.push_back(Variant(vb::trimmedText(row[std::size_t(productCol)])));
+    }
+    std::unordered_set<std::string> present;
+    for (ado::RecordsetPtr rs =
+             ado::Recordset::open(db, "Select 产品编号 From productTable Where 产品编号 In (" + marks + ")", products);
+         !rs->EOF_(); rs->MoveNext())
+        present.insert(vb::LCase(vb::trimmedText(rs->Fields(0).Value())));
+    for (std::size_t r = 0; r < cart.rows.size(); ++r) {
+        const std::string& p = products[r].text();
+        if (!present.count(vb::LCase(p))) return "产品“" + p + "”已不在产品表中，不能结算！";
+        if (num(cart.rows[r][std::size_t(quantityCol)]) <= 0) return "产品“" + p + "”的数量不大于0，不能结算！";
+    }
+    return "";
+}
+
+CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, long long firstOrderNo,
+                            const CartLines& cart) {
+    CheckoutResult result;
+    const std::string client = vb::Trim(clientNo);
+    ado::inTransaction(db, [&] {
+        requireBuyListFields(db, cart);
+        const std::string refusal = checkoutRefusal(db, cart);
+        if (!refusal.empty()) throw vb::VbError(vb::err::InvalidProcedureCall, refusal);
+        const std::vector<std::int64_t> counters =
+            salesrows::serialsOf(db, "Select 流水号 From counterCode Order By 流水号", {});
+        if (counters.empty()) throw vb::VbError(vb::err::BofOrEof, "计数器表 counterCode 中没有记录，不能结算！");
+
+        // The lines, field by field in position, under one free order number.
+        long long orderNo = firstOrderNo;
+        while (orderNoTaken(db, std::to_string(orderNo))) ++orderNo;
+        const std::string orderText = std::to_string(orderNo);
+        const int orderCol = fieldOf(cart, "订单号"), clientCol = fieldOf(cart, "客户编号");
+        std::string columns, marks;
+        for (const std::string& f : cart.fields) {
+            columns += (columns.empty() ? "" : ", ") + f;
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        const std::string insert = "Insert Into buyList (" + columns + ") Values (" + marks + ")";
+        for (const auto& row : cart.rows) {
+            ado::Params values(row.begin(), row.end());
+            values[std::size_t(orderCol)] = Variant(orderText);
+            values[std::size_t(clientCol)] = Variant(client);
+            db.Execute(insert, values);
+        }
+        result.orderNo = orderNo;
+        result.lines =
+            salesrows::serialsOf(db, "Select 流水号 From buyList Where 订单号 = ? Order By 流水号", {Variant(orderText)});
+
+        // The order counter, past the number used.
+        result.nextOrderNo = orderNo + 1;
+        db.Execute("Update counterCode Set counterNum2 = ? Where 流水号 = ?",
+                   {Variant(result.nextOrderNo), Variant(static_cast<long long>(counters.front()))});
+
+        // The customer's four totals over all of the customer's lines, as stored now.
+        ado::RecordsetPtr sums = ado::Recordset::open(
+            db, "Select Sum(实付), Sum(差额利润), Sum(数量) From buyList Where 客户编号 = ?", {Variant(client)});
+        result.spend = num(sums->Fields(0).Value());
+        result.profit = num(sums->Fields(1).Value());
+        result.bought = num(sums->Fields(2).Value());
+        result.rate = salesline::checkoutRateText(result.spend, result.profit);
+        db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
+                   {Variant(result.spend), Variant(result.profit), Variant(result.bought), Variant(result.rate),
+                    Variant(client)});
+        result.clients = salesrows::serialsOf(db, "Select 流水号 From clientTable Where 客户编号 = ?", {Variant(client)});
+
+        // The stock of each line's product (its first row), from the stored stock.
+        const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
+        for (const auto& row : cart.rows) {
+            const std::int64_t product = salesrows::firstProductRow(db, vb::trimmedText(row[std::size_t(productCol)]));
+            if (product == 0) continue;
+            db.Execute("Update productTable Set 数量 = Nz(数量, 0) - ? Where 流水号 = ?",
+                       {Variant(num(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
+            if (std::find(result.products.begin(), result.products.end(), product) == result.products.end())
+                result.products.push_back(product);
+        }
+
+        // The cart, emptied with the order it became.
+        db.Execute(std::string("Delete * From ") + cartTable);
+    });
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Checkout apart from the purchase form: the cart becomes one order of
+// buyList, the order counter moves past it, the customer's four totals are
+// recomputed over all of the customer's lines, each product's stock goes down
+// by its line's quantity and the cart is emptied, all in one transaction.
+//
+// The stock is written as 数量 = 数量 − quantity and the totals are summed
+// from the lines stored at that moment, so a change another program made
+// after the form read its data is kept. A failure rolls everything back and
+// raises: nothing is written, the cart is kept, and a retry writes the order
+// once.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ado/ado.h"
+
+// The cart's lines: its fields from the second on (buyList's, in buyList's
+// order; the first, 流水号, is the database's) and one row of values each.
+struct CartLines {
+    std::vector<std::string> fields;
+    std::vector<std::vector<vb::Variant>> rows;
+};
+
+struct CheckoutResult {
+    long long orderNo = 0;      // the number every new line carries
+    long long nextOrderNo = 0;  // counterNum2 as now stored
+    // The customer's sums and rate as stored.
+    double spend = 0, profit = 0, bought = 0;
+    std::string rate;
+    // The rows written (流水号), for the windows to read again.
+    std::vector<std::int64_t> lines;     // new buyList rows
+    std::vector<std::int64_t> products;  // productTable rows whose stock went down
+    std::vector<std::int64_t> clients;   // clientTable rows whose totals were written
+};
+
+// "" when the cart can be settled; otherwise why not, in the user's words:
+// a line whose product productTable no longer holds, or whose quantity is not
+// above 0 (the first such line). An empty cart is no refusal here.
+std::string checkoutRefusal(ado::Connection& db, const CartLines& cart);
+
+// Settles the cart for the customer clientNo (trimmed, as the lines carry it)
+// under the first order number from firstOrderNo on that buyList does not
+// hold yet. Raises with the refusal of checkoutRefusal, or when the cart's
+// fields are not buyList's or counterCode has no row, before writing anything.
+CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, long long firstOrderNo,
+                            const CartLines& cart);

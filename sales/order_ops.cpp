@@ -1,0 +1,184 @@
+#include "sales/order_ops.h"
+
+#include <algorithm>
+
+#include "platform/vb/error.h"
+#include "platform/vb/variant.h"
+#include "sales/line_rules.h"
+#include "sales/rows.h"
+
+using vb::Variant;
+
+namespace {
+
+// A stored number; an empty field counts as 0.
+double num(const Variant& v) {
+    if (v.isNull() || v.isEmpty()) return 0;
+    return vb::Val(v);
+}
+
+// The values of a purchase line as stored.
+struct StoredLine {
+    Variant productNo, name, specText, origin, maker, unit, price, quantity, discount, cost;
+    std::string clientNo, productKey;  // trimmed
+};
+
+StoredLine readLine(ado::Connection& db, std::int64_t serial) {
+    ado::RecordsetPtr rs = ado::Recordset::open(
+        db,
+        "Select 客户编号, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 单价, 数量, 折扣, 成本 From buyList "
+        "Where 流水号 = ?",
+        {Variant(static_cast<long long>(serial))});
+    if (rs->EOF_()) throw vb::VbError(vb::err::RowDeleted, "这条购物记录已不在 buyList 中，没有写入任何数据。");
+    StoredLine l;
+    l.clientNo = vb::trimmedText(rs->Fields(0).Value());
+    l.productNo = rs->Fields(1).Value();
+    l.productKey = vb::trimmedText(l.productNo);
+    l.name = rs->Fields(2).Value();
+    l.specText = rs->Fields(3).Value();
+    l.origin = rs->Fields(4).Value();
+    l.maker = rs->Fields(5).Value();
+    l.unit = rs->Fields(6).Value();
+    l.price = rs->Fields(7).Value();
+    l.quantity = rs->Fields(8).Value();
+    l.discount = rs->Fields(9).Value();
+    l.cost = rs->Fields(10).Value();
+    return l;
+}
+
+void addOnce(std::vector<std::int64_t>& ids, std::int64_t id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+// Raises the product's stock by quantity, written from the stored stock; a
+// product that is gone is made again from the line, holding that quantity.
+// Returns whether the product was there.
+bool giveBack(ado::Connection& db, const StoredLine& line, double quantity, OrderWrite& w) {
+    if (const std::int64_t row = salesrows::firstProductRow(db, line.productKey)) {
+        db.Execute("Update productTable Set 数量 = Nz(数量, 0) + ? Where 流水号 = ?",
+                   {Variant(quantity), Variant(static_cast<long long>(row))});
+        addOnce(w.products, row);
+        return true;
+    }
+    db.Execute(
+        "Insert Into productTable (日期, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 单价, 数量, 折扣, 成本) "
+        "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {Variant::date(vb::Today()), line.productNo, line.name, line.specText, line.origin, line.maker, line.unit,
+         line.price, Variant(quantity), line.discount, line.cost});
+    for (std::int64_t made : salesrows::serialsOf(db, "Select Max(流水号) From productTable", {})) addOnce(w.products, made);
+    return false;
+}
+
+OrderWrite describe(const StoredLine& line, std::int64_t serial) {
+    OrderWrite w;
+    w.clientNo = line.clientNo;
+    w.productNo = line.productKey;
+    w.oldQuantity = num(line.quantity);
+    w.lines.push_back(serial);
+    return w;
+}
+
+void deleteLine(ado::Connection& db, std::int64_t serial, const StoredLine& line, OrderWrite& w) {
+    db.Execute("Delete From buyList Where 流水号 = ?", {Variant(static_cast<long long>(serial))});
+    w.productFound = giveBack(db, line, num(line.quantity), w);
+}
+
+}  // namespace
+
+std::string orderRateText(double spend, double profit) {
+    const float r = static_cast<float>(100 * (profit / spend));
+    const std::string t = vb::singleText(r);
+    int n = 6;
+    if (r < 1) n = 3;
+    else if (r < 10) n = 4;
+    else if (r < 100) n = 5;
+    return vb::Left(t, n) + "%";
+}
+
+bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::vector<std::int64_t>& clients) {
+    const Variant key(clientNo);
+    const std::vector<std::int64_t> rows =
+        salesrows::serialsOf(db, "Select 流水号 From clientTable Where 客户编号 = ?", {key});
+    if (rows.empty()) return false;
+    ado::inTransaction(db, [&] {
+        ado::RecordsetPtr any = ado::Recordset::open(db, "Select Top 1 流水号 From buyList");
+        if (any->EOF_()) {
+            db.Execute("Update clientTable Set 消费合计 = 0, 差额利润 = 0, 购买数 = 0 Where 客户编号 = ?", {key});
+            return;
+        }
+        double spend = 0, profit = 0, quantity = 0;
+        for (ado::RecordsetPtr rs = ado::Recordset::open(
+                 db, "Select 实付, 差额利润, 数量 From buyList Where 客户编号 = ? Order By 流水号", {key});
+             !rs->EOF_(); rs->MoveNext()) {
+            spend += num(rs->Fields(0).Value());
+            profit += num(rs->Fields(1).Value());
+            quantity += num(rs->Fields(2).Value());
+        }
+        const std::string rate = spend == 0 ? std::string("0%") : orderRateText(spend, profit);
+        db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
+                   {Variant(spend), Variant(profit), Variant(quantity), Variant(rate), key});
+    });
+    for (std::int64_t id : rows) addOnce(clients, id);
+    return true;
+}
+
+OrderWrite saveOrderLine(ado::Connection& db, std::int64_t serial, const OrderLineEdit& edit) {
+    OrderWrite w;
+    ado::inTransaction(db, [&] {
+        const StoredLine line = readLine(db, serial);
+        w = describe(line, serial);
+        const double profit = salesline::lineProfit(edit.paid, edit.quantity, num(line.cost));
+        db.Execute(
+            "Update buyList Set 日期 = ?, 品名 = ?, 产地 = ?, 规格 = ?, 厂家 = ?, 单价 = ?, 计量单位 = ?, 数量 = ?, "
+            "合计 = ?, 折扣 = ?, 实付 = ?, 差额利润 = ? Where 流水号 = ?",
+            {edit.date, Variant(edit.name), Variant(edit.origin), Variant(edit.specText), Variant(edit.maker),
+             Variant(edit.price), Variant(edit.unit), Variant(edit.quantity), Variant(edit.total),
+             Variant(edit.discount), Variant(edit.paid), Variant(profit), Variant(static_cast<long long>(serial))});
+        // What the line took from the stock before, less what it takes now.
+        const double back = w.oldQuantity - edit.quantity;
+        if (const std::int64_t row = salesrows::firstProductRow(db, line.productKey)) {
+            db.Execute("Update productTable Set 数量 = Nz(数量, 0) + ? Where 流水号 = ?",
+                       {Variant(back), Variant(static_cast<long long>(row))});
+            w.products.push_back(row);
+            w.productFound = true;
+        } else if (back > 0) {
+            // A product deleted meanwhile comes back only with what the line gives back.
+            giveBack(db, line, back, w);
+        }
+        w.clientFound = orderClientTotals(db, line.clientNo, w.clients);
+    });
+    return w;
+}
+
+OrderWrite deleteOrderLine(ado::Connection& db, std::int64_t serial) {
+    OrderWrite w;
+    ado::inTransaction(db, [&] {
+        const StoredLine line = readLine(db, serial);
+        w = describe(line, serial);
+        deleteLine(db, serial, line, w);
+        w.clientFound = orderClientTotals(db, line.clientNo, w.clients);
+    });
+    return w;
+}
+
+OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
+    OrderWrite w;
+    ado::inTransaction(db, [&] {
+        const std::vector<std::int64_t> serials =
+            salesrows::serialsOf(db, "Select 流水号 From buyList Where 订单号 = ? Order By 流水号", {Variant(orderNo)});
+        std::vector<std::string> customers;
+        for (std::int64_t serial : serials) {
+            const StoredLine line = readLine(db, serial);
+            w.clientNo = line.clientNo;
+            w.productNo = line.productKey;
+            w.oldQuantity = num(line.quantity);
+            w.lines.push_back(serial);
+            deleteLine(db, serial, line, w);
+            if (std::find(customers.begin(), customers.end(), line.clientNo) == customers.end())
+                customers.push_back(line.clientNo);
+        }
+        for (const std::string& c : customers)
+            if (orderClientTotals(db, c, w.clients)) w.clientFound = true;
+    });
+    return w;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The writes of order maintenance, apart from its window: a purchase line
+// saved with its product's stock moved and its customer's totals recomputed,
+// and a line or a whole order deleted with the stock given back.
+//
+// Each runs in one transaction on the values stored at that moment: the
+// line's quantity before the write, the product's stock and the customer's
+// lines are read and written inside it (the stock as 数量 = 数量 + change), so
+// nothing that a window read earlier is written back. A failure rolls the
+// whole write back and raises; nothing is half-written.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ado/ado.h"
+
+// What the line editor writes into a line. The keys (订单号, 客户编号,
+// 产品编号) and 成本 keep their stored values; 差额利润 follows from 实付,
+// 数量 and the stored 成本.
+struct OrderLineEdit {
+    vb::Variant date;  // 日期, a date value
+    std::string name, origin, specText, maker, unit;
+    double price = 0;
+    double quantity = 0;
+    double total = 0;  // 合计
+    std::string discount;
+    double paid = 0;  // 实付
+};
+
+// What a write of order maintenance did, and the rows it changed (their
+// 流水号), so that the windows read exactly those again.
+struct OrderWrite {
+    std::string clientNo;      // the line's 客户编号 as stored, trimmed
+    std::string productNo;     // the line's 产品编号 as stored, trimmed
+    double oldQuantity = 0;    // the line's 数量 as stored before the write
+    bool productFound = false;  // the product was in productTable (else it was made again, or nothing moved)
+    bool clientFound = false;   // the customer was in clientTable and its totals were recomputed
+    std::vector<std::int64_t> lines;     // buyList rows written or deleted
+    std::vector<std::int64_t> products;  // productTable rows changed or made
+    std::vector<std::int64_t> clients;   // clientTable rows whose totals were written
+};
+
+// Writes the edit into the line of that 流水号 and moves its product's stock
+// by the stored quantity minus the new one (a raised quantity lowers the
+// stock). A product that is gone is made again from the line, holding the
+// quantity that comes back, only when some comes back. Then the line's
+// customer's totals are recomputed (orderClientTotals). A line that is gone
+// raises (nothing written).
+OrderWrite saveOrderLine(ado::Connection& db, std::int64_t serial, const OrderLineEdit& edit);
+
+// Deletes the line of that 流水号 and gives its stored quantity back to its
+// product (made again from the line when it is gone), then recomputes the
+// line's customer's totals. A line that is gone raises (nothing written).
+OrderWrite deleteOrderLine(ado::Connection& db, std::int64_t serial);
+
+// Deletes every line of the order, in 流水号 order, each given back as by
+// deleteOrderLine, then recomputes the totals of each of the order's
+// customers once. The result names the last line's customer and product.
+OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo);
+
+// Order maintenance's own recomputation of one customer's totals from the
+// lines buyList holds: 消费合计 = Σ 实付, 差额利润 = Σ 差额利润, 购买数 = Σ 数量
+// (in 流水号 order, an empty value counting as 0), and 差额利润率 =
+// orderRateText, or "0%" when Σ 实付 is 0. When buyList holds no line at all
+// the three sums become 0 and 差额利润率 stays. A customer that is not in
+// clientTable is not written: false. Runs inside the caller's transaction
+// (or on its own); the 流水号 of the rows written are added to clients.
+bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::vector<std::int64_t>& clients);
+
+// The window's margin-rate text: r = 100 × (profit ÷ spend) as a single,
+// its 7-digit text cut to 3 characters when r < 1, 4 when r < 10, 5 when
+// r < 100 and 6 beyond, then "%".
+std::string orderRateText(double spend, double profit);

@@ -1,0 +1,17 @@
+#pragma once
+// Row look-ups the sales operations share.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ado/ado.h"
+
+namespace salesrows {
+
+// The values of the first column of a query as 流水号 (row ids), in order.
+std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& statement, const ado::Params& params);
+
+// The 流水号 of the product's first productTable row (0 when it has none).
+std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo);
+
+}  // namespace salesrows

@@ -1,0 +1,225 @@
+// The readers of the import sources on real files: what each lists, the
+// forms its fields arrive in, its values, and what a damaged file gives.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include "maintenance/import_source.h"
+#include "tests/maintenance/maintenance_fixture.h"
+#include "tests/support/temp_db.h"
+
+using namespace mainttest;
+using importing::SourceField;
+using importing::SourceRow;
+
+namespace {
+
+std::vector<SourceRow> allRows(importing::ImportSource& s, const std::string& table) {
+    std::vector<SourceRow> out;
+    s.readRows(table, [&](const SourceRow& r) { out.push_back(r); });
+    return out;
+}
+std::vector<std::string> names(const std::vector<SourceField>& fs) {
+    std::vector<std::string> v;
+    for (const auto& f : fs) v.push_back(f.name);
+    return v;
+}
+std::string text(const vb::Variant& v) { return v.isNull() ? "<null>" : vb::textOf(v); }
+// The description of the error opening or reading a source raises, "" when none.
+template <class F>
+std::string failure(F&& f) {
+    try {
+        f();
+    } catch (const vb::VbError& e) {
+        return e.description();
+    }
+    return "";
+}
+
+class SourceTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(SourceTest, TextFollowsTheTextDriversRules) {
+    const std::string path = dir.file("data.txt");
+    writeFile(path, "\xEF\xBB\xBF编号,名称,日期\r\n1,\"东方, 贸易\",2004-1-1\r\n2,\"他说\"\"好\"\"\",\r\n\r\n3,\"两\n行\",2004-10-10 8:30:00\n");
+    auto s = importing::openTextSource(path, "data.txt");
+    EXPECT_EQ(s->tables(), std::vector<std::string>{"data.txt"});
+    const auto fields = s->fields("data.txt");
+    EXPECT_EQ(names(fields), (std::vector<std::string>{"编号", "名称", "日期"}));
+    for (const auto& f : fields) EXPECT_EQ(f.form, ado::FieldForm::Text) << f.name;
+    const auto rows = allRows(*s, "data.txt");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(text(rows[0][1]), "东方, 贸易");
+    EXPECT_EQ(text(rows[0][2]), "2004-1-1");
+    EXPECT_EQ(text(rows[1][1]), "他说\"好\"");
+    EXPECT_EQ(text(rows[1][2]), "<null>");
+    EXPECT_EQ(text(rows[2][1]), "两\n行");
+    EXPECT_EQ(text(rows[2][2]), "2004-10-10 8:30:00");
+}
+
+TEST_F(SourceTest, TextThatIsNotUtf8IsReadAsGb18030) {
+    const std::string path = dir.file("gb.txt");
+    // "客户,金额\n华北,12" in GB18030.
+    writeFile(path, "\xBF\xCD\xBB\xA7,\xBD\xF0\xB6\xEE\n\xBB\xAA\xB1\xB1,12\n");
+    auto s = importing::openTextSource(path, "gb.txt");
+    EXPECT_EQ(names(s->fields("gb.txt")), (std::vector<std::string>{"客户", "金额"}));
+    const auto rows = allRows(*s, "gb.txt");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(text(rows[0][0]), "华北");
+}
+
+TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
+    struct Case {
+        std::string bytes, says;
+    } cases[] = {
+        {"a,b\n1,\"open quote\n2,3\n", "引号内结束"},
+        {"a,b\n1,2\n3\n", "第 2 条记录有 1 个值"},
+        {std::string("a,b\n1,\0\x01\x02", 10), "不是文本文件"},
+        {"", "是空的"},
+        {"\xFF\xFE\xFD,\x80\n", "既不是 UTF-8 也不是 GB18030"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("bad.txt");
+        writeFile(path, c.bytes);
+        const std::string why = failure([&] {
+            auto s = importing::openTextSource(path, "bad.txt");
+            allRows(*s, "bad.txt");
+        });
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+}
+
+TEST_F(SourceTest, DbaseGivesTheChosenFileWithItsFormsAndCodePage) {
+    const std::string path = dir.file("CUST.DBF");
+    writeDbf(path, {{"NO", 'C', 10}, {"NAME", 'C', 30}, {"AMOUNT", 'N', 12, 2}, {"JOINED", 'D', 8}},
+             {{"1001", "东方贸易", "12.50", "20040101"}, {"1002", "", "", ""}, {"1003", "南方", "7", "20041010"}});
+    auto s = importing::openDbfSource(path, "CUST");
+    EXPECT_EQ(s->tables(), std::vector<std::string>{"CUST"});
+    const auto fields = s->fields("CUST");
+    EXPECT_EQ(names(fields), (std::vector<std::string>{"NO", "NAME", "AMOUNT", "JOINED"}));
+    EXPECT_EQ(fields[1].form, ado::FieldForm::Text);
+    EXPECT_EQ(fields[1].size, 30);
+    EXPECT_EQ(fields[2].form, ado::FieldForm::Number);
+    EXPECT_EQ(fields[3].form, ado::FieldForm::Date);
+    const auto rows = allRows(*s, "CUST");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(text(rows[0][1]), "东方贸易");
+    EXPECT_EQ(rows[0][2].number(), 12.5);
+    EXPECT_TRUE(rows[0][3].isDate());
+    EXPECT_EQ(text(rows[0][3]), "2004-1-1");
+    EXPECT_EQ(text(rows[1][1]), "<null>");
+    EXPECT_EQ(text(rows[1][2]), "<null>");
+    EXPECT_EQ(text(rows[1][3]), "<null>");
+    EXPECT_EQ(text(rows[2][3]), "2004-10-10");
+}
+
+TEST_F(SourceTest, DbaseTextsFollowTheLanguageByteOrAreGuessed) {
+    // Written as GBK bytes under the language byte of code page 936.
+    const std::string gbk = dir.file("gbk.dbf");
+    writeDbf(gbk, {{"NAME", 'C', 10}}, {{"\xBB\xAA\xB1\xB1"}}, "LDID/77");
+    EXPECT_EQ(text(allRows(*importing::openDbfSource(gbk, "gbk"), "gbk")[0][0]), "华北");
+    // No code page at all: UTF-8 when it is, else GB18030.
+    const std::string none = dir.file("none.dbf");
+    writeDbf(none, {{"NAME", 'C', 10}}, {{"\xBB\xAA\xB1\xB1"}, {"华北"}}, "");
+    const auto rows = allRows(*importing::openDbfSource(none, "none"), "none");
+    EXPECT_EQ(text(rows[0][0]), "华北");
+    EXPECT_EQ(text(rows[1][0]), "华北");
+}
+
+TEST_F(SourceTest, DamagedDbaseIsRefusedNeverShort) {
+    const std::string path = dir.file("whole.dbf");
+    std::vector<std::vector<std::string>> many;
+    for (int i = 0; i < 50; ++i) many.push_back({"N" + std::to_string(i), std::to_string(i)});
+    writeDbf(path, {{"NO", 'C', 10}, {"Q", 'N', 8}}, many);
+    const std::string cut = dir.file("cut.dbf");
+    truncatedCopy(path, cut, 0.6);
+    const std::string junk = dir.file("junk.dbf");
+    garbage(junk);
+    EXPECT_NE(failure([&] { allRows(*importing::openDbfSource(cut, "cut"), "cut"); }).find("不完整"), std::string::npos);
+    EXPECT_NE(failure([&] { importing::openDbfSource(junk, "junk"); }).find("不能打开 dBase 文件"), std::string::npos);
+}
+
+TEST_F(SourceTest, ExcelListsTheSheetsInOrderAndEachCellKeepsItsValue) {
+    auto s = importing::openXlsSource(fixture("shop.xls"));
+    EXPECT_EQ(s->tables(), (std::vector<std::string>{"客户", "购物", "混合"}));
+    const auto fields = s->fields("客户");
+    EXPECT_EQ(names(fields), (std::vector<std::string>{"编号", "公司", "电话", "加入日期"}));
+    EXPECT_EQ(fields[0].form, ado::FieldForm::Text);
+    EXPECT_EQ(fields[2].form, ado::FieldForm::Number);
+    EXPECT_EQ(fields[3].form, ado::FieldForm::Date);
+    const auto rows = allRows(*s, "客户");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(text(rows[1][1]), "O'Neil 商行");
+    EXPECT_EQ(rows[0][2].number(), 12345678);
+    EXPECT_EQ(text(rows[1][3]), "2004-10-10");
+    EXPECT_EQ(text(rows[2][2]), "<null>");
+    // A column of numbers, a text and a date reads each cell as its own value's text.
+    const auto mixed = allRows(*s, "混合");
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_EQ(s->fields("混合")[0].form, ado::FieldForm::Text);
+    EXPECT_EQ(text(mixed[0][0]), "12.5");
+    EXPECT_EQ(text(mixed[1][0]), "文字");
+    EXPECT_EQ(text(mixed[2][0]), "2004-3-5");
+}
+
+TEST_F(SourceTest, DamagedExcelIsRefused) {
+    const std::string cut = dir.file("cut.xls");
+    truncatedCopy(fixture("shop.xls"), cut, 0.5);
+    const std::string junk = dir.file("junk.xls");
+    garbage(junk);
+    for (const std::string& path : {cut, junk}) {
+        const std::string why = failure([&] {
+            auto s = importing::openXlsSource(path);
+            for (const auto& t : s->tables()) allRows(*s, t);
+        });
+        EXPECT_NE(why, "") << path;
+    }
+}
+
+TEST_F(SourceTest, AccessListsItsTablesButNotMSysOnesAndReadsEveryForm) {
+    auto s = importing::openMdbSource(fixture("shop.mdb"));
+    EXPECT_EQ(s->tables(), (std::vector<std::string>{"客户", "购物明细", "msys_lower"}));
+    const auto fields = s->fields("客户");
+    EXPECT_EQ(names(fields), (std::vector<std::string>{"客户编号", "单位名称", "消费", "日期", "序号"}));
+    EXPECT_EQ(fields[0].form, ado::FieldForm::Text);
+    EXPECT_EQ(fields[0].size, 20);
+    EXPECT_EQ(fields[2].form, ado::FieldForm::Number);
+    EXPECT_EQ(fields[3].form, ado::FieldForm::Date);
+    EXPECT_EQ(fields[4].form, ado::FieldForm::Number);
+    const auto rows = allRows(*s, "客户");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(text(rows[0][1]), "华北公司");
+    EXPECT_EQ(rows[0][2].number(), 5.5);
+    EXPECT_EQ(text(rows[0][3]), "2004-1-1");
+    EXPECT_EQ(rows[0][4].number(), 7);
+    EXPECT_EQ(text(rows[1][0]), "O'Brien");
+    EXPECT_EQ(text(rows[1][1]), "<null>");
+    EXPECT_EQ(text(rows[1][2]), "<null>");
+    EXPECT_EQ(text(rows[1][3]), "2004-10-10 8:30:00");
+    EXPECT_EQ(rows[2][2].number(), 1234.25);
+}
+
+TEST_F(SourceTest, DamagedAccessIsRefusedNeverShort) {
+    // Page 5 holds the rows of 客户. Cut inside it, libmdb alone reads blank
+    // rows; cut before it, no rows at all.
+    const std::string bytes = readFile(fixture("shop.mdb"));
+    struct Case {
+        std::size_t length;
+        std::string says;
+    } cases[] = {{5 * 4096 + 100, "在一页的中间结束"}, {5 * 4096, "记载 3 条记录，只读到 0 条"}};
+    for (const Case& c : cases) {
+        const std::string cut = dir.file("cut.mdb");
+        writeFile(cut, bytes.substr(0, c.length));
+        const std::string why = failure([&] {
+            auto s = importing::openMdbSource(cut);
+            allRows(*s, "客户");
+        });
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+    const std::string junk = dir.file("junk.mdb");
+    garbage(junk);
+    EXPECT_NE(failure([&] { importing::openMdbSource(junk); }).find("不能打开 Access 数据库"), std::string::npos);
+}

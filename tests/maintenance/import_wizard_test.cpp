@@ -1,0 +1,323 @@
+// The import wizard as the user drives it: the source opened through the
+// file dialog, a table loaded, fields paired, the confirmation, and step 2's
+// checks, copy, position boxes, messages, "返   回" and closing.
+#include "tests/maintenance/maintenance_fixture.h"
+
+using namespace mainttest;
+
+namespace {
+
+const std::pair<std::string, std::string> kOk{"OK", "数据导入成功！"};
+
+class WizardTest : public MaintenanceTest {
+protected:
+    testsupport::TempDir files;
+
+    std::string textFile(const std::string& name, const std::string& body) {
+        const std::string path = files.file(name);
+        writeFile(path, body);
+        return path;
+    }
+    // n purchase lines of customer C1 as a text source (日期, 客户, 产品, 数量, 实付).
+    std::string linesFile(int n, const std::string& name = "lines.txt") {
+        std::string body = "日期,客户,产品,数量,实付\n";
+        for (int i = 1; i <= n; ++i) body += "2004-1-" + std::to_string(i % 28 + 1) + ",C1,P" + std::to_string(i) + ",2,10\n";
+        return textFile(name, body);
+    }
+    // The wizard for purchase lines on a text source, its table loaded and the
+    // four required fields paired.
+    FileInputFm2& linesWizard(const std::string& path) {
+        FileInputFm2& w = openWizard(2);
+        openSource(w, 1, path);
+        loadTable(w, std::filesystem::path(path).filename().string());
+        pair(w, {{"日期", "日期"}, {"客户", "客户编号"}, {"产品", "产品编号"}, {"数量", "数量"}, {"实付", "实付"}});
+        return w;
+    }
+};
+
+TEST_F(WizardTest, EachKindIsListedLoadedAndMappedFromARealFile) {
+    const std::string dbf = files.file("CUST.DBF");
+    writeDbf(dbf, {{"NO", 'C', 10}, {"NAME", 'C', 30}}, {{"D1", "甲公司"}, {"D2", "乙公司"}});
+    const std::string txt = textFile("cust.txt", "NO,NAME\nT1,丙公司\n");
+    struct Case {
+        int kind;
+        std::string path;
+        std::vector<std::string> tables;
+        std::string table, numberField, nameField;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {0, dbf, {"CUST"}, "CUST", "NO", "NAME", {"D1", "D2"}},
+        {1, txt, {"cust.txt"}, "cust.txt", "NO", "NAME", {"T1"}},
+        {2, fixture("shop.xls"), {"客户", "购物", "混合"}, "客户", "编号", "公司", {"C01", "C02", "C03"}},
+        {3, fixture("shop.mdb"), {"客户", "购物明细", "msys_lower"}, "客户", "客户编号", "单位名称", {"M01", "O'Brien", "M03"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileInputFm2& w = openWizard(1);
+        EXPECT_EQ(w.Caption(), "数据导入--> 客户资料表(clientTable)");
+        openSource(w, c.kind, c.path);
+        EXPECT_EQ(entries(w.List5), c.tables);
+        loadTable(w, c.table);
+        EXPECT_EQ(entries(w.List1)[0], c.numberField);
+        EXPECT_EQ(entries(w.List4),
+                  (std::vector<std::string>{"客户编号", "单位名称", "部门", "联系人", "电话", "传真", "手机", "Email", "生日",
+                                            "地址", "邮政编码", "地区", "行业", "客户级别", "业务员编号"}));
+        EXPECT_TRUE(w.Picture2.isVisible());
+        EXPECT_EQ(w.Label2.Caption(), "客户编号 是必选字段名！");
+        pair(w, {{c.numberField, "客户编号"}, {c.nameField, "单位名称"}});
+        const std::string count = std::to_string(c.numbers.size());
+        FileInputFm3& step2 = confirm(w, {kOk});
+        EXPECT_EQ(step2.Text1.Text(), count + " / " + count);
+        for (const auto& n : c.numbers) EXPECT_EQ(rows("clientTable", "客户编号 = " + sq(n)), 1) << n;
+        EXPECT_FALSE(mainWindow->isVisible());
+        ASSERT_TRUE(step2.close());
+        settle();
+        EXPECT_TRUE(mainWindow->isVisible());
+        EXPECT_EQ(forms::find("FileInputFm2"), nullptr);
+        // Closed by its frame: no recompute, the new customers have no totals yet.
+        EXPECT_TRUE(db.value("Select 消费合计 From clientTable Where 客户编号 = " + sq(c.numbers[0])).isNull());
+    }
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = 'C03'"), "南方公司");
+}
+
+TEST_F(WizardTest, TwentyFiveLinesIntoAHundred) {
+    addCustomer("C1");
+    for (int i = 0; i < 100; ++i) addLine("C0", "P0", 1, 1);
+    FileInputFm2& w = linesWizard(linesFile(25));
+    FileInputFm3& step2 = confirm(w, {kOk});
+    EXPECT_EQ(step2.Text1.Text(), "25 / 25");
+    EXPECT_EQ(step2.Text2.Text(), "125/125");
+    EXPECT_EQ(rows("buyList"), 125);
+    // The move buttons page through both data sets.
+    click(step2.Command1[0]);
+    EXPECT_EQ(step2.Text1.Text(), "1/25");
+    click(step2.Command2[1]);
+    EXPECT_EQ(step2.Text2.Text(), "124/125");
+    // 返回 recomputes the margin profit of every line and every customer's totals.
+    click(step2.Command3);
+    EXPECT_EQ(forms::find("FileInputFm3"), nullptr);
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = 'C1'"), 250);
+    EXPECT_EQ(db.number("Select 购买数 From clientTable Where 客户编号 = 'C1'"), 50);
+    EXPECT_EQ(db.number("Select Sum(差额利润) From buyList Where 客户编号 = 'C1'"), 250);
+    EXPECT_EQ(buyRs->RecordCount(), 125);
+}
+
+TEST_F(WizardTest, TheDateCheckNamesTheFirstBadRowAndWritesNothing) {
+    // 2004/1/1 and an empty date fail the check of the fifth character;
+    // 04-1-1 passes it (its fifth character is "-") and fails in the copy.
+    const std::string checkMessage = "第3记录， 日期格式不符，请转换为如下格式\r\n2004-1-1 或 2004-10-10";
+    const struct {
+        const char* date;
+        std::string message;
+    } cases[] = {{"2004/1/1", checkMessage},
+                 {"", checkMessage},
+                 {"04-1-1", "第3条记录导入失败，未导入任何数据：“04-1-1”不是有效的日期！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        const std::string path = textFile("dates.txt", std::string("日期,客户,产品,数量,实付\n2004-1-1,C1,P1,1,1\n"
+                                                                   "2004-10-10 8:30:00,C1,P2,1,1\n") +
+                                                           c.date + ",C1,P3,1,1\n2004-1-4,C1,P4,1,1\n");
+        FileInputFm2& w = linesWizard(path);
+        FileInputFm3& step2 = confirm(w, {{c.message, "信息提示"}});
+        EXPECT_EQ(rows("buyList"), 0);
+        EXPECT_EQ(importSourceRs->AbsolutePosition(), 3);
+        EXPECT_FALSE(step2.Picture2.isVisible());
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+    // The same file without the bad row passes; the time of day is dropped.
+    FileInputFm2& w = linesWizard(textFile("good.txt", "日期,客户,产品,数量,实付\n2004-1-1,C1,P1,1,1\n2004-10-10 8:30:00,C1,P2,1,1\n"));
+    confirm(w, {kOk});
+    EXPECT_EQ(db.text("Select 日期 From buyList Where 产品编号 = 'P2'"), "2004-10-10");
+    EXPECT_EQ(db.text("Select 日期 From buyList Where 产品编号 = 'P1'"), "2004-01-01");
+}
+
+TEST_F(WizardTest, ABadRowThreeOfFiveWritesNothingAndTheTargetStaysAsItWas) {
+    addLine("C0", "P0", 1, 1);
+    const std::string path = textFile("five.txt", "日期,客户,产品,数量,实付\n2004-1-1,C1,P1,1,1\n2004-1-2,C1,P2,1,1\n"
+                                                  "2004-2-30,C1,P3,1,1\n2004-1-4,C1,P4,1,1\n2004-1-5,C1,P5,1,1\n");
+    FileInputFm2& w = linesWizard(path);
+    FileInputFm3& step2 =
+        confirm(w, {{"第3条记录导入失败，未导入任何数据：“2004-2-30”不是有效的日期！", "信息提示"}});
+    EXPECT_EQ(rows("buyList"), 1);
+    EXPECT_EQ(importBuyRs->RecordCount(), 1);
+    EXPECT_EQ(step2.Text2.Text(), "1/1");
+    EXPECT_EQ(step2.Text1.Text(), "3/5");
+}
+
+TEST_F(WizardTest, RequiredFieldsAreTestedInOrder) {
+    struct Case {
+        int item;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::string message;
+    } cases[] = {
+        {2, {{"客户", "客户编号"}, {"数量", "数量"}}, "日期 是必选字段名！"},
+        {3, {{"产品", "产品编号"}, {"实付", "成本"}}, "单价 是必选字段名！"},
+        {1, {{"产品", "单位名称"}}, "客户编号 是必选字段名！"},
+    };
+    const std::string path = linesFile(3);
+    for (const Case& c : cases) {
+        FileInputFm2& w = openWizard(c.item);
+        openSource(w, 1, path);
+        loadTable(w, "lines.txt");
+        pair(w, c.pairs);
+        FileInputFm3& step2 = confirm(w, {{c.message, "信息提示"}});
+        EXPECT_EQ(rows("buyList") + rows("productTable") + rows("clientTable"), 0);
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+}
+
+TEST_F(WizardTest, ANumberAlreadyThereRefusesTheImportWhole) {
+    addProduct("P2", "旧", 1);
+    FileInputFm2& w = openWizard(3);
+    openSource(w, 1, linesFile(4));
+    loadTable(w, "lines.txt");
+    pair(w, {{"产品", "产品编号"}, {"实付", "单价"}, {"日期", "成本"}, {"数量", "数量"}});
+    confirm(w, {{"第2条记录导入失败，未导入任何数据：产品编号 P2 已在表中！", "信息提示"}});
+    EXPECT_EQ(rows("productTable"), 1);
+}
+
+TEST_F(WizardTest, WhileTheCopyRunsItsButtonsAreDisabledAndClosingIsRefused) {
+    FileInputFm2& w = linesWizard(linesFile(3000));
+    bool seen = false, buttonsOff = false, closed = true;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* step2 = forms::find<FileInputFm3>();
+        if (seen || !step2 || !step2->copying()) return;
+        seen = true;
+        buttonsOff = !step2->Command3.isEnabled() && !step2->Command1[0].isEnabled() && !step2->Command2[3].isEnabled();
+        closed = step2->close();
+    });
+    watch.start();
+    FileInputFm3& step2 = confirm(w, {kOk});
+    watch.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(buttonsOff);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(rows("buyList"), 3000);
+    EXPECT_TRUE(step2.Command3.isEnabled());
+}
+
+TEST_F(WizardTest, WrongEndingsAreRefusedWithTheirKindsMessage) {
+    struct Case {
+        int kind;
+        std::string name, message, title;
+    } cases[] = {
+        {0, "a.Dbf", "不是.DBF 数据文件类型，请重新选择！", "提示信息"},
+        {1, "a.csv", "不是 .TXT 数据文件类型，请重新选择！", "提示"},
+        {2, "a.xlsx", "不是 .XLS 数据文件类型，请重新选择！", "提示信息"},
+        {3, "a.MDB", "数据库类型不是 .mdb类型 ，\r\n请重新选择 .mdb数据库 ！", "提示信息"},
+    };
+    FileInputFm2& w = openWizard(1);
+    for (const Case& c : cases) {
+        script.expectOpenFile(files.file(c.name));
+        script.expectMsgBox(c.message).title(c.title);
+        click(w.Command7[c.kind]);
+    }
+    // The last dBase or text entry stands in the list; loading it changes nothing.
+    EXPECT_EQ(entries(w.List5), std::vector<std::string>{"a.csv"});
+    loadTable(w, "a.csv");
+    EXPECT_EQ(w.List1.ListCount(), 0);
+    EXPECT_FALSE(w.Picture2.isVisible());
+}
+
+TEST_F(WizardTest, ADamagedSourceOfEachKindSaysWhyAndStepOneStays) {
+    const std::string whole = files.file("WHOLE.DBF");
+    std::vector<std::vector<std::string>> many;
+    for (int i = 0; i < 40; ++i) many.push_back({"N" + std::to_string(i)});
+    writeDbf(whole, {{"NO", 'C', 10}}, many);
+    const std::string cutDbf = files.file("CUT.DBF");
+    truncatedCopy(whole, cutDbf, 0.5);
+    const std::string cutMdb = files.file("cut.mdb");
+    writeFile(cutMdb, readFile(fixture("shop.mdb")).substr(0, 5 * 4096));
+    const std::string cutTxt = textFile("cut.txt", "a,b\n1,\"never closed\n");
+    FileInputFm2& w = openWizard(1);
+    openSource(w, 1, textFile("good.txt", "NO\nG1\n"));
+    loadTable(w, "good.txt");
+    const auto fieldsBefore = entries(w.List1);
+    // Cut files: opened or loaded, each says why.
+    script.expectOpenFile(cutDbf);
+    script.expectMsgBox("数据源不能打开：dBase 文件 " + cutDbf + " 不完整：文件头记载 40 条记录，文件却没有那么长！")
+        .title("信息提示");
+    click(w.Command7[0]);
+    script.expectOpenFile(cutTxt);
+    script.expectMsgBox("数据源不能打开：文本文件在第 2 行的引号内结束，文件不完整！").title("信息提示");
+    click(w.Command7[1]);
+    openSource(w, 3, cutMdb);
+    script.expectMsgBox("数据表不能读取：Access 表 客户 记载 3 条记录，只读到 0 条，文件可能已损坏！").title("信息提示");
+    loadTable(w, "客户");
+    EXPECT_EQ(entries(w.List1), fieldsBefore);
+    // Garbage under the right name.
+    const std::string junk[] = {files.file("junk.dbf"), files.file("junk.txt"), files.file("junk.xls"), files.file("junk.mdb")};
+    const std::string says[] = {"不能打开 dBase 文件 " + junk[0] + "：它不是 dBase 数据文件或已损坏",
+                                "文件 " + junk[1] + " 不是文本文件",
+                                "不能打开 Excel 文件 " + junk[2] + "：它不是 Excel 工作簿（.xls）或已损坏",
+                                "不能打开 Access 数据库 " + junk[3] + "：它不是 Access 数据库或已损坏"};
+    for (int kind = 0; kind < 4; ++kind) {
+        garbage(junk[kind]);
+        script.expectOpenFile(junk[kind]);
+        script.expectMsgBox("数据源不能打开：" + says[kind] + "！").title("信息提示");
+        click(w.Command7[kind]);
+    }
+    EXPECT_EQ(entries(w.List1), fieldsBefore);
+}
+
+TEST_F(WizardTest, TheMenuChangingTheTargetEmptiesThePairsAndFollowsTheNewTable) {
+    FileInputFm2& w = openWizard(1);
+    openSource(w, 1, linesFile(2));
+    loadTable(w, "lines.txt");
+    pair(w, {{"客户", "客户编号"}});
+    choose("Input_Data3");
+    EXPECT_EQ(w.Caption(), "数据导入--> 销售库存表(productTable)");
+    EXPECT_EQ(w.List3.ListCount(), 0);
+    EXPECT_EQ(entries(w.List4), (std::vector<std::string>{"日期", "产品编号", "品名", "规格", "产地", "厂家", "计量单位",
+                                                           "数量", "成本", "折扣", "单价"}));
+    EXPECT_EQ(w.targetTableName, "productTable");
+    // Three source fields against two target fields.
+    tick(w.List4, "产品编号");
+    tick(w.List4, "单价");
+    click(w.Command3[0]);
+    click(w.Command2[1]);
+    script.expectMsgBox("字段对应个数不匹配！").title("信息提示");
+    click(w.Command4);
+    // ">>" on the target side offers every field; "<<" on the source side starts again.
+    click(w.Command3[3]);
+    EXPECT_EQ(w.List3.ListCount(), 0);
+    click(w.Command2[3]);
+    EXPECT_EQ(w.List2.ListCount(), 0);
+    EXPECT_EQ(w.List1.ListCount(), 5);
+}
+
+TEST_F(WizardTest, AConfirmationThatCannotOpenItsDataSaysWhyAndStaysInStepOne) {
+    FileInputFm2& w = openWizard(2);
+    openSource(w, 1, linesFile(2));
+    loadTable(w, "lines.txt");
+    pair(w, {{"客户", "客户编号"}});
+    // Another table without the paired field.
+    openSource(w, 1, textFile("other.txt", "X\n1\n"));
+    loadTable(w, "other.txt");
+    script.expectMsgBox("确实要导入数据吗？ ", forms::vbOK);
+    script.expectMsgBox("导入的数据不能打开：表 other.txt 中没有字段 客户！").title("信息提示");
+    click(w.Command4);
+    EXPECT_EQ(forms::find("FileInputFm3"), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(entries(w.List2), std::vector<std::string>{"客户"});
+}
+
+TEST_F(WizardTest, AFreshWindowReleasesTheSourceAnEarlierOneLeftOpen) {
+    FileInputFm2& w = openWizard(1);
+    openSource(w, 1, linesFile(2));
+    loadTable(w, "lines.txt");
+    click(w.Command5);
+    settle();
+    FileInputFm2& again = openWizard(1);
+    EXPECT_FALSE(importSourceRs->State() == ado::adStateOpen);
+    click(again.Command6);
+    EXPECT_EQ(again.List1.ListCount(), 0);
+    EXPECT_FALSE(again.Picture2.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The customer table maintenance as the user drives it: the customer delete
+// with its lines in one step, the search, delete-all, and saves that would
+// give two customers one number.
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "tests/maintenance/maintenance_fixture.h"
+
+using namespace mainttest;
+
+namespace {
+
+const char* const kAskDelete = "确实要删除该记录吗？该客户的购买信息也将同时被删除！";
+
+class CustomerMaintainTest : public MaintenanceTest {};
+
+TEST_F(CustomerMaintainTest, DeletingCustomerOneTakesItsLinesAndLeavesTen) {
+    addCustomer("1");
+    addCustomer("10");
+    addCustomer("O'Neil");
+    addLine("1", "P1", 1);
+    addLine("1", "P2", 1);
+    addLine("10", "P1", 1);
+    addLine("O'Neil", "P1", 1);
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    EXPECT_EQ(w.Caption(), "客户表维护");
+    EXPECT_EQ(w.Text1.Text(), "1/3");
+    EXPECT_FALSE(w.DataGrid1.columnVisible(clientRs->fieldIndex("差额利润率")));
+    // While the delete lets window events run, nothing may act on the customers or lines.
+    bool menusOff = false, toolbarOff = false, commandsOff = false;
+    QTimer::singleShot(0, [&] {
+        menusOff = !mainWindow->menuBar()->isEnabled();
+        toolbarOff = !mainWindow->Toolbar1->isEnabled();
+        commandsOff = !w.Command5.isEnabled() && !w.Command8.isEnabled() && !w.Command6.isEnabled();
+    });
+    script.expectMsgBox(kAskDelete, forms::vbOK).title("删除提示");
+    click(w.Command5);
+    EXPECT_TRUE(menusOff);
+    EXPECT_TRUE(toolbarOff);
+    EXPECT_TRUE(commandsOff);
+    EXPECT_TRUE(mainWindow->menuBar()->isEnabled());
+    EXPECT_TRUE(w.Command5.isEnabled());
+    EXPECT_EQ(rows("clientTable", "客户编号 = '1'"), 0);
+    EXPECT_EQ(rows("buyList", "客户编号 = '1'"), 0);
+    EXPECT_EQ(rows("clientTable"), 2);
+    EXPECT_EQ(rows("buyList"), 2);
+    EXPECT_EQ(w.Text1.Text(), "1/2");
+    EXPECT_EQ(buyRs->Filter(), "");
+    EXPECT_EQ(buyRs->RecordCount(), 2);
+    // The last customer, with a quote in its number: the current row goes to the new last one.
+    click(w.Command1[3]);
+    script.expectMsgBox(kAskDelete, forms::vbOK);
+    click(w.Command5);
+    EXPECT_EQ(rows("buyList", "客户编号 = 'O''Neil'"), 0);
+    EXPECT_EQ(rows("buyList", "客户编号 = '10'"), 1);
+    EXPECT_EQ(w.Text1.Text(), "1/1");
+    // Cancel deletes nothing.
+    script.expectMsgBox(kAskDelete, forms::vbCancel);
+    click(w.Command5);
+    EXPECT_EQ(rows("clientTable"), 1);
+}
+
+TEST_F(CustomerMaintainTest, AFailedDeleteLeavesBothTablesWhole) {
+    addCustomer("1");
+    addLine("1", "P1", 1);
+    addLine("1", "P2", 1);
+    db.exec("CREATE TRIGGER stop BEFORE DELETE ON buyList WHEN OLD.产品编号 = 'P2' BEGIN SELECT RAISE(ABORT, '不能删除'); END");
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    script.expectMsgBox(kAskDelete, forms::vbOK);
+    script.expectMsgBox("删除失败，客户和购买信息均未删除：数据库拒绝了这个值：不能删除！").title("信息提示");
+    click(w.Command5);
+    EXPECT_EQ(rows("clientTable"), 1);
+    EXPECT_EQ(rows("buyList"), 2);
+    EXPECT_EQ(clientRs->RecordCount(), 1);
+    EXPECT_EQ(w.Text1.Text(), "1/1");
+    EXPECT_TRUE(mainWindow->menuBar()->isEnabled());
+}
+
+TEST_F(CustomerMaintainTest, TheSearchLooksInNineFieldsAndSaysWhenNothingIsFound) {
+    addCustomer("1001", "东方贸易");
+    addCustomer("1002", "O'Neil 商行");
+    addCustomer("1003", "100%纯");
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    struct Case {
+        std::string text;
+        long found;
+    } cases[] = {{"东方", 1}, {"O'Neil", 1}, {"%", 1}, {"100", 3}};
+    for (const Case& c : cases) {
+        w.Text2.setText(c.text);
+        click(w.Command6);
+        EXPECT_EQ(clientRs->RecordCount(), c.found) << c.text;
+        w.Fm_Activate_maintainFm1();
+    }
+    w.Text2.setText("   ");
+    click(w.Command6);
+    EXPECT_EQ(clientRs->RecordCount(), 3);
+    w.Text2.setText("没有");
+    script.expectMsgBox("查询结果为零！").title("信息提示");
+    click(w.Command6);
+    EXPECT_EQ(w.Text1.Text(), "1/3");  // the position box keeps its text
+    toolbar(3);
+    EXPECT_EQ(clientRs->RecordCount(), 3);
+    EXPECT_EQ(w.Text1.Text(), "1/3");
+}
+
+TEST_F(CustomerMaintainTest, ASaveGivingTwoCustomersOneNumberIsRefusedAndOthersSave) {
+    addCustomer("1001", "甲");
+    addCustomer("1002", "乙");
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    editCell(w.DataGrid1, 1, "客户编号", " 1001 ");
+    script.expectMsgBox("客户编号 1001 重复，修改未保存！").title("信息提示");
+    click(w.Command3);
+    EXPECT_TRUE(clientRs->hasPendingBatch());
+    EXPECT_EQ(rows("clientTable", "客户编号 = '1002'"), 1);
+    // Also while a search hides the other row.
+    w.Text2.setText("乙");
+    click(w.Command6);
+    script.expectMsgBox("客户编号 1001 重复，修改未保存！");
+    click(w.Command3);
+    EXPECT_EQ(clientRs->RecordCount(), 1);
+    click(w.Command4);
+    EXPECT_FALSE(clientRs->hasPendingBatch());
+    editCell(w.DataGrid1, 0, "单位名称", "乙公司");
+    click(w.Command3);
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = '1002'"), "乙公司");
+    // "全库显示" opens the customers anew: unsaved edits are gone.
+    editCell(w.DataGrid1, 0, "单位名称", "丙");
+    toolbar(3);
+    EXPECT_FALSE(clientRs->hasPendingBatch());
+}
+
+TEST_F(CustomerMaintainTest, DeleteAllLeavesThePurchaseLines) {
+    addCustomer("1");
+    addLine("1", "P1", 1);
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    script.expectMsgBox("确实要删除全库记录吗？", forms::vbOK).title("信息提示");
+    click(w.Command8);
+    EXPECT_EQ(rows("clientTable"), 0);
+    EXPECT_EQ(rows("buyList"), 1);
+    EXPECT_EQ(w.Text1.Text(), "0/0");
+}
+
+TEST_F(CustomerMaintainTest, ThePositionFollowsTheGridOnceAfterAClick) {
+    addCustomer("1");
+    addCustomer("2");
+    addCustomer("3");
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    clickRow(w.DataGrid1, 2);
+    EXPECT_EQ(w.Text1.Text(), "3/3");
+    EXPECT_EQ(gridTouched, 0);
+    // A move without a click leaves the box to the move button.
+    clientRs->MoveFirst();
+    settle();
+    EXPECT_EQ(w.Text1.Text(), "3/3");
+    click(w.Command1[2]);
+    EXPECT_EQ(w.Text1.Text(), "2/3");
+}
+
+}  // namespace
