@@ -564,7 +564,8 @@ void paybackFm1::Command4_Click() {
     if (remain) {
         sumOrderLines(quantity, paid);
     } else {
-        productClientRs->Requery();
+        // The order number leaves the order list, which shows its first order.
+        productClientRs->Forget("订单号 = " + ado::quote(w.orderNo));
         DataGrid2.setDataSource(productClientRs);
     }
     showBoughtOfProduct(w.clientNo, w.productNo);
@@ -702,7 +703,7 @@ void paybackFm1::Command2_Click() {
     clearFilter(buyRs);
     showWritten(w);
     showLinePosition();
-    productClientRs->Requery();
+    if (!w.lines.empty()) productClientRs->Forget("订单号 = " + ado::quote(w.orderNo));
     DataGrid2.setDataSource(productClientRs);
     if (w.clientFound) currentClientNo = w.clientNo;
     orderChosen = 0;

@@ -135,6 +135,11 @@ public:
     // The filter and the sort hold; the current row stays when it is still
     // there, otherwise the row now at its position becomes current.
     void Resync(const std::vector<std::int64_t>& rowids);
+    // Drops from the held rows, without touching the database, those that
+    // match the criterion: for a write beside the recordset that removed
+    // them, where the rows carry no row id to read again (Select Distinct).
+    // The filter and the sort hold; the first row becomes current.
+    void Forget(const std::string& criterion);
 
     // ---- cursor (within the current filter and sort) ----
     long RecordCount() const;

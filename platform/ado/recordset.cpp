@@ -297,6 +297,8 @@ void Recordset::Impl::load() {
         }
     }
     fields = std::move(fs);
+    idsAscending = pkCol >= 0;
+    for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
     order.resize(nrows);
     std::iota(order.begin(), order.end(), 0u);
     view = order;
@@ -309,6 +311,7 @@ void Recordset::Impl::load() {
 }
 
 void Recordset::Impl::rebuildView() {
+    viewFresh = true;
     view.clear();
     view.reserve(order.size());
     std::size_t w = 0;
@@ -558,11 +561,20 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         high = std::max(high, id);
     }
     const std::uint32_t rows = d->store.rows();
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        const std::int64_t id = d->store.rowid[r];
-        if (id < low || id > high || (d->store.flags[r] & detail::RowDeleted)) continue;
-        auto it = held.find(id);
-        if (it != held.end()) it->second = r;
+    if (d->idsAscending) {
+        const auto& ids = d->store.rowid;
+        for (auto& [id, r] : held)
+            for (auto at = std::lower_bound(ids.begin(), ids.end(), id); at != ids.end() && *at == id; ++at) {
+                const auto row = static_cast<std::uint32_t>(at - ids.begin());
+                if (!(d->store.flags[row] & detail::RowDeleted)) r = row;
+            }
+    } else {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const std::int64_t id = d->store.rowid[r];
+            if (id < low || id > high || (d->store.flags[r] & detail::RowDeleted)) continue;
+            auto it = held.find(id);
+            if (it != held.end()) it->second = r;
+        }
     }
     const bool whole = d->readsWholeTable();
     for (const auto& [id, r] : held)
@@ -591,6 +603,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
             }
             const std::uint32_t added = d->store.addRow();
             d->store.rowid[added] = id;
+            d->noteAppendedId(added);
             if (d->readBack(added, id)) d->order.push_back(added);
             else d->store.flags[added] = detail::RowDeleted;
         }
@@ -630,6 +643,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
             }
             const std::uint32_t added = d->store.addRow();
             d->store.rowid[added] = id;
+            d->noteAppendedId(added);
             if (d->readBack(added, id)) {
                 d->order.push_back(added);
                 place(added);
@@ -652,6 +666,25 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         p = oldPos < 0 ? -1 : oldPos >= oldCount ? d->count() : std::min(oldPos, d->count());
     }
     d->pos = p;
+    d->notify(Change::Rows);
+    d->notify(Change::CurrentRow);
+}
+
+void Recordset::Forget(const std::string& criterion) {
+    d->requireOpen();
+    const std::unique_ptr<detail::Predicate> p =
+        detail::parseCriteria(criterion, d->fields, [this](std::string_view n) { return d->lookup(n); }, "条件");
+    d->cancelEdit();
+    auto gone = [&](std::uint32_t r) { return (d->store.flags[r] & detail::RowDeleted) != 0; };
+    for (std::uint32_t r : d->order)
+        if (!gone(r) && p->eval(*d, r)) {
+            d->store.flags[r] = detail::RowDeleted;
+            d->grid.erase(r);
+        }
+    d->order.erase(std::remove_if(d->order.begin(), d->order.end(), gone), d->order.end());
+    d->view.erase(std::remove_if(d->view.begin(), d->view.end(), gone), d->view.end());
+    d->pos = 0;
+    d->onDeleted = false;
     d->notify(Change::Rows);
     d->notify(Change::CurrentRow);
 }
@@ -804,9 +837,12 @@ void Recordset::setFilter(const std::string& criteria) {
     if (!vb::Trim(criteria).empty())
         p = detail::parseCriteria(criteria, d->fields, [this](std::string_view n) { return d->lookup(n); }, "筛选条件");
     d->cancelEdit();
+    // The same filter over a view that is still exact selects the same rows:
+    // a large set is not gone over again.
+    const bool same = d->viewFresh && (p ? criteria : std::string()) == d->filterText;
     d->filter = std::move(p);
     d->filterText = d->filter ? criteria : std::string();
-    d->rebuildView();
+    if (!same) d->rebuildView();
     d->pos = 0;
     d->onDeleted = false;
     d->notify(Change::Rows);
@@ -899,6 +935,8 @@ void Recordset::AddNew() {
 void Recordset::Update() {
     d->requireOpen();
     if (d->mode == Impl::Mode::None) return;
+    // The row written (or added) stays where it is, whatever the filter would say.
+    d->viewFresh = false;
     sqlite3* db = d->conn->handle();
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
     if (d->mode == Impl::Mode::Add) {
@@ -922,6 +960,7 @@ void Recordset::Update() {
         const std::uint32_t r = d->store.addRow();
         for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
         d->store.rowid[r] = id;
+        d->noteAppendedId(r);
         d->readBack(r, id);
         d->order.push_back(r);
         d->view.push_back(r);
@@ -936,7 +975,10 @@ void Recordset::Update() {
     d->writeRow(r, d->edits);
     for (const auto& e : d->edits) {
         detail::storeInto(d->store, d->store.at(r, e.first), e.second);
-        if (e.first == d->pkCol && e.second.isNumber()) d->store.rowid[r] = e.second.integer();
+        if (e.first == d->pkCol && e.second.isNumber()) {
+            d->store.rowid[r] = e.second.integer();
+            d->idsAscending = false;
+        }
     }
     auto it = d->grid.find(r);
     if (it != d->grid.end()) {
@@ -1003,6 +1045,7 @@ bool Recordset::currentDeleted() const {
 
 void Recordset::UpdateBatch() {
     d->requireOpen();
+    d->viewFresh = false;
     if (d->grid.empty()) return;
     sqlite3* db = d->conn->handle();
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
@@ -1028,6 +1071,7 @@ void Recordset::UpdateBatch() {
 
 void Recordset::CancelBatch() {
     d->requireOpen();
+    d->viewFresh = false;
     if (d->grid.empty()) return;
     for (const auto& g : d->grid) d->store.flags[g.first] &= static_cast<std::uint8_t>(~detail::RowPending);
     d->grid.clear();
@@ -1100,6 +1144,7 @@ Variant Recordset::cell(long viewRow, int column) const {
 }
 
 void Recordset::setGridCell(long viewRow, int column, const Variant& v) {
+    d->viewFresh = false;
     d->requireColumn(column);
     if (viewRow < 0 || viewRow >= d->count())
         throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +

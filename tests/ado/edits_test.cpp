@@ -431,3 +431,36 @@ TEST_F(AdoTest, ResyncOfAGoneCurrentRowStandsOnTheRowAfterItAndAnyOtherStatement
     c2->Resync({7, 8});
     EXPECT_EQ(ids(c2), (Ids{2, 7}));
 }
+
+TEST_F(AdoTest, SettingTheSameFilterAgainSeesValuesWrittenSince) {
+    RecordsetPtr rs = open("Select * From buyList ");
+    rs->setFilter("客户编号 = 'C2'");
+    ASSERT_EQ(ids(rs), (Ids{2, 6}));
+    rs->MoveFirst();
+    rs->Fields("客户编号") = vb::Variant("C9");
+    rs->Update();
+    EXPECT_EQ(ids(rs), (Ids{2, 6}));  // an edited row stays until the filter is set
+    rs->setFilter("客户编号 = 'C2'");
+    EXPECT_EQ(ids(rs), (Ids{6}));
+    // Rows read again by Resync are placed by the filter at once.
+    conn.Execute("Update buyList Set 客户编号 = 'C2' Where 流水号 = 1");
+    rs->Resync({1});
+    EXPECT_EQ(ids(rs), (Ids{1, 6}));
+    rs->setFilter("客户编号 = 'C2'");
+    EXPECT_EQ(ids(rs), (Ids{1, 6}));
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+}
+
+TEST_F(AdoTest, ForgetDropsHeldRowsThatMatchWithoutWriting) {
+    RecordsetPtr orders = open("Select distinct 客户编号 From buyList");
+    orders->setSort("客户编号");
+    const long before = orders->RecordCount();
+    orders->MoveLast();
+    orders->Forget("客户编号 = 'c2'");
+    EXPECT_EQ(orders->RecordCount(), before - 1);
+    EXPECT_EQ(orders->AbsolutePosition(), 1);
+    orders->MoveFirst();
+    orders->Find("客户编号 = 'C2'");
+    EXPECT_TRUE(orders->EOF_());
+    EXPECT_EQ(db("Select Count(*) From buyList Where 客户编号 = 'C2'"), "2");  // the database keeps them
+}
