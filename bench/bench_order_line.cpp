@@ -3,11 +3,18 @@
 // changed line ("保存"), each with its product's stock and its customer's
 // totals, as the window does it (the write, then its data sets showing what
 // was written), beside the same statements written as plain SQLite in one
-// transaction. Choosing the order and clicking the line are not timed.
+// transaction on a copy of their own. The two run one after the other in
+// every iteration, so that both meet the disk (its syncs dominate) in the
+// same state: the time is the window's, plainSqlite_ms the plain statements'
+// and ratio the one over the other. Choosing the order and clicking the line
+// are not timed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -116,46 +123,6 @@ struct Window {
     }
 };
 
-constexpr int kLines = 30;
-
-void BM_deleteLine_paybackFm1(benchmark::State& state) {
-    Window win("tolvix_bench_order_delete.mdb");
-    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), kLines);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (next == lines.size()) {
-            state.SkipWithError("no line left to delete");
-            break;
-        }
-        win.clickLine(lines[next++]);
-        state.ResumeTiming();
-        win.w->Command4_Click();
-    }
-    if (!ado::Recordset::open(dbConnection, "Select 流水号 From buyList Where 流水号 = ?",
-                              {vb::Variant(static_cast<long long>(lines[next - 1]))})
-             ->EOF_())
-        state.SkipWithError("the line was not deleted");
-}
-BENCHMARK(BM_deleteLine_paybackFm1)->Unit(benchmark::kMillisecond)->Iterations(kLines);
-
-void BM_saveLine_paybackFm1(benchmark::State& state) {
-    Window win("tolvix_bench_order_save.mdb");
-    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), 1);
-    int k = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        win.clickLine(lines.front());
-        win.w->Text4[10].setText(++k % 2 ? "2" : "1");
-        state.ResumeTiming();
-        win.w->Command3_Click();
-    }
-    ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From buyList Where 流水号 = ?",
-                                                {vb::Variant(static_cast<long long>(lines.front()))});
-    if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");
-}
-BENCHMARK(BM_saveLine_paybackFm1)->Unit(benchmark::kMillisecond)->Iterations(kLines);
-
 // The statements of one deletion or save, in one transaction.
 struct PlainOrderLine {
     sqlite3* db;
@@ -232,29 +199,91 @@ struct PlainOrderLine {
     }
 };
 
-void plainRun(benchmark::State& state, const std::string& name, bool deleting) {
-    const std::string path = benchgen::freshCopy(name);
+constexpr int kLines = 30;
+
+// The plain statements on a copy of their own, run right after each window
+// action so that both meet the disk in the same state.
+struct Plain {
+    std::string path;
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
-    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(db, deleting ? kLines : 1);
-    {
-        PlainOrderLine plain(db);
-        std::size_t next = 0;
-        int k = 0;
-        for (auto _ : state) {
-            if (deleting) plain.write(lines[next++], -1);
-            else plain.write(lines.front(), ++k % 2 ? 2 : 1);
-        }
+    std::unique_ptr<PlainOrderLine> line;
+    std::vector<sqlite3_int64> lines;
+    explicit Plain(const std::string& name, int wanted) : path(benchgen::freshCopy(name)) {
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
+        lines = linesOfLargeOrders(db, wanted);
+        line = std::make_unique<PlainOrderLine>(db);
     }
-    sqlite3_close(db);
-    std::filesystem::remove(path);
+    ~Plain() {
+        line.reset();
+        sqlite3_close(db);
+        std::filesystem::remove(path);
+    }
+    double timed(sqlite3_int64 serial, double quantity) {
+        const auto t0 = std::chrono::steady_clock::now();
+        line->write(serial, quantity);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+template <class F>
+double timed(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_deleteLine_plainSqlite(benchmark::State& state) { plainRun(state, "tolvix_bench_order_delete_sqlite.mdb", true); }
-BENCHMARK(BM_deleteLine_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines);
+void report(benchmark::State& state, double window, double plain) {
+    state.counters["plainSqlite_ms"] = benchmark::Counter(1000 * plain / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(plain > 0 ? window / plain : 0);
+}
 
-void BM_saveLine_plainSqlite(benchmark::State& state) { plainRun(state, "tolvix_bench_order_save_sqlite.mdb", false); }
-BENCHMARK(BM_saveLine_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines);
+void BM_deleteLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
+    Window win("tolvix_bench_order_delete.mdb");
+    Plain plain("tolvix_bench_order_delete_sqlite.mdb", kLines);
+    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), kLines);
+    std::size_t next = 0;
+    double window = 0, sqlite = 0;
+    for (auto _ : state) {
+        if (next == lines.size() || next == plain.lines.size()) {
+            state.SkipWithError("no line left to delete");
+            break;
+        }
+        win.clickLine(lines[next]);
+        const double t = timed([&] { win.w->Command4_Click(); });
+        state.SetIterationTime(t);
+        window += t;
+        sqlite += plain.timed(plain.lines[next], -1);
+        ++next;
+    }
+    report(state, window, sqlite);
+    if (next > 0 && !ado::Recordset::open(dbConnection, "Select 流水号 From buyList Where 流水号 = ?",
+                                          {vb::Variant(static_cast<long long>(lines[next - 1]))})
+                         ->EOF_())
+        state.SkipWithError("the line was not deleted");
+}
+BENCHMARK(BM_deleteLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
+
+void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
+    Window win("tolvix_bench_order_save.mdb");
+    Plain plain("tolvix_bench_order_save_sqlite.mdb", 1);
+    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), 1);
+    int k = 0;
+    double window = 0, sqlite = 0;
+    for (auto _ : state) {
+        const double quantity = ++k % 2 ? 2 : 1;
+        win.clickLine(lines.front());
+        win.w->Text4[10].setText(vb::numText(quantity));
+        const double t = timed([&] { win.w->Command3_Click(); });
+        state.SetIterationTime(t);
+        window += t;
+        sqlite += plain.timed(plain.lines.front(), quantity);
+    }
+    report(state, window, sqlite);
+    ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From buyList Where 流水号 = ?",
+                                                {vb::Variant(static_cast<long long>(lines.front()))});
+    if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");
+}
+BENCHMARK(BM_saveLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
 
 }  // namespace
 

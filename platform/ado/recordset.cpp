@@ -635,8 +635,8 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
                 if (d->readBack(r, id)) {
                     place(r);
                 } else {
+                    // order may keep it: the next rebuild of the view drops it there.
                     d->store.flags[r] = detail::RowDeleted;
-                    erase(d->order, r);
                     erase(d->view, r);
                 }
                 continue;
