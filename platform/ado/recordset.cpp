@@ -589,74 +589,44 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     const long oldPos = d->pos, oldCount = d->count();
     if (d->mode == Impl::Mode::Edit && held.count(d->store.rowid[d->editRow])) d->cancelEdit();
 
-    if (!d->sortKeys.empty()) {
-        for (std::int64_t id : rowids) {
-            auto it = held.find(id);
-            if (it == held.end()) continue;  // an id given twice
-            const std::uint32_t r = it->second;
-            held.erase(it);
-            if (r != UINT32_MAX) {
-                d->grid.erase(r);
-                d->store.flags[r] = 0;
-                if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
-                continue;
-            }
-            const std::uint32_t added = d->store.addRow();
-            d->store.rowid[added] = id;
-            d->noteAppendedId(added);
-            if (d->readBack(added, id)) d->order.push_back(added);
-            else d->store.flags[added] = detail::RowDeleted;
+    // Without a sort, order and view hold rows in storage order: each row
+    // read again is put in or taken out where it belongs, and the other rows
+    // keep what the filter last said of them. With a sort, the view is made
+    // again once all are read.
+    const bool unsorted = d->sortKeys.empty();
+    auto place = [this, unsorted](std::uint32_t r) {
+        if (!unsorted) return;
+        auto at = std::lower_bound(d->view.begin(), d->view.end(), r);
+        const bool in = at != d->view.end() && *at == r;
+        const bool passes = !(d->store.flags[r] & detail::RowDeleted) && (!d->filter || d->filter->eval(*d, r));
+        if (passes && !in) d->view.insert(at, r);
+        else if (!passes && in) d->view.erase(at);
+    };
+    for (std::int64_t id : rowids) {
+        auto it = held.find(id);
+        if (it == held.end()) continue;  // an id given twice
+        std::uint32_t r = it->second;
+        held.erase(it);
+        if (r == UINT32_MAX) {
+            r = d->store.addRow();
+            d->store.rowid[r] = id;
+            d->noteAppendedId(r);
+            d->order.push_back(r);
         }
+        d->grid.erase(r);
+        d->store.flags[r] = 0;
+        // A row gone from the table stays in order until the next rebuild drops it.
+        if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
+        place(r);
+    }
+    if (!unsorted) {
         d->applySort();
         d->rebuildView();
-    } else {
-        // Without a sort, order and view hold rows in storage order: each row
-        // read again is put in or taken out where it belongs, and the other
-        // rows keep what the filter last said of them.
-        auto erase = [](std::vector<std::uint32_t>& v, std::uint32_t r) {
-            auto at = std::lower_bound(v.begin(), v.end(), r);
-            if (at != v.end() && *at == r) v.erase(at);
-        };
-        auto place = [this](std::uint32_t r) {
-            auto at = std::lower_bound(d->view.begin(), d->view.end(), r);
-            const bool in = at != d->view.end() && *at == r;
-            const bool passes = !d->filter || d->filter->eval(*d, r);
-            if (passes && !in) d->view.insert(at, r);
-            else if (!passes && in) d->view.erase(at);
-        };
-        for (std::int64_t id : rowids) {
-            auto it = held.find(id);
-            if (it == held.end()) continue;  // an id given twice
-            const std::uint32_t r = it->second;
-            held.erase(it);
-            if (r != UINT32_MAX) {
-                d->grid.erase(r);
-                d->store.flags[r] = 0;
-                if (d->readBack(r, id)) {
-                    place(r);
-                } else {
-                    // order may keep it: the next rebuild of the view drops it there.
-                    d->store.flags[r] = detail::RowDeleted;
-                    erase(d->view, r);
-                }
-                continue;
-            }
-            const std::uint32_t added = d->store.addRow();
-            d->store.rowid[added] = id;
-            d->noteAppendedId(added);
-            if (d->readBack(added, id)) {
-                d->order.push_back(added);
-                place(added);
-            } else {
-                d->store.flags[added] = detail::RowDeleted;
-            }
-        }
     }
 
     d->onDeleted = false;
     long p = 0;
     if (hadCurrent) {
-        const bool unsorted = d->sortKeys.empty();
         auto it = unsorted ? std::lower_bound(d->view.begin(), d->view.end(), currentRow)
                            : std::find(d->view.begin(), d->view.end(), currentRow);
         if (it != d->view.end() && *it == currentRow) p = static_cast<long>(it - d->view.begin());
