@@ -636,8 +636,8 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         p = oldPos < 0 ? -1 : oldPos >= oldCount ? d->count() : std::min(oldPos, d->count());
     }
     d->pos = p;
+    // A bound grid follows the current row with the rows (as after Delete).
     d->notify(Change::Rows);
-    d->notify(Change::CurrentRow);
 }
 
 void Recordset::Forget(const std::string& criterion) {
