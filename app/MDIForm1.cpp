@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -18,6 +19,7 @@
 #include "data/schema.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
+#include "platform/forms/controls.h"
 #include "platform/vb/variant.h"
 
 namespace app {
@@ -160,6 +162,17 @@ void MDIForm1::buildToolbar() {
                          [this, position] { forms::guard([&] { Toolbar1_ButtonClick(position); }); });
         toolButtons[size_t(i)] = a;
     }
+    mainWindow()->addToolBarBreak();
+    Picture1 = addToolBar("Picture1");
+    Picture1->setObjectName("Picture1");
+    auto* strip = new QWidget;
+    strip->setFixedHeight(forms::px(495));
+    auto* lists = new QHBoxLayout(strip);
+    lists->setContentsMargins(0, 0, 0, 0);
+    lists->addWidget(new forms::ListBox);
+    lists->addWidget(new forms::ListBox);
+    Picture1->addWidget(strip);
+    Picture1->hide();
 }
 
 void MDIForm1::buildMenus() {
@@ -215,7 +228,6 @@ void MDIForm1::buildMenus() {
     b["show_sales"] = [this] { show_sales_Click(); };
     b["show_stock"] = [this] { show_stock_Click(); };
     b["show_stock3"] = [this] { show_stock3_Click(); };
-    b["count_stock1"] = [this] { count_stock1_Click(); };
     b["count_stock2"] = [this] { count_stock2_Click(); };
     b["no_Sales_stock1"] = [this] { no_Sales_stock1_Click(); };
     b["no_Sales_stock2"] = [this] { no_Sales_stock2_Click(); };
@@ -238,7 +250,7 @@ void MDIForm1::buildMenus() {
     b["Input_Data3"] = [this] { Input_Data_Click(3); };
     b["help"] = [this] { help_Click(); };
     b["exit"] = [this] { exit_Click(); };
-    // The commands (show_one_client1, show_one_client2,
+    // The commands (count_stock1, show_one_client1, show_one_client2,
     // show_product_client, show_one_sale_product, statistic_one_client,
     // count_Month, count_season, count_half_year, count_Year, buy_frequence,
     // statistic_achievement2) are registered by their subsystems.
@@ -592,8 +604,13 @@ void MDIForm1::show_stock_Click() {
 }
 
 void MDIForm1::show_stock3_Click() {
-    if (!connected("StockFm2")) return;
-    Fm_Open("StockFm2", [] { step([] { clearFilter(productRs); }); });
+    const std::string name = "StockFm2";
+    if (!connected(name)) return;
+    // Already shown: the list is filtered anew with the threshold of now.
+    Fm_Open(name, [name] {
+        step([] { clearFilter(productRs); });
+        step([&] { refreshWindow(name); });
+    });
 }
 
 namespace {
@@ -657,57 +674,6 @@ void MDIForm1::maintain_Data3_Click() {
 // ===========================================================================
 // The commands that prepare data
 // ===========================================================================
-
-void MDIForm1::count_stock1_Click() {
-    const std::string name = "stock_CountFm1";
-    if (!connected(name)) return;
-    // 1.
-    if (!hasRows(productRs)) return;
-    // 2.
-    step([&] { currentWindowName = name; });
-    std::string previous;
-    step([&] { previous = activeChildName(); });
-    // 3. The open sheet is kept.
-    if (previous == name) {
-        step([] { clearFilter(productRs); });
-        return;
-    }
-    // 4 to 9, as one transaction: the old sheet is dropped (when there is
-    // one), the new one made from the whole product table and its counts reset.
-    // A failure rolls all of it back, leaves stockCountRs closed and says why;
-    // the old sheet is never shown as the new one.
-    bool rows = false;
-    try {
-        ado::inTransaction(dbConnection, [&] {
-            stockCountRs->Close();
-            if (dbConnection.tableExists("stock_Count_Bank")) reopen_rs(stockCountRs, "Drop Table stock_Count_Bank");
-            // clang-format off
-            reopen_rs(stockCountRs, "Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, 产地, 厂家 Into stock_Count_Bank From productTable");
-            // clang-format on
-            reopen_rs(stockCountRs, "Select * From stock_Count_Bank");
-            if (stockCountRs->State() != ado::adStateOpen || stockCountRs->RecordCount() == 0) return;
-            rows = true;
-            stockCountRs->MoveFirst();
-            while (!stockCountRs->EOF_()) {
-                stockCountRs->Fields("实物数") = vb::Variant(0.0);
-                stockCountRs->Fields("亏_盈") = vb::Variant("0");
-                stockCountRs->Update();
-                stockCountRs->MoveNext();
-            }
-            stockCountRs->MoveLast();
-        });
-    } catch (const std::exception& e) {
-        step([] { stockCountRs->Close(); });
-        const auto* vbe = dynamic_cast<const vb::VbError*>(&e);
-        forms::MsgBox(vbe ? vbe->description() : std::string(e.what()), forms::vbOKOnly | forms::vbExclamation,
-                      "信息提示");
-        return;
-    }
-    // 7. An empty sheet shows no window.
-    if (!rows) return;
-    // 10.
-    openSteps(name, previous);
-}
 
 void MDIForm1::count_stock2_Click() {
     const std::string name = "stock_CountFm1";

@@ -50,6 +50,10 @@ public:
     void show_A();
     void order_A();
     void print_A();
+    // The picture strip under the toolbar (495 twips, two lists that nothing
+    // reads): hidden at start-up; the older evaluation window shows it again
+    // when it unloads.
+    QToolBar* Picture1 = nullptr;
     // The click of button 1 to 8 (its position).
     void Toolbar1_ButtonClick(int position);
     QToolBar* Toolbar1 = nullptr;
@@ -88,7 +92,6 @@ public:
     void maintain_Data2_Click();
     void maintain_Data3_Click();
     // The commands that prepare data before they open a window.
-    void count_stock1_Click();
     void count_stock2_Click();
     void no_Sales_stock1_Click();
     void no_Sales_stock2_Click();

@@ -42,28 +42,7 @@ std::string createStatementOf(sqlite3* db, const std::string& table) {
 }
 
 // Reads every column of every row once; returns the rows.
-long readAll(sqlite3* db, const std::string& table) {
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT * FROM \"" + table + "\"";
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    const int columns = sqlite3_column_count(st);
-    long rows = 0;
-    long long sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-            case SQLITE_FLOAT: sink += static_cast<long long>(sqlite3_column_double(st, c)); break;
-            case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c); break;
-            default: break;
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sink);
-    return rows;
-}
+long readAll(sqlite3* db, const std::string& table) { return benchgen::readQuery(db, "SELECT * FROM \"" + table + "\""); }
 
 // The copies in plain SQLite: the copy takes its source's declarations, as
 // the make-table of the adapter does.

@@ -26,6 +26,7 @@
 #include "stock/productRegisterFm1.h"
 #include "stock/stockFm1.h"
 #include "stock/stock_CountFm1.h"
+#include "stock/stock_common.h"
 #include "stock/stock_forms.h"
 
 namespace {
@@ -215,7 +216,7 @@ BENCHMARK(BM_StockTotals_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 void BM_NewStockCountSheet(benchmark::State& state) {
     program();
-    for (auto _ : state) benchmark::DoNotOptimize(makeStockCountSheet());
+    for (auto _ : state) benchmark::DoNotOptimize(stockutil::makeStockCountSheet());
     state.counters["rows"] = double(stockCountRs->RecordCount());
 }
 BENCHMARK(BM_NewStockCountSheet)->Unit(benchmark::kMillisecond);

@@ -88,6 +88,30 @@ inline int runWithWindows(int argc, char** argv) {
     return 0;
 }
 
+// Runs a query in plain SQLite and reads every column of every row once, as
+// opening a recordset on it does; returns the rows.
+inline long readQuery(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error("cannot read: " + sql);
+    const int columns = sqlite3_column_count(st);
+    long rows = 0;
+    long long sink = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: sink += static_cast<long long>(sqlite3_column_double(st, c)); break;
+            case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c); break;
+            default: break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sink);
+    return rows;
+}
+
 // clientRs, buyRs and productRs open on a fresh copy, as start-up leaves them.
 struct OpenCopy {
     explicit OpenCopy(const std::string& name) : path(freshCopy(name)) {

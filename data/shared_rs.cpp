@@ -40,6 +40,7 @@ ado::RecordsetPtr frequenceRs = freshRecordset();
 ado::RecordsetPtr monthClientRs = freshRecordset();
 ado::RecordsetPtr monthTableRs = freshRecordset();
 ado::RecordsetPtr workRs = freshRecordset();
+ado::RecordsetPtr costSummaryRs = freshRecordset();
 ado::Connection importConnection;
 ado::RecordsetPtr importSourceRs = freshRecordset();
 ado::RecordsetPtr importClientRs = freshRecordset();
@@ -102,7 +103,7 @@ void resetSharedRecordsets() {
           &stockCountRs, &clientPeriodRs, &buyPeriodRs, &productPeriodRs, &productBankPeriodRs,
           &returnPeriodRs, &noUsePeriodRs, &outOfBankPeriodRs, &analysisRs, &productClientRs, &oneClientRs,
           &oneClientStatRs, &salesmanClientRs, &clerkCountRs, &orderRs, &orderTotalRs, &saleRs,
-          &frequenceRs, &monthClientRs, &monthTableRs, &workRs, &importSourceRs, &importClientRs,
+          &frequenceRs, &monthClientRs, &monthTableRs, &workRs, &costSummaryRs, &importSourceRs, &importClientRs,
           &importBuyRs, &importProductRs})
         *rs = freshRecordset();
     if (importConnection.isOpen())

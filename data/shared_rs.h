@@ -43,6 +43,9 @@ extern ado::RecordsetPtr frequenceRs;          // buying-frequency work tables
 extern ado::RecordsetPtr monthClientRs;
 extern ado::RecordsetPtr monthTableRs;
 extern ado::RecordsetPtr workRs;               // multi-purpose
+// One customer's spend with its line count, appended by the evaluation
+// window's spend total; opened by nothing of the program.
+extern ado::RecordsetPtr costSummaryRs;
 // The import: its source, and the mapped columns of the target tables on dbConnection.
 extern ado::Connection importConnection;
 extern ado::RecordsetPtr importSourceRs;

@@ -80,7 +80,13 @@ void order_Form_NumFm1::Command1_Click() {
     const std::string order = List1.List(chosen);
     const std::string client = currentClientNo;
     step([&] { currentOrderNo = order; });
-    step([&] { currentContact = vb::trimmedText(clientRs->Fields("联系人").Value()); });
+    // The contact of the chosen customer: clientRs's current row when it is
+    // that customer, else the one its opener handed over with the customer
+    // (a customer chosen in the period's list).
+    step([&] {
+        if (vb::trimmedText(clientRs->Fields("客户编号").Value()) == client)
+            currentContact = vb::trimmedText(clientRs->Fields("联系人").Value());
+    });
     const std::string condition = "客户编号 = " + ado::quote(client) + " And 订单号 = " + ado::quote(order);
     step([&] { orderTotalRs->setFilter(condition); });
     step([&] { shownStart = orderTotalRs->Fields("日期").Value(); });

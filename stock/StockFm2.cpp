@@ -87,12 +87,5 @@ void StockFm2::Command1_Click(int index) { navigate(shown(), index, Text1); }
 void StockFm2::DataGrid1_RowColChange() {
     ado::RecordsetPtr* p = shown();
     if (!p) return;
-    ado::Recordset& rs = **p;
-    if (rs.RecordCount() == 0) {
-        Text1.setText("0/0");
-        return;
-    }
-    if (rs.EOF_()) rs.MoveLast();
-    else if (rs.BOF()) rs.MoveFirst();
-    Text1.setText(position(rs));
+    showRowPosition(**p, Text1);
 }

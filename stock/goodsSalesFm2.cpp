@@ -94,9 +94,11 @@ bool readOneProductSales(const std::string& productNo, bool fromPeriod, OneProdu
     const int paid = rs.fieldIndex("实付");
     const int quantity = rs.fieldIndex("数量");
     const long n = rs.RecordCount();
+    // A line without 实付 or 数量 adds nothing to its sum.
+    auto number = [](const vb::Variant& v) { return v.isNull() ? 0.0 : vb::CDbl(v); };
     for (long r = 0; r < n; ++r) {
-        s.turnover += vb::CDbl(rs.cell(r, paid));
-        s.quantity += vb::CDbl(rs.cell(r, quantity));
+        s.turnover += number(rs.cell(r, paid));
+        s.quantity += number(rs.cell(r, quantity));
     }
     rs.MoveLast();
     shownEnd = fieldText(rs, "日期");
@@ -119,7 +121,6 @@ void fillOneProductStrip(goodsSalesFm2& w, const std::string& productNo, const s
 void show_one_sale_product() {
     app::MDIForm1* main = app::mainForm();
     if (!main) return;
-    step([] { currentWindowName = "goodsSalesFm2"; });
     std::string active;
     step([&] { active = main->activeChildName(); });
     if (active == "goodsSalesFm2") return;
@@ -136,13 +137,19 @@ void show_one_sale_product() {
     case 3: list = productRs; break;
     case 4: list = productPeriodRs; period = true; break;
     case 9: list = buyPeriodRs; period = true; break;
-    default: return;
+    default:
+        // A code without a table of sales lines has no sales to show either.
+        step([] { forms::MsgBox("该产品无销售！", forms::vbOKOnly, "信息提示"); });
+        return;
     }
     if (!hasRows(list)) return;
     OneProductSales sums;
     bool found = false;
     step([&] { found = readOneProductSales(currentProductNo, period, sums); });
     if (!found) return;
+    // Named only now that the window opens: a refused drill-down leaves the
+    // list on screen as the window the period and sort dialogs refresh.
+    step([] { currentWindowName = "goodsSalesFm2"; });
     goodsSalesFm2* w = nullptr;
     step([&] { w = dynamic_cast<goodsSalesFm2*>(main->showChild("goodsSalesFm2")); });
     step([&] { main->Fm_Close(active); });

@@ -69,45 +69,19 @@ productRegisterFm1::productRegisterFm1() : Form("productRegisterFm1", forms::For
     outer->addLayout(halves, 1);
 
     // ---- the left frame: query bar, grid, position and navigation ----
-    auto* left = new QGroupBox;
-    auto* leftLayout = new QVBoxLayout(left);
+    QVBoxLayout* leftLayout = nullptr;
+    QGroupBox* left = productListFrame(DataGrid1, Text1, Command1, Command3, leftLayout);
     auto* query = new QHBoxLayout;
     query->addWidget(&Label2);
     Text3.setToolTipText("查询入口：产品编号、品名、规格、产地、厂家");
     query->addWidget(&Text3, 1);
     query->addWidget(&Command2);
-    leftLayout->addLayout(query);
-    leftLayout->addWidget(&DataGrid1, 1);
-    auto* nav = new QHBoxLayout;
-    nav->addWidget(new forms::RecordNavigator(Text1, Command1));
-    nav->addStretch(1);
-    nav->addWidget(&Command3);
-    leftLayout->addLayout(nav);
+    leftLayout->insertLayout(0, query);
     halves->addWidget(left, 3);
 
     // ---- the right frame: title, eleven fields, stock figures, markers, buttons ----
-    auto* right = new QGroupBox;
-    auto* rightLayout = new QVBoxLayout(right);
-    Label3.setAlignment(Qt::AlignCenter);
-    Label3.setFont(forms::font("宋体", 12, true));
-    rightLayout->addWidget(&Label3);
-    auto* fields = new QGridLayout;
-    for (int i = 0; i < 11; ++i) {
-        fields->addWidget(&Label1[i], i, 0);
-        fields->addWidget(&Text2[i], i, 1);
-        Text2[i].setSelectAllOnFocus(true);
-    }
-    rightLayout->addLayout(fields);
-    auto* figures = new QGridLayout;
-    for (int i = 0; i < 3; ++i) {
-        Label6[i].setAlignment(Qt::AlignCenter);
-        Label7[i].setAlignment(Qt::AlignCenter);
-        Label7[i].setBorder(true);
-        Label7[i].setBackColor(forms::vbWhite);
-        figures->addWidget(&Label6[i], 0, i);
-        figures->addWidget(&Label7[i], 1, i);
-    }
-    rightLayout->addLayout(figures);
+    QVBoxLayout* rightLayout = nullptr;
+    QGroupBox* right = recordPanel(Label3, Label1, Text2, Label6, Label7, rightLayout);
     auto* markers = new QHBoxLayout;
     for (forms::Label* l : {&Label4, &Label8}) {
         l->setFont(forms::font("宋体", 10.5));
@@ -208,25 +182,38 @@ void productRegisterFm1::displayRecord() {
 }
 
 namespace {
-// The eleven fields of a pending row from the entry fields, as they are written.
-void fillFromFields(ado::Recordset& rs, forms::ControlArray<forms::TextBox>& Text2) {
+// The eleven fields of a new row from the entry fields, as they are written.
+RowValues entryValues(forms::ControlArray<forms::TextBox>& Text2) {
+    RowValues row;
     for (int i = 0; i < 11; ++i) {
         const std::string t = vb::Trim(Text2[i].Text());
-        if (i == kQuantity || i == kCost || i == kPrice) rs.Fields(kFields[i]) = vb::Variant(vb::Val(t));
-        else rs.Fields(kFields[i]) = vb::Variant(t);
+        if (i == kQuantity || i == kCost || i == kPrice) row.emplace_back(kFields[i], vb::Variant(vb::Val(t)));
+        else row.emplace_back(kFields[i], vb::Variant(t));
     }
+    return row;
+}
+
+// The journal row of a stock-in describes the product whose stock rises: its
+// own fields, today's date and the quantity added.
+RowValues stockInRow(ado::Recordset& product, double added) {
+    RowValues row;
+    for (int i = 0; i < 11; ++i) {
+        if (i == kDate) row.emplace_back(kFields[i], vb::Variant::date(vb::Today()));
+        else if (i == kQuantity) row.emplace_back(kFields[i], vb::Variant(added));
+        else row.emplace_back(kFields[i], product.Fields(kFields[i]).Value());
+    }
+    return row;
 }
 }  // namespace
 
-void productRegisterFm1::writeRecord() { fillFromFields(*productRs, Text2); }
+void productRegisterFm1::writeRecord() {
+    for (const auto& [field, value] : entryValues(Text2)) productRs->Fields(field) = value;
+}
 
 void productRegisterFm1::writeRecord15() {
-    try {
-        fillFromFields(*productBankRs, Text2);
-    } catch (const std::exception&) {
-        info("输入数据格式错误或数据类型不匹配！");
-        writeFailed = true;
-    }
+    if (takesRow(productBankRs, entryValues(Text2))) return;
+    info("输入数据格式错误或数据类型不匹配！");
+    writeFailed = true;
 }
 
 bool productRegisterFm1::text2_Check() {
@@ -332,42 +319,19 @@ bool productRegisterFm1::duplicateRefused() {
     return true;
 }
 
-bool productRegisterFm1::storeNewProduct(const ado::RecordsetPtr& bank, const char* failure) {
-    ado::RecordsetPtr product = productRs;
-    ado::RecordsetPtr counter = counterRs;
+bool productRegisterFm1::storeNewProduct(const char* failure) {
     const std::string number = vb::Trim(Text2[kNumber].Text());
-    const std::int32_t before = nextProductNo;
-    bool bankStored = false, productAdded = false, productStored = false, counterStored = false;
+    // The counter moves on only when the proposed number was kept.
+    std::optional<std::int32_t> next;
+    if (!proposed_.empty() && number == proposed_) next = vb::CLng(vb::Variant(vb::Val(proposed_) + 1));
     try {
-        ado::inTransaction(dbConnection, [&] {
-            bank->Update();
-            bankStored = true;
-            product->AddNew();
-            productAdded = true;
-            fillFromFields(*product, Text2);
-            product->Update();
-            productStored = true;
-            // The counter moves on only when the proposed number was kept.
-            if (!proposed_.empty() && number == proposed_) {
-                const std::int32_t next = vb::CLng(vb::Variant(vb::Val(proposed_) + 1));
-                if (hasRows(counter)) {
-                    counter->Fields("counterNum3") = vb::Variant(next);
-                    counter->Update();
-                    counterStored = true;
-                }
-                nextProductNo = next;
-            }
-        });
+        addNewProduct(productBankRs, productRs, counterRs, entryValues(Text2), next);
     } catch (const std::exception& e) {
-        // Nothing was written: the recordsets that took a row read the tables again.
-        nextProductNo = before;
-        step([&] { bankStored ? bank->Requery() : bank->CancelUpdate(); });
-        if (productAdded) step([&] { productStored ? product->Requery() : product->CancelUpdate(); });
-        step([&] { counterStored ? counter->Requery() : counter->CancelUpdate(); });
         showError(e);
         info(failure);
         return false;
     }
+    if (next) nextProductNo = *next;
     return true;
 }
 
@@ -385,20 +349,17 @@ void productRegisterFm1::Command8_Click() {
     if (text2_Check()) return;
     if (duplicateRefused()) return;
     Busy busy(writing_);
-    ado::RecordsetPtr bank = productBankRs;
-    bank->AddNew();
     writeRecord15();
     QPointer<productRegisterFm1> self(this);
     forms::DoEvents();
     if (!self || !isLoaded()) return;
     if (writeFailed) {
         writeFailed = false;
-        bank->CancelUpdate();
         info("新产品登录失败！");
         return_A();
         return;
     }
-    if (!storeNewProduct(bank, "新产品登录失败！")) {
+    if (!storeNewProduct("新产品登录失败！")) {
         return_A();
         return;
     }
@@ -418,18 +379,15 @@ void productRegisterFm1::Command5_Click() {
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);
     if (duplicateRefused()) return;
-    ado::RecordsetPtr bank = productBankRs;
-    bank->AddNew();
     writeRecord15();
     if (writeFailed) {
         writeFailed = false;
-        bank->CancelUpdate();
         info("登录新产品失败！");
         Label3.setCaption("显示产品数据");
         return_A();
         return;
     }
-    if (!storeNewProduct(bank, "登录新产品失败！")) {
+    if (!storeNewProduct("登录新产品失败！")) {
         Label3.setCaption("显示产品数据");
         return_A();
         return;
@@ -470,19 +428,10 @@ void productRegisterFm1::Command4_Click() {
     Text2[kQuantity].setText(typed);
 
     Busy busy(writing_);
-    ado::RecordsetPtr bank = productBankRs;
     ado::RecordsetPtr product = productRs;
     const ado::Recordset::Bookmark mark = product->getBookmark();
-    // The journal row describes the product whose stock rises: its own
-    // fields, today's date and the quantity added.
-    bank->AddNew();
-    try {
-        for (int i = 0; i < 11; ++i) {
-            if (i == kDate) bank->Fields(kFields[i]) = vb::Variant::date(vb::Today());
-            else if (i == kQuantity) bank->Fields(kFields[i]) = vb::Variant(added);
-            else bank->Fields(kFields[i]) = product->Fields(kFields[i]).Value();
-        }
-    } catch (const std::exception&) {
+    const RowValues row = stockInRow(*product, added);
+    if (!takesRow(productBankRs, row)) {
         info("输入数据格式错误或数据类型不匹配！");
         writeFailed = true;
     }
@@ -493,29 +442,13 @@ void productRegisterFm1::Command4_Click() {
     if (!writeFailed && !step([&] { product->setBookmark(mark); })) writeFailed = true;
     if (writeFailed) {
         writeFailed = false;
-        step([&] { bank->CancelUpdate(); });
         info("增加库存失败！");
         return finish();
     }
-    bool bankStored = false, productStored = false;
     try {
-        ado::inTransaction(dbConnection, [&] {
-            bank->Update();
-            bankStored = true;
-            const vb::Variant old = product->Fields("数量").Value();
-            const double stock = old.isNull() || old.isEmpty() ? 0.0 : vb::CDbl(old);
-            product->Fields("数量") = vb::Variant(stock + added);
-            product->Update();
-            productStored = true;
-        });
+        moveStock(productBankRs, row, product, added);
     } catch (const std::exception& e) {
-        step([&] { bankStored ? bank->Requery() : bank->CancelUpdate(); });
-        if (productStored) {
-            step([&] { product->Requery(); });
-            step([&] { product->setBookmark(mark); });
-        } else {
-            step([&] { product->CancelUpdate(); });
-        }
+        step([&] { product->setBookmark(mark); });
         showError(e);
         info("增加库存失败！");
         return finish();
@@ -565,22 +498,9 @@ void productRegisterFm1::Text2_GotFocus(int index) {
     Text2[index].setToolTipText(registerMode == 1 ? "请输入新数据" : "");
 }
 
-void productRegisterFm1::Text2_KeyDown(int index, int& keyCode, int shift) {
-    if (shift != forms::vbCtrlMask) return;
-    if (keyCode == forms::vbKeyDown) {
-        Text2[(index + 1) % 11].SetFocus();
-        keyCode = 0;
-    } else if (keyCode == forms::vbKeyUp) {
-        Text2[(index + 10) % 11].SetFocus();
-        keyCode = 0;
-    }
-}
+void productRegisterFm1::Text2_KeyDown(int index, int& keyCode, int shift) { ringKeyDown(Text2, index, keyCode, shift); }
 
-void productRegisterFm1::Text2_KeyPress(int index, int& keyAscii) {
-    if (keyAscii != forms::vbKeyReturn) return;
-    Text2[(index + 1) % 11].SetFocus();
-    keyAscii = 0;
-}
+void productRegisterFm1::Text2_KeyPress(int index, int& keyAscii) { ringKeyPress(Text2, index, keyAscii); }
 
 void productRegisterFm1::Timer2_Timer() {
     if (blinkPhase == 1) {

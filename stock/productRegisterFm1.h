@@ -30,7 +30,7 @@ public:
     void displayRecord();
     // The pending new row of productRs from the fields.
     void writeRecord();
-    // The pending new row of productBankRs from the fields; a value a field
+    // Whether a new row of productBankRs takes the fields; a value a field
     // cannot take shows "输入数据格式错误或数据类型不匹配！" and sets writeFailed.
     void writeRecord15();
     // The checks of a new product and of a stock-in: true when a field is refused
@@ -131,11 +131,10 @@ private:
     void openEntry();
     // The duplicate test of both ways of saving; true when refused.
     bool duplicateRefused();
-    // Stores the pending product_Bank row of bank with the new productTable
-    // row and the counter advance, all or nothing. On failure the error's
-    // description and then the command's failure message are shown and false
-    // is returned.
-    bool storeNewProduct(const ado::RecordsetPtr& bank, const char* failure);
+    // Stores the new product from the fields with its journal row and the
+    // counter advance, all or nothing. On failure the error's description and
+    // then the command's failure message are shown and false is returned.
+    bool storeNewProduct(const char* failure);
     // The position box from productRs.
     void showPosition();
     void setEntryButtons(bool navigation, bool stockIn, bool save, bool cancel, bool del, bool entry);

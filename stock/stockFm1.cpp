@@ -83,11 +83,7 @@ void stockFm1::Fm_Activate_stockFm1() {
             }
             currentProductNo = "";
         } else {
-            rs->setSort("日期");
-            rs->MoveFirst();
-            Text2.setText(fieldText(*rs, "日期"));
-            rs->MoveLast();
-            Text3.setText(fieldText(*rs, "日期"));
+            showFirstAndLastDate(*rs, Text2, Text3);
             Text1.setText(position(*rs));
             currentProductNo = fieldText(*rs, "产品编号");
         }

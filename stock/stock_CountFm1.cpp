@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/MDIForm1.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -12,25 +13,29 @@
 
 using namespace stockutil;
 
-bool makeStockCountSheet() {
+void count_stock1() {
+    const std::string name = "stock_CountFm1";
+    app::MDIForm1* frame = app::mainForm();
+    if (!frame || !available(name)) return;
+    if (!hasRows(productRs)) return;
+    step([&] { currentWindowName = name; });
+    std::string previous;
+    step([&] { previous = frame->activeChildName(); });
+    if (previous == name) {
+        step([] { productRs->setFilter(""); });
+        return;
+    }
     bool rows = false;
     try {
-        ado::inTransaction(dbConnection, [&] {
-            stockCountRs = ado::Recordset::create();
-            if (dbConnection.tableExists("stock_Count_Bank")) run_sql("Drop Table stock_Count_Bank");
-            run_sql("Select 流水号, 日期, 产品编号, 品名, 数量, 单价 As 实物数, 折扣 As 亏_盈, 成本, 计量单位, 规格, "
-                    "产地, 厂家 Into stock_Count_Bank From productTable");
-            // Every count of a new sheet starts at 0 and "0".
-            run_sql("Update stock_Count_Bank Set 实物数 = 0, 亏_盈 = '0'");
-            reopen_rs(stockCountRs, "Select * From stock_Count_Bank");
-            rows = stockCountRs->RecordCount() > 0;
-            if (rows) stockCountRs->MoveLast();
-        });
-    } catch (...) {
-        stockCountRs = ado::Recordset::create();
-        throw;
+        rows = makeStockCountSheet();
+    } catch (const std::exception& e) {
+        // The old sheet is never shown as the new one.
+        showError(e);
+        return;
     }
-    return rows;
+    // An empty sheet shows no window.
+    if (!rows) return;
+    frame->Fm_Open(name);
 }
 
 stock_CountFm1::stock_CountFm1() : Form("stock_CountFm1", forms::FormKind::Child) {
@@ -91,11 +96,7 @@ void stock_CountFm1::Fm_Activate_stock_CountFm1() {
         Text3.setText("0000-0-0");
     } else {
         Text1.setText(position(*stockCountRs));
-        stockCountRs->setSort("日期");
-        stockCountRs->MoveFirst();
-        Text2.setText(fieldText(*stockCountRs, "日期"));
-        stockCountRs->MoveLast();
-        Text3.setText(fieldText(*stockCountRs, "日期"));
+        showFirstAndLastDate(*stockCountRs, Text2, Text3);
     }
     journalStart = vb::Variant(Text2.Text());
     journalEnd = Text3.Text();
@@ -106,15 +107,7 @@ void stock_CountFm1::Command1_Click(int index) { navigate(&stockCountRs, index, 
 
 void stock_CountFm1::DataGrid1_RowColChange() {
     if (walking_) return;
-    step([this] {
-        if (stockCountRs->RecordCount() > 0) {
-            if (stockCountRs->EOF_()) stockCountRs->MoveLast();
-            else if (stockCountRs->BOF()) stockCountRs->MoveFirst();
-            Text1.setText(position(*stockCountRs));
-        } else {
-            Text1.setText("0/0");
-        }
-    });
+    step([this] { showRowPosition(*stockCountRs, Text1); });
 }
 
 void stock_CountFm1::Command2_Click() {

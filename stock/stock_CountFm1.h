@@ -8,12 +8,11 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/form.h"
 
-// Makes the sheet afresh from the whole of productTable, as one transaction:
-// the old sheet dropped (when there is one), the new one made by its
-// make-table statement with every count 0 and "0", and stockCountRs opened on
-// it at its last row. Returns whether the sheet has rows. On failure nothing
-// changed, stockCountRs is left closed and the error reaches the caller.
-bool makeStockCountSheet();
+// The main menu's "新建盘点表": the sheet made afresh from the whole product
+// table and shown; while the sheet is the active child window only the
+// filter of productRs is cleared and the sheet with its counts is kept. A
+// sheet that cannot be made says why and shows nothing.
+void count_stock1();
 
 class stock_CountFm1 : public forms::Form, public app::DataWindow {
 public:

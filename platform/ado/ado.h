@@ -140,6 +140,11 @@ public:
     // them, where the rows carry no row id to read again (Select Distinct).
     // The filter and the sort hold; the first row becomes current.
     void Forget(const std::string& criterion);
+    // Reads the current row's fields again from its table (another statement
+    // may have written it); the row keeps its place in the view and a pending
+    // program edit is dropped. A row the table no longer holds keeps its
+    // values. Raises without a current row.
+    void Resync();
 
     // ---- cursor (within the current filter and sort) ----
     long RecordCount() const;

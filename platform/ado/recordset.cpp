@@ -977,6 +977,16 @@ void Recordset::CancelUpdate() {
     d->notify(adding ? Change::CurrentRow : Change::Values);
 }
 
+void Recordset::Resync() {
+    d->requireOpen();
+    if (d->table.empty()) return;
+    d->cancelEdit();
+    const std::uint32_t r = d->currentRow();
+    d->readBack(r, d->rowidOf(r));
+    d->viewFresh = false;  // the row keeps its place, whatever the filter would say now
+    d->notify(Change::Values);
+}
+
 bool Recordset::editing() const {
     d->requireOpen();
     return d->mode != Impl::Mode::None;

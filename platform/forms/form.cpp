@@ -280,6 +280,10 @@ void registerForm(const std::string& name, FormFactory factory) { factories()[na
 
 bool isRegistered(std::string_view name) { return factories().find(name) != factories().end(); }
 
+void unregisterForm(std::string_view name) {
+    if (auto it = factories().find(name); it != factories().end()) factories().erase(it);
+}
+
 Form* find(std::string_view name) {
     for (Form* f : loadedList())
         if (f->name() == name) return f;

@@ -127,6 +127,9 @@ void registerForm(const std::string& name) {
     registerForm(name, [] { return static_cast<Form*>(new T()); });
 }
 bool isRegistered(std::string_view name);
+// Forgets the registration of that name (for tests: a window of a subsystem
+// not yet built).
+void unregisterForm(std::string_view name);
 
 // The loaded form of that name (exact, case-sensitive), or nullptr.
 Form* find(std::string_view name);

@@ -464,3 +464,24 @@ TEST_F(AdoTest, ForgetDropsHeldRowsThatMatchWithoutWriting) {
     EXPECT_TRUE(orders->EOF_());
     EXPECT_EQ(db("Select Count(*) From buyList Where 客户编号 = 'C2'"), "2");  // the database keeps them
 }
+
+TEST_F(AdoTest, ResyncReadsTheCurrentRowAsAnotherStatementLeftIt) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setSort("流水号 Desc");
+    rs->MoveLast();  // 流水号 1
+    const long place = rs->AbsolutePosition();
+    rs->Fields("品名") = "pending";
+    rawExec(path, "UPDATE buyList SET 数量 = 数量 + 40, 品名 = 'Pear' WHERE 流水号 = 1");
+    rs->Resync();
+    EXPECT_FALSE(rs->editing());  // the program edit is dropped
+    EXPECT_EQ(rs->AbsolutePosition(), place);
+    EXPECT_EQ(rs->Fields("品名").Value().text(), "Pear");
+    EXPECT_EQ(rs->Fields("数量").OriginalValue().number(), std::stod(db("Select 数量 From buyList Where 流水号 = 1")));
+    // Other rows keep what was read.
+    rawExec(path, "UPDATE buyList SET 品名 = 'Plum' WHERE 流水号 = 2");
+    rs->MovePrevious();
+    EXPECT_NE(rs->Fields("品名").Value().text(), "Plum");
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_THROW(rs->Resync(), vb::VbError);  // no current row
+}

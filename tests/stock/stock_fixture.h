@@ -24,6 +24,7 @@
 #include "stock/stockFm1.h"
 #include "stock/stockFm3.h"
 #include "stock/stock_CountFm1.h"
+#include "stock/stock_common.h"
 #include "stock/stock_forms.h"
 #include "tests/support/program_fixture.h"
 

@@ -148,7 +148,7 @@ TEST_F(StockTest, TheSheetFromTheMenuWithItsToolbar) {
     // With rows: search, sort, and the whole sheet back after a search.
     addProduct({"P1", "乙", 4, 1, 2, "2004-03-01"});
     addProduct({"P2", "甲", 7, 1, 2, "2003-01-09"});
-    makeStockCountSheet();
+    stockutil::makeStockCountSheet();
     w.Fm_Activate_stock_CountFm1();
     toolbar(2);
     EXPECT_EQ(searchScope, 17);

@@ -1,0 +1,261 @@
+#include "analysis/evaluation.h"
+
+#include <algorithm>
+
+#include "data/shared_rs.h"
+#include "platform/ado/command.h"
+#include "data/globals.h"
+#include "platform/vb/variant.h"
+
+namespace evaluation {
+
+// ---- the data set a window shows ----
+
+int scopeNumber() noexcept {
+    int c = 0;
+    vb::resumeNext([&] { c = vb::CInt(scopeCode); });
+    return c;
+}
+
+void setScope(int code) { scopeCode = vb::Variant(std::int16_t(code)); }
+
+void reopenCustomerLines(const std::string& condition) {
+    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
+    std::string sql = "Select * From buyList Where 客户编号 = ?";
+    if (!condition.empty()) sql += " And (" + condition + ")";
+    reopen_rs(buyRs, sql, {vb::Variant(number)});
+}
+
+// ---- the share text ----
+
+std::string shareText(double s) {
+    if (s == 0) return "0";
+    if (s >= 100) return "100";
+    const std::string t = vb::numText(s);
+    if (s < 1) return vb::Left(t, 3);
+    if (s < 10) return vb::Left(t, 4);
+    return vb::Left(t, 5);
+}
+
+// ---- measures and totals ----
+
+const char* measureField(Measure m) {
+    switch (m) {
+    case Measure::Spend: return "消费合计";
+    case Measure::Profit: return "差额利润";
+    default: return "购买数";
+    }
+}
+
+const char* measureSort(Measure m) {
+    switch (m) {
+    case Measure::Spend: return "消费合计 desc";
+    case Measure::Profit: return "差额利润 desc";
+    default: return "购买数 desc";
+    }
+}
+
+double Totals::of(Measure m) const {
+    switch (m) {
+    case Measure::Spend: return spend;
+    case Measure::Profit: return profit;
+    default: return quantity;
+    }
+}
+
+double AnalysisResult::sum(Measure m) const {
+    switch (m) {
+    case Measure::Spend: return spend;
+    case Measure::Profit: return profit;
+    default: return quantity;
+    }
+}
+
+namespace {
+
+// A value of a total column: no value counts 0.
+double amount(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? 0.0 : vb::CDbl(v); }
+
+}  // namespace
+
+RawTotals rawCustomerTotals(bool period) {
+    ado::RecordsetPtr t = ado::Recordset::open(
+        dbConnection,
+        period ? "Select Sum(消费合计) As totalA, Sum(差额利润) As totalB, Sum(购买数) As totalC From clientTable2"
+               : "Select Sum(消费合计) As totalA, Sum(差额利润) As totalB, Sum(购买数) As totalC From clientTable");
+    RawTotals r;
+    r.spend = t->Fields("totalA").Value();
+    r.profit = t->Fields("totalB").Value();
+    r.quantity = t->Fields("totalC").Value();
+    return r;
+}
+
+Totals customerTotals(bool period) {
+    const RawTotals raw = rawCustomerTotals(period);
+    return {amount(raw.spend), amount(raw.profit), amount(raw.quantity)};
+}
+
+// ---- the analyses ----
+
+namespace {
+
+// Rows [0, count) of the source's current view appended to clientTable3,
+// every field by position, the serial number included, through one prepared
+// statement.
+void copyLeading(ado::Recordset& src, long count) {
+    if (count <= 0) return;
+    const int cols = src.FieldCount();
+    std::string sql = "Insert Into clientTable3 Values (";
+    for (int c = 0; c < cols; ++c) sql += c ? ", ?" : "?";
+    ado::Command insert(dbConnection, sql + ")");
+    ado::Params params(static_cast<size_t>(cols));
+    for (long r = 0; r < count; ++r) {
+        for (int c = 0; c < cols; ++c) params[size_t(c)] = src.cell(r, c);
+        insert.Execute(params);
+    }
+}
+
+// The columns of the three measures in the source.
+struct MeasureColumns {
+    int spend, profit, quantity;
+};
+MeasureColumns measureColumns(ado::Recordset& src) {
+    return {src.Fields("消费合计").index(), src.Fields("差额利润").index(), src.Fields("购买数").index()};
+}
+
+void addRow(AnalysisResult& r, ado::Recordset& src, const MeasureColumns& c, long row) {
+    r.spend += amount(src.cell(row, c.spend));
+    r.profit += amount(src.cell(row, c.profit));
+    r.quantity += amount(src.cell(row, c.quantity));
+}
+
+// Where the walk leaves the source: on the last kept row, past the end when
+// every row was kept, on the first row when nobody was.
+void leaveSource(ado::Recordset& src, long kept) {
+    const long rows = src.RecordCount();
+    if (rows == 0) return;
+    if (kept >= rows) {
+        src.MoveLast();
+        src.MoveNext();
+    } else {
+        src.setCurrentViewRow(std::max<long>(0, kept - 1));
+    }
+}
+
+}  // namespace
+
+AnalysisResult ratioCopy(ado::RecordsetPtr& source, Measure m, float bound, bool periodTotals) {
+    AnalysisResult r;
+    ado::RecordsetPtr keep = source;  // the walk holds the object even if the variable is replaced
+    ado::Recordset& src = *keep;
+    ado::inTransaction(dbConnection, [&] {
+        dbConnection.Execute("Delete * From clientTable3");
+        r.totals = customerTotals(periodTotals);
+        src.setFilter("");
+        src.setSort(measureSort(m));
+        const MeasureColumns c = measureColumns(src);
+        const long rows = src.RecordCount();
+        const double total = r.totals.of(m);
+        for (long row = 0; row < rows; ++row) {
+            if (total == 0) break;
+            addRow(r, src, c, row);
+            const double share = r.sum(m) / total;
+            ++r.kept;
+            // The bound is single precision; so is the comparison, so a share
+            // that meets the typed percentage exactly stops there.
+            if (static_cast<float>(share) >= bound) break;
+        }
+        copyLeading(src, r.kept);
+    });
+    leaveSource(src, r.kept);
+    return r;
+}
+
+AnalysisResult rankingCopy(ado::RecordsetPtr& source, const Measure* m, double n, bool periodTotals) {
+    AnalysisResult r;
+    ado::RecordsetPtr keep = source;
+    ado::Recordset& src = *keep;
+    ado::inTransaction(dbConnection, [&] {
+        dbConnection.Execute("Delete * From clientTable3");
+        r.totals = customerTotals(periodTotals);
+        if (m) src.setSort(measureSort(*m));
+        const MeasureColumns c = measureColumns(src);
+        const long rows = src.RecordCount();
+        for (long row = 0; row < rows; ++row) {
+            addRow(r, src, c, row);
+            ++r.kept;
+            if (double(r.kept) >= n) break;
+        }
+        copyLeading(src, r.kept);
+    });
+    leaveSource(src, r.kept);
+    return r;
+}
+
+PanelRow customerRow(long kept, long baseRows) {
+    const double share = baseRows == 0 ? 0.0 : 100.0 * double(kept) / double(baseRows);
+    return {share == 0 ? "0" : std::to_string(kept), shareText(share) + "%"};
+}
+
+// ---- work tables ----
+
+namespace {
+
+// Drops a work table when it is there: a missing one is nothing to drop.
+void dropIfThere(ado::RecordsetPtr& rs, const std::string& table) {
+    if (dbConnection.tableExists(table)) reopen_rs(rs, "Drop Table " + table);
+}
+
+}  // namespace
+
+void recreateWorkTables() {
+    ado::inTransaction(dbConnection, [] {
+        dropIfThere(clientPeriodRs, "clientTable2");
+        reopen_rs(clientPeriodRs, "Select Top 1 * Into clientTable2 From clientTable");
+        dropIfThere(analysisRs, "clientTable3");
+        reopen_rs(analysisRs, "Select Top 1 * Into clientTable3 From clientTable");
+    });
+}
+
+void rebuildBuyerTables() {
+    ado::RecordsetPtr period, result;
+    ado::inTransaction(dbConnection, [&] {
+        reopen_rs(period, "Drop Table clientTable2");
+        reopen_rs(period, "Select * Into clientTable2 From clientTable Where 客户编号 In (Select 客户编号 From buyList)");
+        reopen_rs(period, "Select * From clientTable2");
+        reopen_rs(result, "Drop Table clientTable3");
+        reopen_rs(result,
+                  "Select Top 1 * Into clientTable3 From clientTable Where 客户编号 In (Select 客户编号 From buyList)");
+        reopen_rs(result, "Select * From clientTable3");
+    });
+    clientPeriodRs = period;
+    analysisRs = result;
+}
+
+// ---- distributions ----
+
+long rebuildDistribution(const Distribution& d, bool period) {
+    ado::RecordsetPtr groups = ado::Recordset::open(dbConnection, period ? d.periodGroups : d.groups);
+    ado::RecordsetPtr totalRs = ado::Recordset::open(dbConnection, period ? d.periodTotal : d.total);
+    const long total = long(amount(totalRs->Fields("数量").Value()));
+    const std::string insert =
+        std::string("Insert Into ") + d.table + " (" + d.field + ", 数量, 百分率) Values (?, ?, ?)";
+    ado::inTransaction(dbConnection, [&] {
+        dbConnection.Execute(d.empty);
+        if (total == 0) return;
+        if (groups->RecordCount() == 0) return;
+        groups->MoveFirst();
+        while (!groups->EOF_()) {
+            const std::string name = vb::trimmedText(groups->Fields(d.field).Value());
+            const double count = amount(groups->Fields("数量").Value());
+            // The division comes first: 29 of 100 is 29, not 28.99.
+            const double r = (count / double(total)) * 100.0;
+            dbConnection.Execute(insert, {vb::Variant(name), vb::Variant(count), vb::Variant(shareText(r) + "%")});
+            groups->MoveNext();
+        }
+    });
+    reopen_rs(workRs, d.select);
+    return total;
+}
+
+}  // namespace evaluation

@@ -1,0 +1,33 @@
+#pragma once
+// What the turnover and buying-frequency windows and commands share: the
+// guards on a shared recordset, a field read the system's way, and the
+// message that reports a failed run.
+#include <exception>
+#include <string>
+
+#include "platform/ado/ado.h"
+
+class QHBoxLayout;
+class QVBoxLayout;
+class QWidget;
+
+namespace analysis {
+
+// The recordset exists and is open (a test that fails counts as not open).
+bool isOpen(const ado::RecordsetPtr& rs) noexcept;
+// Open, with at least one row in its current view.
+bool hasRows(const ado::RecordsetPtr& rs) noexcept;
+// A field of the current row as text, blanks at both ends removed, "" for Null.
+std::string fieldText(ado::Recordset& rs, const std::string& field);
+// The layout of a result window: the grey strip across the top (its row of
+// controls returned in strip) over the body the caller fills (returned).
+struct StripLayout {
+    QHBoxLayout* strip;
+    QVBoxLayout* outer;
+};
+StripLayout stripLayout(QWidget& window, QWidget& stripPanel);
+
+// Shows the error's description in a message box titled "信息提示".
+void showFailure(const std::exception& e);
+
+}  // namespace analysis

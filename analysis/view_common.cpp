@@ -1,0 +1,168 @@
+#include "analysis/view_common.h"
+
+#include "analysis/evaluation.h"
+
+#include <QHBoxLayout>
+
+#include "data/shared_rs.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/record_navigator.h"
+#include "platform/forms/interaction.h"
+#include "platform/vb/variant.h"
+#include "stock/stock_common.h"
+
+namespace views {
+
+namespace {
+
+// Runs a rebuild of a work table as one transaction. The recordset the
+// rebuild reopens gets back what it held when the rebuild fails, so a view
+// bound to the old table keeps showing it.
+template <class F>
+void rebuild(const char* table, ado::RecordsetPtr& opened, F&& make) {
+    ado::RecordsetPtr before = opened;
+    try {
+        ado::inTransaction(dbConnection, [&] {
+            // A table that is not there needs no drop.
+            if (dbConnection.tableExists(table)) run_sql(std::string("Drop Table ") + table);
+            make();
+        });
+    } catch (...) {
+        opened = before;
+        throw;
+    }
+}
+
+double number(const vb::Variant& v) {
+    if (v.isNull() || v.isEmpty()) return 0;
+    return vb::CDbl(v);
+}
+
+}  // namespace
+
+long rebuildProductBuyers(const std::string& productNo) {
+    long buyers = 0;
+    rebuild("clientTable3", productClientRs, [&] {
+        // clang-format off
+        run_sql("Select * Into clientTable3 From clientTable Where 客户编号 In (Select 客户编号 From buyList Where 产品编号 = ?)",
+                {vb::Variant(productNo)});
+        // clang-format on
+        reopen_rs(productClientRs, "Select * From clientTable3");
+        buyers = productClientRs->RecordCount();
+    });
+    return buyers;
+}
+
+long rebuildCustomerLines(const std::string& customerNo, bool fromPeriod, ado::RecordsetPtr& lines,
+                          const std::string& statement) {
+    long count = 0;
+    rebuild("tempTable2", lines, [&] {
+        run_sql(fromPeriod ? "Select * Into tempTable2 From buyList2 Where 客户编号 = ?"
+                           : "Select * Into tempTable2 From buyList Where 客户编号 = ?",
+                {vb::Variant(customerNo)});
+        reopen_rs(lines, statement);
+        count = lines->RecordCount();
+    });
+    return count;
+}
+
+LineSums sumLines(ado::Recordset& rs) {
+    LineSums s;
+    const long n = rs.RecordCount();
+    if (n <= 0) return s;
+    const int paid = rs.fieldIndex("实付");
+    const int profit = rs.fieldIndex("差额利润");
+    const int quantity = rs.fieldIndex("数量");
+    // A missing field raises its own error.
+    if (paid < 0) rs.Fields("实付");
+    if (profit < 0) rs.Fields("差额利润");
+    if (quantity < 0) rs.Fields("数量");
+    for (long r = 0; r < n; ++r) {
+        s.paid += number(rs.cell(r, paid));
+        s.profit += number(rs.cell(r, profit));
+        s.quantity += number(rs.cell(r, quantity));
+    }
+    rs.MoveLast();
+    return s;
+}
+
+ShareTexts shareTexts(double sum, double total) {
+    const double share = total == 0 ? 0 : 100 * sum / total;
+    if (share == 0) return {"0", "0%"};
+    return {vb::numText(sum), evaluation::shareText(share) + "%"};
+}
+
+void statisticA(ado::RecordsetPtr& lines, bool periodTotals, forms::Label& paid, forms::Label& paidShare,
+                forms::Label& profit, forms::Label& profitShare, forms::Label& quantity,
+                forms::Label& quantityShare) {
+    ado::RecordsetPtr totals = ado::Recordset::open(
+        dbConnection, periodTotals
+                          ? "Select Sum(消费合计) As totalA, Sum(差额利润) As totalB, Sum(购买数) As totalC From clientTable2"
+                          : "Select Sum(消费合计) As totalA, Sum(差额利润) As totalB, Sum(购买数) As totalC From clientTable");
+    double totalA = 0, totalB = 0, totalC = 0;
+    if (totals->RecordCount() > 0) {
+        totalA = sumValue(totals->Fields("totalA").Value());
+        totalB = sumValue(totals->Fields("totalB").Value());
+        totalC = sumValue(totals->Fields("totalC").Value());
+    }
+    const LineSums s = sumLines(*lines);
+    const ShareTexts a = shareTexts(s.paid, totalA);
+    const ShareTexts b = shareTexts(s.profit, totalB);
+    const ShareTexts c = shareTexts(s.quantity, totalC);
+    paid.setCaption(a.value);
+    paidShare.setCaption(a.share);
+    profit.setCaption(b.value);
+    profitShare.setCaption(b.share);
+    quantity.setCaption(c.value);
+    quantityShare.setCaption(c.share);
+}
+
+std::string plain(double v) { return vb::numText(v); }
+
+std::string storedText(ado::Recordset& rs, const std::string& field) { return vb::textOf(rs.Fields(field).Value()); }
+
+double sumValue(const ado::Variant& v) { return vb::Val(vb::textOf(v)); }
+
+SizePointer::SizePointer(QWidget* w) : w_(w) {
+    if (w_) w_->setCursor(Qt::SizeAllCursor);
+}
+
+SizePointer::~SizePointer() {
+    if (w_) w_->unsetCursor();
+}
+
+stockutil::ListLayout periodListLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid,
+                                       forms::TextBox& from, forms::TextBox& to, forms::TextBox& positionBox,
+                                       forms::ControlArray<forms::CommandButton>& buttons) {
+    const stockutil::ListLayout layout = stockutil::listLayout(window, strip, grid);
+    layout.strip->addStretch(1);
+    stockutil::addPeriodBoxes(*layout.strip, from, to);
+    layout.strip->addWidget(new forms::RecordNavigator(positionBox, buttons));
+    grid.setAllowUpdate(false);
+    return layout;
+}
+
+void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& from, forms::TextBox& to) {
+    if (byDate) rs.setSort("日期");
+    rs.MoveFirst();
+    from.setText(stockutil::fieldText(rs, "日期"));
+    rs.MoveLast();
+    to.setText(stockutil::fieldText(rs, "日期"));
+}
+
+void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox, const std::string& emptyText) {
+    if (rs.RecordCount() == 0) {
+        positionBox.setText(emptyText);
+        return;
+    }
+    if (rs.EOF_()) rs.MoveLast();
+    else if (rs.BOF()) rs.MoveFirst();
+    positionBox.setText(stockutil::position(rs));
+}
+
+void showFailure(const std::exception& e) {
+    forms::MsgBox(stockutil::describe(e), forms::vbOKOnly | forms::vbExclamation, "信息提示");
+}
+
+}  // namespace views

@@ -1,0 +1,189 @@
+// Stock-outs on the generator's database (5,000 products, 2,000 rows per
+// journal): opening an entry window with one 查询, and one confirmed
+// stock-out through the quantity dialog, each beside the same work done with
+// plain SQLite in the same run.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app/MDIForm1.h"
+#include "app/app.h"
+#include "bench/support.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/form.h"
+#include "platform/forms/interaction.h"
+#include "stock/stock_forms.h"
+#include "stock/stock_out_forms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Every question answered OK, nothing else asked.
+struct AnswerOk : forms::Interaction {
+    int msgBox(const std::string&, int, const std::string&) override { return forms::vbOK; }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override { return {}; }
+    forms::FileResult openFile(const forms::FileRequest&) override { return {}; }
+    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
+    bool chooseFont(forms::FontChoice&, int) override { return false; }
+    bool printerSetup(int) override { return false; }
+};
+
+// The program started once on a copy of the shop's database, in a program
+// folder of its own (the copy is written by the stock-outs).
+struct Program {
+    fs::path dir;
+    app::MDIForm1* main = nullptr;
+    AnswerOk answers;
+    Program() {
+        dir = fs::temp_directory_path() / "tolvix_bench_stock_out";
+        fs::create_directories(dir);
+        fs::copy_file(benchgen::cachedDatabase(benchgen::kShopSize), dir / "TrovinClientBank.mdb",
+                      fs::copy_options::overwrite_existing);
+        appPath = dir.string();
+        forms::setInteraction(&answers);
+        app::registerAppForms();
+        registerStockForms();
+        main = app::startProgram();
+        if (!main) throw std::runtime_error("the program did not start");
+        settle();
+    }
+    std::string database() const { return (dir / "TrovinClientBank.mdb").string(); }
+};
+
+Program& program() {
+    static Program p;
+    return p;
+}
+
+const char* const kSearch = "打印";
+
+// ---- opening an entry window and one 查询 ----
+
+void BM_OpenEntryAndSearch(benchmark::State& state) {
+    program();
+    long found = 0;
+    for (auto _ : state) {
+        auto* w = new stock_ReturnFm1;
+        w->Load();
+        w->Text4.setText(kSearch);
+        w->Command2_Click();
+        found = productRs->RecordCount();
+        state.PauseTiming();
+        w->Unload();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["products"] = double(found);
+}
+BENCHMARK(BM_OpenEntryAndSearch)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEntryAndSearch_PlainSqlite(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(program().database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto readAll = [db](const char* sql, const std::string& typed) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+        if (!typed.empty()) {
+            const std::string like = "%" + typed + "%";
+            sqlite3_bind_text(s, 1, typed.c_str(), -1, SQLITE_TRANSIENT);
+            for (int i = 2; i <= 5; ++i) sqlite3_bind_text(s, i, like.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        long rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        return rows;
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readAll("SELECT * FROM productTable ORDER BY 日期", ""));
+        benchmark::DoNotOptimize(readAll("SELECT * FROM productTable WHERE 产品编号 = ? OR 品名 LIKE ? OR 规格 LIKE ? "
+                                         "OR 产地 LIKE ? OR 厂家 LIKE ? ORDER BY 日期",
+                                         kSearch));
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_OpenEntryAndSearch_PlainSqlite)->Unit(benchmark::kMillisecond);
+
+// ---- one confirmed stock-out ----
+
+void BM_ConfirmStockOut(benchmark::State& state) {
+    Program& p = program();
+    p.main->menuItem("no_Sales_stock1")->trigger();
+    settle();
+    auto* entry = forms::find<stock_ReturnFm1>();
+    if (!entry) throw std::runtime_error("the entry window is not open");
+    // A product with stock enough for every iteration.
+    dbConnection.Execute("Update productTable Set 数量 = 1000000000 Where 流水号 = ?",
+                         {productRs->Fields("流水号").Value()});
+    productRs->Resync();
+    for (auto _ : state) {
+        state.PauseTiming();
+        entry->Command5_Click();
+        auto* dialog = forms::find<stock_ReturnFm3>();
+        dialog->Text6[0].setText("1");
+        state.ResumeTiming();
+        dialog->Command1_Click();
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["journal_rows"] = double(returnRs->RecordCount());
+}
+BENCHMARK(BM_ConfirmStockOut)->Unit(benchmark::kMillisecond);
+
+void BM_ConfirmStockOut_PlainSqlite(benchmark::State& state) {
+    const std::string copy = benchgen::freshCopy("tolvix_bench_stock_out_plain.mdb");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO return_Bank (日期, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 成本, 数量, 退货款, 说明) "
+                       "VALUES ('2026-12-15', 'P1', '名', '规', '产', '厂', '个', 2.5, 1, 2.5, '')",
+                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE productTable SET 数量 = 数量 - 1 WHERE 流水号 = 1", -1, &update, nullptr);
+    for (auto _ : state) {
+        benchgen::exec(db, "BEGIN");
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        benchgen::exec(db, "COMMIT");
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    fs::remove(copy);
+}
+BENCHMARK(BM_ConfirmStockOut_PlainSqlite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms::discardAll();
+    forms::setInteraction(nullptr);
+    return 0;
+}

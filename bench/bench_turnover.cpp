@@ -1,0 +1,149 @@
+// Turnover and buying frequency over the generator's database (200,000
+// purchase lines), each beside plain SQLite doing the same work in one
+// transaction on its own copy:
+//   statistic_monthA on the open buyRs (saleTable refilled line by line, the
+//   sums opened, the turnover window refreshed) beside one INSERT … SELECT of
+//   the month key and 实付 and the grouping statement stepped into memory;
+//   the buying-frequency analysis with the generator's latest month as the
+//   reference beside the two work tables and one Group By that takes each
+//   customer's latest earlier month.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis_forms.h"
+#include "analysis/buy_frequency.h"
+#include "analysis/turnover_commands.h"
+#include "bench/support.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/forms.h"
+
+namespace {
+
+using benchgen::exec;
+using benchgen::freshCopy;
+using benchgen::OpenCopy;
+
+// The month key of an ISO date as the recordset's date text gives it: year,
+// "-", month without its leading zero.
+constexpr const char* kKeyOf = "substr(日期, 1, 4) || '-' || CAST(substr(日期, 6, 2) AS INTEGER)";
+
+sqlite3* openRaw(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    return db;
+}
+
+// The generator's latest month, as the reference key.
+std::string latestMonth(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT ") + kKeyOf + " FROM (SELECT max(日期) AS 日期 FROM buyList)").c_str(), -1,
+                       &s, nullptr);
+    std::string key;
+    if (sqlite3_step(s) == SQLITE_ROW) key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return key;
+}
+
+std::vector<std::pair<std::string, double>> stepRows(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    std::vector<std::pair<std::string, double>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        rows.emplace_back(t ? reinterpret_cast<const char*>(t) : "", sqlite3_column_double(s, 1));
+    }
+    sqlite3_finalize(s);
+    return rows;
+}
+
+void BM_statistic_monthA(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_turnover_rs.mdb");
+    for (auto _ : state) analysis::statistic_monthA();
+    state.counters["lines"] = static_cast<double>(buyRs->RecordCount());
+    state.counters["keys"] = static_cast<double>(saleRs->RecordCount());
+    forms::discardAll();
+}
+
+void BM_turnoverPlainSql(benchmark::State& state) {
+    const std::string path = freshCopy("tolvix_bench_turnover_sql.mdb");
+    sqlite3* db = openRaw(path);
+    for (auto _ : state) {
+        exec(db, "BEGIN");
+        exec(db, "DELETE FROM saleTable");
+        exec(db, std::string("INSERT INTO saleTable (日期, 实收) SELECT ") + kKeyOf + ", 实付 FROM buyList");
+        auto rows = stepRows(db, "SELECT 日期, Sum(实收) AS 营业额 FROM saleTable GROUP BY 日期");
+        exec(db, "COMMIT");
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_close(db);
+    std::filesystem::remove(path);
+}
+
+void BM_buyFrequency(benchmark::State& state) {
+    OpenCopy copy("tolvix_bench_frequency_rs.mdb");
+    analysis::FrequencyRules rules;
+    {
+        sqlite3* raw = openRaw(copy.path);
+        rules.referenceKey = latestMonth(raw);
+        sqlite3_close(raw);
+    }
+    long counted = 0;
+    for (auto _ : state) {
+        auto r = analysis::buyFrequencyAnalysis(*buyRs, rules, intervalClientLists);
+        counted = r.counts.customers;
+    }
+    state.counters["customers"] = static_cast<double>(counted);
+}
+
+void BM_buyFrequencyPlainSql(benchmark::State& state) {
+    const std::string path = freshCopy("tolvix_bench_frequency_sql.mdb");
+    sqlite3* db = openRaw(path);
+    const std::string r = "'" + latestMonth(db) + "'";
+    for (auto _ : state) {
+        exec(db, "BEGIN");
+        exec(db, "DELETE FROM buy_Frequence_Table");
+        exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
+                     ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
+        exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
+        exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
+                 "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
+        auto rows = stepRows(db,
+                             "SELECT c.客户编号, max(CAST(substr(e.日期, 1, 4) AS INTEGER) * 100 + "
+                             "CAST(substr(e.日期, 6) AS INTEGER)) FROM buy_Frequence_Table2 e "
+                             "JOIN (SELECT DISTINCT 客户编号 FROM buy_Frequence_Table2 WHERE 日期 = " + r +
+                                 ") c ON e.客户编号 = c.客户编号 COLLATE NOCASE "
+                                 "WHERE NOT e.日期 = " + r + " GROUP BY c.客户编号");
+        exec(db, "COMMIT");
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_close(db);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(BM_turnoverPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_statistic_monthA)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_buyFrequencyPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_buyFrequency)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    registerTurnoverForms();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms::discardAll();
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The sales, salesman and customer views on the generator's database (10,000
+// customers, 200,000 purchase lines): the salesman ranking's refresh, the
+// sales lines' recount after a sort, and one customer's purchase statistics,
+// each beside the same work done with plain SQLite in the same run; and the
+// menu paths as the user meets them, painting included.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/analysis_forms.h"
+#include "analysis/statisticFm2.h"
+#include "analysis/statisticFm3.h"
+#include "analysis/tempTable3Fm3.h"
+#include "analysis/view_common.h"
+#include "app/MDIForm1.h"
+#include "app/app.h"
+#include "bench/generator/generator.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "stock/stock_forms.h"
+#include "tools/tools_forms.h"
+
+namespace {
+
+const benchgen::Size kSize{10000, 200000, 5000};
+namespace fs = std::filesystem;
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The program started once on a copy of the generated database.
+struct Program {
+    fs::path dir;
+    app::MDIForm1* main = nullptr;
+    Program() {
+        dir = fs::temp_directory_path() / "tolvix_bench_views";
+        fs::create_directories(dir);
+        fs::copy_file(benchgen::cachedDatabase(kSize), dir / "TrovinClientBank.mdb",
+                      fs::copy_options::overwrite_existing);
+        appPath = dir.string();
+        app::registerAppForms();
+        registerStockForms();
+        registerToolsForms();
+        registerViewForms();
+        main = app::startProgram();
+        if (!main) throw std::runtime_error("the program did not start");
+        settle();
+    }
+    std::string database() const { return (dir / "TrovinClientBank.mdb").string(); }
+    void choose(const char* item) {
+        main->menuItem(item)->trigger();
+        settle();
+    }
+};
+
+Program& program() {
+    static Program p;
+    return p;
+}
+
+// Plain SQLite on the same file: statements run and every row read.
+struct Plain {
+    sqlite3* db = nullptr;
+    explicit Plain(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the database");
+    }
+    ~Plain() { sqlite3_close(db); }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+    void exec(const std::string& sql) const {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : "?";
+            sqlite3_free(message);
+            throw std::runtime_error(text);
+        }
+    }
+    // Steps through the rows, reading each column as text (as a view shows
+    // them); returns the rows and the sum of column sumColumn when given.
+    long read(const std::string& sql, int sumColumn = -1, double* sum = nullptr, const std::string& param = {}) const {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        if (!param.empty()) sqlite3_bind_text(s, 1, param.c_str(), -1, SQLITE_TRANSIENT);
+        long rows = 0;
+        const int n = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            if (sum && sumColumn >= 0) *sum += sqlite3_column_double(s, sumColumn);
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        return rows;
+    }
+};
+
+// The customer with the most purchase lines.
+std::string busiestCustomer() {
+    Plain plain(program().database());
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(plain.db, "SELECT 客户编号 FROM buyList GROUP BY 客户编号 ORDER BY count(*) DESC LIMIT 1", -1, &s,
+                       nullptr);
+    std::string number;
+    if (sqlite3_step(s) == SQLITE_ROW) number = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return number;
+}
+
+// ---- (1) the salesman ranking's refresh ----
+
+void BM_SalesmanRefresh(benchmark::State& state) {
+    Program& p = program();
+    p.choose("statistic_achievement");
+    auto* w = forms::find<statisticFm3>();
+    for (auto _ : state) w->refresh();
+    state.counters["salesmen"] = double(clerkCountRs->RecordCount());
+}
+BENCHMARK(BM_SalesmanRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_SalesmanRefresh_PlainSqlite(benchmark::State& state) {
+    Plain plain(program().database());
+    for (auto _ : state) {
+        plain.read("SELECT 业务员编号, Sum(消费合计), Count(业务员编号) FROM clientTable GROUP BY 业务员编号 "
+                   "ORDER BY Sum(消费合计) DESC");
+        plain.read("SELECT Sum(消费合计) FROM clientTable");
+        benchmark::DoNotOptimize(plain.read("SELECT 日期 FROM buyList ORDER BY 日期"));
+    }
+}
+BENCHMARK(BM_SalesmanRefresh_PlainSqlite)->Unit(benchmark::kMillisecond);
+
+// ---- (1) the sales lines' recount after a sort ----
+
+void BM_SalesRecount(benchmark::State& state) {
+    Program& p = program();
+    p.choose("show_sales");
+    auto* w = forms::find<statisticFm2>();
+    for (auto _ : state) w->rs2_Count(buyRs);
+    state.counters["customers"] = std::atof(w->Label11.Caption().c_str());
+}
+BENCHMARK(BM_SalesRecount)->Unit(benchmark::kMillisecond);
+
+void BM_SalesRecount_PlainSqlite(benchmark::State& state) {
+    Plain plain(program().database());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plain.read("SELECT total(实付), total(差额利润), total(数量), "
+                                            "count(DISTINCT trim(coalesce(客户编号, ''))) FROM buyList"));
+}
+BENCHMARK(BM_SalesRecount_PlainSqlite)->Unit(benchmark::kMillisecond);
+
+// ---- (2) one customer's purchase statistics: rebuild, open, sums, shares ----
+
+void BM_OneCustomerStatistics(benchmark::State& state) {
+    program();
+    const std::string customer = busiestCustomer();
+    forms::Label paid, paidShare, profit, profitShare, quantity, quantityShare;
+    long lines = 0;
+    for (auto _ : state) {
+        lines = views::rebuildCustomerLines(customer, false, oneClientStatRs, "Select * From  tempTable2");
+        views::statisticA(oneClientStatRs, false, paid, paidShare, profit, profitShare, quantity, quantityShare);
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_OneCustomerStatistics)->Unit(benchmark::kMillisecond);
+
+void BM_OneCustomerStatistics_PlainSqlite(benchmark::State& state) {
+    const std::string customer = busiestCustomer();
+    const fs::path copy = fs::temp_directory_path() / "tolvix_bench_views_plain.mdb";
+    fs::copy_file(benchgen::cachedDatabase(kSize), copy, fs::copy_options::overwrite_existing);
+    {
+        Plain plain(copy.string());
+        for (auto _ : state) {
+            plain.exec("BEGIN");
+            plain.exec("DROP TABLE IF EXISTS tempTable2");
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(plain.db, "CREATE TABLE tempTable2 AS SELECT * FROM buyList WHERE 客户编号 = ?", -1, &s,
+                               nullptr);
+            sqlite3_bind_text(s, 1, customer.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+            plain.exec("COMMIT");
+            double paid = 0;
+            plain.read("SELECT * FROM tempTable2", 14, &paid);
+            plain.read("SELECT Sum(消费合计), Sum(差额利润), Sum(购买数) FROM clientTable");
+            benchmark::DoNotOptimize(paid);
+        }
+    }
+    fs::remove(copy);
+}
+BENCHMARK(BM_OneCustomerStatistics_PlainSqlite)->Unit(benchmark::kMillisecond);
+
+// ---- the menu paths, painting included (figures for the closing note) ----
+
+void BM_SalesLines_MenuPath(benchmark::State& state) {
+    Program& p = program();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.choose("show_stock3");
+        settle();
+        state.ResumeTiming();
+        p.choose("show_sales");
+        forms::find("statisticFm2")->repaint();
+    }
+}
+BENCHMARK(BM_SalesLines_MenuPath)->Unit(benchmark::kMillisecond);
+
+void BM_OneCustomerStatistics_MenuPath(benchmark::State& state) {
+    Program& p = program();
+    const std::string customer = busiestCustomer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.choose("show_stock3");
+        savedClientScope = vb::Variant(std::int16_t(1));
+        clientRs->setFilter("");
+        clientRs->MoveFirst();
+        clientRs->Find("客户编号 = " + ado::quote(customer));
+        settle();
+        state.ResumeTiming();
+        p.choose("statistic_one_client");
+        forms::find("tempTable3Fm3")->repaint();
+    }
+    state.counters["lines"] = double(oneClientStatRs->RecordCount());
+}
+BENCHMARK(BM_OneCustomerStatistics_MenuPath)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms::discardAll();
+    return 0;
+}

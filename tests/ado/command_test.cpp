@@ -1,0 +1,36 @@
+// Prepared commands: one preparation, many runs with new values.
+#include "platform/ado/command.h"
+#include "tests/ado/ado_fixture.h"
+
+using namespace adotest;
+
+TEST_F(AdoTest, APreparedInsertRunsAgainAndAgainWithNewValues) {
+    const std::string before = db("SELECT count(*) FROM saleTable");
+    ado::Command insert(conn, "Insert Into saleTable (日期, 实收) Values (?, ?)");
+    EXPECT_EQ(insert.Execute({vb::Variant("2004-9"), vb::Variant(100.0)}), 1);
+    EXPECT_EQ(insert.Execute({vb::Variant("2004-10"), vb::Variant::null()}), 1);
+    EXPECT_EQ(std::stoi(db("SELECT count(*) FROM saleTable")), std::stoi(before) + 2);
+    EXPECT_EQ(db("SELECT 实收 FROM saleTable WHERE 日期 = '2004-10'"), "<null>");
+    // A run with the wrong number of values raises and leaves the command usable.
+    EXPECT_THROW(insert.Execute({vb::Variant("x")}), vb::VbError);
+    EXPECT_EQ(insert.Execute({vb::Variant("2004-11"), vb::Variant(1.5)}), 1);
+    ado::Command update(conn, "Update saleTable Set 实收 = ? Where 日期 = ?");
+    EXPECT_EQ(update.Execute({vb::Variant(7.0), vb::Variant("2004-9")}), 1);
+    EXPECT_EQ(db("SELECT 实收 FROM saleTable WHERE 日期 = '2004-9'"), "7.0");
+}
+
+TEST_F(AdoTest, OnlyOneActionStatementCanBePrepared) {
+    EXPECT_THROW(ado::Command(conn, "Select * From saleTable"), vb::VbError);
+    EXPECT_THROW(ado::Command(conn, "Insert Into noSuchTable (a) Values (?)"), vb::VbError);
+    ado::Connection closed;
+    EXPECT_THROW(ado::Command(closed, "Delete * From saleTable"), vb::VbError);
+}
+
+TEST_F(AdoTest, APreparedCommandWritesInsideTheConnectionsTransaction) {
+    const std::string before = db("SELECT count(*) FROM saleTable");
+    conn.BeginTrans();
+    ado::Command insert(conn, "Insert Into saleTable (日期, 实收) Values (?, ?)");
+    insert.Execute({vb::Variant("k"), vb::Variant(1.0)});
+    conn.RollbackTrans();
+    EXPECT_EQ(db("SELECT count(*) FROM saleTable"), before);
+}

@@ -1,0 +1,201 @@
+// The turnover commands and the turnover window, driven from the main menu.
+#include "analysis/saleroom_statistic.h"
+#include "analysis/turnover_commands.h"
+#include "tests/analysis/turnover_fixture.h"
+
+using namespace turnovertest;
+
+namespace {
+
+std::vector<std::string> labels(const forms::BarChart& c, int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(c.label(i).toStdString());
+    return out;
+}
+
+const std::vector<bool> kOnlyPrint{false, false, false, false, false, true};
+
+}  // namespace
+
+TEST_F(TurnoverWindowTest, TheMonthSumsOpenTheTurnoverWindowInPlaceOfTheActiveChild) {
+    seed.line("1001", "2004-09-08", 100);
+    seed.line("1002", "2004-09-30", 50.5);
+    seed.line("1001", "2004-10-01", 20);
+    start();
+    EXPECT_EQ(mainWindow->activeChildName(), "dataInputFm1");
+    choose("count_Month");
+    auto& w = window<saleroom_statistic>();
+    EXPECT_EQ(w.Caption(), "营业额统计");
+    EXPECT_EQ(mainWindow->activeChildName(), "saleroom_statistic");
+    EXPECT_EQ(forms::find("dataInputFm1"), nullptr);
+    EXPECT_TRUE(maximised("saleroom_statistic"));
+    EXPECT_EQ(w.Label1.Caption(), "营 业 额 统 计(按月)");
+    EXPECT_EQ(reportTitle, "营 业 额 统 计(按月)");
+    EXPECT_EQ(currentWindowName, "saleroom_statistic");
+    EXPECT_EQ(enabledButtons(), kOnlyPrint);
+    EXPECT_EQ(db.count("saleTable"), 3);
+    EXPECT_EQ(w.Text1.Text(), "2/2");
+    EXPECT_EQ(w.DataGrid1.DataSource(), saleRs);
+    EXPECT_EQ(w.DataGrid1.model()->rowCount(), 2);
+    EXPECT_EQ(labels(w.MSChart1, 1, 3), (std::vector<std::string>{"2004-10", "2004-9", ""}));
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(1), 20);
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(2), 150.5);
+    EXPECT_EQ(w.MSChart1.rowCount(), 24);
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(24), 0);
+    EXPECT_EQ(buyRs->AbsolutePosition(), 3);
+
+    // Another period while the window is active: the same window, refreshed in place.
+    choose("count_season");
+    EXPECT_EQ(&window<saleroom_statistic>(), &w);
+    EXPECT_EQ(w.Label1.Caption(), "营 业 额 统 计(按季度)");
+    EXPECT_EQ(reportTitle, "营 业 额 统 计(按季度)");
+    EXPECT_EQ(labels(w.MSChart1, 1, 2), (std::vector<std::string>{"2004-3季度", "2004-4季度"}));
+    EXPECT_EQ(w.Text1.Text(), "2/2");
+    EXPECT_EQ(w.DataGrid1.DataSource(), saleRs);
+    choose("count_half_year");
+    EXPECT_EQ(labels(w.MSChart1, 1, 2), (std::vector<std::string>{"2004-下半年", ""}));
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(1), 170.5);
+    choose("count_Year");
+    EXPECT_EQ(w.Label1.Caption(), "营 业 额 统 计(按年)");
+    EXPECT_EQ(w.Text1.Text(), "1/1");
+    EXPECT_EQ(db.count("saleTable"), 3);
+}
+
+TEST_F(TurnoverWindowTest, WithoutPurchaseLinesNothingVisibleHappens) {
+    start();
+    auto before = buyRs;
+    choose("count_Month");
+    EXPECT_EQ(script.shown().size(), 0u);
+    EXPECT_EQ(forms::find("saleroom_statistic"), nullptr);
+    EXPECT_EQ(mainWindow->activeChildName(), "dataInputFm1");
+    EXPECT_NE(buyRs, before);
+    EXPECT_EQ(buyRs->State(), ado::adStateOpen);
+    EXPECT_EQ(reportTitle, "");
+}
+
+TEST_F(TurnoverWindowTest, TheChartTakesTheLastTwentyFourKeysInTextOrder) {
+    start();
+    struct Case {
+        int keys;
+        const char* firstLabel;  // bar 1
+        const char* lastLabel;   // the last bar with a key
+        int bars;                // bars with a key
+    };
+    // Keys 2001-1 .. : as text 2001-1, 2001-10, 2001-11, 2001-12, 2001-2, ...
+    const Case cases[] = {{5, "2001-1", "2001-5", 5}, {24, "2001-1", "2002-9", 24}, {30, "2001-4", "2003-6", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        db.exec("DELETE FROM buyList");
+        for (int k = 0; k < c.keys; ++k)
+            seed.line("1001", std::to_string(2001 + k / 12) + "-" + std::to_string(k % 12 + 1) + "-15", k + 1);
+        choose("count_Month");
+        auto& w = window<saleroom_statistic>();
+        const std::string count = std::to_string(c.keys);
+        EXPECT_EQ(w.Text1.Text(), count + "/" + count);
+        EXPECT_EQ(w.DataGrid1.model()->rowCount(), c.keys);
+        EXPECT_EQ(w.MSChart1.label(1).toStdString(), c.firstLabel);
+        EXPECT_EQ(w.MSChart1.label(c.bars).toStdString(), c.lastLabel);
+        for (int i = c.bars + 1; i <= 24; ++i) {
+            EXPECT_EQ(w.MSChart1.label(i).toStdString(), "");
+            EXPECT_DOUBLE_EQ(w.MSChart1.value(i), 0);
+        }
+        EXPECT_EQ(saleRs->AbsolutePosition(), c.keys);
+    }
+    // Bar 1 of 30 keys is the 7th key in text order: 2001-4, the 4th line (paid 4).
+    EXPECT_DOUBLE_EQ(window<saleroom_statistic>().MSChart1.value(1), 4);
+}
+
+TEST_F(TurnoverWindowTest, ASumOrKeyWithoutValueStillCompletesTheRefresh) {
+    seed.line("1001", "", 5);
+    seed.line("1001", "2004-03-01", kNoPaid);
+    seed.line("1001", "2004-04-01", 7);
+    start();
+    choose("count_Month");
+    auto& w = window<saleroom_statistic>();
+    EXPECT_EQ(w.Text1.Text(), "3/3");
+    EXPECT_EQ(labels(w.MSChart1, 1, 3), (std::vector<std::string>{"", "2004-3", "2004-4"}));
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(1), 5);
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(2), 0);
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(3), 7);
+    // Undated lines have the empty quarter key.
+    choose("count_season");
+    EXPECT_EQ(labels(w.MSChart1, 1, 3), (std::vector<std::string>{"", "2004-1季度", "2004-2季度"}));
+    EXPECT_EQ(w.Text1.Text(), "3/3");
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_F(TurnoverWindowTest, TheButtonsMoveThroughTheSumsAndStopAtBothEnds) {
+    for (const char* d : {"2004-1-1", "2004-2-1", "2004-3-1"}) seed.line("1001", d);
+    start();
+    choose("count_Month");
+    auto& w = window<saleroom_statistic>();
+    w.Command1[2].click();
+    EXPECT_EQ(w.Text1.Text(), "3/3");
+    w.Command1[0].click();
+    EXPECT_EQ(w.Text1.Text(), "1/3");
+    w.Command1[1].click();
+    EXPECT_EQ(w.Text1.Text(), "1/3");
+    w.Command1[2].click();
+    EXPECT_EQ(w.Text1.Text(), "2/3");
+    EXPECT_EQ(w.DataGrid1.currentRow(), 1);
+    w.Command1[3].click();
+    EXPECT_EQ(w.Text1.Text(), "3/3");
+    saleRs->setFilter("日期 = 'none'");
+    w.Command1[0].click();
+    EXPECT_EQ(w.Text1.Text(), "0");
+}
+
+TEST_F(TurnoverWindowTest, PrintOpensTheTurnoverReportOnlyWhenThereAreSums) {
+    seed.line("1001", "2004-1-1", 3);
+    start();
+    choose("count_Month");
+    // Until the report form is registered nothing opens and the main window stays.
+    toolbar(6);
+    EXPECT_FALSE(mainWindow->isHidden());
+    registerProbe("print_rs_statistic", false);
+    toolbar(6);
+    EXPECT_TRUE(wasShown("print_rs_statistic"));
+    EXPECT_TRUE(mainWindow->isHidden());
+    forms::find("print_rs_statistic")->Unload();
+    mainWindow->Show();
+    settle();
+    shownWindows().clear();
+    saleRs->setFilter("日期 = 'none'");
+    toolbar(6);
+    EXPECT_FALSE(wasShown("print_rs_statistic"));
+    EXPECT_FALSE(mainWindow->isHidden());
+}
+
+TEST_F(TurnoverWindowTest, AFailedRunChangesNothingAndSaysWhy) {
+    seed.line("1001", "2004-1-1", 3);
+    seed.line("1001", "2004-2-1", 4);
+    start();
+    choose("count_Month");
+    auto& w = window<saleroom_statistic>();
+    auto sums = saleRs;
+    db.exec("CREATE TRIGGER no_year BEFORE INSERT ON saleTable WHEN NEW.日期 = '2004年' "
+            "BEGIN SELECT RAISE(ABORT, 'no years here'); END");
+    // The message carries the data layer's description, whatever its wording.
+    testsupport::RecordingAnswers answers;
+    choose("count_Year");
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("no years here"), std::string::npos);
+    EXPECT_EQ(answers.titles[0], "信息提示");
+    EXPECT_EQ(saleRs, sums);
+    EXPECT_EQ(w.Label1.Caption(), "营 业 额 统 计(按月)");
+    EXPECT_EQ(reportTitle, "营 业 额 统 计(按月)");
+    EXPECT_EQ(db.text("SELECT group_concat(日期) FROM (SELECT 日期 FROM saleTable ORDER BY 日期)"), "2004-1,2004-2");
+}
+
+TEST_F(TurnoverWindowTest, NoSumsShowNoDataWithoutTouchingTheWindows) {
+    seed.line("1001", "2004-1-1", 3);
+    db.exec("CREATE TRIGGER gone AFTER INSERT ON saleTable BEGIN DELETE FROM saleTable; END");
+    start();
+    script.expectMsgBox("无数据！").title("信息提示").buttons(forms::vbOKOnly);
+    choose("count_Month");
+    EXPECT_EQ(forms::find("saleroom_statistic"), nullptr);
+    EXPECT_EQ(currentWindowName, "dataInputFm1");
+    EXPECT_EQ(reportTitle, "");
+    EXPECT_EQ(saleRs->State(), ado::adStateOpen);
+    EXPECT_EQ(saleRs->RecordCount(), 0);
+}
