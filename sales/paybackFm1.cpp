@@ -698,7 +698,7 @@ void paybackFm1::Command2_Click() {
         ~Busy() { w.setBusy(false); }
     } busy(*this);
     oneClientRs->MoveFirst();
-    const OrderWrite w = deleteOrder(dbConnection, trimmed(oneClientRs, "订单号"));
+    const OrderWrite w = deleteOrder(dbConnection, vb::textOf(oneClientRs->Fields("订单号").Value()));
     // The order leaves the list; its customers' totals no longer count it.
     clearFilter(buyRs);
     showWritten(w);
