@@ -27,26 +27,8 @@ using benchgen::freshCopy;
 
 constexpr int kLines = 50;
 
-struct Stmt {
-    Stmt(sqlite3* db, const std::string& sql) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Stmt() { sqlite3_finalize(s); }
-    void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.c_str(), int(v.size()), SQLITE_TRANSIENT); }
-    void number(int i, double v) { sqlite3_bind_double(s, i, v); }
-    bool step() {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(s)));
-        return false;
-    }
-    void reset() {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-    sqlite3_stmt* s = nullptr;
-};
+using benchgen::Stmt;
+using benchgen::AnswerOk;
 
 std::string firstClient(sqlite3* db) {
     Stmt s(db, "SELECT 客户编号 FROM clientTable ORDER BY 流水号 LIMIT 1");
@@ -63,16 +45,6 @@ void fillCart(sqlite3* db, const std::string& client) {
              std::to_string(kLines));
 }
 
-// Says OK to the checkout's question.
-class AnswerOk : public forms::Interaction {
-public:
-    int msgBox(const std::string&, int, const std::string&) override { return forms::vbOK; }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override { return ""; }
-    forms::FileResult openFile(const forms::FileRequest&) override { return {}; }
-    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
-    bool chooseFont(forms::FontChoice&, int) override { return false; }
-    bool printerSetup(int) override { return false; }
-};
 
 void BM_checkout_buyFm1(benchmark::State& state) {
     const std::string path = freshCopy("tolvix_bench_checkout_form.mdb");
@@ -179,12 +151,4 @@ BENCHMARK(BM_checkout_plainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchgen::runWithWindows(argc, argv); }

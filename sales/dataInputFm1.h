@@ -107,7 +107,8 @@ private:
     // Whether the typed number may be stored for the current row (an edit) or
     // a new one; shows the refusal otherwise.
     bool clientNoAccepted(const std::string& number, bool forNewRow);
-    // Deletes the current customer and its purchase lines as one transaction.
+    // Deletes the current customer and its purchase lines (deleteCustomerWithLines);
+    // clientRs and buyRs then drop just those rows.
     void deleteCurrentClient();
     // Fills the entry fields without counting it as an edit.
     template <class F>

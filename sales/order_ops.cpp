@@ -20,13 +20,14 @@ double num(const Variant& v) {
 // The values of a purchase line as stored.
 struct StoredLine {
     Variant productNo, name, specText, origin, maker, unit, price, quantity, discount, cost;
+    std::string orderNo;               // as stored
     std::string clientNo, productKey;  // trimmed
 };
 
 StoredLine readLine(ado::Connection& db, std::int64_t serial) {
     ado::RecordsetPtr rs = ado::Recordset::open(
         db,
-        "Select 客户编号, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 单价, 数量, 折扣, 成本 From buyList "
+        "Select 客户编号, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 单价, 数量, 折扣, 成本, 订单号 From buyList "
         "Where 流水号 = ?",
         {Variant(static_cast<long long>(serial))});
     if (rs->EOF_()) throw vb::VbError(vb::err::RowDeleted, "这条购物记录已不在 buyList 中，没有写入任何数据。");
@@ -43,6 +44,7 @@ StoredLine readLine(ado::Connection& db, std::int64_t serial) {
     l.quantity = rs->Fields(8).Value();
     l.discount = rs->Fields(9).Value();
     l.cost = rs->Fields(10).Value();
+    l.orderNo = vb::textOf(rs->Fields(11).Value());
     return l;
 }
 
@@ -71,6 +73,7 @@ bool giveBack(ado::Connection& db, const StoredLine& line, double quantity, Orde
 
 OrderWrite describe(const StoredLine& line, std::int64_t serial) {
     OrderWrite w;
+    w.orderNo = line.orderNo;
     w.clientNo = line.clientNo;
     w.productNo = line.productKey;
     w.oldQuantity = num(line.quantity);
@@ -101,8 +104,7 @@ bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::ve
         salesrows::serialsOf(db, "Select 流水号 From clientTable Where 客户编号 = ?", {key});
     if (rows.empty()) return false;
     ado::inTransaction(db, [&] {
-        ado::RecordsetPtr any = ado::Recordset::open(db, "Select Top 1 流水号 From buyList");
-        if (any->EOF_()) {
+        if (salesrows::serialsOf(db, "Select Min(流水号) From buyList", {}).empty()) {
             db.Execute("Update clientTable Set 消费合计 = 0, 差额利润 = 0, 购买数 = 0 Where 客户编号 = ?", {key});
             return;
         }
@@ -169,6 +171,7 @@ OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
         std::vector<std::string> customers;
         for (std::int64_t serial : serials) {
             const StoredLine line = readLine(db, serial);
+            w.orderNo = line.orderNo;
             w.clientNo = line.clientNo;
             w.productNo = line.productKey;
             w.oldQuantity = num(line.quantity);

@@ -30,6 +30,7 @@ struct OrderLineEdit {
 // What a write of order maintenance did, and the rows it changed (their
 // 流水号), so that the windows read exactly those again.
 struct OrderWrite {
+    std::string orderNo;       // the line's 订单号 as stored
     std::string clientNo;      // the line's 客户编号 as stored, trimmed
     std::string productNo;     // the line's 产品编号 as stored, trimmed
     double oldQuantity = 0;    // the line's 数量 as stored before the write

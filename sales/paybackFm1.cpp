@@ -564,7 +564,8 @@ void paybackFm1::Command4_Click() {
     if (remain) {
         sumOrderLines(quantity, paid);
     } else {
-        productClientRs->Requery();
+        // The order number leaves the order list, which shows its first order.
+        productClientRs->Forget("订单号 = " + ado::quote(w.orderNo));
         DataGrid2.setDataSource(productClientRs);
     }
     showBoughtOfProduct(w.clientNo, w.productNo);
@@ -697,12 +698,12 @@ void paybackFm1::Command2_Click() {
         ~Busy() { w.setBusy(false); }
     } busy(*this);
     oneClientRs->MoveFirst();
-    const OrderWrite w = deleteOrder(dbConnection, trimmed(oneClientRs, "订单号"));
+    const OrderWrite w = deleteOrder(dbConnection, vb::textOf(oneClientRs->Fields("订单号").Value()));
     // The order leaves the list; its customers' totals no longer count it.
     clearFilter(buyRs);
     showWritten(w);
     showLinePosition();
-    productClientRs->Requery();
+    if (!w.lines.empty()) productClientRs->Forget("订单号 = " + ado::quote(w.orderNo));
     DataGrid2.setDataSource(productClientRs);
     if (w.clientFound) currentClientNo = w.clientNo;
     orderChosen = 0;

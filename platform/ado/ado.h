@@ -143,11 +143,6 @@ public:
     int State() const;  // adStateOpen / adStateClosed
     void Close();
     void Requery();     // runs the statement again; drops filter-independent pending grid edits
-    // Reads the current row's fields again from its table (another statement
-    // may have written it); the row keeps its place in the view and a pending
-    // program edit is dropped. A row the table no longer holds keeps its
-    // values. Raises without a current row.
-    void Resync();
     // Reads the rows of the base table with these row ids (流水号) again, for
     // a write made beside the recordset: a row held takes its stored values
     // (its pending grid edits are dropped) or leaves the set when the table
@@ -156,6 +151,16 @@ public:
     // The filter and the sort hold; the current row stays when it is still
     // there, otherwise the row now at its position becomes current.
     void Resync(const std::vector<std::int64_t>& rowids);
+    // Drops from the held rows, without touching the database, those that
+    // match the criterion: for a write beside the recordset that removed
+    // them, where the rows carry no row id to read again (Select Distinct).
+    // The filter and the sort hold; the first row becomes current.
+    void Forget(const std::string& criterion);
+    // Reads the current row's fields again from its table (another statement
+    // may have written it); the row keeps its place in the view and a pending
+    // program edit is dropped. A row the table no longer holds keeps its
+    // values. Raises without a current row.
+    void Resync();
 
     // ---- cursor (within the current filter and sort) ----
     long RecordCount() const;

@@ -297,6 +297,8 @@ void Recordset::Impl::load() {
         }
     }
     fields = std::move(fs);
+    idsAscending = pkCol >= 0;
+    for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
     order.resize(nrows);
     std::iota(order.begin(), order.end(), 0u);
     view = order;
@@ -309,6 +311,7 @@ void Recordset::Impl::load() {
 }
 
 void Recordset::Impl::rebuildView() {
+    viewFresh = true;
     view.clear();
     view.reserve(order.size());
     std::size_t w = 0;
@@ -558,11 +561,20 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         high = std::max(high, id);
     }
     const std::uint32_t rows = d->store.rows();
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        const std::int64_t id = d->store.rowid[r];
-        if (id < low || id > high || (d->store.flags[r] & detail::RowDeleted)) continue;
-        auto it = held.find(id);
-        if (it != held.end()) it->second = r;
+    if (d->idsAscending) {
+        const auto& ids = d->store.rowid;
+        for (auto& [id, r] : held)
+            for (auto at = std::lower_bound(ids.begin(), ids.end(), id); at != ids.end() && *at == id; ++at) {
+                const auto row = static_cast<std::uint32_t>(at - ids.begin());
+                if (!(d->store.flags[row] & detail::RowDeleted)) r = row;
+            }
+    } else {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const std::int64_t id = d->store.rowid[r];
+            if (id < low || id > high || (d->store.flags[r] & detail::RowDeleted)) continue;
+            auto it = held.find(id);
+            if (it != held.end()) it->second = r;
+        }
     }
     const bool whole = d->readsWholeTable();
     for (const auto& [id, r] : held)
@@ -577,72 +589,44 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     const long oldPos = d->pos, oldCount = d->count();
     if (d->mode == Impl::Mode::Edit && held.count(d->store.rowid[d->editRow])) d->cancelEdit();
 
-    if (!d->sortKeys.empty()) {
-        for (std::int64_t id : rowids) {
-            auto it = held.find(id);
-            if (it == held.end()) continue;  // an id given twice
-            const std::uint32_t r = it->second;
-            held.erase(it);
-            if (r != UINT32_MAX) {
-                d->grid.erase(r);
-                d->store.flags[r] = 0;
-                if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
-                continue;
-            }
-            const std::uint32_t added = d->store.addRow();
-            d->store.rowid[added] = id;
-            if (d->readBack(added, id)) d->order.push_back(added);
-            else d->store.flags[added] = detail::RowDeleted;
+    // Without a sort, order and view hold rows in storage order: each row
+    // read again is put in or taken out where it belongs, and the other rows
+    // keep what the filter last said of them. With a sort, the view is made
+    // again once all are read.
+    const bool unsorted = d->sortKeys.empty();
+    auto place = [this, unsorted](std::uint32_t r) {
+        if (!unsorted) return;
+        auto at = std::lower_bound(d->view.begin(), d->view.end(), r);
+        const bool in = at != d->view.end() && *at == r;
+        const bool passes = !(d->store.flags[r] & detail::RowDeleted) && (!d->filter || d->filter->eval(*d, r));
+        if (passes && !in) d->view.insert(at, r);
+        else if (!passes && in) d->view.erase(at);
+    };
+    for (std::int64_t id : rowids) {
+        auto it = held.find(id);
+        if (it == held.end()) continue;  // an id given twice
+        std::uint32_t r = it->second;
+        held.erase(it);
+        if (r == UINT32_MAX) {
+            r = d->store.addRow();
+            d->store.rowid[r] = id;
+            d->noteAppendedId(r);
+            d->order.push_back(r);
         }
+        d->grid.erase(r);
+        d->store.flags[r] = 0;
+        // A row gone from the table stays in order until the next rebuild drops it.
+        if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
+        place(r);
+    }
+    if (!unsorted) {
         d->applySort();
         d->rebuildView();
-    } else {
-        // Without a sort, order and view hold rows in storage order: each row
-        // read again is put in or taken out where it belongs, and the other
-        // rows keep what the filter last said of them.
-        auto erase = [](std::vector<std::uint32_t>& v, std::uint32_t r) {
-            auto at = std::lower_bound(v.begin(), v.end(), r);
-            if (at != v.end() && *at == r) v.erase(at);
-        };
-        auto place = [this](std::uint32_t r) {
-            auto at = std::lower_bound(d->view.begin(), d->view.end(), r);
-            const bool in = at != d->view.end() && *at == r;
-            const bool passes = !d->filter || d->filter->eval(*d, r);
-            if (passes && !in) d->view.insert(at, r);
-            else if (!passes && in) d->view.erase(at);
-        };
-        for (std::int64_t id : rowids) {
-            auto it = held.find(id);
-            if (it == held.end()) continue;  // an id given twice
-            const std::uint32_t r = it->second;
-            held.erase(it);
-            if (r != UINT32_MAX) {
-                d->grid.erase(r);
-                d->store.flags[r] = 0;
-                if (d->readBack(r, id)) {
-                    place(r);
-                } else {
-                    d->store.flags[r] = detail::RowDeleted;
-                    erase(d->order, r);
-                    erase(d->view, r);
-                }
-                continue;
-            }
-            const std::uint32_t added = d->store.addRow();
-            d->store.rowid[added] = id;
-            if (d->readBack(added, id)) {
-                d->order.push_back(added);
-                place(added);
-            } else {
-                d->store.flags[added] = detail::RowDeleted;
-            }
-        }
     }
 
     d->onDeleted = false;
     long p = 0;
     if (hadCurrent) {
-        const bool unsorted = d->sortKeys.empty();
         auto it = unsorted ? std::lower_bound(d->view.begin(), d->view.end(), currentRow)
                            : std::find(d->view.begin(), d->view.end(), currentRow);
         if (it != d->view.end() && *it == currentRow) p = static_cast<long>(it - d->view.begin());
@@ -652,6 +636,25 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         p = oldPos < 0 ? -1 : oldPos >= oldCount ? d->count() : std::min(oldPos, d->count());
     }
     d->pos = p;
+    // A bound grid follows the current row with the rows (as after Delete).
+    d->notify(Change::Rows);
+}
+
+void Recordset::Forget(const std::string& criterion) {
+    d->requireOpen();
+    const std::unique_ptr<detail::Predicate> p =
+        detail::parseCriteria(criterion, d->fields, [this](std::string_view n) { return d->lookup(n); }, "条件");
+    d->cancelEdit();
+    auto gone = [&](std::uint32_t r) { return (d->store.flags[r] & detail::RowDeleted) != 0; };
+    for (std::uint32_t r : d->order)
+        if (!gone(r) && p->eval(*d, r)) {
+            d->store.flags[r] = detail::RowDeleted;
+            d->grid.erase(r);
+        }
+    d->order.erase(std::remove_if(d->order.begin(), d->order.end(), gone), d->order.end());
+    d->view.erase(std::remove_if(d->view.begin(), d->view.end(), gone), d->view.end());
+    d->pos = 0;
+    d->onDeleted = false;
     d->notify(Change::Rows);
     d->notify(Change::CurrentRow);
 }
@@ -804,9 +807,12 @@ void Recordset::setFilter(const std::string& criteria) {
     if (!vb::Trim(criteria).empty())
         p = detail::parseCriteria(criteria, d->fields, [this](std::string_view n) { return d->lookup(n); }, "筛选条件");
     d->cancelEdit();
+    // The same filter over a view that is still exact selects the same rows:
+    // a large set is not gone over again.
+    const bool same = d->viewFresh && (p ? criteria : std::string()) == d->filterText;
     d->filter = std::move(p);
     d->filterText = d->filter ? criteria : std::string();
-    d->rebuildView();
+    if (!same) d->rebuildView();
     d->pos = 0;
     d->onDeleted = false;
     d->notify(Change::Rows);
@@ -899,6 +905,8 @@ void Recordset::AddNew() {
 void Recordset::Update() {
     d->requireOpen();
     if (d->mode == Impl::Mode::None) return;
+    // The row written (or added) stays where it is, whatever the filter would say.
+    d->viewFresh = false;
     sqlite3* db = d->conn->handle();
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
     if (d->mode == Impl::Mode::Add) {
@@ -922,6 +930,7 @@ void Recordset::Update() {
         const std::uint32_t r = d->store.addRow();
         for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
         d->store.rowid[r] = id;
+        d->noteAppendedId(r);
         d->readBack(r, id);
         d->order.push_back(r);
         d->view.push_back(r);
@@ -936,7 +945,10 @@ void Recordset::Update() {
     d->writeRow(r, d->edits);
     for (const auto& e : d->edits) {
         detail::storeInto(d->store, d->store.at(r, e.first), e.second);
-        if (e.first == d->pkCol && e.second.isNumber()) d->store.rowid[r] = e.second.integer();
+        if (e.first == d->pkCol && e.second.isNumber()) {
+            d->store.rowid[r] = e.second.integer();
+            d->idsAscending = false;
+        }
     }
     auto it = d->grid.find(r);
     if (it != d->grid.end()) {
@@ -971,6 +983,7 @@ void Recordset::Resync() {
     d->cancelEdit();
     const std::uint32_t r = d->currentRow();
     d->readBack(r, d->rowidOf(r));
+    d->viewFresh = false;  // the row keeps its place, whatever the filter would say now
     d->notify(Change::Values);
 }
 
@@ -1012,6 +1025,7 @@ bool Recordset::currentDeleted() const {
 
 void Recordset::UpdateBatch() {
     d->requireOpen();
+    d->viewFresh = false;
     if (d->grid.empty()) return;
     sqlite3* db = d->conn->handle();
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
@@ -1037,6 +1051,7 @@ void Recordset::UpdateBatch() {
 
 void Recordset::CancelBatch() {
     d->requireOpen();
+    d->viewFresh = false;
     if (d->grid.empty()) return;
     for (const auto& g : d->grid) d->store.flags[g.first] &= static_cast<std::uint8_t>(~detail::RowPending);
     d->grid.clear();
@@ -1109,6 +1124,7 @@ Variant Recordset::cell(long viewRow, int column) const {
 }
 
 void Recordset::setGridCell(long viewRow, int column, const Variant& v) {
+    d->viewFresh = false;
     d->requireColumn(column);
     if (viewRow < 0 || viewRow >= d->count())
         throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +

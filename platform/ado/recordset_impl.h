@@ -35,6 +35,16 @@ struct Recordset::Impl final : detail::ValueSource {
     bool onDeleted = false;            // the current row was deleted; it sat just before view[pos]
 
     std::string filterText, sortText;
+    // The view holds exactly the rows that pass the filter with their values
+    // as held (no value changed since the filter last went over them).
+    bool viewFresh = false;
+    // The row ids of the held rows rise with their storage order (as a
+    // statement over one table reads them), so a row is found by its id in
+    // a binary search.
+    bool idsAscending = false;
+    void noteAppendedId(std::uint32_t row) {
+        if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
+    }
     std::unique_ptr<detail::Predicate> filter;
     std::vector<detail::SortKey> sortKeys;
 

@@ -390,27 +390,6 @@ TEST_F(AdoTest, ACopyMadeWithSelectIntoKeepsItsFields) {
     EXPECT_EQ(copy->RecordCount(), 3);
 }
 
-TEST_F(AdoTest, ResyncReadsTheCurrentRowAsAnotherStatementLeftIt) {
-    RecordsetPtr rs = open("Select * From buyList");
-    rs->setSort("流水号 Desc");
-    rs->MoveLast();  // 流水号 1
-    const long place = rs->AbsolutePosition();
-    rs->Fields("品名") = "pending";
-    rawExec(path, "UPDATE buyList SET 数量 = 数量 + 40, 品名 = 'Pear' WHERE 流水号 = 1");
-    rs->Resync();
-    EXPECT_FALSE(rs->editing());  // the program edit is dropped
-    EXPECT_EQ(rs->AbsolutePosition(), place);
-    EXPECT_EQ(rs->Fields("品名").Value().text(), "Pear");
-    EXPECT_EQ(rs->Fields("数量").OriginalValue().number(), std::stod(db("Select 数量 From buyList Where 流水号 = 1")));
-    // Other rows keep what was read.
-    rawExec(path, "UPDATE buyList SET 品名 = 'Plum' WHERE 流水号 = 2");
-    rs->MovePrevious();
-    EXPECT_NE(rs->Fields("品名").Value().text(), "Plum");
-    rs->MoveFirst();
-    rs->MovePrevious();
-    EXPECT_THROW(rs->Resync(), vb::VbError);  // no current row
-}
-
 // ---- re-reading the rows a write beside the recordset changed ----
 
 TEST_F(AdoTest, ResyncReadsChangedRowsDropsGoneOnesAndAddsNewOnesKeepingTheView) {
@@ -451,4 +430,58 @@ TEST_F(AdoTest, ResyncOfAGoneCurrentRowStandsOnTheRowAfterItAndAnyOtherStatement
     conn.Execute("Insert Into buyList (订单号, 客户编号) Values ('1021', 'C1')");
     c2->Resync({7, 8});
     EXPECT_EQ(ids(c2), (Ids{2, 7}));
+}
+
+TEST_F(AdoTest, SettingTheSameFilterAgainSeesValuesWrittenSince) {
+    RecordsetPtr rs = open("Select * From buyList ");
+    rs->setFilter("客户编号 = 'C2'");
+    ASSERT_EQ(ids(rs), (Ids{2, 6}));
+    rs->MoveFirst();
+    rs->Fields("客户编号") = vb::Variant("C9");
+    rs->Update();
+    EXPECT_EQ(ids(rs), (Ids{2, 6}));  // an edited row stays until the filter is set
+    rs->setFilter("客户编号 = 'C2'");
+    EXPECT_EQ(ids(rs), (Ids{6}));
+    // Rows read again by Resync are placed by the filter at once.
+    conn.Execute("Update buyList Set 客户编号 = 'C2' Where 流水号 = 1");
+    rs->Resync({1});
+    EXPECT_EQ(ids(rs), (Ids{1, 6}));
+    rs->setFilter("客户编号 = 'C2'");
+    EXPECT_EQ(ids(rs), (Ids{1, 6}));
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+}
+
+TEST_F(AdoTest, ForgetDropsHeldRowsThatMatchWithoutWriting) {
+    RecordsetPtr orders = open("Select distinct 客户编号 From buyList");
+    orders->setSort("客户编号");
+    const long before = orders->RecordCount();
+    orders->MoveLast();
+    orders->Forget("客户编号 = 'c2'");
+    EXPECT_EQ(orders->RecordCount(), before - 1);
+    EXPECT_EQ(orders->AbsolutePosition(), 1);
+    orders->MoveFirst();
+    orders->Find("客户编号 = 'C2'");
+    EXPECT_TRUE(orders->EOF_());
+    EXPECT_EQ(db("Select Count(*) From buyList Where 客户编号 = 'C2'"), "2");  // the database keeps them
+}
+
+TEST_F(AdoTest, ResyncReadsTheCurrentRowAsAnotherStatementLeftIt) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setSort("流水号 Desc");
+    rs->MoveLast();  // 流水号 1
+    const long place = rs->AbsolutePosition();
+    rs->Fields("品名") = "pending";
+    rawExec(path, "UPDATE buyList SET 数量 = 数量 + 40, 品名 = 'Pear' WHERE 流水号 = 1");
+    rs->Resync();
+    EXPECT_FALSE(rs->editing());  // the program edit is dropped
+    EXPECT_EQ(rs->AbsolutePosition(), place);
+    EXPECT_EQ(rs->Fields("品名").Value().text(), "Pear");
+    EXPECT_EQ(rs->Fields("数量").OriginalValue().number(), std::stod(db("Select 数量 From buyList Where 流水号 = 1")));
+    // Other rows keep what was read.
+    rawExec(path, "UPDATE buyList SET 品名 = 'Plum' WHERE 流水号 = 2");
+    rs->MovePrevious();
+    EXPECT_NE(rs->Fields("品名").Value().text(), "Plum");
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_THROW(rs->Resync(), vb::VbError);  // no current row
 }

@@ -1,0 +1,255 @@
+// Order maintenance on the generator's database (10,000 customers, 200,000
+// purchase lines, 5,000 products): deleting one line ("删除") and saving one
+// changed line ("保存"), each with its product's stock and its customer's
+// totals, as the window does it (the write, then its data sets showing what
+// was written), beside the same statements written as plain SQLite in one
+// transaction on a copy of their own. The two run one after the other in
+// every iteration, so that both meet the disk (its syncs dominate) in the
+// same state: the time is the window's, plainSqlite_ms the plain statements'
+// and ratio the one over the other. Choosing the order and clicking the line
+// are not timed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/support.h"
+#include "data/globals.h"
+#include "data/shared_rs.h"
+#include "platform/forms/form.h"
+#include "platform/forms/interaction.h"
+#include "sales/order_ops.h"
+#include "sales/paybackFm1.h"
+
+namespace {
+
+using benchgen::exec;
+
+using benchgen::Stmt;
+using benchgen::AnswerOk;
+
+
+// The 流水号 of the lines of the orders with the most lines, order by order.
+std::vector<sqlite3_int64> linesOfLargeOrders(sqlite3* db, int wanted) {
+    std::vector<sqlite3_int64> lines;
+    Stmt orders(db, "SELECT 订单号 FROM buyList GROUP BY 订单号 ORDER BY Count(*) DESC, 订单号 LIMIT 200");
+    Stmt ofOrder(db, "SELECT 流水号 FROM buyList WHERE 订单号 = ? ORDER BY 流水号");
+    while (int(lines.size()) < wanted && orders.step()) {
+        ofOrder.text(1, orders.textAt(0));
+        while (ofOrder.step()) lines.push_back(sqlite3_column_int64(ofOrder.s, 0));
+        ofOrder.reset();
+    }
+    return lines;
+}
+
+// The window on a fresh copy, with the shared recordsets as start-up leaves them.
+struct Window {
+    benchgen::OpenCopy copy;
+    AnswerOk ok;
+    forms::Interaction* previous;
+    paybackFm1* w = nullptr;
+    std::string order;  // the order chosen in the order list
+
+    explicit Window(const std::string& name) : copy(name), previous(forms::setInteraction(&ok)) {
+        w = &forms::load<paybackFm1>();
+        w->resize(1500, 950);
+        w->Show();
+        QCoreApplication::processEvents();
+    }
+    ~Window() {
+        forms::discardAll();
+        resetSharedRecordsets();
+        resetGlobals();
+        forms::setInteraction(previous);
+    }
+    // The user clicks the line's order in the order list (when it is not the
+    // chosen one), then the line in the lines grid.
+    void clickLine(sqlite3_int64 serial) {
+        ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 订单号 From buyList Where 流水号 = ?",
+                                                    {vb::Variant(static_cast<long long>(serial))});
+        const std::string lineOrder = vb::trimmedText(rs->Fields(0).Value());
+        if (lineOrder != order || w->orderChosen == 0) {
+            productClientRs->MoveFirst();
+            productClientRs->Find("订单号 = " + ado::quote(lineOrder));
+            w->DataGrid2_Click();
+            order = lineOrder;
+        }
+        const int col = oneClientRs->fieldIndex("流水号");
+        for (long r = 0; r < oneClientRs->viewCount(); ++r)
+            if (oneClientRs->cell(r, col).integer() == serial) oneClientRs->setCurrentViewRow(r);
+        w->DataGrid1_Click();
+    }
+};
+
+// The statements of one deletion or save, in one transaction.
+struct PlainOrderLine {
+    sqlite3* db;
+    Stmt readLine, deleteLine, saveLine, productRow, moveStock, clientRows, anyLine, sums, totals;
+    explicit PlainOrderLine(sqlite3* d)
+        : db(d),
+          readLine(d, "SELECT 客户编号, 产品编号, 数量, 成本 FROM buyList WHERE 流水号 = ?"),
+          deleteLine(d, "DELETE FROM buyList WHERE 流水号 = ?"),
+          saveLine(d, "UPDATE buyList SET 数量 = ?, 合计 = ?, 实付 = ?, 差额利润 = ? WHERE 流水号 = ?"),
+          productRow(d, "SELECT 流水号 FROM productTable WHERE 产品编号 = ? ORDER BY 流水号 LIMIT 1"),
+          moveStock(d, "UPDATE productTable SET 数量 = IFNULL(数量, 0) + ? WHERE 流水号 = ?"),
+          clientRows(d, "SELECT 流水号 FROM clientTable WHERE 客户编号 = ?"),
+          anyLine(d, "SELECT Min(流水号) FROM buyList"),
+          sums(d, "SELECT 实付, 差额利润, 数量 FROM buyList WHERE 客户编号 = ? ORDER BY 流水号"),
+          totals(d, "UPDATE clientTable SET 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? WHERE 客户编号 = ?") {}
+
+    // newQuantity < 0: delete the line.
+    void write(sqlite3_int64 serial, double newQuantity) {
+        exec(db, "BEGIN");
+        readLine.integer(1, serial);
+        readLine.step();
+        const std::string client = readLine.textAt(0), product = readLine.textAt(1);
+        const double old = sqlite3_column_double(readLine.s, 2), cost = sqlite3_column_double(readLine.s, 3);
+        readLine.reset();
+        double back = old;
+        if (newQuantity < 0) {
+            deleteLine.integer(1, serial);
+            deleteLine.step();
+            deleteLine.reset();
+        } else {
+            const double paid = 10 * newQuantity;
+            saveLine.number(1, newQuantity);
+            saveLine.number(2, paid);
+            saveLine.number(3, paid);
+            saveLine.number(4, paid - newQuantity * cost);
+            saveLine.integer(5, serial);
+            saveLine.step();
+            saveLine.reset();
+            back = old - newQuantity;
+        }
+        productRow.text(1, product);
+        if (productRow.step()) {
+            moveStock.number(1, back);
+            moveStock.integer(2, sqlite3_column_int64(productRow.s, 0));
+            productRow.reset();
+            moveStock.step();
+            moveStock.reset();
+        } else {
+            productRow.reset();
+        }
+        clientRows.text(1, client);
+        const bool found = clientRows.step();
+        clientRows.reset();
+        anyLine.step();
+        anyLine.reset();
+        if (found) {
+            double spend = 0, profit = 0, bought = 0;
+            sums.text(1, client);
+            while (sums.step()) {
+                spend += sqlite3_column_double(sums.s, 0);
+                profit += sqlite3_column_double(sums.s, 1);
+                bought += sqlite3_column_double(sums.s, 2);
+            }
+            sums.reset();
+            totals.number(1, spend);
+            totals.number(2, profit);
+            totals.number(3, bought);
+            totals.text(4, spend == 0 ? std::string("0%") : orderRateText(spend, profit));
+            totals.text(5, client);
+            totals.step();
+            totals.reset();
+        }
+        exec(db, "COMMIT");
+    }
+};
+
+constexpr int kLines = 30;
+
+// The plain statements on a copy of their own, run right after each window
+// action so that both meet the disk in the same state.
+struct Plain {
+    std::string path;
+    sqlite3* db = nullptr;
+    std::unique_ptr<PlainOrderLine> line;
+    std::vector<sqlite3_int64> lines;
+    explicit Plain(const std::string& name, int wanted) : path(benchgen::freshCopy(name)) {
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
+        lines = linesOfLargeOrders(db, wanted);
+        line = std::make_unique<PlainOrderLine>(db);
+    }
+    ~Plain() {
+        line.reset();
+        sqlite3_close(db);
+        std::filesystem::remove(path);
+    }
+    double timed(sqlite3_int64 serial, double quantity) {
+        const auto t0 = std::chrono::steady_clock::now();
+        line->write(serial, quantity);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+template <class F>
+double timed(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void report(benchmark::State& state, double window, double plain) {
+    state.counters["plainSqlite_ms"] = benchmark::Counter(1000 * plain / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(plain > 0 ? window / plain : 0);
+}
+
+void BM_deleteLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
+    Window win("tolvix_bench_order_delete.mdb");
+    Plain plain("tolvix_bench_order_delete_sqlite.mdb", kLines);
+    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), kLines);
+    std::size_t next = 0;
+    double window = 0, sqlite = 0;
+    for (auto _ : state) {
+        if (next == lines.size() || next == plain.lines.size()) {
+            state.SkipWithError("no line left to delete");
+            break;
+        }
+        win.clickLine(lines[next]);
+        const double t = timed([&] { win.w->Command4_Click(); });
+        state.SetIterationTime(t);
+        window += t;
+        sqlite += plain.timed(plain.lines[next], -1);
+        ++next;
+    }
+    report(state, window, sqlite);
+    if (next > 0 && !ado::Recordset::open(dbConnection, "Select 流水号 From buyList Where 流水号 = ?",
+                                          {vb::Variant(static_cast<long long>(lines[next - 1]))})
+                         ->EOF_())
+        state.SkipWithError("the line was not deleted");
+}
+BENCHMARK(BM_deleteLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
+
+void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
+    Window win("tolvix_bench_order_save.mdb");
+    Plain plain("tolvix_bench_order_save_sqlite.mdb", 1);
+    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), 1);
+    int k = 0;
+    double window = 0, sqlite = 0;
+    for (auto _ : state) {
+        const double quantity = ++k % 2 ? 2 : 1;
+        win.clickLine(lines.front());
+        win.w->Text4[10].setText(vb::numText(quantity));
+        const double t = timed([&] { win.w->Command3_Click(); });
+        state.SetIterationTime(t);
+        window += t;
+        sqlite += plain.timed(plain.lines.front(), quantity);
+    }
+    report(state, window, sqlite);
+    ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From buyList Where 流水号 = ?",
+                                                {vb::Variant(static_cast<long long>(lines.front()))});
+    if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");
+}
+BENCHMARK(BM_saveLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchgen::runWithWindows(argc, argv); }
