@@ -151,16 +151,6 @@ void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& from
     to.setText(stockutil::fieldText(rs, "日期"));
 }
 
-void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox, const std::string& emptyText) {
-    if (rs.RecordCount() == 0) {
-        positionBox.setText(emptyText);
-        return;
-    }
-    if (rs.EOF_()) rs.MoveLast();
-    else if (rs.BOF()) rs.MoveFirst();
-    positionBox.setText(stockutil::position(rs));
-}
-
 void showFailure(const std::exception& e) {
     forms::MsgBox(stockutil::describe(e), forms::vbOKOnly | forms::vbExclamation, "信息提示");
 }
