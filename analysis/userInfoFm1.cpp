@@ -32,11 +32,7 @@ userInfoFm1::userInfoFm1() : Form("userInfoFm1", forms::FormKind::Child) {
 }
 
 ado::RecordsetPtr* userInfoFm1::shown() {
-    switch (scopeNumber()) {
-    case 1: return &clientRs;
-    case 7: return &clientPeriodRs;
-    default: return nullptr;
-    }
+    return views::customerListOf(scopeNumber());
 }
 
 void userInfoFm1::Form_Load() {

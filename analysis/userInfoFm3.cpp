@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/turnover_common.h"
+#include "analysis/view_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/mdi_frame.h"
@@ -52,11 +53,7 @@ userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
 }
 
 ado::RecordsetPtr* userInfoFm3::shown() {
-    switch (code()) {
-    case 1: return &clientRs;
-    case 7: return &clientPeriodRs;
-    default: return nullptr;
-    }
+    return views::customerListOf(code());
 }
 
 void userInfoFm3::showPosition(ado::Recordset& rs) { Text1.setText(forms::positionText(rs)); }

@@ -155,4 +155,12 @@ void showFailure(const std::exception& e) {
     forms::MsgBox(stockutil::describe(e), forms::vbOKOnly | forms::vbExclamation, "信息提示");
 }
 
+ado::RecordsetPtr* customerListOf(int code) noexcept {
+    switch (code) {
+    case 1: return &clientRs;
+    case 7: return &clientPeriodRs;
+    default: return nullptr;
+    }
+}
+
 }  // namespace views

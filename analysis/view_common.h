@@ -107,4 +107,8 @@ using forms::showRowPosition;
 // Shows the description of a failed rebuild under "信息提示".
 void showFailure(const std::exception& e);
 
+// The customer list a customer window shows for its scope code: clientRs
+// for 1, clientPeriodRs for 7, none for another code.
+ado::RecordsetPtr* customerListOf(int code) noexcept;
+
 }  // namespace views
