@@ -64,15 +64,7 @@ void userInfoFm3::Form_Load() {
     setCode(1);
     savedClientScope = vb::Variant(std::int16_t(1));
     gridTouched = vb::vbFalse;
-    if (buyRs->RecordCount() == 0) {
-        rangeStart = vb::Variant("");
-        rangeEnd = "";
-    } else {
-        buyRs->MoveFirst();
-        rangeStart = vb::Variant(fieldText(*buyRs, "日期"));
-        buyRs->MoveLast();
-        rangeEnd = fieldText(*buyRs, "日期");
-    }
+    views::rememberLineDates();
     Text2.setText(vb::textOf(rangeStart));
     Text3.setText(rangeEnd);
     Fm_Activate_userInfoFm3();

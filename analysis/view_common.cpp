@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 
+#include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
@@ -160,6 +161,18 @@ ado::RecordsetPtr* customerListOf(int code) noexcept {
     case 1: return &clientRs;
     case 7: return &clientPeriodRs;
     default: return nullptr;
+    }
+}
+
+void rememberLineDates() {
+    if (buyRs->RecordCount() == 0) {
+        rangeStart = vb::Variant("");
+        rangeEnd = "";
+    } else {
+        buyRs->MoveFirst();
+        rangeStart = vb::Variant(stockutil::fieldText(*buyRs, "日期"));
+        buyRs->MoveLast();
+        rangeEnd = stockutil::fieldText(*buyRs, "日期");
     }
 }
 

@@ -107,6 +107,10 @@ using forms::showRowPosition;
 // Shows the description of a failed rebuild under "信息提示".
 void showFailure(const std::exception& e);
 
+// rangeStart and rangeEnd from the first and last of buyRs's lines as it
+// stands ("" for both without lines); buyRs is left on its last line.
+void rememberLineDates();
+
 // The customer list a customer window shows for its scope code: clientRs
 // for 1, clientPeriodRs for 7, none for another code.
 ado::RecordsetPtr* customerListOf(int code) noexcept;
