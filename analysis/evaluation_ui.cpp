@@ -6,17 +6,6 @@
 
 namespace evaluation {
 
-void navigate(ado::RecordsetPtr* rs, int index, forms::TextBox& positionBox) {
-    if (!rs || !analysis::isOpen(*rs)) return;
-    ado::Recordset& r = **rs;
-    if (r.RecordCount() == 0) {
-        positionBox.setText("0/0");
-        return;
-    }
-    forms::moveRecord(r, index);
-    positionBox.setText(forms::positionText(r));
-}
-
 bool plainShow(const ado::RecordsetPtr& rs, const char* formName) {
     try {
         if (!analysis::hasRows(rs)) return false;

@@ -32,11 +32,7 @@ userInfoFm1::userInfoFm1() : Form("userInfoFm1", forms::FormKind::Child) {
 }
 
 ado::RecordsetPtr* userInfoFm1::shown() {
-    switch (scopeNumber()) {
-    case 1: return &clientRs;
-    case 7: return &clientPeriodRs;
-    default: return nullptr;
-    }
+    return views::customerListOf(scopeNumber());
 }
 
 void userInfoFm1::Form_Load() {
@@ -44,15 +40,7 @@ void userInfoFm1::Form_Load() {
     buyRs->setFilter("");
     scopeCode = vb::Variant(std::int16_t(1));
     savedClientScope = vb::Variant(std::int16_t(1));
-    if (buyRs->RecordCount() == 0) {
-        rangeStart = vb::Variant("");
-        rangeEnd = "";
-    } else {
-        buyRs->MoveFirst();
-        rangeStart = vb::Variant(fieldText(*buyRs, "日期"));
-        buyRs->MoveLast();
-        rangeEnd = fieldText(*buyRs, "日期");
-    }
+    views::rememberLineDates();
     Fm_Activate_userInfoFm1();
     Text2.setText(vb::textOf(rangeStart));
     Text3.setText(rangeEnd);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/turnover_common.h"
+#include "analysis/view_common.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/mdi_frame.h"
@@ -52,11 +53,7 @@ userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
 }
 
 ado::RecordsetPtr* userInfoFm3::shown() {
-    switch (code()) {
-    case 1: return &clientRs;
-    case 7: return &clientPeriodRs;
-    default: return nullptr;
-    }
+    return views::customerListOf(code());
 }
 
 void userInfoFm3::showPosition(ado::Recordset& rs) { Text1.setText(forms::positionText(rs)); }
@@ -67,15 +64,7 @@ void userInfoFm3::Form_Load() {
     setCode(1);
     savedClientScope = vb::Variant(std::int16_t(1));
     gridTouched = vb::vbFalse;
-    if (buyRs->RecordCount() == 0) {
-        rangeStart = vb::Variant("");
-        rangeEnd = "";
-    } else {
-        buyRs->MoveFirst();
-        rangeStart = vb::Variant(fieldText(*buyRs, "日期"));
-        buyRs->MoveLast();
-        rangeEnd = fieldText(*buyRs, "日期");
-    }
+    views::rememberLineDates();
     Text2.setText(vb::textOf(rangeStart));
     Text3.setText(rangeEnd);
     Fm_Activate_userInfoFm3();

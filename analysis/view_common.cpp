@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 
+#include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
@@ -151,18 +152,28 @@ void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& from
     to.setText(stockutil::fieldText(rs, "日期"));
 }
 
-void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox, const std::string& emptyText) {
-    if (rs.RecordCount() == 0) {
-        positionBox.setText(emptyText);
-        return;
-    }
-    if (rs.EOF_()) rs.MoveLast();
-    else if (rs.BOF()) rs.MoveFirst();
-    positionBox.setText(stockutil::position(rs));
-}
-
 void showFailure(const std::exception& e) {
     forms::MsgBox(stockutil::describe(e), forms::vbOKOnly | forms::vbExclamation, "信息提示");
+}
+
+ado::RecordsetPtr* customerListOf(int code) noexcept {
+    switch (code) {
+    case 1: return &clientRs;
+    case 7: return &clientPeriodRs;
+    default: return nullptr;
+    }
+}
+
+void rememberLineDates() {
+    if (buyRs->RecordCount() == 0) {
+        rangeStart = vb::Variant("");
+        rangeEnd = "";
+    } else {
+        buyRs->MoveFirst();
+        rangeStart = vb::Variant(stockutil::fieldText(*buyRs, "日期"));
+        buyRs->MoveLast();
+        rangeEnd = stockutil::fieldText(*buyRs, "日期");
+    }
 }
 
 }  // namespace views

@@ -10,6 +10,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/record_navigator.h"
 #include "stock/stock_common.h"
 
 namespace forms {
@@ -101,9 +102,17 @@ void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& from
 // What a view's grid does when its current row changes: the recordset kept
 // on a row (the last when it stands past the end, the first before the
 // start) and its position written; emptyText when it has no rows.
-void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox, const std::string& emptyText = "0/0");
+using forms::showRowPosition;
 
 // Shows the description of a failed rebuild under "信息提示".
 void showFailure(const std::exception& e);
+
+// rangeStart and rangeEnd from the first and last of buyRs's lines as it
+// stands ("" for both without lines); buyRs is left on its last line.
+void rememberLineDates();
+
+// The customer list a customer window shows for its scope code: clientRs
+// for 1, clientPeriodRs for 7, none for another code.
+ado::RecordsetPtr* customerListOf(int code) noexcept;
 
 }  // namespace views

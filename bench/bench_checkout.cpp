@@ -151,4 +151,4 @@ BENCHMARK(BM_checkout_plainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return benchgen::runWithWindows(argc, argv); }
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

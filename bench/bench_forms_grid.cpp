@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/forms.h"
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
+using benchgen::settle;
 
 class MainFrame : public forms::MdiFrame {
 public:
@@ -49,7 +49,7 @@ struct Db {
     ado::Connection conn;
     ado::RecordsetPtr buyRs;
     Db() {
-        conn.Open(benchgen::cachedDatabase(kSize));
+        conn.Open(benchgen::cachedDatabase(benchgen::kShopSize));
         buyRs = ado::Recordset::open(conn, "Select * From buyList ");
     }
 };
@@ -68,10 +68,6 @@ MainFrame& frame() {
     return *f;
 }
 
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Load, bind, show maximised and paint the child window; then unload it.
 void BM_openChildWithGrid(benchmark::State& state) {
@@ -132,13 +128,4 @@ BENCHMARK(BM_openChildWithGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_gridFollowsMoveLastAndFirst)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_gridFollowsFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::discardAll();
-    return 0;
-}
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

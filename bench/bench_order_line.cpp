@@ -252,4 +252,4 @@ BENCHMARK(BM_saveLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-int main(int argc, char** argv) { return benchgen::runWithWindows(argc, argv); }
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

@@ -111,21 +111,7 @@ void BM_periodTotals(benchmark::State& state) {
 }
 
 // The same four totals of the period customers in one statement.
-constexpr const char* kPeriodGroupBy = R"(
-UPDATE clientTable2 SET 消费合计 = t.s, 差额利润 = t.p, 购买数 = t.q,
-  差额利润率 = CASE WHEN t.s = 0 THEN '0' WHEN t.r = 0 THEN '0%'
-    ELSE substr(CAST(t.r AS TEXT), 1, CASE WHEN t.r < 10 THEN 4 WHEN t.r < 100 THEN 5 ELSE 6 END) || '%' END
-FROM (SELECT c.rowid AS id,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.s END AS s,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.p END AS p,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.q END AS q,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE 100.0 * (g.p / g.s) END AS r
-      FROM clientTable2 c
-      LEFT JOIN (SELECT 客户编号 COLLATE NOCASE AS k, total(实付) AS s, total(差额利润) AS p, total(数量) AS q
-                 FROM buyList2 GROUP BY 1) g
-        ON g.k = trim(c.客户编号) COLLATE NOCASE) AS t
-WHERE clientTable2.rowid = t.id
-)";
+const std::string kPeriodGroupBy = benchgen::groupByTotalsStatement("clientTable2", "buyList2");
 
 void BM_periodTotals_sqlite(benchmark::State& state) {
     OpenCopy copy("tolvix_bench_period_totals_sql.mdb");

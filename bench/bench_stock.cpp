@@ -19,7 +19,7 @@
 
 #include "app/MDIForm1.h"
 #include "app/app.h"
-#include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/form.h"
@@ -31,90 +31,16 @@
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
-namespace fs = std::filesystem;
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// The program started once on a copy of the generated database, in a
-// program folder of its own.
-struct Program {
-    fs::path dir;
-    app::MDIForm1* main = nullptr;
-    Program() {
-        dir = fs::temp_directory_path() / "tolvix_bench_stock";
-        fs::create_directories(dir);
-        fs::copy_file(benchgen::cachedDatabase(kSize), dir / "TrovinClientBank.mdb",
-                      fs::copy_options::overwrite_existing);
-        appPath = dir.string();
-        app::registerAppForms();
-        registerStockForms();
-        main = app::startProgram();
-        if (!main) throw std::runtime_error("the program did not start");
-        settle();
-    }
-    std::string database() const { return (dir / "TrovinClientBank.mdb").string(); }
-    void choose(const char* item) {
-        main->menuItem(item)->trigger();
-        settle();
-    }
-};
+namespace fs = std::filesystem;using benchgen::Plain;
+using benchgen::Program;
+using benchgen::settle;
 
 Program& program() {
-    static Program p;
+    static Program p("tolvix_bench_stock", {registerStockForms});
     return p;
 }
 
-// ---- plain SQLite: the rows read into memory, as a window holds them ----
-
-using Cell = std::variant<std::monostate, std::int64_t, double, std::string>;
-
-struct Plain {
-    sqlite3* db = nullptr;
-    explicit Plain(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database");
-    }
-    ~Plain() { sqlite3_close(db); }
-    void exec(const char* sql) const {
-        char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string text = message ? message : "?";
-            sqlite3_free(message);
-            throw std::runtime_error(text);
-        }
-    }
-    std::vector<std::vector<Cell>> rows(const char* sql) const {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-        std::vector<std::vector<Cell>> out;
-        const int n = sqlite3_column_count(s);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::vector<Cell> row(static_cast<size_t>(n));
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER: row[size_t(c)] = std::int64_t(sqlite3_column_int64(s, c)); break;
-                case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(s, c); break;
-                case SQLITE_NULL: break;
-                default: row[size_t(c)] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); break;
-                }
-            }
-            out.push_back(std::move(row));
-        }
-        sqlite3_finalize(s);
-        return out;
-    }
-};
-
-double number(const Cell& c) {
-    if (auto* d = std::get_if<double>(&c)) return *d;
-    if (auto* i = std::get_if<std::int64_t>(&c)) return double(*i);
-    return 0;
-}
+using benchgen::number;
 
 // ---- the register ----
 
@@ -223,7 +149,7 @@ BENCHMARK(BM_NewStockCountSheet)->Unit(benchmark::kMillisecond);
 
 void BM_NewStockCountSheet_PlainSqlite(benchmark::State& state) {
     const fs::path copy = fs::temp_directory_path() / "tolvix_bench_stock_plain.mdb";
-    fs::copy_file(benchgen::cachedDatabase(kSize), copy, fs::copy_options::overwrite_existing);
+    fs::copy_file(benchgen::cachedDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
     {
         Plain plain(copy.string());
         for (auto _ : state) {
@@ -243,13 +169,4 @@ BENCHMARK(BM_NewStockCountSheet_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::discardAll();
-    return 0;
-}
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

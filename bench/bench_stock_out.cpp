@@ -27,11 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using benchgen::Program;
+using benchgen::settle;
 
 // Every question answered OK, nothing else asked.
 struct AnswerOk : forms::Interaction {
@@ -43,30 +40,11 @@ struct AnswerOk : forms::Interaction {
     bool printerSetup(int) override { return false; }
 };
 
-// The program started once on a copy of the shop's database, in a program
-// folder of its own (the copy is written by the stock-outs).
-struct Program {
-    fs::path dir;
-    app::MDIForm1* main = nullptr;
-    AnswerOk answers;
-    Program() {
-        dir = fs::temp_directory_path() / "tolvix_bench_stock_out";
-        fs::create_directories(dir);
-        fs::copy_file(benchgen::cachedDatabase(benchgen::kShopSize), dir / "TrovinClientBank.mdb",
-                      fs::copy_options::overwrite_existing);
-        appPath = dir.string();
-        forms::setInteraction(&answers);
-        app::registerAppForms();
-        registerStockForms();
-        main = app::startProgram();
-        if (!main) throw std::runtime_error("the program did not start");
-        settle();
-    }
-    std::string database() const { return (dir / "TrovinClientBank.mdb").string(); }
-};
-
+// The program started once on its own copy of the shop's database (the copy
+// is written by the stock-outs).
 Program& program() {
-    static Program p;
+    static AnswerOk answers;
+    static Program p("tolvix_bench_stock_out", {registerStockForms}, &answers);
     return p;
 }
 
@@ -176,14 +154,4 @@ BENCHMARK(BM_ConfirmStockOut_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::discardAll();
-    forms::setInteraction(nullptr);
-    return 0;
-}
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

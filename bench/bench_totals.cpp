@@ -25,24 +25,8 @@ void spoilTotals(sqlite3* db) {
     exec(db, "UPDATE clientTable SET 消费合计 = -1, 差额利润 = -1, 购买数 = -1, 差额利润率 = 'x'");
 }
 
-// The same four totals in one statement: lines grouped by customer number
-// without regard to case, every customer written, the rate cut as the routine
-// cuts it.
-constexpr const char* kGroupByStatement = R"(
-UPDATE clientTable SET 消费合计 = t.s, 差额利润 = t.p, 购买数 = t.q,
-  差额利润率 = CASE WHEN t.s = 0 THEN '0' WHEN t.r = 0 THEN '0%'
-    ELSE substr(CAST(t.r AS TEXT), 1, CASE WHEN t.r < 10 THEN 4 WHEN t.r < 100 THEN 5 ELSE 6 END) || '%' END
-FROM (SELECT c.rowid AS id,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.s END AS s,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.p END AS p,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.q END AS q,
-             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE 100.0 * (g.p / g.s) END AS r
-      FROM clientTable c
-      LEFT JOIN (SELECT 客户编号 COLLATE NOCASE AS k, total(实付) AS s, total(差额利润) AS p, total(数量) AS q
-                 FROM buyList GROUP BY 1) g
-        ON g.k = trim(c.客户编号) COLLATE NOCASE) AS t
-WHERE clientTable.rowid = t.id
-)";
+// The same four totals in one statement over the whole shop.
+const std::string kGroupByStatement = benchgen::groupByTotalsStatement("clientTable", "buyList");
 
 void BM_clientSum_Count(benchmark::State& state) {
     OpenCopy copy("tolvix_bench_totals_rs.mdb");

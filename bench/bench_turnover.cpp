@@ -136,14 +136,4 @@ BENCHMARK(BM_statistic_monthA)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_buyFrequencyPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_buyFrequency)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    registerTurnoverForms();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::discardAll();
-    return 0;
-}
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv, registerTurnoverForms); }

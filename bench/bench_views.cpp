@@ -21,7 +21,7 @@
 #include "analysis/view_common.h"
 #include "app/MDIForm1.h"
 #include "app/app.h"
-#include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/controls.h"
@@ -31,81 +31,15 @@
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
 namespace fs = std::filesystem;
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// The program started once on a copy of the generated database.
-struct Program {
-    fs::path dir;
-    app::MDIForm1* main = nullptr;
-    Program() {
-        dir = fs::temp_directory_path() / "tolvix_bench_views";
-        fs::create_directories(dir);
-        fs::copy_file(benchgen::cachedDatabase(kSize), dir / "TrovinClientBank.mdb",
-                      fs::copy_options::overwrite_existing);
-        appPath = dir.string();
-        app::registerAppForms();
-        registerStockForms();
-        registerToolsForms();
-        registerViewForms();
-        main = app::startProgram();
-        if (!main) throw std::runtime_error("the program did not start");
-        settle();
-    }
-    std::string database() const { return (dir / "TrovinClientBank.mdb").string(); }
-    void choose(const char* item) {
-        main->menuItem(item)->trigger();
-        settle();
-    }
-};
+using benchgen::Plain;
+using benchgen::Program;
+using benchgen::settle;
 
 Program& program() {
-    static Program p;
+    static Program p("tolvix_bench_views", {registerStockForms, registerToolsForms, registerViewForms});
     return p;
 }
-
-// Plain SQLite on the same file: statements run and every row read.
-struct Plain {
-    sqlite3* db = nullptr;
-    explicit Plain(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database");
-    }
-    ~Plain() { sqlite3_close(db); }
-    Plain(const Plain&) = delete;
-    Plain& operator=(const Plain&) = delete;
-    void exec(const std::string& sql) const {
-        char* message = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string text = message ? message : "?";
-            sqlite3_free(message);
-            throw std::runtime_error(text);
-        }
-    }
-    // Steps through the rows, reading each column as text (as a view shows
-    // them); returns the rows and the sum of column sumColumn when given.
-    long read(const std::string& sql, int sumColumn = -1, double* sum = nullptr, const std::string& param = {}) const {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        if (!param.empty()) sqlite3_bind_text(s, 1, param.c_str(), -1, SQLITE_TRANSIENT);
-        long rows = 0;
-        const int n = sqlite3_column_count(s);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-            if (sum && sumColumn >= 0) *sum += sqlite3_column_double(s, sumColumn);
-            ++rows;
-        }
-        sqlite3_finalize(s);
-        return rows;
-    }
-};
 
 // The customer with the most purchase lines.
 std::string busiestCustomer() {
@@ -178,7 +112,7 @@ BENCHMARK(BM_OneCustomerStatistics)->Unit(benchmark::kMillisecond);
 void BM_OneCustomerStatistics_PlainSqlite(benchmark::State& state) {
     const std::string customer = busiestCustomer();
     const fs::path copy = fs::temp_directory_path() / "tolvix_bench_views_plain.mdb";
-    fs::copy_file(benchgen::cachedDatabase(kSize), copy, fs::copy_options::overwrite_existing);
+    fs::copy_file(benchgen::cachedDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
     {
         Plain plain(copy.string());
         for (auto _ : state) {
@@ -237,13 +171,4 @@ BENCHMARK(BM_OneCustomerStatistics_MenuPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    forms::discardAll();
-    return 0;
-}
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

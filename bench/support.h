@@ -1,18 +1,30 @@
 #pragma once
 // What the benchmarks share: the busy shop's database, a private copy of it for
-// a benchmark that writes, raw SQL on a copy, and the shared recordsets opened
-// as start-up leaves them.
+// a benchmark that writes, raw SQL on a copy, the shared recordsets opened
+// as start-up leaves them, the whole program started on a copy, and the rows
+// read into memory as a window holds them.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "app/MDIForm1.h"
+#include "app/app.h"
 #include "bench/generator/generator.h"
+#include "data/globals.h"
 #include "data/shared_rs.h"
+#include "platform/forms/form.h"
 #include "platform/forms/interaction.h"
 
 namespace benchgen {
@@ -77,17 +89,6 @@ public:
     bool printerSetup(int) override { return false; }
 };
 
-// The main of a benchmark program that drives windows (offscreen unless told).
-inline int runWithWindows(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 // Runs a query in plain SQLite and reads every column of every row once, as
 // opening a recordset on it does; returns the rows.
 inline long readQuery(sqlite3* db, const std::string& sql) {
@@ -129,5 +130,139 @@ struct OpenCopy {
     OpenCopy& operator=(const OpenCopy&) = delete;
     std::string path;
 };
+
+// Lets the windows finish what they posted: pending events, deferred
+// deletes, and what those deletes posted in turn.
+inline void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The program started once on a copy of the shop's database, in a program
+// folder of its own (a benchmark that writes writes only its copy). The
+// subsystems' forms are registered after the main window's, in the order
+// given; answers, when given, answers every question the windows ask.
+struct Program {
+    std::filesystem::path dir;
+    app::MDIForm1* main = nullptr;
+    Program(const std::string& folder, std::initializer_list<void (*)()> registrations,
+            forms::Interaction* answers = nullptr) {
+        dir = std::filesystem::temp_directory_path() / folder;
+        std::filesystem::create_directories(dir);
+        std::filesystem::copy_file(cachedDatabase(kShopSize), dir / "TrovinClientBank.mdb",
+                                   std::filesystem::copy_options::overwrite_existing);
+        appPath = dir.string();
+        if (answers) forms::setInteraction(answers);
+        app::registerAppForms();
+        for (auto registration : registrations) registration();
+        main = app::startProgram();
+        if (!main) throw std::runtime_error("the program did not start");
+        settle();
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    std::string database() const { return (dir / "TrovinClientBank.mdb").string(); }
+    void choose(const char* item) {
+        main->menuItem(item)->trigger();
+        settle();
+    }
+};
+
+// ---- plain SQLite on the same file ----
+
+using Cell = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+inline double number(const Cell& c) {
+    if (auto* d = std::get_if<double>(&c)) return *d;
+    if (auto* i = std::get_if<std::int64_t>(&c)) return double(*i);
+    return 0;
+}
+
+struct Plain {
+    sqlite3* db = nullptr;
+    explicit Plain(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the database");
+    }
+    ~Plain() { sqlite3_close(db); }
+    Plain(const Plain&) = delete;
+    Plain& operator=(const Plain&) = delete;
+    void exec(const std::string& sql) const { benchgen::exec(db, sql); }
+    // The rows read into memory, as a window holds them.
+    std::vector<std::vector<Cell>> rows(const std::string& sql) const {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+        std::vector<std::vector<Cell>> out;
+        const int n = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::vector<Cell> row(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER: row[size_t(c)] = std::int64_t(sqlite3_column_int64(s, c)); break;
+                case SQLITE_FLOAT: row[size_t(c)] = sqlite3_column_double(s, c); break;
+                case SQLITE_NULL: break;
+                default: row[size_t(c)] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); break;
+                }
+            }
+            out.push_back(std::move(row));
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+    // Steps through the rows, reading each column as text (as a view shows
+    // them); returns the rows and the sum of column sumColumn when given.
+    long read(const std::string& sql, int sumColumn = -1, double* sum = nullptr, const std::string& param = {}) const {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        if (!param.empty()) sqlite3_bind_text(s, 1, param.c_str(), -1, SQLITE_TRANSIENT);
+        long rows = 0;
+        const int n = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            if (sum && sumColumn >= 0) *sum += sqlite3_column_double(s, sumColumn);
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        return rows;
+    }
+};
+
+// The customer totals of clients over lines in one statement: lines grouped
+// by customer number without regard to case, every customer written, the
+// rate cut as clientSum_Count cuts it.
+inline std::string groupByTotalsStatement(const std::string& clients, const std::string& lines) {
+    return "UPDATE " + clients + R"( SET 消费合计 = t.s, 差额利润 = t.p, 购买数 = t.q,
+  差额利润率 = CASE WHEN t.s = 0 THEN '0' WHEN t.r = 0 THEN '0%'
+    ELSE substr(CAST(t.r AS TEXT), 1, CASE WHEN t.r < 10 THEN 4 WHEN t.r < 100 THEN 5 ELSE 6 END) || '%' END
+FROM (SELECT c.rowid AS id,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.s END AS s,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.p END AS p,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE g.q END AS q,
+             CASE WHEN coalesce(g.s, 0) = 0 THEN 0 ELSE 100.0 * (g.p / g.s) END AS r
+      FROM )" + clients + R"( c
+      LEFT JOIN (SELECT 客户编号 COLLATE NOCASE AS k, total(实付) AS s, total(差额利润) AS p, total(数量) AS q
+                 FROM )" + lines + R"( GROUP BY 1) g
+        ON g.k = trim(c.客户编号) COLLATE NOCASE) AS t
+WHERE )" + clients + R"(.rowid = t.id
+)";
+}
+
+// The main of a benchmark that drives windows: on Qt's offscreen platform
+// unless told otherwise; beforeRun (when given) runs once the application
+// exists; every window is discarded before the application goes.
+inline int runWindowBenchmarks(int argc, char** argv, void (*beforeRun)() = nullptr) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    if (beforeRun) beforeRun();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    forms::discardAll();
+    forms::setInteraction(nullptr);
+    return 0;
+}
 
 }  // namespace benchgen

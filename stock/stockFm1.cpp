@@ -122,15 +122,8 @@ void stockFm1::DataGrid_rs_move() {
     ado::RecordsetPtr* p = shown();
     if (!p) return;
     ado::Recordset& rs = **p;
-    if (rs.RecordCount() == 0) {
-        currentProductNo = "";
-        Text1.setText("0/0");
-        return;
-    }
-    if (rs.EOF_()) rs.MoveLast();
-    else if (rs.BOF()) rs.MoveFirst();
-    currentProductNo = fieldText(rs, "产品编号");
-    Text1.setText(position(rs));
+    forms::showRowPosition(rs, Text1);
+    currentProductNo = rs.RecordCount() == 0 ? std::string() : fieldText(rs, "产品编号");
 }
 
 void stockFm1::DataGrid1_Click() {

@@ -40,11 +40,7 @@ std::string fieldText(ado::Recordset& rs, const std::string& field) {
     return vb::trimmedText(rs.Fields(field).Value());
 }
 
-std::string position(const ado::Recordset& rs) {
-    const long n = rs.RecordCount();
-    if (n <= 0) return "0/0";
-    return std::to_string(rs.AbsolutePosition()) + "/" + std::to_string(n);
-}
+std::string position(const ado::Recordset& rs) { return forms::positionText(rs); }
 
 void showPosition(forms::TextBox& box, const ado::RecordsetPtr& rs) {
     if (!isOpen(rs)) {
@@ -99,16 +95,6 @@ ado::RecordsetPtr* productListOfScope() noexcept {
     }
 }
 
-void navigate(ado::RecordsetPtr* p, int index, forms::TextBox& positionBox) {
-    if (!p || !isOpen(*p)) return;
-    ado::Recordset& rs = **p;
-    if (rs.RecordCount() == 0) {
-        positionBox.setText("0/0");
-        return;
-    }
-    forms::moveRecord(rs, index);
-    positionBox.setText(position(rs));
-}
 
 ListLayout listLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid) {
     auto* outer = new QVBoxLayout(&window);
@@ -137,16 +123,6 @@ void showFirstAndLastDate(ado::Recordset& rs, forms::TextBox& first, forms::Text
     first.setText(fieldText(rs, "日期"));
     rs.MoveLast();
     last.setText(fieldText(rs, "日期"));
-}
-
-void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox) {
-    if (rs.RecordCount() == 0) {
-        positionBox.setText("0/0");
-        return;
-    }
-    if (rs.EOF_()) rs.MoveLast();
-    else if (rs.BOF()) rs.MoveFirst();
-    positionBox.setText(position(rs));
 }
 
 QGroupBox* productListFrame(forms::DataGrid& grid, forms::TextBox& positionBox,

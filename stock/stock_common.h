@@ -13,6 +13,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/record_navigator.h"
 
 class QGroupBox;
 class QHBoxLayout;
@@ -81,7 +82,7 @@ ado::RecordsetPtr* productListOfScope() noexcept;
 // A click on the record navigator: moves the list (first, previous, next,
 // last by index) and writes the position box; "0/0" for an empty list,
 // nothing for a missing or closed one.
-void navigate(ado::RecordsetPtr* rs, int index, forms::TextBox& positionBox);
+using forms::navigate;
 
 // The layout of a list window: the strip across the top with the window's
 // side margins, under it the grid filling the rest. The caller adds the
@@ -100,7 +101,7 @@ void showFirstAndLastDate(ado::Recordset& rs, forms::TextBox& first, forms::Text
 // After the grid moved: a current row before the first or after the last is
 // brought back onto the rows and the position box shows it; "0/0" for an
 // empty view.
-void showRowPosition(ado::Recordset& rs, forms::TextBox& positionBox);
+using forms::showRowPosition;
 
 // The product list of the product windows: the grid over the position box,
 // the record buttons and "全库显示". Returns the frame; the caller puts what

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "platform/vb/error.h"
+
 namespace forms {
 
 RecordNavigator::RecordNavigator(TextBox& positionBox, ControlArray<CommandButton>& buttons, bool boxFirst) {
@@ -39,6 +41,29 @@ std::string positionText(const ado::Recordset& rs) {
     const long n = rs.RecordCount();
     if (n <= 0) return "0/0";
     return std::to_string(rs.AbsolutePosition()) + "/" + std::to_string(n);
+}
+
+void navigate(ado::RecordsetPtr* rs, int index, TextBox& positionBox) {
+    bool open = false;
+    vb::resumeNext([&] { open = rs && *rs && (*rs)->State() == ado::adStateOpen; });
+    if (!open) return;
+    ado::Recordset& r = **rs;
+    if (r.RecordCount() == 0) {
+        positionBox.setText("0/0");
+        return;
+    }
+    moveRecord(r, index);
+    positionBox.setText(positionText(r));
+}
+
+void showRowPosition(ado::Recordset& rs, TextBox& positionBox, const std::string& emptyText) {
+    if (rs.RecordCount() == 0) {
+        positionBox.setText(emptyText);
+        return;
+    }
+    if (rs.EOF_()) rs.MoveLast();
+    else if (rs.BOF()) rs.MoveFirst();
+    positionBox.setText(positionText(rs));
 }
 
 }  // namespace forms

@@ -26,4 +26,13 @@ void moveRecord(ado::Recordset& rs, int index);
 // text ("0", " / ") write it themselves.
 std::string positionText(const ado::Recordset& rs);
 
+// A navigation button's whole handler on a list window's data set: nothing
+// for a missing or closed one, "0/0" in the box for an empty one, else the
+// move and "position/count".
+void navigate(ado::RecordsetPtr* rs, int index, TextBox& positionBox);
+
+// The box after the grid moved the current row: emptyText for an empty data
+// set, else the row brought back from either end and "position/count".
+void showRowPosition(ado::Recordset& rs, TextBox& positionBox, const std::string& emptyText = "0/0");
+
 }  // namespace forms

@@ -27,26 +27,11 @@ namespace evaltest {
 using testsupport::RecordingAnswers;
 inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 
-// A report form of another subsystem: records that it was shown.
-inline std::vector<std::string>& shownWindows() {
-    static std::vector<std::string> v;
-    return v;
-}
-class Probe : public forms::Form {
-public:
-    Probe(std::string name, forms::FormKind kind) : Form(std::move(name), kind) { setCaption(this->name()); }
-
-protected:
-    void Form_Load() override { shownWindows().push_back(name()); }
-};
-inline void registerProbe(const std::string& name, forms::FormKind kind = forms::FormKind::TopLevel) {
-    forms::registerForm(name, [name, kind] { return new Probe(name, kind); });
-}
-inline bool wasShown(const std::string& name) {
-    for (const auto& n : shownWindows())
-        if (n == name) return true;
-    return false;
-}
+// A report form of another subsystem stands in as a probe that records its showing.
+using testsupport::Probe;
+using testsupport::registerProbe;
+using testsupport::shownWindows;
+using testsupport::wasShown;
 
 struct Customer {
     std::string number;
@@ -96,16 +81,6 @@ protected:
         auto* w = forms::find<statisticFm1>();
         if (!w) throw std::runtime_error("the evaluation window is not open");
         return *w;
-    }
-    void choose(const std::string& item) {
-        QAction* a = mainWindow->menuItem(item);
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-        settle();
-    }
-    void toolbar(int position) {
-        mainWindow->toolButtons[size_t(position - 1)]->trigger();
-        settle();
     }
 
     // The eight panel labels: spend, its share, margin profit, its share,

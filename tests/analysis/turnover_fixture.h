@@ -73,28 +73,12 @@ protected:
     ado::RecordsetPtr lines() const { return ado::Recordset::open(dbConnection, "Select * From buyList "); }
 };
 
-// A window of another subsystem (a report form, a dialog) that records that it was shown.
-inline std::vector<std::string>& shownWindows() {
-    static std::vector<std::string> v;
-    return v;
-}
-class Probe : public forms::Form {
-public:
-    Probe(std::string name, forms::FormKind kind, bool hidesMain) : Form(std::move(name), kind) {
-        setCaption(this->name());
-        setHidesMainWindow(hidesMain);
-    }
-
-protected:
-    void Form_Load() override { shownWindows().push_back(name()); }
-};
+// A window of another subsystem (a report form, a dialog) stands in as a
+// probe that records its showing; a report form hides the main window.
+using testsupport::shownWindows;
+using testsupport::wasShown;
 inline void registerProbe(const std::string& name, bool hidesMain = true) {
-    forms::registerForm(name, [name, hidesMain] { return new Probe(name, forms::FormKind::TopLevel, hidesMain); });
-}
-inline bool wasShown(const std::string& name) {
-    for (const auto& n : shownWindows())
-        if (n == name) return true;
-    return false;
+    testsupport::registerProbe(name, forms::FormKind::TopLevel, hidesMain);
 }
 
 // The program with the turnover and buying-frequency windows and commands.
@@ -110,29 +94,6 @@ protected:
         registerTurnoverForms();
     }
 
-    app::MDIForm1& start() { return startProgram(); }
-
-    void choose(const std::string& item) {
-        QAction* a = mainWindow->menuItem(item);
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-        settle();
-    }
-    void toolbar(int position) {
-        mainWindow->toolButtons[size_t(position - 1)]->trigger();
-        settle();
-    }
-    std::vector<bool> enabledButtons() const {
-        std::vector<bool> out;
-        for (int i = 0; i < 6; ++i) out.push_back(mainWindow->toolButtons[size_t(i)]->isEnabled());
-        return out;
-    }
-    template <class T>
-    T& window() {
-        T* w = forms::find<T>();
-        if (!w) throw std::runtime_error("the window is not open");
-        return *w;
-    }
     bool maximised(const std::string& name) const {
         forms::Form* f = forms::find(name);
         return f && f->subWindow() && f->subWindow()->isMaximized();
@@ -147,7 +108,6 @@ protected:
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rect.center());
         settle();
     }
-    static std::string today() { return vb::dateText(vb::Today()); }
     // A day of the month that lies months back from today's month (0: this month).
     static std::string monthsBack(int months) {
         int y, m, d;

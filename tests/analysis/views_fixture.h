@@ -72,7 +72,6 @@ protected:
         forms::registerForm<order_Form_NumFm1>("order_Form_NumFm1");
     }
 
-    app::MDIForm1& start() { return startProgram(); }
 
     // A menu item chosen by the user; the items of "营销管理" are chosen
     // after opening that menu, as the user does.
@@ -85,22 +84,7 @@ protected:
         a->trigger();
         settle();
     }
-    void toolbar(int position) {
-        mainWindow->toolButtons[size_t(position - 1)]->trigger();
-        settle();
-    }
-    std::vector<bool> enabledButtons() const {
-        std::vector<bool> out;
-        for (int i = 0; i < 6; ++i) out.push_back(mainWindow->toolButtons[size_t(i)]->isEnabled());
-        return out;
-    }
     std::string active() const { return mainWindow->activeChildName(); }
-    template <class T>
-    T& window() {
-        T* w = forms::find<T>();
-        if (!w) throw std::runtime_error("the window is not open");
-        return *w;
-    }
     template <class T>
     static T& dialog() {
         T* w = forms::find<T>();
@@ -142,16 +126,6 @@ protected:
         settle();
     }
 
-    // Clicks a row of a grid (0-based) as the user does.
-    static void clickRow(forms::DataGrid& g, int row, int column = 2) {
-        const QRect rect = g.visualRect(g.model()->index(row, column));
-        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rect.center());
-        settle();
-    }
-    static void click(forms::CommandButton& b) {
-        b.click();
-        settle();
-    }
     static std::string cell(forms::DataGrid& g, int row, int column) {
         return forms::ss(g.model()->index(row, column).data().toString());
     }

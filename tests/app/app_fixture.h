@@ -80,34 +80,9 @@ inline void registerTestWindow(const std::string& name, forms::FormKind kind = f
 
 // An Interaction that takes any message box, for texts that belong to another
 // layer (the data layer's error descriptions): it records what was shown.
-class AnyMessages : public forms::Interaction {
-public:
-    AnyMessages() : previous_(forms::setInteraction(this)) {}
-    ~AnyMessages() override { forms::setInteraction(previous_); }
-    std::vector<std::string> texts;
-    std::vector<std::string> titles;
-    int msgBox(const std::string& p, int, const std::string& t) override {
-        texts.push_back(p);
-        titles.push_back(t);
-        return forms::vbOK;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
-        ADD_FAILURE() << "unexpected input box";
-        return "";
-    }
-    forms::FileResult openFile(const forms::FileRequest&) override {
-        ADD_FAILURE() << "unexpected open dialog";
-        return {};
-    }
-    forms::FileResult saveFile(const forms::FileRequest&) override {
-        ADD_FAILURE() << "unexpected save dialog";
-        return {};
-    }
-    bool chooseFont(forms::FontChoice&, int) override { return false; }
-    bool printerSetup(int) override { return false; }
-
-private:
-    forms::Interaction* previous_;
+// An input box or a file dialog fails the test.
+struct AnyMessages : testsupport::AnyMessages {
+    AnyMessages() : testsupport::AnyMessages(true) {}
 };
 
 class AppTest : public testsupport::ProgramTest {

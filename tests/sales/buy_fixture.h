@@ -23,19 +23,13 @@
 #include "platform/forms/forms.h"
 #include "sales/buyFm1.h"
 #include "sales/sales_forms.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
 
 namespace buytest {
 
-inline std::string sq(const std::string& s) {
-    std::string r = "'";
-    for (char c : s) {
-        if (c == '\'') r += '\'';
-        r += c;
-    }
-    return r + "'";
-}
+inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 
 // Answers message boxes in order (OK once the queue is empty) and records
 // them, for messages whose text is the database's own.

@@ -13,6 +13,7 @@
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/forms.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
 
@@ -20,24 +21,7 @@ namespace ordertest {
 
 // Takes every message box and answers OK, for a failure whose wording is the
 // database's own.
-class AnyMessages : public forms::Interaction {
-public:
-    AnyMessages() : previous_(forms::setInteraction(this)) {}
-    ~AnyMessages() override { forms::setInteraction(previous_); }
-    std::vector<std::string> texts;
-    int msgBox(const std::string& p, int, const std::string&) override {
-        texts.push_back(p);
-        return forms::vbOK;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override { return ""; }
-    forms::FileResult openFile(const forms::FileRequest&) override { return {}; }
-    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
-    bool chooseFont(forms::FontChoice&, int) override { return false; }
-    bool printerSetup(int) override { return false; }
-
-private:
-    forms::Interaction* previous_;
-};
+using testsupport::AnyMessages;
 
 struct LineRow {
     std::string order, client, product, date;
@@ -73,11 +57,7 @@ protected:
     }
 
     // ---- rows written straight into the database ----
-    static std::string q(const std::string& s) {
-        std::string out = "'";
-        for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-        return out + "'";
-    }
+    static std::string q(const std::string& s) { return testsupport::sqlText(s); }
     void addClient(const std::string& no, const std::string& contact = "") {
         db.exec("Insert Into clientTable (客户编号, 联系人, 消费合计, 购买数, 差额利润, 差额利润率) Values (" + q(no) +
                 ", " + q(contact) + ", 0, 0, 0, '')");

@@ -33,27 +33,11 @@ namespace stocktest {
 using testsupport::RecordingAnswers;
 inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 
-// A window of a later subsystem (a dialog, a report, a journal window) that
-// records that it was shown.
-inline std::vector<std::string>& shownWindows() {
-    static std::vector<std::string> v;
-    return v;
-}
-class Probe : public forms::Form {
-public:
-    Probe(std::string name, forms::FormKind kind) : Form(std::move(name), kind) { setCaption(this->name()); }
-
-protected:
-    void Form_Load() override { shownWindows().push_back(name()); }
-};
-inline void registerProbe(const std::string& name, forms::FormKind kind = forms::FormKind::TopLevel) {
-    forms::registerForm(name, [name, kind] { return new Probe(name, kind); });
-}
-inline bool wasShown(const std::string& name) {
-    for (const auto& n : shownWindows())
-        if (n == name) return true;
-    return false;
-}
+// Windows of later subsystems stand in as probes that record their showing.
+using testsupport::Probe;
+using testsupport::registerProbe;
+using testsupport::shownWindows;
+using testsupport::wasShown;
 
 struct Product {
     std::string number, name;
@@ -72,23 +56,6 @@ protected:
         registerStockForms();
     }
 
-    app::MDIForm1& start() { return startProgram(); }
-
-    void choose(const std::string& item) {
-        QAction* a = mainWindow->menuItem(item);
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-        settle();
-    }
-    void toolbar(int position) {
-        mainWindow->toolButtons[size_t(position - 1)]->trigger();
-        settle();
-    }
-    std::vector<bool> enabledButtons() const {
-        std::vector<bool> out;
-        for (int i = 0; i < 6; ++i) out.push_back(mainWindow->toolButtons[size_t(i)]->isEnabled());
-        return out;
-    }
 
     // The program started and the register opened from its menu item.
     productRegisterFm1& openRegister() {
@@ -97,12 +64,6 @@ protected:
         auto* r = forms::find<productRegisterFm1>();
         if (!r) throw std::runtime_error("the register is not open");
         return *r;
-    }
-    template <class T>
-    T& window() {
-        T* w = forms::find<T>();
-        if (!w) throw std::runtime_error("the window is not open");
-        return *w;
     }
 
     // ---- seeding and reading back ----
@@ -136,10 +97,6 @@ protected:
 
     // ---- the user ----
     static void type(forms::TextBox& box, const std::string& text) { box.setText(text); }
-    static void click(forms::CommandButton& b) {
-        b.click();
-        settle();
-    }
     // Fills the eleven entry fields of the register (date and number kept
     // when given empty).
     static void fillEntry(productRegisterFm1& r, const std::string& name, const std::string& quantity,
@@ -162,13 +119,6 @@ protected:
     static std::vector<std::string> figures(productRegisterFm1& r) {
         return {r.Label7[0].Caption(), r.Label7[1].Caption(), r.Label7[2].Caption()};
     }
-    // Clicks a row of a grid (0-based) as the user does.
-    static void clickRow(forms::DataGrid& g, int row, int column = 2) {
-        const QRect rect = g.visualRect(g.model()->index(row, column));
-        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rect.center());
-        settle();
-    }
-    static std::string today() { return vb::dateText(vb::Today()); }
 };
 
 }  // namespace stocktest

@@ -8,9 +8,11 @@
 // each test program that uses this does.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <QWidget>
 #include <QtWidgets/qtestsupport_widgets.h>
 #include <stdexcept>
@@ -23,7 +25,9 @@
 #include "data/shared_rs.h"
 #include "data/single_user.h"
 #include "platform/forms/form.h"
+#include "platform/forms/forms.h"
 #include "platform/forms/interaction.h"
+#include "platform/vb/variant.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
 
@@ -76,6 +80,68 @@ private:
     forms::Interaction* previous_;
 };
 
+// Takes every message box, answers OK and records what was shown, for a
+// message that carries another layer's wording; input boxes get "". With
+// strict, an input box or a file dialog fails the test.
+class AnyMessages : public forms::Interaction {
+public:
+    explicit AnyMessages(bool strict = false) : strict_(strict), previous_(forms::setInteraction(this)) {}
+    ~AnyMessages() override { forms::setInteraction(previous_); }
+    AnyMessages(const AnyMessages&) = delete;
+    AnyMessages& operator=(const AnyMessages&) = delete;
+    std::vector<std::string> texts;
+    std::vector<std::string> titles;
+    int msgBox(const std::string& p, int, const std::string& t) override {
+        texts.push_back(p);
+        titles.push_back(t);
+        return forms::vbOK;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        if (strict_) ADD_FAILURE() << "unexpected input box";
+        return "";
+    }
+    forms::FileResult openFile(const forms::FileRequest&) override {
+        if (strict_) ADD_FAILURE() << "unexpected open dialog";
+        return {};
+    }
+    forms::FileResult saveFile(const forms::FileRequest&) override {
+        if (strict_) ADD_FAILURE() << "unexpected save dialog";
+        return {};
+    }
+    bool chooseFont(forms::FontChoice&, int) override { return false; }
+    bool printerSetup(int) override { return false; }
+
+private:
+    bool strict_;
+    forms::Interaction* previous_;
+};
+
+// A window of another subsystem (a dialog, a report, a journal window) that
+// records that it was shown.
+inline std::vector<std::string>& shownWindows() {
+    static std::vector<std::string> v;
+    return v;
+}
+class Probe : public forms::Form {
+public:
+    Probe(std::string name, forms::FormKind kind, bool hidesMain = false) : Form(std::move(name), kind) {
+        setCaption(this->name());
+        setHidesMainWindow(hidesMain);
+    }
+
+protected:
+    void Form_Load() override { shownWindows().push_back(name()); }
+};
+inline void registerProbe(const std::string& name, forms::FormKind kind = forms::FormKind::TopLevel,
+                          bool hidesMain = false) {
+    forms::registerForm(name, [name, kind, hidesMain] { return new Probe(name, kind, hidesMain); });
+}
+inline bool wasShown(const std::string& name) {
+    for (const auto& n : shownWindows())
+        if (n == name) return true;
+    return false;
+}
+
 // The program in a folder of its own. A subclass registers its windows in its
 // own SetUp after this one's, and starts the program in the test.
 class ProgramTest : public ::testing::Test {
@@ -119,6 +185,43 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+
+    // ---- the user on the started program ----
+    app::MDIForm1& start() { return startProgram(); }
+    void choose(const std::string& item) {
+        QAction* a = mainWindow->menuItem(item);
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+        settle();
+    }
+    // Clicks toolbar button 1 to 6.
+    void toolbar(int position) {
+        mainWindow->toolButtons[size_t(position - 1)]->trigger();
+        settle();
+    }
+    std::vector<bool> enabledButtons() const {
+        std::vector<bool> out;
+        for (int i = 0; i < 6; ++i) out.push_back(mainWindow->toolButtons[size_t(i)]->isEnabled());
+        return out;
+    }
+    // An open window; throws when it is not open.
+    template <class T>
+    T& window() {
+        T* w = forms::find<T>();
+        if (!w) throw std::runtime_error("the window is not open");
+        return *w;
+    }
+    // Clicks a row of a grid (0-based) as the user does.
+    static void clickRow(forms::DataGrid& g, int row, int column = 2) {
+        const QRect rect = g.visualRect(g.model()->index(row, column));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rect.center());
+        settle();
+    }
+    static void click(forms::CommandButton& b) {
+        b.click();
+        settle();
+    }
+    static std::string today() { return vb::dateText(vb::Today()); }
 };
 
 }  // namespace testsupport

@@ -16,6 +16,7 @@
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/forms.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
 #include "tools/tools_forms.h"
@@ -41,36 +42,13 @@ protected:
 
 // Takes every message box and answers OK, for a message that carries the
 // database's own wording.
-class AnyMessages : public forms::Interaction {
-public:
-    AnyMessages() : previous_(forms::setInteraction(this)) {}
-    ~AnyMessages() override { forms::setInteraction(previous_); }
-    std::vector<std::string> texts;
-    std::vector<std::string> titles;
-    int msgBox(const std::string& p, int, const std::string& t) override {
-        texts.push_back(p);
-        titles.push_back(t);
-        return forms::vbOK;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override { return ""; }
-    forms::FileResult openFile(const forms::FileRequest&) override { return {}; }
-    forms::FileResult saveFile(const forms::FileRequest&) override { return {}; }
-    bool chooseFont(forms::FontChoice&, int) override { return false; }
-    bool printerSetup(int) override { return false; }
-
-private:
-    forms::Interaction* previous_;
-};
+using testsupport::AnyMessages;
 
 inline void registerListWindow(const std::string& name) {
     forms::registerForm(name, [name] { return new ListWindow(name); });
 }
 
-inline std::string q(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-}
+inline std::string q(const std::string& s) { return testsupport::sqlText(s); }
 
 class ToolsTest : public ::testing::Test {
 protected:
