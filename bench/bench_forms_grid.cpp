@@ -23,7 +23,7 @@ public:
     MainFrame() : MdiFrame("MDIForm1") { resize(1024, 700); }
 };
 
-// A list window as the Parts build them: grid, position box, navigation.
+// A list window as the system builds them: grid, position box, navigation.
 class salesListFm1 : public forms::Form {
 public:
     salesListFm1() : Form("salesListFm1", forms::FormKind::Child) {

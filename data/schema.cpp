@@ -22,7 +22,7 @@
 //   month_Table: two rows, the counts row ("客户数") first and the shares row
 //   ("百分比") second, every interval field "0".
 //
-// Work and result tables hold just the fields the Parts write and read (no
+// Work and result tables hold just the fields the windows write and read (no
 // 流水号): their grids show every column and nothing addresses
 // their rows by serial. month_Table's first field is the row label (never
 // written, hidden in its grid); its 25 interval fields are named after the

@@ -1,4 +1,4 @@
-// The Jet dialect adapter: restates the Parts' Jet statements in SQLite.
+// The Jet dialect adapter: restates the system's Jet statements in SQLite.
 //
 // A tokenizer (jet_tokens.cpp) restates the tokens ([names], #dates#); this file
 // rewrites words (True/False, Mod, Jet functions), joins with & and the clauses

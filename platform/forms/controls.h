@@ -274,7 +274,7 @@ private:
     bool quiet_ = false;
 };
 
-// ---- ListBox (with a tick box per entry where a Part needs one) ----
+// ---- ListBox (with a tick box per entry where a window needs one) ----
 class ListBox : public Control<QListWidget> {
 public:
     explicit ListBox(bool tickBoxes = false);
@@ -313,7 +313,7 @@ public:
     void setCaption(const std::string& c) { setTitle(qs(c)); }
 };
 
-// ---- Panel: a plain container (the Parts' grey picture boxes that hold controls) ----
+// ---- Panel: a plain container (the windows' grey picture boxes that hold controls) ----
 class Panel : public Control<QFrame> {
 public:
     explicit Panel(Color background = vbButtonFace);

@@ -24,7 +24,7 @@ constexpr int twipsPerPixel = 15;
 constexpr int px(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / twipsPerPixel; }
 constexpr int twips(int pixels) { return pixels * twipsPerPixel; }
 // Places a control at a design place in twips (left, top, width, height).
-// Use it where a Part's behaviour depends on exact geometry; layouts elsewhere.
+// Use it where a window's behaviour depends on exact geometry; layouts elsewhere.
 void place(QWidget& w, int left, int top, int width, int height);
 void place(QWidget& w, int left, int top);  // keeps the size
 

@@ -15,7 +15,7 @@ namespace {
 const char* const sansFamily = "Noto Sans CJK SC";
 const char* const serifFamily = "Noto Serif CJK SC";
 
-// The Windows names the Parts and the VB runtime use.
+// The Windows names the forms and the VB runtime use.
 const std::pair<const char*, const char*> mapping[] = {
     {"黑体", sansFamily},      {"SimHei", sansFamily},       {"微软雅黑", sansFamily},
     {"Microsoft YaHei", sansFamily}, {"MS Sans Serif", sansFamily}, {"幼圆", sansFamily},

@@ -1,5 +1,5 @@
 #pragma once
-// Fonts: the Parts name "黑体" and "宋体" (and the system's "MS Sans Serif");
+// Fonts: the forms name "黑体" and "宋体" (and the system's "MS Sans Serif");
 // they map to the installed CJK fonts (fonts-noto-cjk): 黑体 to Noto Sans CJK SC,
 // 宋体 to Noto Serif CJK SC, through Qt's font substitutions, so every QFont that
 // names them (in forms, on a Canvas, on the printer) renders the Chinese texts.
@@ -13,11 +13,11 @@ namespace forms {
 void initialise();
 void installFontSubstitutions();
 
-// The installed family that a Part's font name stands for ("黑体" ->
+// The installed family that a form's font name stands for ("黑体" ->
 // "Noto Sans CJK SC"); a name without a mapping comes back as it is.
 std::string mappedFamily(const std::string& name);
 
-// A font by a Part's name and size in points.
+// A font by a form's name and size in points.
 QFont font(const std::string& name, double pointSize, bool bold = false, bool italic = false);
 
 }  // namespace forms

@@ -27,7 +27,7 @@ enum class WindowState { Normal, Minimized, Maximized };
 
 class Form : public QWidget {
 public:
-    // name: the form's name as the Parts spell it ("dataInputFm1"); forms are
+    // name: the form's name as the system spells it ("dataInputFm1"); forms are
     // found by it, exactly and case-sensitively.
     explicit Form(std::string name, FormKind kind = FormKind::TopLevel);
     ~Form() override;
@@ -39,7 +39,7 @@ public:
     // ---- design (call in the constructor) ----
     std::string Caption() const;
     void setCaption(const std::string& caption);
-    // Design size in twips (the window's outer size as the Part gives it).
+    // Design size in twips (the window's outer size as the design gives it).
     void setDesignSize(int widthTwips, int heightTwips);
     // How Show() shows the window: child windows are designed maximised.
     void setWindowState(WindowState s);

@@ -6,9 +6,9 @@
 // Writing a form: a short guide
 // ============================================================================
 //
-// One class per form, named as the form, with the controls under their Part
+// One class per form, named as the form, with the controls under their design
 // names as members, the handlers in VB's shape, and the public procedures the
-// Part lists:
+// other windows call:
 //
 //     // stock/stockFm1.h
 //     #include "platform/forms/forms.h"
@@ -75,7 +75,7 @@
 //   TextBox (Text/setText, SelStart/SelLength, Locked, MaxLength; events Change
 //     for typed and programmatic changes, KeyDown(keyCode, shift),
 //     KeyPress(keyAscii), GotFocus, LostFocus, Click; setSelectAllOnFocus(true)
-//     and setEnterMovesNext(true) where a Part asks for them), TextArea (several
+//     and setEnterMovesNext(true) where a window asks for them), TextArea (several
 //     lines), Label (Caption), CommandButton (Click), OptionButton and CheckBox
 //     (Value, Click), ComboBox (AddItem, List, ListIndex, Text; Click, Change),
 //     ListBox (AddItem, List, ListIndex, Selected; ListBox(true) has tick boxes
@@ -109,7 +109,7 @@
 //   std::exception that reaches it is shown with its description in a message
 //   box titled "信息提示" and ends that action, not the program. Use
 //   forms::guard([&] { ... }) for any Qt connection you make yourself, and
-//   vb::resumeNext for the Parts' "errors ignored step by step".
+//   vb::resumeNext for the original "errors ignored step by step".
 //
 // Dialogs (interaction.h): never a Qt dialog directly.
 //     if (forms::MsgBox("确实要退出该系统吗？", forms::vbOKCancel + forms::vbQuestion, "信息提示") == forms::vbOK) ...

@@ -227,7 +227,7 @@ public:
         if (dlg.exec() != QDialog::Accepted) return false;
         const QFont q = dlg.chosenFont();
         const std::string family = ss(q.family());
-        // Keep the Part's own name ("黑体") when the user kept the font it maps to.
+        // Keep the form's own name ("黑体") when the user kept the font it maps to.
         if (f.name.empty() || mappedFamily(f.name) != family) f.name = family;
         f.size = q.pointSizeF();
         f.bold = q.bold();

@@ -1,6 +1,6 @@
 #pragma once
 // The record-navigation bar: a position box beside the buttons "<<", "<", ">",
-// ">>". The form owns the controls under its Part's names; the bar lays them
+// ">>". The form owns the controls under its design names; the bar lays them
 // out, and the two functions below do what every form's handler does.
 #include <QWidget>
 #include <string>
@@ -18,7 +18,7 @@ public:
 };
 
 // The move of navigation button index (0 "<<", 1 "<", 2 ">", 3 ">>") with the
-// Parts' fallback at both ends: MovePrevious then MoveFirst at BOF, MoveNext
+// original fallback at both ends: MovePrevious then MoveFirst at BOF, MoveNext
 // then MoveLast at EOF. An empty recordset raises, as its moves do: test first.
 void moveRecord(ado::Recordset& rs, int index);
 

@@ -270,7 +270,7 @@ public:
 
     // ---- controls ----
     QWidget Toolbar1;
-    std::array<forms::OptionButton, 4> options;  // Option1 ... Option4, as the spec's move options
+    std::array<forms::OptionButton, 4> options;  // Option1 ... Option4, as the form's move options
     forms::OptionButton& Option1 = options[0];
     forms::OptionButton& Option2 = options[1];
     forms::OptionButton& Option3 = options[2];
@@ -285,7 +285,7 @@ public:
     QWidget Frame1;
     forms::ControlArray<forms::TextBox> Text1{3};  // end page, start page, page shown
     forms::ControlArray<forms::CommandButton> Command4{"<<", "<", ">", ">>"};
-    forms::TextBox Text5;                           // rows per page (named by the spec)
+    forms::TextBox Text5;                           // rows per page (named by the form's values)
     forms::ControlArray<forms::CommandButton> Command10{"记录数/页加", "减"};
     forms::CommandButton Command3, Command2;        // 打印测试 打印
     std::array<forms::CommonDialog, 9> CommonDialog;  // CommonDialog1 = CommonDialog[0]

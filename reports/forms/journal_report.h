@@ -19,7 +19,7 @@ struct JournalValues {
 
 class JournalReport : public ListLayout {
 public:
-    // The spec of a journal preview: title from reportTitle, the period of
+    // The values of a journal preview: title from reportTitle, the period of
     // journalStart and journalEnd as its one header item, ten columns.
     static ReportSpec values(const JournalValues& journal);
 

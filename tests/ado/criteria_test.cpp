@@ -1,4 +1,4 @@
-// Filter, Sort and Find: every criterion form the Parts use, table-tested.
+// Filter, Sort and Find: every criterion form the windows use, table-tested.
 #include <gtest/gtest.h>
 
 #include "platform/ado/criteria.h"
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"(客户编号 = 'C2' Or 客户编号 = 'C3') And 数量 > 0", {2, 6}},
         FilterCase{"客户编号 = 'C2' Or 客户编号 = 'C3' And 数量 > 0", {2, 6}},
         FilterCase{"((客户编号 = 'C2'))", {2, 6}},
-        // the Parts' search forms
+        // the windows' search forms
         FilterCase{"订单号 = 'tea' Or 客户编号 = 'tea' Or 品名 Like '%tea%' Or 折扣 Like '%tea%'", {2}},
         FilterCase{"折扣 = ' 90'", {2}}, FilterCase{"[品名] = 'apple'", {1}}, FilterCase{"品名 = Null", {}},
         FilterCase{"品名 = \"apple\"", {1}}));

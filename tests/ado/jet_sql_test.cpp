@@ -1,5 +1,5 @@
 // The Jet dialect adapter, table-tested on a real SQLite database: each row a
-// Jet statement (as the Parts write it, typed values as "?" parameters) and the
+// Jet statement (as the windows write it, typed values as "?" parameters) and the
 // rows it must return.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -241,7 +241,7 @@ TEST_F(JetSql, EveryCollectedStatementRuns) {
     for (const Case& c : collected()) {
         SCOPED_TRACE(c.jet);
         try {
-            // A copy is made as the Parts make it: its old table dropped first, the failure ignored.
+            // A copy is made as the windows make it: its old table dropped first, the failure ignored.
             std::smatch m;
             std::string jet = c.jet;
             if (std::regex_search(jet, m, std::regex(" [Ii]n[Tt]o (\\S+) From")))

@@ -1,4 +1,4 @@
-// The Parts' font names render with the installed CJK fonts; the user guide
+// The forms' font names render with the installed CJK fonts; the user guide
 // loads into the rich text box.
 #include <QFontInfo>
 #include <fstream>
@@ -17,7 +17,7 @@ TEST(FontsTest, HeitiMapsToSansAndSongtiToSerif) {
     EXPECT_EQ(QFontInfo(forms::font("宋体", 10.5)).family().toStdString(), "Noto Serif CJK SC");
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("宋体"))).family().toStdString(), "Noto Serif CJK SC");
     const QFont f = forms::font("黑体", 20, true);
-    EXPECT_EQ(f.family().toStdString(), "黑体");  // the Part's name is kept
+    EXPECT_EQ(f.family().toStdString(), "黑体");  // the form's own name is kept
     EXPECT_DOUBLE_EQ(f.pointSizeF(), 20);
     EXPECT_TRUE(f.bold());
     EXPECT_TRUE(QFontMetrics(forms::font("宋体", 10)).inFont(QChar(0x5BA2)));  // 客
