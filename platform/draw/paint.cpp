@@ -25,17 +25,17 @@ struct MetricsEntry {
 };
 
 struct FontKey {
-    FontSpec spec;
+    FontSpec font;
     int dpiX = 0;
     bool operator==(const FontKey&) const = default;
 };
 
 struct FontKeyHash {
     size_t operator()(const FontKey& k) const noexcept {
-        size_t h = qHash(k.spec.name);
-        h = h * 31 + std::hash<double>()(k.spec.size);
-        h = h * 31 + (size_t(k.spec.bold) | size_t(k.spec.italic) << 1 | size_t(k.spec.underline) << 2 |
-                      size_t(k.spec.strikethrough) << 3);
+        size_t h = qHash(k.font.name);
+        h = h * 31 + std::hash<double>()(k.font.size);
+        h = h * 31 + (size_t(k.font.bold) | size_t(k.font.italic) << 1 | size_t(k.font.underline) << 2 |
+                      size_t(k.font.strikethrough) << 3);
         return h * 31 + size_t(k.dpiX);
     }
 };
@@ -44,20 +44,20 @@ struct FontKeyHash {
 // a long report would otherwise grow it without end).
 constexpr qsizetype kMaxWidthsPerFont = 4096;
 
-MetricsEntry& entryFor(const FontSpec& spec, const QPaintDevice& device, int dpiX) {
+MetricsEntry& entryFor(const FontSpec& font, const QPaintDevice& device, int dpiX) {
     static std::unordered_map<FontKey, std::unique_ptr<MetricsEntry>, FontKeyHash> cache;
     // A page applies one font to many texts in a row: the last entry first.
     static FontKey lastKey;
     static MetricsEntry* last = nullptr;
-    if (last && lastKey.dpiX == dpiX && lastKey.spec == spec) return *last;
-    FontKey key{spec, dpiX};
+    if (last && lastKey.dpiX == dpiX && lastKey.font == font) return *last;
+    FontKey key{font, dpiX};
     auto it = cache.find(key);
     if (it == cache.end()) {
         if (cache.size() > 256) {
             cache.clear();
             last = nullptr;
         }
-        it = cache.emplace(key, std::make_unique<MetricsEntry>(cachedFont(spec), const_cast<QPaintDevice*>(&device)))
+        it = cache.emplace(key, std::make_unique<MetricsEntry>(cachedFont(font), const_cast<QPaintDevice*>(&device)))
                  .first;
     }
     lastKey = key;
@@ -67,13 +67,13 @@ MetricsEntry& entryFor(const FontSpec& spec, const QPaintDevice& device, int dpi
 
 }  // namespace
 
-const QFont& cachedFont(const FontSpec& spec) {
+const QFont& cachedFont(const FontSpec& font) {
     static std::unordered_map<FontKey, QFont, FontKeyHash> fonts;
-    FontKey key{spec, 0};
+    FontKey key{font, 0};
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         if (fonts.size() > 256) fonts.clear();
-        it = fonts.emplace(key, spec.toQFont()).first;
+        it = fonts.emplace(key, font.toQFont()).first;
     }
     return it->second;
 }

@@ -9,7 +9,7 @@
 namespace draw::detail {
 
 // The Qt font of a font setting, made once and kept.
-const QFont& cachedFont(const FontSpec& spec);
+const QFont& cachedFont(const FontSpec& font);
 // Device pixels in a millimetre of `device` (its logical resolution).
 double pxPerMm(const QPaintDevice& device);
 // Width of `text` in `font` measured on `device`, in millimetres (fonts,
