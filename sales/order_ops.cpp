@@ -185,3 +185,11 @@ OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
     });
     return w;
 }
+
+void resetOrderLinesCopy(ado::Connection& db) {
+    ado::inTransaction(db, [&] {
+        vb::resumeNext([&] { db.Execute("Drop Table buyList3 "); });
+        db.Execute("Select Top 1 * Into buyList3 From buyList");
+        db.Execute("Delete * From buyList3 ");
+    });
+}

@@ -72,3 +72,9 @@ bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::ve
 // its 7-digit text cut to 3 characters when r < 1, 4 when r < 10, 5 when
 // r < 100 and 6 beyond, then "%".
 std::string orderRateText(double spend, double profit);
+
+// The empty copy of buyList that order maintenance shows as the lines of no
+// order: buyList3 dropped (a copy that is not there is no failure), made
+// again from buyList's first row and emptied, in one transaction. On
+// failure the copy is as it was before and the error is raised.
+void resetOrderLinesCopy(ado::Connection& db);

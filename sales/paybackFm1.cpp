@@ -320,13 +320,7 @@ void paybackFm1::Fm_Activate_paybackFm1() {
     step([&] { reopen_rs(productRs, "Select * From productTable "); });
     // The empty copy of buyList behind the lines grid until an order is chosen.
     step([&] {
-        guard([&] {
-            ado::inTransaction(dbConnection, [&] {
-                vb::resumeNext([] { run_sql("Drop Table buyList3 "); });
-                run_sql("Select Top 1 * Into buyList3 From buyList");
-                run_sql("Delete * From buyList3 ");
-            });
-        });
+        guard([&] { resetOrderLinesCopy(dbConnection); });
     });
     step([&] {
         reopen_rs(oneClientRs, "Select * From buyList3 ");

@@ -181,6 +181,23 @@ TEST_F(OrderOpsTest, TheTotalsOfAnEmptyPurchaseTableAreZeroAndKeepTheRate) {
     EXPECT_FALSE(orderClientTotals(conn, "C9", written));
 }
 
+TEST_F(OrderOpsTest, TheEmptyLinesCopyIsMadeAgainEmptyOrLeftAsItWas) {
+    // A copy left holding an order's lines, or none at all: either way an
+    // empty copy with buyList's fields.
+    db.exec("Create Table buyList3 As Select * From buyList");
+    resetOrderLinesCopy(conn);
+    EXPECT_EQ(db.count("buyList3"), 0);
+    EXPECT_EQ(conn.tableFields("buyList3").size(), conn.tableFields("buyList").size());
+    db.exec("Drop Table buyList3");
+    resetOrderLinesCopy(conn);
+    EXPECT_EQ(db.count("buyList3"), 0);
+    // A copy that cannot be made again leaves the old one, rows and all.
+    db.exec("Insert Into buyList3 Select * From buyList");
+    db.exec("Drop Table buyList");
+    EXPECT_THROW(resetOrderLinesCopy(conn), vb::VbError);
+    EXPECT_EQ(db.count("buyList3"), 4);
+}
+
 TEST(OrderRate, IsTheSinglePrecisionRateCutBySize) {
     struct Case {
         double spend, profit;
