@@ -916,23 +916,7 @@ void buyFm1::Command12_Click() {
             return;
         }
     try {
-        ado::inTransaction(dbConnection, [&] {
-            cartRs->UpdateBatch();
-            for (long r = 0; r < cartRs->viewCount(); ++r) {
-                cartRs->setCurrentViewRow(r);
-                const double price = num(cartRs->Fields("单价").Value());
-                const double quantity = num(cartRs->Fields("数量").Value());
-                const double cost = num(cartRs->Fields("成本").Value());
-                const double discount = salesline::discountOf(vb::textOf(cartRs->Fields("折扣").Value()));
-                const double total = salesline::lineTotal(price, quantity);
-                const double paid = salesline::linePaid(discount, total);
-                cartRs->Fields("折扣") = vb::Variant(salesline::discountText(discount));
-                cartRs->Fields("合计") = vb::Variant(total);
-                cartRs->Fields("实付") = vb::Variant(paid);
-                cartRs->Fields("差额利润") = vb::Variant(salesline::lineProfit(paid, quantity, cost));
-                cartRs->Update();
-            }
-        });
+        saveCartLines(dbConnection, *cartRs);
     } catch (...) {
         vb::resumeNext([&] {
             if (cartRs->editing()) cartRs->CancelUpdate();

@@ -131,3 +131,23 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
     });
     return result;
 }
+
+void saveCartLines(ado::Connection& db, ado::Recordset& cart) {
+    ado::inTransaction(db, [&] {
+        cart.UpdateBatch();
+        for (long r = 0; r < cart.viewCount(); ++r) {
+            cart.setCurrentViewRow(r);
+            const double price = num(cart.Fields("单价").Value());
+            const double quantity = num(cart.Fields("数量").Value());
+            const double cost = num(cart.Fields("成本").Value());
+            const double discount = salesline::discountOf(vb::textOf(cart.Fields("折扣").Value()));
+            const double total = salesline::lineTotal(price, quantity);
+            const double paid = salesline::linePaid(discount, total);
+            cart.Fields("折扣") = Variant(salesline::discountText(discount));
+            cart.Fields("合计") = Variant(total);
+            cart.Fields("实付") = Variant(paid);
+            cart.Fields("差额利润") = Variant(salesline::lineProfit(paid, quantity, cost));
+            cart.Update();
+        }
+    });
+}

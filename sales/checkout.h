@@ -45,3 +45,11 @@ std::string checkoutRefusal(ado::Connection& db, const CartLines& cart);
 // fields are not buyList's or counterCode has no row, before writing anything.
 CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, long long firstOrderNo,
                             const CartLines& cart);
+
+// Saves the cart as the purchase form's grid holds it (a recordset over
+// buyCart on db): its pending edits are written, then every row of its view
+// gets the line rules again from its own 单价, 数量, 成本 and 折扣 (the
+// discount in its stored form, 合计, 实付, 差额利润), all in one transaction.
+// On failure nothing is written and the error is raised; the recordset may
+// hold half-applied values, which the caller reads again from buyCart.
+void saveCartLines(ado::Connection& db, ado::Recordset& cart);

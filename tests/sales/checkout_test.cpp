@@ -148,4 +148,37 @@ TEST_F(CheckoutTest, AFailureAtAnyStepLeavesEverythingAsItWasAndARetryWritesOnce
     EXPECT_EQ(db.count("buyList"), 3);
 }
 
+TEST_F(CheckoutTest, SavingTheCartWritesItsEditsWithTheLineRulesOrNothing) {
+    for (const char* p : {"P1", "P2"})
+        db.exec(std::string("Insert Into buyCart (订单号, 客户编号, 产品编号, 单价, 数量, 合计, 折扣, 实付, 成本, 差额利润) "
+                            "Values ('100001', 'C1', '") + p + "', 10, 2, 20, '90', 18, 6, 6)");
+    auto cartText = [&](const char* p, const char* f) {
+        return db.text(std::string("Select ") + f + " From buyCart Where 产品编号 = '" + p + "'");
+    };
+    ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From buyCart Order By 流水号");
+    rs->setGridCell(0, rs->fieldIndex("数量"), Variant(3.0));
+    // The second line cannot take its new values: the first line's edit goes too.
+    db.exec("Create Trigger refuse Before Update Of 实付 On buyCart When new.产品编号 = 'P2' "
+            "Begin Select Raise(Abort, 'refused'); End");
+    EXPECT_THROW(saveCartLines(conn, *rs), vb::VbError);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(cartText("P1", "数量"), "2.0");
+    EXPECT_EQ(cartText("P1", "折扣"), "90");
+    db.exec("Drop Trigger refuse");
+    rs = ado::Recordset::open(conn, "Select * From buyCart Order By 流水号");
+    rs->setGridCell(0, rs->fieldIndex("数量"), Variant(3.0));
+    rs->setGridCell(1, rs->fieldIndex("折扣"), Variant("abc"));
+    saveCartLines(conn, *rs);
+    EXPECT_FALSE(rs->hasPendingBatch());
+    EXPECT_EQ(cartText("P1", "数量"), "3.0");
+    EXPECT_EQ(cartText("P1", "折扣"), " 90");
+    EXPECT_DOUBLE_EQ(db.number("Select 合计 From buyCart Where 产品编号 = 'P1'"), 30);
+    EXPECT_DOUBLE_EQ(db.number("Select 实付 From buyCart Where 产品编号 = 'P1'"), 27);
+    EXPECT_DOUBLE_EQ(db.number("Select 差额利润 From buyCart Where 产品编号 = 'P1'"), 9);
+    // A discount that is no number is full price.
+    EXPECT_EQ(cartText("P2", "折扣"), " 100");
+    EXPECT_DOUBLE_EQ(db.number("Select 实付 From buyCart Where 产品编号 = 'P2'"), 20);
+    EXPECT_DOUBLE_EQ(db.number("Select 差额利润 From buyCart Where 产品编号 = 'P2'"), 8);
+}
+
 }  // namespace
