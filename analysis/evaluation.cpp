@@ -1,10 +1,12 @@
 #include "analysis/evaluation.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "data/shared_rs.h"
 #include "platform/ado/command.h"
 #include "data/globals.h"
+#include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
 namespace evaluation {
@@ -195,6 +197,37 @@ AnalysisResult rankingCopy(ado::RecordsetPtr& source, const Measure* m, double n
 PanelRow customerRow(long kept, long baseRows) {
     const double share = baseRows == 0 ? 0.0 : 100.0 * double(kept) / double(baseRows);
     return {share == 0 ? "0" : std::to_string(kept), shareText(share) + "%"};
+}
+
+// ---- one customer's spend ----
+
+void saveCustomerCostTotal(ado::Connection& db, ado::Recordset& customer, ado::Recordset& lines,
+                           ado::Recordset& summary) {
+    if (summary.State() != ado::adStateOpen)
+        throw vb::VbError(vb::err::ObjectClosed, "客户消费汇总记录集没有打开，不能添加汇总行。");
+    if (lines.RecordCount() == 0) {
+        // The zero is saved, like the total of the other branch.
+        customer.Fields("消费合计") = vb::Variant(0.0);
+        customer.Update();
+        return;
+    }
+    std::int16_t count = 0;
+    double total = 0;
+    lines.MoveFirst();
+    while (!lines.EOF_()) {
+        if (count == 32767) throw vb::VbError(vb::err::Overflow, "溢出");
+        ++count;
+        total += vb::CDbl(lines.Fields("实付").Value());
+        lines.MoveNext();
+    }
+    ado::inTransaction(db, [&] {
+        customer.Fields("消费合计") = vb::Variant(total);
+        customer.Update();
+        summary.AddNew();
+        for (const char* f : {"客户编号", "联系人", "单位名称", "消费合计"}) summary.Fields(f) = customer.Fields(f).Value();
+        summary.Fields("购买物品数") = vb::Variant(count);
+        summary.Update();
+    });
 }
 
 // ---- work tables ----

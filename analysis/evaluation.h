@@ -86,6 +86,18 @@ struct PanelRow {
 };
 PanelRow customerRow(long kept, long baseRows);
 
+// ---- one customer's spend ----
+
+// The spend total of the customer on customer's current row from the lines
+// its purchase recordset shows (lines, walked from its first row): Σ 实付 is
+// saved as the customer's 消费合计 and a row of summary gets the customer's
+// 客户编号, 联系人, 单位名称, that 消费合计 and the number of lines as
+// 购买物品数, in one transaction on db. Without lines 0 is saved and no row is
+// added. A closed summary raises before anything is written, as do more than
+// 32767 lines (the count is an Integer).
+void saveCustomerCostTotal(ado::Connection& db, ado::Recordset& customer, ado::Recordset& lines,
+                           ado::Recordset& summary);
+
 // ---- the work tables of the evaluation window ----
 
 // The load's copies: clientTable2 and clientTable3 made anew as copies of at

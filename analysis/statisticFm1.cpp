@@ -588,31 +588,7 @@ void statisticFm1::search_reset() {
 }
 
 void statisticFm1::costTotal() {
-    if (!isOpen(costSummaryRs)) forms::raise(vb::err::ObjectClosed, "客户消费汇总记录集没有打开，不能添加汇总行。");
-    if (buyRs->RecordCount() == 0) {
-        // The zero is saved, like the total of the other branch.
-        clientRs->Fields("消费合计") = vb::Variant(0.0);
-        clientRs->Update();
-        return;
-    }
-    std::int16_t lines = 0;
-    double total = 0;
-    buyRs->MoveFirst();
-    while (!buyRs->EOF_()) {
-        if (lines == 32767) forms::raise(vb::err::Overflow, "溢出");
-        ++lines;
-        total += vb::CDbl(buyRs->Fields("实付").Value());
-        buyRs->MoveNext();
-    }
-    ado::inTransaction(dbConnection, [&] {
-        clientRs->Fields("消费合计") = vb::Variant(total);
-        clientRs->Update();
-        costSummaryRs->AddNew();
-        for (const char* f : {"客户编号", "联系人", "单位名称", "消费合计"})
-            costSummaryRs->Fields(f) = clientRs->Fields(f).Value();
-        costSummaryRs->Fields("购买物品数") = vb::Variant(lines);
-        costSummaryRs->Update();
-    });
+    evaluation::saveCustomerCostTotal(dbConnection, *clientRs, *buyRs, *costSummaryRs);
 }
 
 void statisticFm1::rs2_Search(const std::string& condition) { evaluation::reopenCustomerLines(condition); }

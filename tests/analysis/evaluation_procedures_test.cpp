@@ -113,6 +113,22 @@ TEST_F(EvaluationTest, TheSpendTotalSavesItsSumAndItsSummaryRow) {
     EXPECT_EQ(db.count("costSummary"), 1);
 }
 
+TEST_F(EvaluationTest, ASpendTotalWhoseSummaryRowIsRefusedSavesNothing) {
+    addCustomer({"1001", 100, 10, 2});
+    addLine("1001", "2004-6-1", 20, 2, 1, "100002");
+    openEvaluation();
+    clientRs->MoveFirst();
+    evaluation::reopenCustomerLines("");
+    db.exec("CREATE TABLE costSummary (客户编号 TEXT(20), 联系人 TEXT(50), 单位名称 TEXT(50), 消费合计 DOUBLE, 购买物品数 INTEGER)");
+    db.exec("CREATE TRIGGER refuse BEFORE INSERT ON costSummary BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    reopen_rs(costSummaryRs, "Select * From costSummary");
+    const double before = db.number("Select 消费合计 From clientTable Where 客户编号 = '1001'");
+    EXPECT_THROW(evaluation::saveCustomerCostTotal(dbConnection, *clientRs, *buyRs, *costSummaryRs), vb::VbError);
+    EXPECT_FALSE(dbConnection.inTransaction());
+    EXPECT_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = '1001'"), before);
+    EXPECT_EQ(db.count("costSummary"), 0);
+}
+
 TEST_F(EvaluationTest, TheBuyersTablesHoldTheCustomersWithLines) {
     addCustomers({500, 300});
     addCustomer({"1003", 0, 0, 0, "", "", "", false});
