@@ -142,15 +142,7 @@ void stock_CountFm1::Command7_Click() {
     } done{walking_};
     try {
         // The rows of the current view, all or none.
-        ado::inTransaction(dbConnection, [&] {
-            rs->MoveFirst();
-            while (!rs->EOF_()) {
-                rs->Fields("实物数") = vb::Variant(0.0);
-                rs->Fields("亏_盈") = vb::Variant("0");
-                rs->Update();
-                rs->MoveNext();
-            }
-        });
+        clearCountRows(dbConnection, *rs);
     } catch (const std::exception&) {
         // The rows already cleared in memory are read again from the sheet.
         step([&] { rs->CancelUpdate(); });

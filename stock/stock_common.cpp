@@ -312,4 +312,16 @@ bool makeStockCountSheet() {
     return rows;
 }
 
+void clearCountRows(ado::Connection& db, ado::Recordset& sheet) {
+    ado::inTransaction(db, [&] {
+        sheet.MoveFirst();
+        while (!sheet.EOF_()) {
+            sheet.Fields("实物数") = vb::Variant(0.0);
+            sheet.Fields("亏_盈") = vb::Variant("0");
+            sheet.Update();
+            sheet.MoveNext();
+        }
+    });
+}
+
 }  // namespace stockutil

@@ -171,4 +171,11 @@ void addNewProduct(const ado::RecordsetPtr& bank, const ado::RecordsetPtr& produ
 // nothing changed, stockCountRs is left closed and the error is raised.
 bool makeStockCountSheet();
 
+// Clears the counts of the rows the sheet's view shows (its filter holds):
+// every 实物数 becomes 0 and every 亏_盈 "0", walked from the first row, in
+// one transaction on db. On failure nothing is written and the error is
+// raised; the recordset holds the rows already cleared in memory, and is past
+// its last row when all went well.
+void clearCountRows(ado::Connection& db, ado::Recordset& sheet);
+
 }  // namespace stockutil

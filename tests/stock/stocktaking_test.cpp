@@ -128,6 +128,24 @@ TEST_F(StockTest, ClearingTheCountsTouchesOnlyTheRowsFound) {
     EXPECT_EQ(sheet(db), (std::vector<std::string>{"P1:4.0:0.0:0", "P2:7.0:5.0:1"}));
 }
 
+TEST_F(StockTest, ClearingTheCountsClearsAllRowsOrNone) {
+    addProduct({"P1", "一", 4, 1, 2, "2004-03-01"});
+    addProduct({"P2", "二", 7, 1, 2, "2003-01-09"});
+    click(openRegister().Command13);
+    db.exec("UPDATE stock_Count_Bank SET 实物数 = 5, 亏_盈 = '1'");
+    db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON stock_Count_Bank WHEN old.产品编号 = 'P2' "
+            "BEGIN SELECT RAISE(ABORT, '只读'); END;");
+    reopen_rs(stockCountRs, "Select * From stock_Count_Bank Order By 产品编号");
+    EXPECT_THROW(stockutil::clearCountRows(dbConnection, *stockCountRs), vb::VbError);
+    EXPECT_FALSE(dbConnection.inTransaction());
+    EXPECT_EQ(sheet(db), (std::vector<std::string>{"P1:4.0:5.0:1", "P2:7.0:5.0:1"}));
+    db.exec("DROP TRIGGER refuse");
+    reopen_rs(stockCountRs, "Select * From stock_Count_Bank Order By 产品编号");
+    stockutil::clearCountRows(dbConnection, *stockCountRs);
+    EXPECT_TRUE(stockCountRs->EOF_());
+    EXPECT_EQ(sheet(db), (std::vector<std::string>{"P1:4.0:0.0:0", "P2:7.0:0.0:0"}));
+}
+
 TEST_F(StockTest, TheSheetFromTheMenuWithItsToolbar) {
     for (const char* n : {"searchFm1", "orderFm1"}) registerProbe(n);
     reports::registerJournalReports();
