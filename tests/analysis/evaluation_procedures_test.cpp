@@ -118,12 +118,19 @@ TEST_F(EvaluationTest, ASpendTotalWhoseSummaryRowIsRefusedSavesNothing) {
     addLine("1001", "2004-6-1", 20, 2, 1, "100002");
     openEvaluation();
     clientRs->MoveFirst();
+    // The lines changed since the window summed them: the new sum would differ.
+    db.exec("UPDATE buyList SET 实付 = 60 WHERE 订单号 = '100002'");
     evaluation::reopenCustomerLines("");
     db.exec("CREATE TABLE costSummary (客户编号 TEXT(20), 联系人 TEXT(50), 单位名称 TEXT(50), 消费合计 DOUBLE, 购买物品数 INTEGER)");
     db.exec("CREATE TRIGGER refuse BEFORE INSERT ON costSummary BEGIN SELECT RAISE(ABORT, 'refused'); END");
     reopen_rs(costSummaryRs, "Select * From costSummary");
     const double before = db.number("Select 消费合计 From clientTable Where 客户编号 = '1001'");
-    EXPECT_THROW(evaluation::saveCustomerCostTotal(dbConnection, *clientRs, *buyRs, *costSummaryRs), vb::VbError);
+    try {
+        evaluation::saveCustomerCostTotal(dbConnection, *clientRs, *buyRs, *costSummaryRs);
+        ADD_FAILURE() << "the total was saved";
+    } catch (const vb::VbError& e) {
+        EXPECT_NE(e.description().find("refused"), std::string::npos) << e.description();
+    }
     EXPECT_FALSE(dbConnection.inTransaction());
     EXPECT_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = '1001'"), before);
     EXPECT_EQ(db.count("costSummary"), 0);
