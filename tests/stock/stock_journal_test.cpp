@@ -84,7 +84,9 @@ TEST_P(Journal, AnEmptyJournalOpensWithNoughtsAndPrintsAnEmptyReport) {
     toolbar(2);  // 查询
     toolbar(4);  // 顺序排序
     EXPECT_TRUE(shownWindows().empty());
-    // The report form is not there yet: nothing opens, the main window stays.
+    // Without its report form nothing opens and the main window stays (an
+    // earlier test in this program may have registered the real one).
+    forms::unregisterForm(info().wholeReport);
     toolbar(6);
     EXPECT_EQ(reportTitle, info().reportTitle);
     EXPECT_TRUE(mainWindow->isVisible());
