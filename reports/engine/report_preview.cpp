@@ -98,8 +98,8 @@ std::shared_ptr<draw::Printer> defaultPrinter() {
 
 // ---- The window ----
 
-ReportPreview::ReportPreview(std::string name, ReportSpec spec)
-    : Form(std::move(name), forms::FormKind::TopLevel), spec_(std::move(spec)) {
+ReportPreview::ReportPreview(std::string name, ReportSpec values)
+    : Form(std::move(name), forms::FormKind::TopLevel), spec_(std::move(values)) {
     if (spec_.titleOffsetPrinted < 0) spec_.titleOffsetPrinted = spec_.titleOffset;
     moveOptions_ = spec_.moveOptions;
     if (moveOptions_.empty()) {

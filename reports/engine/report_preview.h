@@ -258,7 +258,7 @@ std::shared_ptr<draw::Printer> defaultPrinter();
 // ---- The window ----
 class ReportPreview : public forms::Form {
 public:
-    ReportPreview(std::string name, ReportSpec spec);
+    ReportPreview(std::string name, ReportSpec values);
     ~ReportPreview() override;
 
     // Draws page pageIndex on Picture2 (the callers clear it first).
@@ -393,7 +393,7 @@ public:
     static std::vector<FontMenuItem> fontMenu(std::string headerItemName);
 
 protected:
-    CustomerLayout(std::string name, ReportSpec spec) : ReportPreview(std::move(name), std::move(spec)) {}
+    CustomerLayout(std::string name, ReportSpec values) : ReportPreview(std::move(name), std::move(values)) {}
 };
 
 // PortraitLayout: the portrait table 160 mm wide, 65 rows a page, printed
@@ -406,7 +406,7 @@ public:
     static ReportSpec defaults();
 
 protected:
-    PortraitLayout(std::string name, ReportSpec spec) : ReportPreview(std::move(name), std::move(spec)) {}
+    PortraitLayout(std::string name, ReportSpec values) : ReportPreview(std::move(name), std::move(values)) {}
 };
 
 // ListLayout: the landscape list of nine to eleven columns, 40 rows a page,
@@ -419,7 +419,7 @@ public:
     static ReportSpec portraitDefaults();
 
 protected:
-    ListLayout(std::string name, ReportSpec spec) : ReportPreview(std::move(name), std::move(spec)) {}
+    ListLayout(std::string name, ReportSpec values) : ReportPreview(std::move(name), std::move(values)) {}
 };
 
 }  // namespace reports

@@ -26,8 +26,8 @@ ReportSpec print_clientline::values() {
 
 print_clientline::print_clientline() : print_clientline("print_clientline", values(), "clientlineFm1") {}
 
-print_clientline::print_clientline(std::string name, ReportSpec spec, std::string distributionWindow)
-    : PortraitLayout(std::move(name), std::move(spec)), distributionWindow_(std::move(distributionWindow)) {}
+print_clientline::print_clientline(std::string name, ReportSpec values, std::string distributionWindow)
+    : PortraitLayout(std::move(name), std::move(values)), distributionWindow_(std::move(distributionWindow)) {}
 
 void print_clientline::onUnload() {
     // The main window first, then the distribution window in front of it.

@@ -12,7 +12,7 @@ public:
     static reports::ReportSpec values();
 
 protected:
-    print_clientline(std::string name, reports::ReportSpec spec, std::string distributionWindow);
+    print_clientline(std::string name, reports::ReportSpec values, std::string distributionWindow);
     void onUnload() override;
 
 private:

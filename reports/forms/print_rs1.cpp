@@ -25,4 +25,4 @@ ReportSpec print_rs1::values() {
 
 print_rs1::print_rs1() : CustomerLayout("print_rs1", values()) {}
 
-print_rs1::print_rs1(std::string name, ReportSpec spec) : CustomerLayout(std::move(name), std::move(spec)) {}
+print_rs1::print_rs1(std::string name, ReportSpec values) : CustomerLayout(std::move(name), std::move(values)) {}

@@ -11,4 +11,4 @@ ReportSpec print_rs7::values() {
 
 print_rs7::print_rs7() : print_rs1("print_rs7", values()) {}
 
-print_rs7::print_rs7(std::string name, ReportSpec spec) : print_rs1(std::move(name), std::move(spec)) {}
+print_rs7::print_rs7(std::string name, ReportSpec values) : print_rs1(std::move(name), std::move(values)) {}

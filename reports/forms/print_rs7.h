@@ -10,5 +10,5 @@ public:
     static reports::ReportSpec values();
 
 protected:
-    print_rs7(std::string name, reports::ReportSpec spec);
+    print_rs7(std::string name, reports::ReportSpec values);
 };

@@ -20,7 +20,7 @@ ReportSpec showprint_rs1::values() {
 
 showprint_rs1::showprint_rs1() : CustomerLayout("showprint_rs1", values()) {}
 
-showprint_rs1::showprint_rs1(std::string name, ReportSpec spec) : CustomerLayout(std::move(name), std::move(spec)) {}
+showprint_rs1::showprint_rs1(std::string name, ReportSpec values) : CustomerLayout(std::move(name), std::move(values)) {}
 
 void showprint_rs1::Form_Load() {
     // The customer lists print in the ordinary mode.

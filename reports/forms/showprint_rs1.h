@@ -10,6 +10,6 @@ public:
     static reports::ReportSpec values();
 
 protected:
-    showprint_rs1(std::string name, reports::ReportSpec spec);
+    showprint_rs1(std::string name, reports::ReportSpec values);
     void Form_Load() override;
 };

@@ -10,5 +10,5 @@ public:
     static reports::ReportSpec values();
 
 protected:
-    showprint_rs15(std::string name, reports::ReportSpec spec) : showprint_rs3(std::move(name), std::move(spec)) {}
+    showprint_rs15(std::string name, reports::ReportSpec values) : showprint_rs3(std::move(name), std::move(values)) {}
 };

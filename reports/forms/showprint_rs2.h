@@ -9,5 +9,5 @@ public:
     static reports::ReportSpec values();
 
 protected:
-    showprint_rs2(std::string name, reports::ReportSpec spec) : showprint_rs_temp(std::move(name), std::move(spec)) {}
+    showprint_rs2(std::string name, reports::ReportSpec values) : showprint_rs_temp(std::move(name), std::move(values)) {}
 };

@@ -10,5 +10,5 @@ public:
     static reports::ReportSpec values();
 
 protected:
-    showprint_rs3(std::string name, reports::ReportSpec spec) : ListLayout(std::move(name), std::move(spec)) {}
+    showprint_rs3(std::string name, reports::ReportSpec values) : ListLayout(std::move(name), std::move(values)) {}
 };

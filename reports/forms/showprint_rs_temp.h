@@ -12,5 +12,5 @@ public:
     static reports::ReportSpec values();
 
 protected:
-    showprint_rs_temp(std::string name, reports::ReportSpec spec) : ListLayout(std::move(name), std::move(spec)) {}
+    showprint_rs_temp(std::string name, reports::ReportSpec values) : ListLayout(std::move(name), std::move(values)) {}
 };
