@@ -87,12 +87,13 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
             columns += (columns.empty() ? "" : ", ") + f;
             marks += marks.empty() ? "?" : ", ?";
         }
-        const std::string insert = "Insert Into buyList (" + columns + ") Values (" + marks + ")";
+        // Prepared once for all the lines: a cart of fifty lines is fifty runs, not fifty translations.
+        ado::Command insert(db, "Insert Into buyList (" + columns + ") Values (" + marks + ")");
         for (const auto& row : cart.rows) {
             ado::Params values(row.begin(), row.end());
             values[std::size_t(orderCol)] = Variant(orderText);
             values[std::size_t(clientCol)] = Variant(client);
-            db.Execute(insert, values);
+            insert.Execute(values);
         }
         result.orderNo = orderNo;
         result.lines =
@@ -117,11 +118,11 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
 
         // The stock of each line's product (its first row), from the stored stock.
         const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
+        ado::Command lowerStock(db, "Update productTable Set 数量 = Nz(数量, 0) - ? Where 流水号 = ?");
         for (const auto& row : cart.rows) {
             const std::int64_t product = salesrows::firstProductRow(db, vb::trimmedText(row[std::size_t(productCol)]));
             if (product == 0) continue;
-            db.Execute("Update productTable Set 数量 = Nz(数量, 0) - ? Where 流水号 = ?",
-                       {Variant(num(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
+            lowerStock.Execute({Variant(num(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
             if (std::find(result.products.begin(), result.products.end(), product) == result.products.end())
                 result.products.push_back(product);
         }
