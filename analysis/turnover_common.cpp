@@ -9,20 +9,6 @@
 
 namespace analysis {
 
-bool isOpen(const ado::RecordsetPtr& rs) noexcept {
-    bool open = false;
-    vb::resumeNext([&] { open = rs && rs->State() == ado::adStateOpen; });
-    return open;
-}
-
-bool hasRows(const ado::RecordsetPtr& rs) noexcept {
-    bool rows = false;
-    vb::resumeNext([&] { rows = isOpen(rs) && rs->RecordCount() > 0; });
-    return rows;
-}
-
-std::string fieldText(ado::Recordset& rs, const std::string& field) { return vb::trimmedText(rs.Fields(field).Value()); }
-
 StripLayout stripLayout(QWidget& window, QWidget& stripPanel) {
     auto* outer = new QVBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -13,12 +13,10 @@ class QWidget;
 
 namespace analysis {
 
-// The recordset exists and is open (a test that fails counts as not open).
-bool isOpen(const ado::RecordsetPtr& rs) noexcept;
-// Open, with at least one row in its current view.
-bool hasRows(const ado::RecordsetPtr& rs) noexcept;
-// A field of the current row as text, blanks at both ends removed, "" for Null.
-std::string fieldText(ado::Recordset& rs, const std::string& field);
+// The recordset guards and the field text of the data layer.
+using ado::fieldText;
+using ado::hasRows;
+using ado::isOpen;
 // The layout of a result window: the grey strip across the top (its row of
 // controls returned in strip) over the body the caller fills (returned).
 struct StripLayout {

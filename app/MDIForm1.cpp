@@ -43,16 +43,8 @@ bool step(F&& f) noexcept {
 
 // A guard of a window command: the recordset is open (and has rows). An error
 // while testing counts as a failed guard.
-bool isOpen(const ado::RecordsetPtr& rs) {
-    bool ok = false;
-    step([&] { ok = rs && rs->State() == ado::adStateOpen; });
-    return ok;
-}
-bool hasRows(const ado::RecordsetPtr& rs) {
-    bool ok = false;
-    step([&] { ok = rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0; });
-    return ok;
-}
+using ado::hasRows;
+using ado::isOpen;
 
 // Clears the filter of a shared recordset variable (read when the step runs).
 void clearFilter(ado::RecordsetPtr& rs) { rs->setFilter(""); }

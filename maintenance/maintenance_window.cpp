@@ -26,17 +26,6 @@ std::string withReason(const std::string& text, const std::exception& e) {
     return text + "：" + importing::withoutFullStop(why) + "！";
 }
 
-bool isOpen(const ado::RecordsetPtr& rs) noexcept {
-    bool ok = false;
-    skipError([&] { ok = rs && rs->State() == ado::adStateOpen; });
-    return ok;
-}
-
-bool hasRows(const ado::RecordsetPtr& rs) noexcept {
-    bool ok = false;
-    skipError([&] { ok = rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0; });
-    return ok;
-}
 
 std::string repeatedNumber(ado::Recordset& rs, const std::string& keyField) {
     const int col = rs.fieldIndex(keyField);

@@ -74,9 +74,8 @@ private:
 // its closing full stop, ending in "！".
 std::string withReason(const std::string& text, const std::exception& e);
 
-// The recordset exists, is open and its view has rows (a test that fails counts as not).
-bool isOpen(const ado::RecordsetPtr& rs) noexcept;
-bool hasRows(const ado::RecordsetPtr& rs) noexcept;
+using ado::hasRows;
+using ado::isOpen;
 
 // Runs one step of a block whose errors are skipped one by one.
 template <class F>

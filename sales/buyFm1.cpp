@@ -33,8 +33,8 @@ const std::array<const char*, 14> boxCaption = {
     " 订 单 号", " 客户编号 ", " 产品编号", " 时    间", " 品    名", " 产    地", " 规    格",
     " 厂    家", " 单    价", " 计量单位", " 数    量", " 应    付", " 折    扣", " 实    付"};
 
-bool isOpen(const ado::RecordsetPtr& rs) { return rs && rs->State() == ado::adStateOpen; }
-bool hasRows(const ado::RecordsetPtr& rs) { return isOpen(rs) && rs->RecordCount() > 0; }
+using ado::hasRows;
+using ado::isOpen;
 bool onRow(const ado::RecordsetPtr& rs) { return hasRows(rs) && !rs->BOF() && !rs->EOF_() && !rs->currentDeleted(); }
 
 double num(const vb::Variant& v) {

@@ -53,8 +53,8 @@ bool inRing(int index) { return index <= 12 || index == 16; }
 int nextInRing(int index) { return index == 12 ? 16 : index == 16 ? 0 : index + 1; }
 int previousInRing(int index) { return index == 0 ? 16 : index == 16 ? 12 : index - 1; }
 
-bool isOpen(const ado::RecordsetPtr& rs) { return rs && rs->State() == ado::adStateOpen; }
-bool hasRows(const ado::RecordsetPtr& rs) { return isOpen(rs) && rs->RecordCount() > 0; }
+using ado::hasRows;
+using ado::isOpen;
 
 // The first column of the first row of a query on the database itself (the
 // whole table, whatever view the shared recordsets show).

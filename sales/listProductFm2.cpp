@@ -13,8 +13,8 @@ using namespace forms;
 
 namespace {
 
-bool isOpen(const ado::RecordsetPtr& rs) { return rs && rs->State() == ado::adStateOpen; }
-bool hasRows(const ado::RecordsetPtr& rs) { return isOpen(rs) && rs->RecordCount() > 0; }
+using ado::hasRows;
+using ado::isOpen;
 
 }  // namespace
 

@@ -33,8 +33,8 @@ const char* const msgDate = "请重新输入日期，按 2004-1-1 或 2004-10-10
 // The lines grid hides the serial number and the line's cost and margin.
 const char* const hiddenLineColumns[] = {"流水号", "成本", "差额利润"};
 
-bool isOpen(const ado::RecordsetPtr& rs) { return rs && rs->State() == ado::adStateOpen; }
-bool hasRows(const ado::RecordsetPtr& rs) { return isOpen(rs) && rs->RecordCount() > 0; }
+using ado::hasRows;
+using ado::isOpen;
 bool onRow(const ado::RecordsetPtr& rs) { return hasRows(rs) && !rs->BOF() && !rs->EOF_(); }
 
 // A stored number; an empty field counts as 0.

@@ -18,26 +18,10 @@
 
 namespace stockutil {
 
-bool isOpen(const ado::RecordsetPtr& rs) noexcept {
-    bool ok = false;
-    step([&] { ok = rs && rs->State() == ado::adStateOpen; });
-    return ok;
-}
-
-bool hasRows(const ado::RecordsetPtr& rs) noexcept {
-    bool ok = false;
-    step([&] { ok = rs && rs->State() == ado::adStateOpen && rs->RecordCount() > 0; });
-    return ok;
-}
-
 bool onRow(const ado::RecordsetPtr& rs) noexcept {
     bool ok = false;
     step([&] { ok = hasRows(rs) && !rs->BOF() && !rs->EOF_() && !rs->currentDeleted(); });
     return ok;
-}
-
-std::string fieldText(ado::Recordset& rs, const std::string& field) {
-    return vb::trimmedText(rs.Fields(field).Value());
 }
 
 std::string position(const ado::Recordset& rs) { return forms::positionText(rs); }

@@ -27,15 +27,13 @@ class Form;
 
 namespace stockutil {
 
-// The recordset exists and is open (a test that fails counts as not open).
-bool isOpen(const ado::RecordsetPtr& rs) noexcept;
-// Open and its current view has at least one row.
-bool hasRows(const ado::RecordsetPtr& rs) noexcept;
+// The recordset guards and the field text of the data layer.
+using ado::fieldText;
+using ado::hasRows;
+using ado::isOpen;
 // Standing on a row (not before the first or after the last, not on a deleted one).
 bool onRow(const ado::RecordsetPtr& rs) noexcept;
 
-// A field of the current row read the system's way: its text, trimmed, "" for Null.
-std::string fieldText(ado::Recordset& rs, const std::string& field);
 
 // "position/count" of the current view, "0/0" when it is empty.
 std::string position(const ado::Recordset& rs);

@@ -254,6 +254,14 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// ---- guards the windows test a shared recordset variable with ----
+// Whether the variable holds an open recordset; (and) one with rows. An error
+// while testing counts as no.
+bool isOpen(const RecordsetPtr& rs) noexcept;
+bool hasRows(const RecordsetPtr& rs) noexcept;
+// The text of the current row's field, trimmed of ASCII blanks (Null gives "").
+std::string fieldText(Recordset& rs, const std::string& field);
+
 // ---- helpers for criteria built from typed values ----
 // A quoted text for a statement, filter or find: quotes doubled.
 std::string quote(const std::string& value);

@@ -1192,4 +1192,22 @@ Connection& Recordset::connection() const {
 }
 const std::string& Recordset::source() const { return d->source; }
 
+bool isOpen(const RecordsetPtr& rs) noexcept {
+    try {
+        return rs && rs->State() == adStateOpen;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool hasRows(const RecordsetPtr& rs) noexcept {
+    try {
+        return isOpen(rs) && rs->RecordCount() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string fieldText(Recordset& rs, const std::string& field) { return vb::trimmedText(rs.Fields(field).Value()); }
+
 }  // namespace ado
