@@ -9,7 +9,6 @@
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
 #include "sales/customer_ops.h"
-#include "sales/rows.h"
 
 using maintenance::kTitle;
 
@@ -84,19 +83,19 @@ void maintainFm1::setCommandsEnabled(bool on) {
 void maintainFm1::Command5_Click() {
     if (deleting_ || !maintenance::hasRows(clientRs)) return;
     if (forms::MsgBox(msgConfirmDelete, forms::vbOKCancel + forms::vbQuestion, "删除提示") == forms::vbCancel) return;
+    // The current row itself goes, whatever other row shares its number.
+    const std::int64_t row = static_cast<std::int64_t>(vb::Val(clientRs->Fields("流水号").Value()));
     const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
     // Nothing may act on clientRs or buyRs until the delete has ended.
     deleting_ = true;
     setCommandsEnabled(false);
     std::string failure;
-    std::vector<std::int64_t> clients, lines;
+    const std::vector<std::int64_t> clients{row};
+    std::vector<std::int64_t> lines;
     try {
         maintenance::skipError([this] { rs2_Search(); });
-        const ado::Params key{vb::Variant(number)};
-        clients = salesrows::serialsOf(dbConnection, "Select 流水号 From clientTable Where 客户编号 = ?", key);
-        lines = salesrows::serialsOf(dbConnection, "Select 流水号 From buyList Where 客户编号 = ?", key);
         // The customer and its lines go in one transaction, as on the customer card.
-        deleteCustomerWithLines(dbConnection, number);
+        lines = deleteCustomerWithLines(dbConnection, row, number);
     } catch (const std::exception& e) {
         failure = maintenance::withReason(msgDeleteFailed, e);
     }

@@ -2,10 +2,23 @@
 
 #include "platform/vb/variant.h"
 
-void deleteCustomerWithLines(ado::Connection& db, const std::string& clientNo) {
-    const ado::Params number{vb::Variant(vb::Trim(clientNo))};
+std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int64_t clientRow,
+                                                  const std::string& clientNo) {
+    const std::string number = vb::Trim(clientNo);
+    std::vector<std::int64_t> lines;
     ado::inTransaction(db, [&] {
-        db.Execute("Delete From clientTable Where 客户编号 = ?", number);
-        db.Execute("Delete From buyList Where 客户编号 = ?", number);
+        db.Execute("Delete From clientTable Where 流水号 = ?", {vb::Variant(static_cast<long long>(clientRow))});
+        // The statement narrows; the lines' numbers are compared exactly here,
+        // whatever collation the database gives the comparison.
+        ado::RecordsetPtr candidates =
+            ado::Recordset::open(db, "Select 流水号, 客户编号 From buyList Where Trim(客户编号) = ?", {vb::Variant(number)});
+        for (long r = 0, n = candidates->viewCount(); r < n; ++r) {
+            const vb::Variant no = candidates->cell(r, 1);
+            if (!no.isNull() && vb::Trim(vb::textOf(no)) == number)
+                lines.push_back(static_cast<std::int64_t>(vb::Val(candidates->cell(r, 0))));
+        }
+        ado::Command remove(db, "Delete From buyList Where 流水号 = ?");
+        for (const std::int64_t id : lines) remove.Execute({vb::Variant(static_cast<long long>(id))});
     });
+    return lines;
 }

@@ -1,12 +1,17 @@
 #pragma once
 // A customer's deletion with its purchase lines, apart from the card.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ado/ado.h"
 
-// Deletes the customer whose 客户编号 is clientNo (trimmed of blanks) and every
-// purchase line that carries exactly that number (a line of "10" stays when
-// "1" goes; letters compare without case, as everywhere), in one transaction:
-// a failure rolls both back and raises. The stock and counterCode are not
-// touched and no cart line is deleted.
-void deleteCustomerWithLines(ado::Connection& db, const std::string& clientNo);
+// Deletes the customer row clientRow (its 流水号) and every purchase line
+// whose 客户编号, trimmed of blanks, is exactly clientNo trimmed: letters keep
+// their case here ("A1"'s lines stay when "a1" goes), for a line belongs to
+// one customer and no other; a line without a number belongs to none. Other
+// customers stay, also those with the same number. One transaction: a
+// failure rolls both back and raises. The stock and counterCode are not
+// touched and no cart line is deleted. Returns the 流水号 of the lines deleted.
+std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int64_t clientRow,
+                                                  const std::string& clientNo);

@@ -15,7 +15,6 @@
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "sales/customer_ops.h"
-#include "sales/rows.h"
 
 using namespace forms;
 
@@ -606,12 +605,13 @@ void dataInputFm1::Command8_Click() {
 }
 
 void dataInputFm1::deleteCurrentClient() {
+    // The current row itself goes, whatever other row shares its number.
+    const std::int64_t row = static_cast<std::int64_t>(vb::Val(clientRs->Fields("流水号").Value()));
     const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
-    // The rows the deletion takes, so that the recordsets drop just those.
-    const std::vector<std::int64_t> clients = salesrows::serialsOf(dbConnection, "Select 流水号 From clientTable Where 客户编号 = ?", {vb::Variant(number)});
-    const std::vector<std::int64_t> lines = salesrows::serialsOf(dbConnection, "Select 流水号 From buyList Where 客户编号 = ?", {vb::Variant(number)});
+    const std::vector<std::int64_t> clients{row};
+    std::vector<std::int64_t> lines;
     try {
-        deleteCustomerWithLines(dbConnection, number);
+        lines = deleteCustomerWithLines(dbConnection, row, number);
     } catch (const std::exception& e) {
         // The database is as it was, and so are the recordsets: the card
         // stays on the customer.

@@ -61,6 +61,62 @@ TEST_F(CustomerMaintainTest, DeletingCustomerOneTakesItsLinesAndLeavesTen) {
     EXPECT_EQ(rows("clientTable"), 1);
 }
 
+// The row the user stands on goes, with the lines of exactly its number:
+// another customer of the same number, or of the same letters in another
+// case, keeps its row and its lines.
+TEST_F(CustomerMaintainTest, TheDeleteTakesTheRowItStandsOnAndItsOwnLines) {
+    addCustomer("a1", "小写");
+    addCustomer("A1", "大写");
+    addCustomer("", "空一");
+    addCustomer("", "空二");
+    addCustomer("K9", "带空格");
+    addLine("a1", "P1", 1);
+    addLine("A1", "P1", 1);
+    addLine("A1", "P2", 1);
+    addLine("", "P1", 1);
+    addLine("K1", "P1", 1);
+    addLine("K1", "P2", 1);
+    const auto exactly = [](const std::string& no) { return "客户编号 = " + sq(no) + " Collate Binary"; };
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+
+    // A number saved from the grid with a blank after it.
+    editCell(w.DataGrid1, 4, "客户编号", "K1 ");
+    click(w.Command3);
+    ASSERT_EQ(db.text("Select 客户编号 From clientTable Where 单位名称 = '带空格'"), "K1 ");
+    clickRow(w.DataGrid1, 4);
+    ASSERT_EQ(w.Text1.Text(), "5/5");
+    script.expectMsgBox(kAskDelete, forms::vbOK);
+    click(w.Command5);
+    EXPECT_EQ(rows("clientTable", "单位名称 = '带空格'"), 0);
+    EXPECT_EQ(rows("buyList", exactly("K1")), 0);
+    EXPECT_EQ(w.Text1.Text(), "4/4");
+
+    // "a1" goes; "A1" keeps its row and its two lines.
+    click(w.Command1[0]);
+    script.expectMsgBox(kAskDelete, forms::vbOK);
+    click(w.Command5);
+    EXPECT_EQ(rows("clientTable", "单位名称 = '小写'"), 0);
+    EXPECT_EQ(rows("buyList", exactly("a1")), 0);
+    EXPECT_EQ(rows("clientTable", "单位名称 = '大写'"), 1);
+    EXPECT_EQ(rows("buyList", exactly("A1")), 2);
+    EXPECT_EQ(w.Text1.Text(), "1/3");
+
+    // Of two customers without a number only the current one goes.
+    click(w.Command1[2]);
+    ASSERT_EQ(w.Text1.Text(), "2/3");
+    script.expectMsgBox(kAskDelete, forms::vbOK);
+    click(w.Command5);
+    EXPECT_EQ(rows("clientTable", "单位名称 = '空一'"), 0);
+    EXPECT_EQ(rows("clientTable", "单位名称 = '空二'"), 1);
+    EXPECT_EQ(rows("buyList", exactly("")), 0);
+    EXPECT_EQ(rows("clientTable"), 2);
+    EXPECT_EQ(rows("buyList"), 2);
+    EXPECT_EQ(clientRs->RecordCount(), 2);
+    EXPECT_EQ(buyRs->RecordCount(), 2);
+    EXPECT_EQ(w.Text1.Text(), "2/2");
+}
+
 TEST_F(CustomerMaintainTest, AFailedDeleteLeavesBothTablesWhole) {
     addCustomer("1");
     addLine("1", "P1", 1);

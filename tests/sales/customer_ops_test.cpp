@@ -1,5 +1,8 @@
-// A customer's deletion with its lines, without the card.
+// A customer's deletion with its lines, without the card: the row itself goes,
+// and the lines whose number is exactly its number.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "data/globals.h"
 #include "sales/customer_ops.h"
@@ -12,13 +15,18 @@ protected:
     testsupport::TempDb db;
     ado::Connection conn;
 
+    // Customers by company (each company once) with their stored numbers, and
+    // lines by their stored numbers ("<null>" for a line without one).
     void SetUp() override {
-        for (const char* no : {"1", "10", "a-7", "O'Neil"}) {
-            db.exec(std::string("Insert Into clientTable (客户编号, 单位名称) Values (") + quoted(no) + ", 'x')");
-            for (int i = 0; i < 2; ++i)
-                db.exec(std::string("Insert Into buyList (订单号, 客户编号, 产品编号, 数量) Values ('100001', ") +
-                        quoted(no) + ", 'P1', 2)");
-        }
+        const std::pair<const char*, const char*> customers[] = {
+            {"甲", "1"},   {"乙", "10"},  {"小写", "a1"}, {"大写", "A1"},     {"带空格", "K1 "},
+            {"空一", ""}, {"空二", ""}, {"引号", "O'Neil"}};
+        for (const auto& [company, no] : customers)
+            db.exec(std::string("Insert Into clientTable (客户编号, 单位名称) Values (") + quoted(no) + ", " +
+                    quoted(company) + ")");
+        for (const char* no : {"1", "1", "10", "10", "a1", "A1", "A1", "K1", " K1 ", "", "<null>", "O'Neil", "O'Neil"})
+            db.exec(std::string("Insert Into buyList (订单号, 客户编号, 产品编号, 数量) Values ('100001', ") +
+                    (std::string(no) == "<null>" ? std::string("Null") : quoted(no)) + ", 'P1', 2)");
         db.exec("Insert Into productTable (产品编号, 数量) Values ('P1', 50)");
         conn.Open(db.path());
     }
@@ -27,30 +35,64 @@ protected:
         for (char c : s) r += c == '\'' ? std::string("''") : std::string(1, c);
         return r + "'";
     }
-    std::int64_t clients(const std::string& no) const {
-        return db.integer("Select Count(*) From clientTable Where 客户编号 = " + quoted(no));
+    std::int64_t rowOf(const std::string& company) const {
+        return db.integer("Select 流水号 From clientTable Where 单位名称 = " + quoted(company));
     }
+    std::int64_t customers(const std::string& company) const {
+        return db.integer("Select Count(*) From clientTable Where 单位名称 = " + quoted(company));
+    }
+    // Lines that carry exactly this stored number.
     std::int64_t lines(const std::string& no) const {
-        return db.integer("Select Count(*) From buyList Where 客户编号 = " + quoted(no));
+        return db.integer("Select Count(*) From buyList Where 客户编号 = " + quoted(no) + " Collate Binary");
+    }
+    std::vector<std::int64_t> lineIds(const std::vector<std::string>& numbers) const {
+        std::vector<std::int64_t> ids;
+        for (const std::string& no : numbers) {
+            const std::string list = db.text("Select Group_Concat(流水号) From buyList Where 客户编号 = " + quoted(no) +
+                                             " Collate Binary");
+            for (std::size_t at = 0; at < list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                ids.push_back(std::stoll(list.substr(at, comma - at)));
+                at = comma + 1;
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
 };
 
-TEST_F(CustomerOpsTest, DeletesTheCustomerAndExactlyItsLines) {
+TEST_F(CustomerOpsTest, TheRowGoesWithTheLinesOfExactlyItsNumber) {
     struct Case {
-        const char* given;  // as the card hands it over
-        const char* gone;
+        const char* company;
+        const char* given;  // as the windows hand it over
+        std::vector<std::string> linesGone;
     };
-    for (const Case c : {Case{"1", "1"}, Case{" A-7 ", "a-7"}, Case{"O'Neil", "O'Neil"}}) {
-        SCOPED_TRACE(c.given);
-        const std::int64_t before = db.count("buyList");
-        deleteCustomerWithLines(conn, c.given);
-        EXPECT_EQ(clients(c.gone), 0);
-        EXPECT_EQ(lines(c.gone), 0);
-        EXPECT_EQ(db.count("buyList"), before - 2);
+    const Case cases[] = {
+        {"甲", "1", {"1"}},                   // "10" is not "1"
+        {"小写", "a1", {"a1"}},               // "A1" keeps its customer and lines
+        {"带空格", "K1 ", {"K1", " K1 "}},    // the row saved with a blank, and its lines
+        {"空一", "", {""}},                   // the other customer without a number stays
+        {"引号", "O'Neil", {"O'Neil"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        const std::int64_t customersBefore = db.count("clientTable"), linesBefore = db.count("buyList");
+        const std::vector<std::int64_t> expected = lineIds(c.linesGone);
+        std::vector<std::int64_t> gone = deleteCustomerWithLines(conn, rowOf(c.company), c.given);
+        std::sort(gone.begin(), gone.end());
+        EXPECT_EQ(gone, expected);
+        EXPECT_EQ(customers(c.company), 0);
+        EXPECT_EQ(db.count("clientTable"), customersBefore - 1);
+        for (const std::string& no : c.linesGone) EXPECT_EQ(lines(no), 0) << no;
+        EXPECT_EQ(db.count("buyList"), linesBefore - static_cast<std::int64_t>(expected.size()));
     }
-    // "10" is not "1"; the stock and the counters are untouched.
-    EXPECT_EQ(clients("10"), 1);
+    EXPECT_EQ(customers("乙"), 1);
     EXPECT_EQ(lines("10"), 2);
+    EXPECT_EQ(customers("大写"), 1);
+    EXPECT_EQ(lines("A1"), 2);
+    EXPECT_EQ(customers("空二"), 1);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 客户编号 Is Null"), 1);  // a line of nobody
+    // The stock and the counters are untouched.
     EXPECT_EQ(db.number("Select 数量 From productTable"), 50);
     EXPECT_EQ(db.integer("Select counterNum From counterCode"), 1001);
 }
@@ -59,12 +101,12 @@ TEST_F(CustomerOpsTest, AFailureLeavesTheCustomerAndAllItsLines) {
     db.exec("Create Trigger keep_last Before Delete On buyList When (Select Count(*) From buyList Where 客户编号 = '10') = 1 "
             "Begin Select Raise(Abort, 'lines are locked'); End");
     try {
-        deleteCustomerWithLines(conn, "10");
+        deleteCustomerWithLines(conn, rowOf("乙"), "10");
         FAIL() << "the deletion went through";
     } catch (const vb::VbError& e) {
         EXPECT_NE(e.description().find("lines are locked"), std::string::npos) << e.description();
     }
-    EXPECT_EQ(clients("10"), 1);
+    EXPECT_EQ(customers("乙"), 1);
     EXPECT_EQ(lines("10"), 2);
     EXPECT_FALSE(conn.inTransaction());
 }

@@ -440,6 +440,60 @@ TEST_F(CardTest, DeleteRemovesExactlyThatCustomersLines) {
     click(card.Command8);  // nothing left: no question
 }
 
+// The card deletes the customer it shows, with the lines of exactly its
+// number: the same letters in another case, another customer without a
+// number, keep their rows and lines.
+TEST_F(CardTest, DeleteTakesTheShownCustomerAndItsOwnLines) {
+    addClient("a1", "小写");
+    addClient("A1", "大写");
+    addClient("", "空一");
+    addClient("", "空二");
+    addClient("K1 ", "带空格");
+    addLine("a1", 5);
+    addLine("A1", 6);
+    addLine("A1", 7);
+    addLine("", 8);
+    addLine("K1", 9);
+    const auto clients = [this](const std::string& company) {
+        return db.integer("Select Count(*) From clientTable Where 单位名称 = " + sq(company));
+    };
+    const auto exactLines = [this](const std::string& no) {
+        return db.integer("Select Count(*) From buyList Where 客户编号 = " + sq(no) + " Collate Binary");
+    };
+    dataInputFm1& card = start();
+    ASSERT_EQ(field(card, 8), "小写");
+
+    script.expectMsgBox("确实要删除该记录吗？", vbOK);
+    click(card.Command8);
+    EXPECT_EQ(clients("小写"), 0);
+    EXPECT_EQ(exactLines("a1"), 0);
+    EXPECT_EQ(clients("大写"), 1);
+    EXPECT_EQ(exactLines("A1"), 2);
+    EXPECT_EQ(field(card, 8), "大写");
+
+    click(card.Command1[2]);
+    ASSERT_EQ(field(card, 8), "空一");
+    script.expectMsgBox("确实要删除该记录吗？", vbOK);
+    click(card.Command8);
+    EXPECT_EQ(clients("空一"), 0);
+    EXPECT_EQ(clients("空二"), 1);
+    EXPECT_EQ(exactLines(""), 0);
+    EXPECT_EQ(field(card, 8), "空二");
+
+    // A number stored with a blank after it: the row goes, and the lines of "K1".
+    click(card.Command1[3]);
+    ASSERT_EQ(field(card, 8), "带空格");
+    script.expectMsgBox("确实要删除该记录吗？", vbOK);
+    click(card.Command8);
+    EXPECT_EQ(clients("带空格"), 0);
+    EXPECT_EQ(exactLines("K1"), 0);
+    EXPECT_EQ(db.count("clientTable"), 2);
+    EXPECT_EQ(db.count("buyList"), 2);
+    EXPECT_EQ(clientRs->RecordCount(), 2);
+    EXPECT_EQ(buyRs->RecordCount(), 2);
+    EXPECT_EQ(card.Text1.Text(), "2/2");
+}
+
 TEST_F(CardTest, DeleteOfTheLastRowShowsTheRowBefore) {
     addClient("1", "甲");
     addClient("2", "乙");
