@@ -47,6 +47,10 @@ bool fullYear(const std::string& t) {
     return t[4] == '-' || t[4] == '/';
 }
 
+// Why a source row without a number is refused: a customer or product that
+// nobody can find or delete alone.
+std::string emptyKey(const std::string& keyField) { return keyField + " 为空"; }
+
 }  // namespace
 
 std::string withoutFullStop(std::string s) {
@@ -239,12 +243,11 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
             if (keyColumn >= 0) {
                 const std::string number = vb::textOf(values[values.size() - width + static_cast<std::size_t>(keyColumn)]);
                 const std::string k = keyOf(number);
-                if (!k.empty()) {
-                    auto [it, fresh] = keys.emplace(k, row);
-                    if (!fresh) {
-                        if (it->second == 0) throw RowError(row, keyField + " " + number + " 已在表中");
-                        throw RowError(row, keyField + " " + number + " 与第" + std::to_string(it->second) + "条记录重复");
-                    }
+                if (k.empty()) throw RowError(row, emptyKey(keyField));
+                auto [it, fresh] = keys.emplace(k, row);
+                if (!fresh) {
+                    if (it->second == 0) throw RowError(row, keyField + " " + number + " 已在表中");
+                    throw RowError(row, keyField + " " + number + " 与第" + std::to_string(it->second) + "条记录重复");
                 }
             }
             if (static_cast<long>(values.size()) == kBatch * static_cast<long>(width)) flush();

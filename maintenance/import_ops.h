@@ -65,8 +65,8 @@ private:
 // Appends every row of source, from its first to its last in its current
 // view, to table: source column k goes into targets[k], converted by
 // convertValue. With a keyField (客户编号 of clientTable, 产品编号 of
-// productTable) a row whose key (trimmed, case folded) already stands in the
-// table or repeats an earlier source row refuses the whole copy. One
+// productTable) a row whose key (trimmed, case folded) is empty, already
+// stands in the table or repeats an earlier source row refuses the whole copy. One
 // transaction on db: a failing row raises RowError and writes nothing.
 // progress(rowsWritten) is called now and then while the copy runs, so the
 // caller can let window events run. Returns the number of rows written.

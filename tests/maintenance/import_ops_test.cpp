@@ -134,6 +134,8 @@ TEST_F(TransferTest, ANumberAlreadyInTheTableOrRepeatedRefusesTheWhole) {
     } cases[] = {
         {{{"B1"}, {"a1 "}}, 2, "客户编号 a1 已在表中"},
         {{{"B1"}, {"B2"}, {"b1"}}, 3, "客户编号 b1 与第1条记录重复"},
+        {{{"B1"}, {"B2"}, {""}}, 3, "客户编号 为空"},
+        {{{"   "}, {"B2"}}, 1, "客户编号 为空"},
     };
     for (const Case& c : cases) {
         vb::resumeNext([&] { work.Execute("Drop Table src"); });

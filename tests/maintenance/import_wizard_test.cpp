@@ -179,6 +179,31 @@ TEST_F(WizardTest, ANumberAlreadyThereRefusesTheImportWhole) {
     EXPECT_EQ(rows("productTable"), 1);
 }
 
+TEST_F(WizardTest, AnEmptyNumberRefusesTheImportWhole) {
+    struct Case {
+        int item;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::string message;
+    } cases[] = {
+        {1, "编号,名称\nK1,甲\n,乙\n", {{"编号", "客户编号"}, {"名称", "单位名称"}},
+         "第2条记录导入失败，未导入任何数据：客户编号 为空！"},
+        {3, "编号,单价,成本,数量\n   ,2,1,5\nP2,2,1,5\n", {{"编号", "产品编号"}, {"单价", "单价"}, {"成本", "成本"}, {"数量", "数量"}},
+         "第1条记录导入失败，未导入任何数据：产品编号 为空！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        FileInputFm2& w = openWizard(c.item);
+        openSource(w, 1, textFile("keys.txt", c.body));
+        loadTable(w, "keys.txt");
+        pair(w, c.pairs);
+        FileInputFm3& step2 = confirm(w, {{c.message, "信息提示"}});
+        EXPECT_EQ(rows("clientTable") + rows("productTable"), 0);
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+}
+
 TEST_F(WizardTest, WhileTheCopyRunsItsButtonsAreDisabledAndClosingIsRefused) {
     FileInputFm2& w = linesWizard(linesFile(3000));
     bool seen = false, buttonsOff = false, closed = true;
