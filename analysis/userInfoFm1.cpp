@@ -59,7 +59,6 @@ void userInfoFm1::Fm_Activate_userInfoFm1() {
         scopeCode = vb::Variant(std::int16_t(1));
         showList(1, false);
     }
-    DataGrid1.hideColumn("流水号");
 }
 
 void userInfoFm1::showList(int code, bool followCustomer) {
@@ -71,6 +70,8 @@ void userInfoFm1::showList(int code, bool followCustomer) {
         Text3.setText(code == 1 ? std::string("0000-0-0") : rangeEnd);
     };
     DataGrid1.setDataSource(customers);
+    // Hidden at once after binding, whatever the later steps meet.
+    DataGrid1.hideColumn("流水号");
     Text1.setText(position(*customers));
     if (customers->RecordCount() == 0) {
         Text1.setText("0/0");

@@ -257,6 +257,13 @@ void rebuildPeriodTables(const std::string& condition) {
         throw;
     }
 
+    // Handed over on their first row, as a whole list is: the totals leave
+    // the customers' copy after its last row, where a window that reads the
+    // current customer would fail.
+    for (ado::RecordsetPtr* rs : {&fresh.client, &fresh.buy, &fresh.product, &fresh.productBank, &fresh.returns,
+                                  &fresh.noUse})
+        if (*rs && (*rs)->RecordCount() > 0) (*rs)->MoveFirst();
+
     clientPeriodRs = fresh.client;
     buyPeriodRs = fresh.buy;
     productPeriodRs = fresh.product;

@@ -89,7 +89,8 @@ PeriodCopies makePeriodCopies(const std::string& condition);
 //      (a closed one is left alone);
 //   2. the six shared period recordsets replaced by the new ones
 //      (clientPeriodRs, buyPeriodRs, productPeriodRs, productBankPeriodRs,
-//      returnPeriodRs, noUsePeriodRs);
+//      returnPeriodRs, noUsePeriodRs), each on its first row (at its end
+//      when it has none);
 //   3. scopeCode switched to its period twin (periodScope); for 1, 2 and 3
 //      also savedClientScope, savedSalesScope, savedStockScope.
 // Nothing else is loaded or changed: no window, no other filter, no

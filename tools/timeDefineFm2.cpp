@@ -313,11 +313,9 @@ void timeDefineFm2::Command1_Click() {
         inform(std::string(tools::kPeriodRebuildFailed) + "\n" + e.what());
         return;
     }
-    // The period stands; a refresh that fails leaves it standing.
-    try {
-        search_display();
-    } catch (const std::exception&) {
-    }
+    // The period stands; a refresh that fails leaves it standing, and the
+    // user is told why the window does not show it.
+    forms::guard([this] { search_display(); });
     Unload();
 }
 

@@ -11,7 +11,8 @@
 // Choices that name no real period (a day the month does not have, an end
 // without a year of its own) are refused before anything is dropped; a
 // rebuild that fails leaves the previous period in place, says so and keeps
-// the dialog open.
+// the dialog open. A refresh that fails after the period stands is shown
+// with its description under "信息提示", and the dialog closes.
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "tools/period.h"

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "app/data_window.h"
@@ -56,6 +57,14 @@ PrinterProvider& provider() {
     return p;
 }
 
+// The font slots of each form as its font dialogs last left them in this run,
+// by form name: the form's instance goes with each closing, its kept effects
+// do not.
+std::map<std::string, std::array<FontSlot, 10>, std::less<>>& keptFonts() {
+    static std::map<std::string, std::array<FontSlot, 10>, std::less<>> kept;
+    return kept;
+}
+
 constexpr long kMaxPageSize = 32767;
 constexpr int kPagesPerJob = 1000;
 
@@ -66,6 +75,9 @@ long pageNumber(const vb::Variant& v) {
 
 std::string pageText(long page) { return "第 " + std::to_string(page) + " 页"; }
 std::string footerText(long page) { return " 第 " + std::to_string(page) + " 页"; }
+std::string footerWithoutLastBlank(long page) { return " 第 " + std::to_string(page) + "页"; }
+
+vb::VbError objectClosed() { return vb::VbError(vb::err::ObjectClosed, "对象关闭时，不允许操作。"); }
 
 // The form's own pointer while it prints: the no-drop shape, back to the
 // normal one however the run ends.
@@ -90,6 +102,8 @@ std::string describe(const std::exception& e) {
 }  // namespace
 
 void setPrinterProvider(PrinterProvider p) { provider() = std::move(p); }
+
+void startRun() { keptFonts().clear(); }
 
 std::shared_ptr<draw::Printer> defaultPrinter() {
     if (!draw::QtPrinter::printerAvailable()) return nullptr;
@@ -164,7 +178,7 @@ void ReportPreview::buildWindow() {
     // the exact place it is scrolled to.
     Picture1.setMinimumSize(px(11655), px(6495));
     Picture2.setParent(&Picture1);
-    Picture2.move(px(600), 0);
+    Picture2.move(px(spec_.canvasLeftTwips), 0);
     auto* view = new QGridLayout;
     view->setSpacing(0);
     view->addWidget(&Picture1, 0, 0);
@@ -256,6 +270,12 @@ bool ReportPreview::sourceOpen() const {
 
 bool ReportPreview::sourceHasRows() const { return sourceOpen() && source()->RecordCount() > 0; }
 
+ado::Recordset& ReportPreview::sourceRs() const {
+    ado::Recordset* rs = source();
+    if (!rs) throw objectClosed();
+    return *rs;
+}
+
 double ReportPreview::pageWidthMm() const { return spec_.orientation == Orientation::Landscape ? 288.09 : 203.7; }
 double ReportPreview::pageHeightMm() const { return spec_.orientation == Orientation::Landscape ? 203.7 : 288.09; }
 
@@ -266,8 +286,9 @@ void ReportPreview::Form_Load() {
     // A source that is not open cannot be paged: the report does not open,
     // the error is shown here (the openers pass load errors over) and the
     // main window stays as it is.
-    if (!sourceOpen()) {
-        const vb::VbError closed(vb::err::ObjectClosed, "对象关闭时，不允许操作。");
+    // Forms that load a closed source as an empty one open at page 0.
+    if (!sourceOpen() && !spec_.closedSourceLoadsEmpty) {
+        const vb::VbError closed = objectClosed();
         forms::MsgBox(closed.description(), forms::vbOKOnly, "信息提示");
         throw closed;
     }
@@ -310,24 +331,42 @@ void ReportPreview::Form_Load() {
     subTitleY = spec_.subTitle.yAtLoad;
     boxAdjust.fill(0);
 
-    // The font slots and their dialogs, every field of every slot afresh.
-    fonts.fill(FontSlot{});
-    for (int k = 1; k <= spec_.fontSlots; ++k) {
-        FontSlot& f = fonts[size_t(k)];
-        switch (k) {
-        case kTitleFont: f = {true, false, "黑体", 20, false, false, 0}; break;
-        case kFieldNameFont: f = {true, false, "黑体", 10, false, false, 0}; break;
-        case kContentFont: f = {false, false, "宋体", 10, false, false, 0}; break;
-        default: f = {true, false, "黑体", 12, false, false, 0}; break;
-        }
-        CommonDialog[size_t(k - 1)] = forms::CommonDialog{};
-        CommonDialog[size_t(k - 1)].FontName = f.FontName;
-        CommonDialog[size_t(k - 1)].FontSize = f.FontSize;
-    }
+    setFontsAtLoad();
 
     if (spec_.paging == PagingStyle::Load) {
         setUpPaging();
         printA();
+    }
+}
+
+void ReportPreview::setFontsAtLoad() {
+    // Every slot afresh, or (in the forms whose loads set name, size and bold
+    // only) from what the font dialogs left in it at an earlier opening.
+    fonts.fill(FontSlot{});
+    if (spec_.loadKeepsFontEffects) {
+        auto kept = keptFonts().find(name());
+        if (kept != keptFonts().end()) fonts = kept->second;
+    }
+    for (int k = 1; k <= spec_.fontSlots; ++k) {
+        FontSlot& f = fonts[size_t(k)];
+        FontSlot load;
+        switch (k) {
+        case kTitleFont: load = {true, false, "黑体", 20, false, false, 0}; break;
+        case kFieldNameFont: load = {true, false, "黑体", 10, false, false, 0}; break;
+        case kContentFont: load = {false, false, "宋体", 10, false, false, 0}; break;
+        default: load = {true, false, "黑体", 12, false, false, 0}; break;
+        }
+        if (spec_.loadKeepsFontEffects) {
+            f.FontName = load.FontName;
+            f.FontSize = load.FontSize;
+            if (k != kContentFont) f.FontBold = load.FontBold;
+        } else {
+            f = load;
+        }
+        // The dialogs are new with every opening: the slot's name and size, no effects.
+        CommonDialog[size_t(k - 1)] = forms::CommonDialog{};
+        CommonDialog[size_t(k - 1)].FontName = f.FontName;
+        CommonDialog[size_t(k - 1)].FontSize = f.FontSize;
     }
 }
 
@@ -341,8 +380,11 @@ void ReportPreview::Form_Activate() {
 void ReportPreview::setUpPaging() {
     pageIndex = 0;
     pagedSource_ = *spec_.source;
-    ado::Recordset& rs = *source();
-    if (rs.RecordCount() > 0) {
+    // A source that is not open takes the branch for no rows only where the
+    // form says so; elsewhere its first use raises.
+    const bool rows = spec_.closedSourceLoadsEmpty ? sourceHasRows() : sourceRs().RecordCount() > 0;
+    if (rows) {
+        ado::Recordset& rs = *source();
         rs.setPageSize(spec_.defaultPageSize);
         Text5.setText(std::to_string(spec_.defaultPageSize));
         currentPage = vb::Variant(std::int32_t(1));
@@ -513,9 +555,12 @@ void ReportPreview::printA() {
     if (!sourceHasRows()) return;
     drawPageImage(Picture2, false);
     Picture2.print();
-    // Centred on the text it prints.
-    const QString footer = forms::qs(footerText(pageNumber(currentPage)));
-    Picture2.setCurrentX((Picture2.scaleWidth() - Picture2.textWidth(footer)) / 2);
+    // Centred on the text it prints, or on that text without its blank before 页.
+    const long page = pageNumber(currentPage);
+    const QString footer = forms::qs(footerText(page));
+    const QString measured =
+        spec_.footerMeasuredWithoutLastBlank ? forms::qs(footerWithoutLastBlank(page)) : footer;
+    Picture2.setCurrentX(Picture2.scaleWidth() / 2 - Picture2.textWidth(measured) / 2);
     Picture2.print(footer);
 }
 
@@ -608,7 +653,7 @@ void ReportPreview::showPageBoxes(long shownPage, long startPage) {
 void ReportPreview::Command4_Click(int index) {
     repageIfReplaced();
     auto step = [&] {
-        ado::Recordset& rs = *source();
+        ado::Recordset& rs = sourceRs();
         if (rs.PageCount() == 0) return;
         const long ap = rs.AbsolutePage();
         long cur = ap == ado::adPosBOF ? firstPage : ap == ado::adPosEOF ? pageNumber(lastPage) : ap;
@@ -640,9 +685,12 @@ void ReportPreview::Command4_Click(int index) {
 void ReportPreview::Command10_Click(int index) {
     repageIfReplaced();
     if (spec_.rowsNeedRows && !sourceHasRows()) return;
-    ado::Recordset& rs = *source();
+    ado::Recordset& rs = sourceRs();
     const long size = rs.PageSize() + (index == 0 ? 1 : -1);
-    if (size < 1 || size > kMaxPageSize) return;
+    if (size > kMaxPageSize) return;
+    // Below one row the recordset refuses the size; the forms that report
+    // the refusal let it reach the command, the others ignore the press.
+    if (size < 1 && !spec_.rowsRefusalReported) return;
     rs.setPageSize(size);
     currentPage = vb::Variant(std::int32_t(1));
     pageIndex = 0;
@@ -739,6 +787,7 @@ void ReportPreview::font_Click(int slot) {
     f.FontStrikethru = dlg.FontStrikethru;
     f.FontUnderline = dlg.FontUnderline;
     f.Color = dlg.Color;
+    if (spec_.loadKeepsFontEffects) keptFonts()[name()] = fonts;
     redraw();
 }
 

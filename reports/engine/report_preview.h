@@ -67,6 +67,11 @@
 // out leave the current row on the last row drawn; charWidth is the whole
 // millimetres of "宽" in the canvas's default font; a load over a closed
 // source reports the error and opens no report.
+// Where forms differ, their values say so: the fonts at a later opening
+// (loadKeepsFontEffects), the refusal of "减" at one row per page
+// (rowsRefusalReported), the measure of the canvas footer
+// (footerMeasuredWithoutLastBlank), a closed source opening at page 0
+// (closedSourceLoadsEmpty).
 //
 // Tests install a recording printer with setPrinterProvider and drive the
 // controls (Command4[2].click(), menuItem("tName2")->trigger(), ...).
@@ -186,6 +191,10 @@ struct ReportSpec {
     bool hidesMainWindow = true;  // hides the main window once loaded; shown again at unload
     bool canvasPageSizeAtLoad = false;  // the load sizes the canvas to its page (else 297 × 200 mm)
     bool scrollBarsAlwaysShown = false; // both scroll bars shown whatever the canvas's size
+    int canvasLeftTwips = 600;          // the canvas's left edge inside its viewport until scrolled
+    // A source that is not open loads as one without rows (page 0, a blank
+    // canvas) instead of refusing to open the report.
+    bool closedSourceLoadsEmpty = false;
 
     // title
     Text title;                   // titleText at load (and at each activation, Activation style)
@@ -215,6 +224,20 @@ struct ReportSpec {
     long defaultPageSize = 40;
     std::string rowsBoxName = "Text5";
     double footerX = 145;         // printed footers
+    // The canvas footer " 第 n 页" is centred on " 第 n页", the text without
+    // its blank before 页, so it stands half a blank right of the centre
+    // (else centred on the text it prints).
+    bool footerMeasuredWithoutLastBlank = false;
+    // "减" at one row per page: the recordset's refusal of a page size of 0
+    // reaches the command and is reported (else the press does nothing).
+    bool rowsRefusalReported = false;
+
+    // fonts
+    // Each load sets a slot's name, size and bold only (not the bold of the
+    // cells' slot): italic, strikethrough, underline, colour and the cells'
+    // bold keep what a font dialog stored in them at an earlier opening in
+    // the same run. Else every load sets every slot whole.
+    bool loadKeepsFontEffects = false;
 
     // controls and menus
     std::vector<std::string> comboEntries;  // one per box whose right bar moves, in box order
@@ -245,6 +268,12 @@ struct ReportSpec {
     std::function<void()> atReturn;
     std::function<void()> atUnload;
 };
+
+// ---- The run ----
+// Forgets what the report forms keep from one opening to the next within a
+// run (the font effects of loadKeepsFontEffects): a new run starts with every
+// slot plain and black. registerForms() calls it.
+void startRun();
 
 // ---- The printer the report forms print on ----
 // The provider gives the printer of one print run, or nullptr where the
@@ -356,6 +385,9 @@ protected:
     ado::Recordset* source() const;
     bool sourceOpen() const;
     bool sourceHasRows() const;  // open and RecordCount > 0
+    // The source to act on: raises the closed-object error when the
+    // variable holds no recordset (a closed one raises at its first use).
+    ado::Recordset& sourceRs() const;
 
 private:
     struct PageImage {
@@ -364,6 +396,7 @@ private:
     };
     PageImage drawPageImage(draw::Canvas& canvas, bool printed);
     void applyFont(draw::Canvas& canvas, int slot) const;
+    void setFontsAtLoad();
     void redraw();
     void setUpPaging();
     void repageIfReplaced();

@@ -26,6 +26,8 @@ ReportSpec JournalReport::values(const JournalValues& journal) {
                       "厂家方框", "成本方框",     "数量方框", journal.comboItem9};
     s.returnMenuName = "exit";
     s.contentRedrawsOnCancel = true;
+    s.loadKeepsFontEffects = journal.scrapOrTransfer;
+    s.footerMeasuredWithoutLastBlank = journal.scrapOrTransfer;
     return s;
 }
 

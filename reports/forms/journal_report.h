@@ -15,6 +15,9 @@ struct JournalValues {
     std::string column9;     // heading and field of box 9
     std::string column10;    // heading and field of box 10
     std::string comboItem9;  // the ninth entry of Combo1
+    // The scrap and transfer journals keep the font effects of an earlier
+    // opening and centre their canvas footer on it without the blank before 页.
+    bool scrapOrTransfer = false;
 };
 
 class JournalReport : public ListLayout {

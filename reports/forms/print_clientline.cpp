@@ -21,6 +21,8 @@ ReportSpec print_clientline::values() {
     s.footerX = 98;
     s.returnMenuName = "return";
     s.repageReplacedSource = true;
+    // A row count that cannot be read (a closed source) loads as no rows.
+    s.closedSourceLoadsEmpty = true;
     return s;
 }
 

@@ -15,6 +15,9 @@ ReportSpec formValues() {
         {"库存资金：", fromControl("stockFm1", "Label5"), 80, kHeaderFont, kSpareFont},
         {"库存量：", fromControl("stockFm1", "Label7"), 130, kHeaderFont, kSpareFont},
     };
+    s.loadKeepsFontEffects = true;
+    s.footerMeasuredWithoutLastBlank = true;
+    s.rowsRefusalReported = false;  // "减" at one row per page is ignored here
     return s;
 }
 

@@ -6,6 +6,7 @@ ReportSpec print_rs7::values() {
     ReportSpec s = print_rs1::values();
     s.source = &clientPeriodRs;
     s.tableYAtLoad = 5;
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

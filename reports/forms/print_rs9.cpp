@@ -15,6 +15,8 @@ ReportSpec formValues() {
     };
     s.printerSetupMenu = true;
     s.contentRedrawsOnCancel = true;
+    s.loadKeepsFontEffects = true;
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

@@ -42,6 +42,7 @@ ReportSpec values() {
                   {"nField", "字段名字符", kFieldNameFont},
                   {"wContent", "内容字符", kContentFont}};
     s.returnMenuName = "exit";
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

@@ -32,6 +32,8 @@ ReportSpec formValues() {
     s.returnMenuName = "exit";
     s.moveRedrawsWithoutOption = false;
     s.contentRedrawsOnCancel = true;
+    s.loadKeepsFontEffects = true;
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

@@ -24,6 +24,9 @@ ReportSpec values() {
     // An empty salesman list still lets the page move, except downwards.
     s.moveDownNeedsRows = true;
     s.contentRedrawsOnCancel = true;
+    s.loadKeepsFontEffects = true;
+    s.footerMeasuredWithoutLastBlank = true;
+    s.canvasLeftTwips = 240;
     return s;
 }
 

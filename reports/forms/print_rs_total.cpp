@@ -16,7 +16,7 @@ std::string currentClientField(const char* field) {
     return clientRowReadable() ? vb::trimmedText(clientRs->Fields(field).Value()) : std::string();
 }
 
-// A missing amount or quantity counts as 0, as in the customer totals.
+// A missing quantity counts as 0, as in the customer totals.
 double amount(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? 0.0 : v.toDouble(); }
 
 ReportSpec values() {
@@ -57,6 +57,9 @@ ReportSpec values() {
                   {"nField", "字段名字符", kFieldNameFont},
                   {"wContent", "内容字符", kContentFont}};
     s.returnMenuName = "exit";
+    s.footerMeasuredWithoutLastBlank = true;
+    // An orderTotalRs that is not open loads as one without rows.
+    s.closedSourceLoadsEmpty = true;
     return s;
 }
 
@@ -77,11 +80,16 @@ void print_rs_total::beforePageImage(bool printed) {
     for (long i = 0; i < n && start.empty(); ++i) start = vb::trimmedText(rs.cell(i, date));
     shownStart = vb::Variant(start);
     shownEnd = n > 0 ? vb::trimmedText(rs.cell(n - 1, date)) : std::string();
+    // An order without an amount leaves the amount total empty: the header
+    // then prints "合计金额：" alone.
     double turnover = 0, items = 0;
+    bool turnoverKnown = true;
     for (long i = 0; i < n; ++i) {
-        turnover += amount(rs.cell(i, sum));
+        const vb::Variant a = rs.cell(i, sum);
+        if (a.isNull() || a.isEmpty()) turnoverKnown = false;
+        else if (turnoverKnown) turnover += a.toDouble();
         items += amount(rs.cell(i, quantity));
     }
-    printTurnover = vb::Variant(turnover);
+    printTurnover = turnoverKnown ? vb::Variant(turnover) : vb::Variant::null();
     printQuantity = items;
 }

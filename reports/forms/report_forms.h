@@ -4,7 +4,8 @@
 
 namespace reports {
 
-// Registers every report form. The program calls it once at start-up.
+// Registers every report form and starts a run of them (nothing kept from
+// earlier openings). The program calls it once at start-up.
 void registerForms();
 
 // Each group of report forms registers its own (one source file each).

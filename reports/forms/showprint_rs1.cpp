@@ -15,6 +15,8 @@ ReportSpec showprint_rs1::values() {
     s.footerX = 135;
     s.fontMenu = CustomerLayout::fontMenu("subheadFont");
     s.returnMenuName = "return";
+    // A row count that cannot be read (a closed source) loads as no rows.
+    s.closedSourceLoadsEmpty = true;
     return s;
 }
 

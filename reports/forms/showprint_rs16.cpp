@@ -7,6 +7,8 @@ namespace {
 ReportSpec formValues() {
     ReportSpec s = showprint_rs15::values();
     s.source = &productBankPeriodRs;
+    s.loadKeepsFontEffects = true;
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

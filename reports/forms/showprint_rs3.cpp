@@ -17,6 +17,7 @@ ReportSpec showprint_rs3::values() {
                       "厂家方框", "单价方框",     "数量方框", "成本方框"};
     s.returnMenuName = "exit";
     s.contentRedrawsOnCancel = true;
+    s.rowsRefusalReported = true;
     return s;
 }
 

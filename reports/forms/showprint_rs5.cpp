@@ -25,6 +25,7 @@ ReportSpec values() {
     s.fontMenu = CustomerLayout::fontMenu("subhead_Font");
     s.returnMenuName = "return";
     s.atReturn = [] { scopeCode = savedSalesScope; };
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

@@ -46,6 +46,7 @@ ReportSpec values() {
     s.moveRedrawsWithoutOption = false;
     s.rowsNeedRows = false;
     s.contentRedrawsOnCancel = true;
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

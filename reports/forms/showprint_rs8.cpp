@@ -22,6 +22,7 @@ ReportSpec values() {
     s.printerSetupDialog = 5;
     s.returnMenuName = "exit";
     s.atReturn = [] { scopeCode = savedSalesScope; };
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

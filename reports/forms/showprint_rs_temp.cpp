@@ -34,6 +34,7 @@ ReportSpec showprint_rs_temp::values() {
     s.rowsNeedRows = false;
     s.testPrintNeedsSource = false;
     s.contentRedrawsOnCancel = true;
+    s.footerMeasuredWithoutLastBlank = true;
     return s;
 }
 

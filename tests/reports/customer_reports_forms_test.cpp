@@ -3,6 +3,8 @@
 // close box, the analysis contact list's table below its title and its printer
 // set-up, headers read at every drawing, the purchase record's totals and
 // moves, and the distribution windows beside their reports.
+#include <cmath>
+
 #include "reports/forms/print_rs7.h"
 #include "tests/reports/customer_reports_fixture.h"
 
@@ -200,7 +202,7 @@ TEST_F(CustomerFormsTest, TheOrderReportTakesItsPeriodAndTotalsFromTheOrderWindo
 
 // ---- The purchase record ----
 
-TEST_F(CustomerFormsTest, ThePurchaseRecordComputesItsPeriodAndTotalsAndCountsMissingValuesAsZero) {
+TEST_F(CustomerFormsTest, ThePurchaseRecordComputesItsPeriodAndTotalsAMissingAmountEmptyingItsTotal) {
     purchaseRecord(5);
     // An order of another customer is shown as well; one line without a quantity, one without an amount.
     db.exec("INSERT INTO buyList (日期, 订单号, 客户编号, 数量, 实付) VALUES ('2004-03-20', 'X1', 'C0002', NULL, 50);"
@@ -212,11 +214,12 @@ TEST_F(CustomerFormsTest, ThePurchaseRecordComputesItsPeriodAndTotalsAndCountsMi
     EXPECT_EQ(r.titleText, "公司1购物记录");
     EXPECT_EQ(vb::textOf(shownStart), "2004-3-1");
     EXPECT_EQ(shownEnd, "");  // the last row has no date
-    EXPECT_DOUBLE_EQ(vb::CDbl(printTurnover), 150 + 50 + 0 + 1);
+    // The order without an amount leaves the amount total empty; a missing quantity counts as 0.
+    EXPECT_TRUE(printTurnover.isNull());
     EXPECT_DOUBLE_EQ(printQuantity, 15 + 0 + 4 + 1);
     const draw::Recording& rec = canvas(r);
     EXPECT_EQ(rec.textAt(20, 27)->text, "时间：2004-3-1/");
-    EXPECT_EQ(rec.textAt(83, 27)->text, "合计金额：201");
+    EXPECT_EQ(rec.textAt(83, 27)->text, "合计金额：");
     EXPECT_EQ(rec.textAt(145, 27)->text, "合计数：20");
     EXPECT_EQ(rec.textAt(20, 27)->font.size, 12);
     EXPECT_NE(rec.findText("X1"), nullptr);
@@ -228,7 +231,16 @@ TEST_F(CustomerFormsTest, ThePurchaseRecordComputesItsPeriodAndTotalsAndCountsMi
     click(r.Command4[0]);
     EXPECT_EQ(shownEnd, "2004-3-5");
     EXPECT_DOUBLE_EQ(printQuantity, 15);
+    EXPECT_DOUBLE_EQ(vb::CDbl(printTurnover), 150);
     EXPECT_EQ(canvas(r).textAt(83, 27)->text, "合计金额：150");
+    // On paper as well: the amount item alone while an amount is missing.
+    orderTotalRs->setFilter("");
+    click(r.Command2);
+    ASSERT_FALSE(sheetTexts(1).empty());
+    bool alone = false;
+    for (const draw::Op& op : sheetTexts(1))
+        if (std::abs(op.x1 - 83) < 0.01 && std::abs(op.y1 - 27) < 0.01) alone = op.text == "合计金额：";
+    EXPECT_TRUE(alone);
 }
 
 TEST_F(CustomerFormsTest, APurchaseRecordWithoutACurrentCustomerHasNoTitleAndAnEmptyNumber) {

@@ -41,6 +41,7 @@ struct FormCase {
     const char* headerFont;   // nullptr: no header font item
     const char* returnItem;
     bool printerSetup;
+    bool footerWithoutLastBlank;  // the canvas footer centred on " 第 n页"
 };
 
 const std::vector<const char*> kSalesColumns = {"日期", "产品编号", "品名", "规格", "产地", "厂家",
@@ -68,13 +69,13 @@ std::vector<FormCase> everyForm() {
     return {
         {"showprint_rs_temp", "打印单项产品销售清单", &workRs, kLines, "纸--产品销售清单", "纸--产品销售清单", 115, 115,
          kSalesHeader, 34, 250, kSalesColumns, {}, 0, "2004-3-2", 10, "日期方框", "折扣方框", 40, 145, false,
-         "表头位移", "sTitle2", "return", false},
+         "表头位移", "sTitle2", "return", false, true},
         {"showprint_rs2", "打印销售清单", &buyRs, kLines, "", "销售清单", 115, 115, kSalesHeader, -1, 250,
          kSalesColumns, {}, 0, "2004-3-2", 10, "日期方框", "折扣方框", 40, 145, false, "副标题位移", "sTitle2",
-         "return", false},
+         "return", false, true},
         {"showprint_rs9", "打印销售清单", &buyPeriodRs, kLines, "", "销售清单", 115, 115, kSalesHeader, -1, 250,
          kSalesColumns, {}, 0, "2004-3-2", 10, "日期方框", "折扣方框", 40, 145, false, "副标题位移", "sTitle2",
-         "return", true},
+         "return", true, false},
         {"showprint_rs6", "单个打印客户购物清单", &oneClientRs, kLines, "", "客 户 购 物 清 单", 115, 115,
          {{"客户编号：C001", 20, 27},
           {"联系人：张三", 60, 27},
@@ -82,41 +83,41 @@ std::vector<FormCase> everyForm() {
           {"合计件数：45", 180, 27},
           {"合计金额：12.5", 220, 27}},
          32, 250, shoppingHeadings, shoppingPrinted, 0, "2004-3-2", 10, "日期方框", "折扣方框", 40, 145, false,
-         "表头位移", "subhead_Font", "exit", false},
+         "表头位移", "subhead_Font", "exit", false, true},
         {"showprint_rs3", "库存打印", &productRs, "Select * From productTable", stockTitle, stockTitle, 115, 115, {}, 25,
          250, kStockColumns, {}, 1, "2004-2-2", 9, "日期方框", "成本方框", 40, 145, false, nullptr, nullptr, "exit",
-         false},
+         false, false},
         {"showprint_rs4", "库存打印", &productPeriodRs, "Select * From productTable", stockTitle, stockTitle, 115, 115,
          {}, 25, 250, kStockColumns, {}, 1, "2004-2-2", 9, "日期方框", "成本方框", 40, 145, false, nullptr, nullptr,
-         "exit", false},
+         "exit", false, false},
         {"showprint_rs15", "产品入库清单打印", &productBankRs, "Select * From product_Bank", journalTitle, journalTitle,
          115, 115, kJournalHeader, 25, 250, kStockColumns, {}, 1, "2004-2-2", 9, "日期方框", "成本方框", 40, 145,
-         false, "表头位移", "time_font", "exit", false},
+         false, "表头位移", "time_font", "exit", false, false},
         {"showprint_rs16", "产品入库清单打印", &productBankPeriodRs, "Select * From product_Bank", journalTitle,
          journalTitle, 115, 115, kJournalHeader, 25, 250, kStockColumns, {}, 1, "2004-2-2", 9, "日期方框", "成本方框",
-         40, 145, false, "表头位移", "time_font", "exit", false},
+         40, 145, false, "表头位移", "time_font", "exit", false, true},
         {"print_rs9", "打印已销售产品统计", &buyPeriodRs, kLines, "", "已 销 售 产 品 统 计", 115, 115,
          {{"时间：2004-1-5/2004-9-8", 20, 20},
           {"营业额：5230.5", 150, 20},
           {"销售量：77", 190, 20},
           {"客户数：12", 230, 20}},
          25, 250, kSoldColumns, {}, 1, "P1", 9, "产品编号方框", "折价方框", 40, 145, false, "表头位移", "time_font",
-         "return", true},
+         "return", true, true},
         {"print_rs3", "销售库存打印", &productRs, "Select * From productTable", "", "销 售 库 存 ", 115, 115,
          {{"时间：2004-1-1/2004-3-9", 20, 20}, {"库存资金：1552.5", 100, 20}, {"库存量：1035", 150, 20}}, 25, 250,
          kStockColumns, {}, 1, "2004-2-2", 9, "日期方框", "成本方框", 40, 145, false, "表头位移", "time_font", "exit",
-         false},
+         false, true},
         {"print_rs_sum", "打印业务员业绩", &clerkCountRs, kSalesmen, "", "业 务 员 业 绩 报 表", 60, 60,
          {{"时间：2004-1-1/2004-12-31", 20, 20}, {"营业额总合：99000", 80, 20}, {"客户数总合：70", 135, 20}}, 25, 160,
          {"业务员编号", "营业额", "客户数"}, {}, 0, "S70", 2, "业务员编号方框", "营业额方框", 65, 98, true, "表头位移",
-         "time_font", "exit", true},
+         "time_font", "exit", true, true},
         {"print_rs_single", "打印某客户购物统计", &oneClientStatRs, kLines, "", "华联  张三购物清单", 90, 115,
          {{"时间：2004-1-5/2004-9-8", 20, 20},
           {"消费合计：300", 90, 20},
           {"差额利润：40.5", 140, 20},
           {"购物数：45", 190, 20}},
          25, 250, kSoldColumns, {}, 1, "P1", 9, "产品编号方框", "折价方框", 40, 145, false, "表头位移", "time_font",
-         "exit", true},
+         "exit", true, true},
     };
 }
 
@@ -186,7 +187,7 @@ TEST_F(ListReportsTest, EveryFormOnAShortLastPageOnScreenAndOnPaper) {
         const int bars = int(f.headings.size()) + 1;
         EXPECT_EQ(countText(rec, "|"), int(f.rowsPerPage + 1) * bars);
         // The short last page: 5 rows and empty boxes up to the page size, the
-        // footer centred on its text.
+        // footer centred on its text (or on it without the blank before 页).
         click(r.Command4[2]);
         EXPECT_EQ(r.Text1[2].Text(), "第 2 页");
         const draw::Recording& p2 = canvas(r);
@@ -194,7 +195,9 @@ TEST_F(ListReportsTest, EveryFormOnAShortLastPageOnScreenAndOnPaper) {
         EXPECT_EQ(int(p2.lines().size()), 1 + 5 + 1 + int(f.rowsPerPage - 5));
         const draw::Op* footer = p2.findText(" 第 2 页");
         ASSERT_NE(footer, nullptr);
-        EXPECT_NEAR((footer->x1 + footer->x2) / 2, r.Picture2.scaleWidth() / 2, 0.01);
+        r.Picture2.setFont(footer->font);
+        const double measured = r.Picture2.textWidth(f.footerWithoutLastBlank ? " 第 2页" : " 第 2 页");
+        EXPECT_NEAR(footer->x1, r.Picture2.scaleWidth() / 2 - measured / 2, 0.01);
         EXPECT_EQ((*f.rs)->AbsolutePosition(), (*f.rs)->RecordCount());
         // A printed run from page 1: a full sheet and the padded last one.
         click(r.Command4[0]);

@@ -146,6 +146,38 @@ TEST_F(PeriodRebuild, PeriodTotalsCountOnlyTheLinesInsideThePeriod) {
     EXPECT_EQ(buyPeriodRs->RecordCount(), 3);
 }
 
+TEST_F(PeriodRebuild, EveryPeriodRecordsetIsHandedOverOnItsFirstRow) {
+    addClient("C1");
+    addClient("C2");
+    addClient("C3");
+    addLine("O1", "C1", "P1", "2004-05-01", 1, 10, 1);
+    addLine("O2", "C2", "P1", "2004-06-01", 1, 10, 1);
+    addLine("O3", "C3", "P1", "2005-06-01", 1, 10, 1);
+    addProduct("P1", "2004-01-01");
+    addProduct("P2", "2004-02-01");
+    for (const char* journal : {"product_Bank", "return_Bank"}) {
+        addJournal(journal, "P1", "2004-03-03");
+        addJournal(journal, "P2", "2004-04-04");
+    }
+    addJournal("no_use_Bank", "P1", "2005-03-03");  // nothing of it in the period
+    openShared();
+    tools::rebuildPeriodTables(tools::periodCondition(Comparison::Equal, year("2004"), {}));
+
+    // The customers' copy is where the period totals were written: it still
+    // stands on its first customer, whose number can be read.
+    ASSERT_EQ(clientPeriodRs->RecordCount(), 2);
+    EXPECT_EQ(clientPeriodRs->AbsolutePosition(), 1);
+    EXPECT_EQ(vb::trimmedText(clientPeriodRs->Fields("客户编号").Value()), "C1");
+    for (const ado::RecordsetPtr* rs : {&buyPeriodRs, &productPeriodRs, &productBankPeriodRs, &returnPeriodRs}) {
+        ASSERT_EQ((*rs)->RecordCount(), 2);
+        EXPECT_EQ((*rs)->AbsolutePosition(), 1);
+        EXPECT_FALSE((*rs)->EOF_());
+    }
+    EXPECT_EQ(noUsePeriodRs->RecordCount(), 0);
+    EXPECT_TRUE(noUsePeriodRs->EOF_());
+    EXPECT_TRUE(noUsePeriodRs->BOF());
+}
+
 TEST_F(PeriodRebuild, EveryCopyFollowsItsOwnDatesAndTransfersHaveNone) {
     addClient("C1");
     addLine("O1", "C1", "P1", "2004-05-01", 1, 10, 1);

@@ -324,6 +324,30 @@ TEST_F(PeriodDialog, AFailedRebuildSaysSoAndKeepsThePreviousPeriod) {
     EXPECT_EQ(db.text("Select Group_Concat(订单号) From buyList2"), "O1");
 }
 
+// A list window whose refresh fails, under a real window's name.
+class FailingListWindow : public forms::Form, public app::DataWindow {
+public:
+    explicit FailingListWindow(std::string name) : forms::Form(std::move(name), forms::FormKind::TopLevel) {}
+    void refresh() override { throw vb::VbError(vb::err::BofOrEof, "刷新失败：没有当前记录"); }
+};
+
+TEST_F(PeriodDialog, ARefreshThatFailsIsShownAndThePeriodStands) {
+    forms::registerForm("userInfoFm1", [] { return new FailingListWindow("userInfoFm1"); });
+    forms::load("userInfoFm1");
+    currentWindowName = "userInfoFm1";
+    timeDefineFm2& f = dialog();
+    drive(f, {"2004", "", "", ""}, &timeDefineFm2::Option5);
+    script.expectMsgBox("刷新失败：没有当前记录").title("信息提示");
+    f.Command1.click();
+    settle();
+    script.verify();
+    EXPECT_FALSE(loaded("timeDefineFm2"));
+    EXPECT_EQ(vb::textOf(scopeCode), "7");
+    EXPECT_EQ(vb::textOf(savedClientScope), "7");
+    EXPECT_EQ(db.text("Select Group_Concat(订单号) From buyList2"), "O1");
+    EXPECT_EQ(vb::textOf(rangeStart), "2004");
+}
+
 TEST_F(PeriodDialog, SearchDisplayRefreshesTheNineWindowsOfAPeriodOnly) {
     const char* periodWindows[] = {"userInfoFm1",  "stock_BankFm1",   "statisticFm2",
                                    "stockFm1",     "statisticFm1",    "statisticFm3",
