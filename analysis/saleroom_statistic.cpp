@@ -1,6 +1,5 @@
 #include "analysis/saleroom_statistic.h"
 
-#include <QBarCategoryAxis>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -43,9 +42,6 @@ saleroom_statistic::saleroom_statistic() : Form("saleroom_statistic", forms::For
     body->addWidget(&Frame2, 3);
     outer->addLayout(body, 1);
 
-    // Period keys are long beside 24 bars: they stand upright under them.
-    MSChart1.categoryAxis()->setLabelsAngle(-90);
-    MSChart1.categoryAxis()->setTruncateLabels(false);
     DataGrid1.setAllowUpdate(false);
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
 }
@@ -76,6 +72,9 @@ void saleroom_statistic::Fm_Activate_saleroom_statistic() {
     }
     rs.MoveLast();
     DataGrid1.setDataSource(saleRs);
+    // The sums are shown whole (15 digits and more), and the keys beside them.
+    DataGrid1.fitColumn("日期");
+    DataGrid1.fitColumn("营业额");
     Text1.setText(forms::positionText(rs));
 }
 

@@ -337,12 +337,15 @@ QuantityDialog* EntryWindow::openDialog() const {
 }
 
 bool EntryWindow::writeProductFields(RowValues& row, std::string& why) {
+    // The row takes what the panel holds, typed values included; only
+    // 产品编号 stays the number of the product whose stock falls, so the
+    // journal never names another product than the one that moved.
     RowValues fields;
     try {
-        fields.emplace_back("日期", vb::Variant::date(vb::Today()));
-        for (int i = 1; i <= 6; ++i) fields.emplace_back(kPanel[i], vb::Variant(fieldText(*productRs, kPanel[i])));
-        const vb::Variant cost = productRs->Fields("成本").Value();
-        fields.emplace_back("成本", vb::Variant(cost.isNull() || cost.isEmpty() ? 0.0 : vb::CDbl(cost)));
+        fields.emplace_back("日期", vb::Variant(vb::Trim(Text2[kDate].Text())));
+        fields.emplace_back("产品编号", vb::Variant(fieldText(*productRs, "产品编号")));
+        for (int i = 2; i <= 6; ++i) fields.emplace_back(kPanel[i], vb::Variant(vb::Trim(Text2[i].Text())));
+        fields.emplace_back("成本", vb::Variant(vb::Val(Text2[kCost].Text())));
     } catch (const std::exception& e) {
         why = describe(e);
     }

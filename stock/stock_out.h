@@ -125,11 +125,13 @@ public:
     void clearRecord();
     // The panel from the current row of productRs.
     void displayRecord();
-    // The product fields of a new journal row, from the product on the current
-    // row of productRs (the one whose stock falls): 日期 today, 产品编号 to
-    // 计量单位 trimmed, 成本 as a number (empty counts 0). False when the journal
-    // cannot take one of them: why then holds the description (and the
-    // transfer and scrap windows have said so).
+    // The product fields of a new journal row, from the panel as it stands:
+    // 日期 from box 0 (today), 品名 to 计量单位 from boxes 2 to 6 trimmed, 成本
+    // read from box 8 as a typed number (Val: "12.5元" is 12.5, "" or letters
+    // 0); 产品编号 is the product on the current row of productRs, the one
+    // whose stock falls, whatever box 1 says. False when the journal cannot
+    // take one of them: why then holds the description (and the transfer and
+    // scrap windows have said so).
     bool writeProductFields(stockutil::RowValues& row, std::string& why);
 
     // ---- controls ----

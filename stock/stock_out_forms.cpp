@@ -20,9 +20,11 @@ stock_BankFm1::stock_BankFm1() : JournalWindow(stockout::stockInJournal()) {
 }
 
 void stock_BankFm1::Command6_Click() {
-    // A row of the whole journal only, as the grid shows it: the period copy's
-    // rows have no tie to the journal rows they came from.
-    if (scopeNumber() != 15 || DataGrid1.DataSource() != productBankRs) return;
+    // A row of the whole journal, as the grid shows it, under whatever code
+    // another window left (opening "营销管理" sets 1): not under the period
+    // copy, nor while a cancelled period leaves the copy on screen, for the
+    // copy's rows have no tie to the journal rows they came from.
+    if (scopeNumber() == 16 || DataGrid1.DataSource() != productBankRs) return;
     if (!hasRows(productBankRs)) return;
     if (forms::MsgBox("确实要删除该记录吗？", forms::vbOKCancel | forms::vbQuestion, "信息提示") != forms::vbOK) return;
     // Each step that fails is skipped, silently.

@@ -6,14 +6,22 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QSet>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 
 namespace {
 constexpr int kInvalidPropertyValue = 380;
+// Room between the plot's bottom edge and the labels, for the axis' ticks.
+constexpr double kTickRoom = 6;
+// Above the chart's background and grid.
+constexpr double kLabelZ = 100;
 }
 
 BarChart::BarChart(QWidget* parent) : QChartView(parent) {
@@ -28,6 +36,10 @@ BarChart::BarChart(QWidget* parent) : QChartView(parent) {
     series_->attachAxis(valueAxis_);
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
+    // The axis keeps its line and ticks; the labels under the bars are drawn here.
+    categories_->setLabelsVisible(false);
+    baseMargins_ = chart->margins();
+    connect(chart, &QChart::plotAreaChanged, this, [this] { layoutLabels(); });
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     values_.assign(1, {});
@@ -141,6 +153,106 @@ void BarChart::updateCategories() {
         shown << unique;
     }
     categories_->setCategories(shown);
+    layoutLabels();
+}
+
+void BarChart::layoutLabels() {
+    if (layingOut_) return;
+    QChart* c = chart();
+    const std::size_t n = std::size_t(rowCount());
+    while (labelItems_.size() < n) {
+        auto* item = new QGraphicsSimpleTextItem(c);
+        item->setZValue(kLabelZ);
+        labelItems_.push_back(item);
+    }
+    while (labelItems_.size() > n) {
+        delete labelItems_.back();
+        labelItems_.pop_back();
+    }
+    const QFont font = categories_->labelsFont();
+    const QFontMetricsF fm(font);
+    const double high = fm.height();
+    const double gap = std::max(2.0, fm.averageCharWidth() / 2);
+    double widest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        QGraphicsSimpleTextItem* item = labelItems_[i];
+        item->setFont(font);
+        item->setBrush(categories_->labelsBrush());
+        item->setText(labels_[int(i)]);
+        item->setRotation(0);
+        item->setVisible(!labels_[int(i)].isEmpty());
+        if (item->isVisible()) widest = std::max(widest, item->boundingRect().width());
+    }
+
+    // Level labels need their width beside one another, upright ones their
+    // height; a label wider than its bar's slot shares its tier with every
+    // tiers-th label only, the others standing in the tiers below. Level
+    // labels read best and are taken when one tier holds them; otherwise the
+    // way that takes the least room under the plot. Level labels also need
+    // half the widest beside the outer bars, which the side margins give.
+    // The plot's width with its side margins does not change with them, so
+    // each way is judged on the width it will have.
+    const QMargins now = c->margins();
+    const QRectF plot = c->plotArea();
+    qreal contentsLeft = 0, ignored = 0;
+    if (c->layout()) c->layout()->getContentsMargins(&contentsLeft, &ignored, &ignored, &ignored);
+    const double span = plot.width() + now.left() + now.right();
+    const double axisRoom = std::max(0.0, plot.left() - contentsLeft - now.left());  // the value axis
+    const int half = int(std::ceil(widest / 2));
+    const int levelLeft = std::max(baseMargins_.left(), half - int(axisRoom));
+    const int levelRight = std::max(baseMargins_.right(), half);
+    auto tiersFor = [&](double across, int left, int right) {
+        const double slot = n ? (span - left - right) / double(n) : 0;
+        return slot > 0 ? std::max(1, int(std::ceil((across + gap) / slot))) : 1;
+    };
+    const int levelTiers = tiersFor(widest, levelLeft, levelRight);
+    const int uprightTiers = tiersFor(high, baseMargins_.left(), baseMargins_.right());
+    upright_ = widest > 0 && levelTiers > 1 && uprightTiers * (widest + gap) < levelTiers * (high + gap);
+    tiers_ = upright_ ? uprightTiers : levelTiers;
+    const double step = upright_ ? widest + gap : high + gap;
+
+    QMargins m = baseMargins_;
+    if (widest > 0) {
+        m.setBottom(baseMargins_.bottom() + int(std::ceil(kTickRoom + tiers_ * step)));
+        if (!upright_) {
+            m.setLeft(levelLeft);
+            m.setRight(levelRight);
+        }
+    }
+    if (now != m) {
+        // The chart lays itself out again and reports its new plot area.
+        layingOut_ = true;
+        c->setMargins(m);
+        layingOut_ = false;
+    }
+
+    const double top = plot.bottom() + kTickRoom;
+    for (std::size_t i = 0; i < n; ++i) {
+        QGraphicsSimpleTextItem* item = labelItems_[i];
+        if (!item->isVisible()) continue;
+        const double centre = c->mapToPosition(QPointF(double(i), 0), series_).x();
+        const double tierTop = top + double(int(i) % tiers_) * step;
+        const QRectF b = item->boundingRect();
+        if (upright_) {
+            // Turned about its top-left corner, the text reads upwards and ends
+            // at the axis.
+            item->setRotation(-90);
+            item->setPos(centre - b.height() / 2, tierTop + b.width());
+        } else {
+            item->setPos(centre - b.width() / 2, tierTop);
+        }
+    }
+}
+
+std::vector<BarChart::DrawnLabel> BarChart::drawnLabels() const {
+    std::vector<DrawnLabel> out;
+    const QTransform toView = viewportTransform();
+    for (std::size_t i = 0; i < labelItems_.size(); ++i) {
+        const QGraphicsSimpleTextItem* item = labelItems_[i];
+        if (!item->isVisible()) continue;
+        out.push_back({int(i) + 1, item->text(), toView.mapRect(item->sceneBoundingRect())});
+    }
+    return out;
 }
 
 void BarChart::updateRange() {

@@ -2,8 +2,16 @@
 // The bar chart of the turnover and buying-frequency windows (the original's
 // MSChart20Lib.MSChart) on Qt Charts. It keeps MSChart's data model: a grid
 // of RowCount rows by ColumnCount columns, a current Row and Column (counted
-// from 1), the current cell's Data and the current row's RowLabel. Row i is bar i, its label under it; each column is one series.
+// from 1), the current cell's Data and the current row's RowLabel. Row i is
+// bar i, its label under it; each column is one series.
+//
+// The labels under the bars are the chart's own: every one is drawn, upright
+// or level and in as many staggered tiers as it takes for no two to touch at
+// the chart's present width (Qt's category axis drops the labels at its ends
+// and lets long ones run into each other).
 #include <QChartView>
+#include <QMargins>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -11,6 +19,7 @@
 QT_BEGIN_NAMESPACE
 class QBarCategoryAxis;
 class QBarSeries;
+class QGraphicsSimpleTextItem;
 class QValueAxis;
 QT_END_NAMESPACE
 
@@ -62,12 +71,28 @@ public:
     QBarSeries* series() const { return series_; }
     QBarCategoryAxis* categoryAxis() const { return categories_; }
 
+    // A bar's label as drawn: its row (from 1), its text and the rectangle it
+    // covers in the view's coordinates. Rows with an empty label draw none.
+    struct DrawnLabel {
+        int row;
+        QString text;
+        QRectF rect;
+    };
+    std::vector<DrawnLabel> drawnLabels() const;
+    // How the labels stand: upright (read from bottom to top) or level, and
+    // in how many staggered tiers.
+    bool labelsUpright() const { return upright_; }
+    int labelTiers() const { return tiers_; }
+
 private:
     void checkRow(int row) const;
     void checkColumn(int column) const;
     void rebuildSets();
     void updateCategories();
     void updateRange();
+    // Places the label items under their bars for the present plot area, and
+    // gives the chart's bottom margin the room they take.
+    void layoutLabels();
 
     int chartType_ = k2dBar;
     int columns_ = 1;
@@ -78,6 +103,11 @@ private:
     QBarSeries* series_ = nullptr;
     QBarCategoryAxis* categories_ = nullptr;
     QValueAxis* valueAxis_ = nullptr;
+    std::vector<QGraphicsSimpleTextItem*> labelItems_;  // per row, owned by the chart
+    QMargins baseMargins_;
+    bool upright_ = false;
+    int tiers_ = 1;
+    bool layingOut_ = false;
 };
 
 }  // namespace forms

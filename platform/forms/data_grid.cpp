@@ -373,6 +373,16 @@ void DataGrid::sizeColumns() {
     }
 }
 
+void DataGrid::fitColumn(const std::string& fieldName) {
+    const int c = columnOf(fieldName);
+    if (c < 0 || c >= model_->columnCount()) return;
+    int width = horizontalHeader()->sectionSizeHint(c);
+    for (int r = 0, rows = model_->rowCount(); r < rows; ++r)
+        width = std::max(width, sizeHintForIndex(model_->index(r, c)).width());
+    // The grid line takes a pixel of the cell.
+    setColumnWidth(c, width + (showGrid() ? 1 : 0));
+}
+
 void DataGrid::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) Click();  // before the row change the press makes
     QTableView::mousePressEvent(e);

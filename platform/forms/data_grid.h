@@ -39,6 +39,10 @@ public:
     std::string columnCaption(int column) const;
     void setColumnCaption(int column, const std::string& caption);
     void setColumnWidthTwips(int column, int widthTwips) { setColumnWidth(column, px(widthTwips)); }
+    // Sizes a field's column to its heading and the widest text of every row
+    // the view holds, so no cell is cut short. It reads every row: for the
+    // short result lists, not the large tables.
+    void fitColumn(const std::string& fieldName);
 
     // ---- current cell ----
     // The current column (its field position, hidden columns counted), -1 when none.

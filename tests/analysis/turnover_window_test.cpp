@@ -3,6 +3,11 @@
 #include "analysis/turnover_commands.h"
 #include "tests/analysis/turnover_fixture.h"
 
+#include <QStyle>
+#include <algorithm>
+
+#include "tests/support/chart_labels.h"
+
 using namespace turnovertest;
 
 namespace {
@@ -198,4 +203,81 @@ TEST_F(TurnoverWindowTest, NoSumsShowNoDataWithoutTouchingTheWindows) {
     EXPECT_EQ(reportTitle, "");
     EXPECT_EQ(saleRs->State(), ado::adStateOpen);
     EXPECT_EQ(saleRs->RecordCount(), 0);
+}
+
+TEST_F(TurnoverWindowTest, EveryKeyIsDrawnUnderItsBarApartFromTheOthers) {
+    // Six years of a line a month: 72 months, 24 quarters, 12 half years, 6 years.
+    for (int y = 2000; y <= 2005; ++y)
+        for (int m = 1; m <= 12; ++m) seed.line("1001", std::to_string(y) + "-" + std::to_string(m) + "-10", 1000);
+    start();
+    struct Case {
+        const char* command;
+        std::vector<std::string> first;  // the first keys charted, in text order
+        size_t keys;
+    };
+    const Case cases[] = {
+        {"count_Month", {"2004-1", "2004-10", "2004-11", "2004-12", "2004-2"}, 24},
+        {"count_season", {"2000-1季度", "2000-2季度", "2000-3季度"}, 24},
+        {"count_half_year", {"2000-上半年", "2000-下半年"}, 12},
+        {"count_Year", {"2000年", "2001年"}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        choose(c.command);
+        auto& w = window<saleroom_statistic>();
+        settle();
+        std::vector<std::string> keys;
+        for (int i = 1; i <= 24; ++i) keys.push_back(w.MSChart1.label(i).toStdString());
+        ASSERT_TRUE(std::equal(c.first.begin(), c.first.end(), keys.begin())) << keys[0];
+        EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return !k.empty(); }),
+                  long(c.keys));
+        EXPECT_EQ(testsupport::chartLabelFaults(w.MSChart1, keys), std::vector<std::string>{});
+        EXPECT_EQ(w.MSChart1.drawnLabels().size(), c.keys);
+    }
+}
+
+TEST_F(TurnoverWindowTest, TheGridShowsEverySumWholeBesideItsKey) {
+    // Sums of 15 significant digits and more, as a shop's years add up.
+    const struct {
+        const char* date;
+        double paid;
+        const char* shown;
+    } sums[] = {
+        {"2004-01-10", 14483342.123456, "14483342.123456"},
+        {"2004-02-10", 987654321.5, "987654321.5"},
+        {"2004-03-10", -1234567.25, "-1234567.25"},
+        {"2004-04-10", 0.000123, "0.000123"},
+        {"2004-05-10", 123456789012345, "123456789012345"},
+    };
+    for (const auto& s : sums) seed.line("1001", s.date, s.paid);
+    start();
+    choose("count_Month");
+    auto& w = window<saleroom_statistic>();
+    settle();
+    forms::DataGrid& g = w.DataGrid1;
+    const int column = saleRs->fieldIndex("营业额");
+    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    for (int row = 0; row < int(std::size(sums)); ++row) {
+        SCOPED_TRACE(sums[row].shown);
+        const QModelIndex index = g.model()->index(row, column);
+        const QString text = index.data().toString();
+        EXPECT_EQ(text.toStdString(), sums[row].shown);
+        // What the cell paints: its text in the room the cell leaves it, cut
+        // with an ellipsis where it would not fit.
+        const int room = g.visualRect(index).width() - 2 * margin;
+        EXPECT_EQ(g.fontMetrics().elidedText(text, Qt::ElideRight, room).toStdString(), text.toStdString());
+        EXPECT_LE(g.sizeHintForIndex(index).width(), g.columnWidth(column));
+        // The key beside it is whole too.
+        const QModelIndex key = g.model()->index(row, saleRs->fieldIndex("日期"));
+        EXPECT_LE(g.sizeHintForIndex(key).width(), g.columnWidth(key.column()));
+    }
+    // At the window's size both columns are on screen without scrolling.
+    const int right = g.columnViewportPosition(column) + g.columnWidth(column);
+    EXPECT_LE(right, g.viewport()->width());
+    // A later run of other sums fits its column again.
+    db.exec("DELETE FROM buyList");
+    seed.line("1001", "2004-01-10", 3);
+    choose("count_Year");
+    EXPECT_EQ(g.model()->index(0, column).data().toString().toStdString(), "3");
+    EXPECT_LE(g.sizeHintForIndex(g.model()->index(0, column)).width(), g.columnWidth(column));
 }

@@ -7,7 +7,10 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include "tests/support/chart_labels.h"
 
 using forms::BarChart;
 
@@ -104,6 +107,77 @@ TEST(BarChart, ShowsOffscreen) {
     chart.show();
     EXPECT_TRUE(chart.isVisible());
     EXPECT_FALSE(chart.grab().isNull());
+}
+
+// The chart shown at a size with 24 bars of these labels, its events run.
+void fill(BarChart& chart, const QStringList& labels, QSize size) {
+    chart.setRowCount(24);
+    for (int i = 1; i <= 24; ++i) {
+        chart.setRow(i);
+        chart.setData(double(i % 7 + 1));
+        chart.setRowLabel(i <= labels.size() ? labels[i - 1] : QString());
+    }
+    chart.resize(size);
+    chart.show();
+    QCoreApplication::processEvents();
+}
+
+TEST(BarChart, EveryLabelIsDrawnUnderItsBarAndNoneTouchesAnother) {
+    QStringList quarters, months, numbers, fewYears{"2003年", "2004年", "2005年"};
+    for (int k = 0; k < 24; ++k) {
+        quarters << QString("%1-%2季度").arg(2000 + k / 4).arg(k % 4 + 1);
+        months << QString("%1-%2").arg(2004 + k / 12).arg(k % 12 + 10);
+        numbers << QString::number(k + 1);
+    }
+    const struct {
+        const char* name;
+        QStringList labels;
+        QSize size;
+    } cases[] = {
+        {"quarters at the window's size", quarters, {440, 400}},
+        {"quarters narrow", quarters, {260, 300}},
+        {"quarters wide", quarters, {1400, 600}},
+        {"months", months, {440, 400}},
+        {"intervals", numbers, {440, 400}},
+        {"intervals narrow", numbers, {200, 300}},
+        {"three years", fewYears, {440, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarChart chart;
+        fill(chart, c.labels, c.size);
+        std::vector<std::string> keys;
+        for (int i = 0; i < 24; ++i) keys.push_back(i < c.labels.size() ? c.labels[i].toStdString() : "");
+        EXPECT_EQ(testsupport::chartLabelFaults(chart, keys), std::vector<std::string>{});
+        EXPECT_EQ(chart.drawnLabels().size(), size_t(c.labels.size()));
+    }
+}
+
+TEST(BarChart, LabelsStandLevelWhenThereIsRoomAndFollowNewTexts) {
+    BarChart chart;
+    fill(chart, {"1", "2", "3"}, {600, 400});
+    EXPECT_FALSE(chart.labelsUpright());
+    EXPECT_EQ(chart.labelTiers(), 1);
+    // A later refresh with long texts in the same chart lays them out anew.
+    QStringList quarters;
+    for (int k = 0; k < 24; ++k) quarters << QString("%1-%2季度").arg(2000 + k / 4).arg(k % 4 + 1);
+    fill(chart, quarters, {600, 400});
+    EXPECT_TRUE(chart.labelsUpright() || chart.labelTiers() > 1);
+    const auto drawn = chart.drawnLabels();
+    ASSERT_EQ(drawn.size(), 24u);
+    EXPECT_EQ(drawn.front().text, "2000-1季度");
+    EXPECT_EQ(drawn.back().text, "2005-4季度");
+    // A label emptied again draws nothing; repeated texts each draw as they are.
+    chart.setRow(1);
+    chart.setRowLabel("");
+    chart.setRow(2);
+    chart.setRowLabel("2000-3季度");
+    QCoreApplication::processEvents();
+    const auto again = chart.drawnLabels();
+    ASSERT_EQ(again.size(), 23u);
+    EXPECT_EQ(again.front().row, 2);
+    EXPECT_EQ(again.front().text, "2000-3季度");
+    EXPECT_EQ(again[1].text, "2000-3季度");
 }
 
 }  // namespace

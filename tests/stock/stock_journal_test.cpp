@@ -3,6 +3,9 @@
 #include "stock/stock_out_forms.h"
 #include "tests/stock/stock_fixture.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
 using namespace stocktest;
 
 namespace {
@@ -227,4 +230,46 @@ TEST_P(Journal, TheWholeJournalIsSortedByNameUntilTheRefreshSortsItByDate) {
     EXPECT_TRUE(scopeCode == vb::Variant(info().wholeCode));
     w.Fm_Activate();
     EXPECT_EQ(whole()->Sort(), "日期");
+}
+
+TEST_F(StockTest, DeletingAStockInRowWorksUnderTheCodeAnotherMenuLeft) {
+    addProduct({"P1", "甲", 5});
+    for (const char* d : {"2004-01-05", "2004-02-05", "2004-03-05", "2004-04-05", "2004-05-05"})
+        db.exec(std::string("INSERT INTO product_Bank (日期, 产品编号, 品名, 数量) VALUES ('") + d + "', 'P1', '甲', 1)");
+    start();
+    choose("whole_show_product");
+    auto& w = window<stock_BankFm1>();
+    // The user opens the menu "营销管理" with the mouse and closes it again.
+    QMenuBar* bar = mainWindow->menuBar();
+    QMenu* menu = mainWindow->menu("data_input");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    settle();
+    EXPECT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(scopeCode == vb::Variant(1));
+    EXPECT_EQ(forms::find("stock_BankFm1"), &w);
+    // 删除 still deletes the row the grid shows as current: the last one.
+    script.expectMsgBox("确实要删除该记录吗？", forms::vbOK).title("信息提示").buttons(forms::vbOKCancel | forms::vbQuestion);
+    click(w.Command6);
+    EXPECT_EQ(db.count("product_Bank"), 4);
+    EXPECT_EQ(db.integer("SELECT Count(*) FROM product_Bank WHERE 日期 = '2004-05-05'"), 0);
+    EXPECT_EQ(w.Text1.Text(), "4/4");
+    EXPECT_EQ(stockOf("P1"), 5);
+    // And under any other code a window may have left, but the period copy's.
+    for (int code : {0, 3, 7, 17, 24}) {
+        SCOPED_TRACE(code);
+        scopeCode = vb::Variant(std::int16_t(code));
+        const long before = long(db.count("product_Bank"));
+        clickRow(w.DataGrid1, 0);  // the first row, 2004-01-05 on the first pass
+        const std::string date = stockutil::fieldText(*productBankRs, "日期");
+        script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
+        click(w.Command6);
+        EXPECT_EQ(db.count("product_Bank"), before - 1);
+        EXPECT_EQ(db.integer("SELECT Count(*) FROM product_Bank WHERE 日期 = " + sq(vb::isoDate(vb::CDate(vb::Variant(date))))), 0);
+        if (db.count("product_Bank") == 0) break;
+    }
+    EXPECT_EQ(db.count("product_Bank"), 0);
+    EXPECT_EQ(w.Text1.Text(), "0/0");
+    EXPECT_EQ(stockOf("P1"), 5);
 }

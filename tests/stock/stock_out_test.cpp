@@ -4,6 +4,8 @@
 #include "stock/stock_out_forms.h"
 #include "tests/stock/stock_fixture.h"
 
+#include <QKeyEvent>
+
 using namespace stocktest;
 using stockout::Kind;
 using stockout::kindInfo;
@@ -74,6 +76,21 @@ protected:
         script.expectMsgBox(kind().question, forms::vbOK).title("信息提示").buttons(forms::vbOKCancel | forms::vbQuestion);
         click(d.Command1);
     }
+    // Types into a box as the user does: focus, the old text selected, the
+    // keys of the new one (Delete for none).
+    static void typeInto(forms::TextBox& box, const std::string& text) {
+        box.SetFocus();
+        settle();
+        box.selectAll();
+        if (text.empty()) QTest::keyClick(&box, Qt::Key_Delete);
+        for (const QChar ch : QString::fromStdString(text)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&box, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&box, &release);
+        }
+        settle();
+    }
     // Moves productRs to a product as the search, sort or keyboard would.
     static void goTo(const std::string& number) {
         productRs->MoveFirst();
@@ -126,7 +143,7 @@ TEST_P(StockOut, AConfirmedStockOutWritesOneRowAndLowersTheStock) {
     stockout::EntryWindow& w = openEntry();
     goTo("P1");
     EXPECT_EQ(labels(w), (std::vector<std::string>{"20", "0", "20"}));
-    // Boxes typed over do not reach the journal row: the product does.
+    // What is typed over the panel reaches the journal row.
     w.Text2[2].setText("别的品名");
     w.Text2[8].setText("99");
     stockout::QuantityDialog& d = openDialog(w);
@@ -137,7 +154,7 @@ TEST_P(StockOut, AConfirmedStockOutWritesOneRowAndLowersTheStock) {
     EXPECT_EQ(d.Text6[0].Text(), "0");
     EXPECT_EQ(d.Text6[1].Text(), "0");
     d.Text6[0].setText("5箱");
-    EXPECT_EQ(d.Text6[1].Text(), "12.5");  // 成本 × q
+    EXPECT_EQ(d.Text6[1].Text(), "12.5");  // the product's 成本 × q
     EXPECT_EQ(w.Label7[1].Caption(), "-5");
     d.Text6[2].setText("  客户退回  ");
     confirm(d);
@@ -146,17 +163,17 @@ TEST_P(StockOut, AConfirmedStockOutWritesOneRowAndLowersTheStock) {
     EXPECT_EQ(stockOf("P1"), 15);
     EXPECT_EQ(journal(), 1);
     EXPECT_EQ(journalText("产品编号"), "P1");
-    EXPECT_EQ(journalText("品名"), "订书机");
+    EXPECT_EQ(journalText("品名"), "别的品名");
     EXPECT_EQ(journalText("厂家"), "得力");
     EXPECT_EQ(journalText("计量单位"), "台");
-    EXPECT_EQ(journalNumber("成本"), 2.5);
+    EXPECT_EQ(journalNumber("成本"), 99);
     EXPECT_EQ(journalNumber("数量"), 5);
     EXPECT_EQ(journalNumber(kind().amountField), 12.5);
     EXPECT_EQ(journalText("说明"), "客户退回");
     EXPECT_EQ(journalText("日期"), vb::isoDate(vb::Today()));
     EXPECT_EQ(labels(w), (std::vector<std::string>{"20", "-5", "15"}));
     EXPECT_EQ(w.Text2[7].Text(), "15");
-    EXPECT_EQ(w.Text2[2].Text(), "订书机");
+    EXPECT_EQ(w.Text2[2].Text(), "订书机");  // the panel shows the product again
     EXPECT_EQ(vb::CDbl(productRs->Fields("数量").Value()), 15);
     EXPECT_EQ((*kind().journal.whole)->RecordCount(), 1);
 }
@@ -486,4 +503,100 @@ TEST_P(StockOut, TheToolbarSortsTheProductsAndAClosedJournalTakesNothing) {
     click(w.Command5);
     EXPECT_EQ(dialog(), &d);
     EXPECT_EQ(d.Text6[0].Text(), "1");
+}
+
+TEST_P(StockOut, TheJournalRowTakesWhatIsTypedIntoThePanel) {
+    seed();
+    stockout::EntryWindow& w = openEntry();
+    w.Show();
+    clickRow(w.DataGrid1, 1);  // P1, by date between P3 and P2
+    ASSERT_EQ(w.Text2[1].Text(), "P1");
+    struct Typed {
+        // boxes 0 to 6 and 8 as typed ("-" leaves a box as it is)
+        std::string box[9];
+        // what the journal row holds: 日期 is always today, 产品编号 the product
+        std::string name, format, origin, maker, unit;
+        double cost;
+    };
+    const Typed cases[] = {
+        {{"1999-1-1", "P2", "  新品名  ", "", "北京", " O'Brien ", "箱", "-", "12.5abc"},
+         "新品名", "", "北京", "O'Brien", "箱", 12.5},
+        {{"-", "-", "50%装", "A4", "-", "-", "-", "-", ""}, "50%装", "A4", "温州", "得力", "台", 0},
+        {{"-", "-", "-", "-", "-", "-", "-", "-", "abc"}, "订书机", "大号", "温州", "得力", "台", 0},
+        {{"-", "-", "-", "-", "-", "-", "-", "-", " 1 2.5元"}, "订书机", "大号", "温州", "得力", "台", 12.5},
+        {{"-", "-", "-", "-", "-", "-", "-", "-", "-3"}, "订书机", "大号", "温州", "得力", "台", -3},
+        {{"-", "-", "-", "-", "-", "-", "-", "-", "&H10"}, "订书机", "大号", "温州", "得力", "台", 16},
+    };
+    double stock = 20;
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.name + " / " + c.box[8]);
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 8})
+            if (c.box[i] != "-") typeInto(w.Text2[i], c.box[i]);
+        EXPECT_EQ(w.Text2[0].Text(), today());  // the date box keeps today
+        stockout::QuantityDialog& d = openDialog(w);
+        typeInto(d.Text6[0], "2");
+        confirm(d);
+        ASSERT_EQ(dialog(), nullptr);
+        stock -= 2;
+        EXPECT_EQ(journalText("日期"), vb::isoDate(vb::Today()));
+        EXPECT_EQ(journalText("产品编号"), "P1");
+        EXPECT_EQ(journalText("品名"), c.name);
+        EXPECT_EQ(journalText("规格"), c.format);
+        EXPECT_EQ(journalText("产地"), c.origin);
+        EXPECT_EQ(journalText("厂家"), c.maker);
+        EXPECT_EQ(journalText("计量单位"), c.unit);
+        EXPECT_EQ(journalNumber("成本"), c.cost);
+        EXPECT_EQ(journalNumber("数量"), 2);
+        // The stock of the product shown falls, whatever box 1 said.
+        EXPECT_EQ(stockOf("P1"), stock);
+        EXPECT_EQ(stockOf("P2"), 7);
+        // The panel shows the product again, as the next stock-out starts.
+        EXPECT_EQ(w.Text2[1].Text(), "P1");
+        EXPECT_EQ(w.Text2[2].Text(), "订书机");
+    }
+    EXPECT_EQ(journal(), long(std::size(cases)));
+    // The product row itself is never changed by the panel.
+    EXPECT_EQ(db.text("Select 品名 || '/' || 规格 || '/' || 成本 From productTable Where 产品编号 = 'P1'"), "订书机/大号/2.5");
+}
+
+TEST_P(StockOut, ATypedValueTheJournalCannotTakeWritesNothing) {
+    seed();
+    stockout::EntryWindow& w = openEntry();
+    w.Show();
+    clickRow(w.DataGrid1, 1);  // P1
+    const struct {
+        const char* name;
+        int box;
+        std::string typed;
+        const char* said;  // part of the description the return window shows
+    } cases[] = {
+        {"name too long", 2, std::string(size_t(data::textSize("品名") + 1), 'x'), "品名"},
+        {"maker too long", 5, std::string(size_t(data::textSize("厂家") + 1), 'y'), "厂家"},
+        {"cost beyond a double", 8, "1e999", "溢出"},
+    };
+    stockout::QuantityDialog& d = openDialog(w);
+    typeInto(d.Text6[0], "3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = w.Text2[c.box].Text();
+        typeInto(w.Text2[c.box], c.typed);
+        RecordingAnswers answers(forms::vbOK);
+        click(d.Command1);
+        ASSERT_EQ(answers.texts.size(), 2u);
+        EXPECT_EQ(answers.texts[0], kind().question);
+        if (kind().writeSaysFailure) EXPECT_EQ(answers.texts[1], "输入数据格式错误或数据类型不匹配！");
+        else EXPECT_NE(answers.texts[1].find(c.said), std::string::npos) << answers.texts[1];
+        EXPECT_EQ(answers.titles[1], "信息提示");
+        EXPECT_EQ(journal(), 0);
+        EXPECT_EQ(stockOf("P1"), 20);
+        EXPECT_EQ((*kind().journal.whole)->RecordCount(), 0);
+        EXPECT_FALSE(dbConnection.inTransaction());
+        EXPECT_EQ(dialog(), &d);  // the dialog stays for a correction
+        typeInto(w.Text2[c.box], before);
+    }
+    // Corrected, the same dialog writes once.
+    confirm(d);
+    EXPECT_EQ(journal(), 1);
+    EXPECT_EQ(journalText("品名"), "订书机");
+    EXPECT_EQ(stockOf("P1"), 17);
 }
