@@ -108,6 +108,9 @@ void show_one_client1() {
     app::MDIForm1* main = app::mainForm();
     if (!main || !hasRows(clientRs)) return;
     const std::string name = "tempTable2Fm2";
+    // Named before anything is tried, so also when the customer has no lines
+    // and the window does not open.
+    step([&] { currentWindowName = name; });
     std::string active;
     step([&] { active = main->activeChildName(); });
     if (active == name) return;
@@ -126,7 +129,6 @@ void show_one_client1() {
     // All customers and all lines: the shares are taken against clientTable.
     step([] { scopeCode = vb::Variant(std::int16_t(1)); });
     if (!prepareCustomerLines(customer, false)) return;
-    step([&] { currentWindowName = name; });
     // Loaded afresh at every opening.
     step([&] {
         if (forms::find(name)) main->Fm_Close(name);

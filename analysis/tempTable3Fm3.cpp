@@ -129,6 +129,9 @@ void statistic_one_client() {
     app::MDIForm1* main = app::mainForm();
     if (!main) return;
     const std::string name = "tempTable3Fm3";
+    // Named before anything is tried, so also when the customer has no lines
+    // and the window does not open.
+    step([&] { currentWindowName = name; });
     std::string active;
     step([&] { active = main->activeChildName(); });
     if (active == name) return;
@@ -162,7 +165,6 @@ void statistic_one_client() {
         return;
     }
     if (lines < 1) return;
-    step([&] { currentWindowName = name; });
     tempTable3Fm3::linesOfPeriod = period;
     step([&] {
         if (forms::find(name)) main->Fm_Close(name);

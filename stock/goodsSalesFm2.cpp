@@ -123,7 +123,8 @@ void show_one_sale_product() {
     if (!main) return;
     std::string active;
     step([&] { active = main->activeChildName(); });
-    if (active == "goodsSalesFm2") return;
+    // With no child window open, or its own window active, there is nothing to ask.
+    if (active.empty() || active == "goodsSalesFm2") return;
     if (active != "stockFm1" && active != "statisticFm2") {
         step([] { forms::MsgBox("请看库存显示或看销售显示！", forms::vbOKOnly, "信息提示"); });
         return;

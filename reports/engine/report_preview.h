@@ -61,13 +61,14 @@
 //
 // What stays the same in every form (the engine's rules): rows per page
 // within 1..32767, a change of rows per page shows page 1; the page box at
-// load shows the page drawn; the canvas footer is centred on the text it
-// prints; after printing the preview is back on the page it showed; a print
-// error aborts the job, restores the pointer and is reported; rows that run
-// out leave the current row on the last row drawn; charWidth is the whole
-// millimetres of "宽" in the canvas's default font; a load over a closed
-// source reports the error and opens no report.
-// Where forms differ, their values say so: the fonts at a later opening
+// load shows the page drawn; after printing the preview is back on the page
+// it showed; a print error aborts the job, restores the pointer and is
+// reported; rows that run out leave the current row on the last row drawn;
+// charWidth is the whole millimetres of "宽" in the canvas's default font.
+// Where forms differ, their values say so (by default: every load sets each
+// font slot whole, "减" at one row per page does nothing, the canvas footer is
+// centred on the text it prints, a load over a closed source reports the
+// error and opens no report): the fonts at a later opening
 // (loadKeepsFontEffects), the refusal of "减" at one row per page
 // (rowsRefusalReported), the measure of the canvas footer
 // (footerMeasuredWithoutLastBlank), a closed source opening at page 0

@@ -226,12 +226,17 @@ TEST_F(Customers, TheLinesMenuItemListsTheCurrentCustomerUnderHisOwnName) {
     EXPECT_EQ(t.Label13.Caption(), "李四");
     EXPECT_EQ(t.Label3.Caption(), "40%");
     EXPECT_EQ(enabledButtons(), (std::vector<bool>{false, false, false, true, true, true}));
-    // A customer without lines: nothing opens, the window on screen stays named.
+    // A customer without lines: nothing opens and the sales window stays
+    // active with its toolbar, while the command's window is named.
     choose("show_sales");
+    const std::vector<bool> salesButtons = enabledButtons();
     currentClientNo = "C3";
     choose("show_one_client1");
     EXPECT_EQ(active(), "statisticFm2");
-    EXPECT_EQ(currentWindowName, "statisticFm2");
+    EXPECT_EQ(currentWindowName, "tempTable2Fm2");
+    EXPECT_EQ(forms::find("tempTable2Fm2"), nullptr);
+    EXPECT_EQ(db.count("tempTable2"), 0);
+    EXPECT_EQ(enabledButtons(), salesButtons);
 }
 
 TEST(ShareTexts, AreCutNotRounded) {

@@ -127,10 +127,14 @@ TEST_F(Statistics, ACustomerWithoutLinesOpensNothing) {
     start();
     choose("show_whole_client");
     clientRs->MoveLast();
+    const std::vector<bool> listButtons = enabledButtons();
     choose("statistic_one_client");
     EXPECT_EQ(active(), "userInfoFm1");
-    EXPECT_EQ(currentWindowName, "userInfoFm1");
+    // The command's window is named although it did not open.
+    EXPECT_EQ(currentWindowName, "tempTable3Fm3");
     EXPECT_EQ(forms::find("tempTable3Fm3"), nullptr);
+    EXPECT_EQ(db.count("tempTable2"), 0);
+    EXPECT_EQ(enabledButtons(), listButtons);
     EXPECT_EQ(currentClientNo, "C3");
     // Printing from the list opens nothing while its report is not there.
     toolbar(6);

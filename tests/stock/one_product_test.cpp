@@ -58,3 +58,20 @@ TEST_F(StockTest, TheMenuRefusesOtherWindowsAndProductsWithoutSales) {
     EXPECT_EQ(mainWindow->activeChildName(), "stockFm1");
     EXPECT_EQ(forms::find("goodsSalesFm2"), nullptr);
 }
+
+TEST_F(StockTest, TheMenuDoesNothingWithoutAChildWindow) {
+    addProduct({"P1", "纸", 9, 1, 2, "2004-01-01"});
+    addLine("P1", "2004-02-01", 2, 10);
+    start();
+    choose("show_stock");
+    ASSERT_EQ(currentProductNo, "P1");
+    ASSERT_TRUE(forms::find("stockFm1")->Unload());  // its close box
+    settle();
+    ASSERT_EQ(mainWindow->activeChildName(), "");
+    // No message (the script refuses any), no window, nothing named.
+    choose("show_one_sale_product");
+    EXPECT_EQ(mainWindow->activeChildName(), "");
+    EXPECT_EQ(forms::find("goodsSalesFm2"), nullptr);
+    EXPECT_EQ(currentWindowName, "stockFm1");
+    EXPECT_EQ(reportTitle, "");
+}
