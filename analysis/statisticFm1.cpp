@@ -736,6 +736,9 @@ void statisticFm1::buy_FrequenceA() {
     if (r.counts.customers > 0) currentClientNo = r.counts.lastCustomer;
     if (!r.monthTable) return;
     monthTableRs = r.monthTable;
+    // A month_Table without its rows has nowhere to hold the counts: the run
+    // ends there, showing nothing.
+    if (monthTableRs->RecordCount() == 0) return;
     vb::resumeNext([] { frequenceRs->setFilter(""); });
     if (forms::show("buy_FrequenceFm1")) Hide();
 }
