@@ -44,9 +44,15 @@ std::string dateText(ado::Recordset& rs) { return vb::textOf(rs.Fields("日期")
 
 // Shows a window by name; a report form hides the main window while shown,
 // and only when one was shown.
+// Shows a report form; with hideMain the main window goes out of sight while
+// it is open, otherwise it stays shown (the report forms hide it themselves
+// unless told not to).
 forms::Form* showReport(const std::string& name, bool hideMain) {
-    forms::Form* f = forms::show(name);
-    if (f && hideMain)
+    forms::Form* f = forms::load(name);
+    if (!f) return nullptr;
+    if (!hideMain) f->setHidesMainWindow(false);
+    f->Show();
+    if (hideMain)
         if (forms::MdiFrame* m = forms::mainFrame()) m->Hide();
     return f;
 }
@@ -736,6 +742,9 @@ void statisticFm1::buy_FrequenceA() {
     if (r.counts.customers > 0) currentClientNo = r.counts.lastCustomer;
     if (!r.monthTable) return;
     monthTableRs = r.monthTable;
+    // A month_Table without its rows has nowhere to hold the counts: the run
+    // ends there, showing nothing.
+    if (monthTableRs->RecordCount() == 0) return;
     vb::resumeNext([] { frequenceRs->setFilter(""); });
     if (forms::show("buy_FrequenceFm1")) Hide();
 }

@@ -55,6 +55,18 @@ std::string fieldText(ado::RecordsetPtr& rs, const char* field) {
 
 const char* const kDatabaseFile = "TrovinClientBank.mdb";
 
+// Runs steps of the start-up on the database; a lock of another program that
+// they meet is said as the database in use.
+template <class F>
+void sayingWhenInUse(F&& steps) {
+    try {
+        std::forward<F>(steps)();
+    } catch (const vb::VbError& e) {
+        if (e.number() != vb::err::DatabaseLocked) throw;
+        throw vb::VbError(vb::err::DatabaseLocked, data::kDatabaseBusyText);
+    }
+}
+
 // The captions the import items give the import window.
 const char* importCaption(int index) {
     switch (index) {
@@ -287,6 +299,18 @@ void MDIForm1::Form_Load() {
     // One program on a database: a second one stops here, before it reads or
     // writes anything, and leaves the first undisturbed.
     data::lockForThisRun(database);
+    // Another program's transaction on the file meets the start's first read,
+    // its write probe or its first write: the start ends saying the database
+    // is in use, not that the file is damaged or a write failed. Nothing has
+    // been written then.
+    sayingWhenInUse([&] { startOnDatabase(database, folder); });
+    // 11. The customer card, by steps 1, 4 and 6 of the window-opening rule.
+    currentWindowName = "dataInputFm1";
+    if (!showChild("dataInputFm1")) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 dataInputFm1");
+    Tool_show_control();
+}
+
+void MDIForm1::startOnDatabase(const std::string& database, const std::string& folder) {
     dbConnection.Open(database);
     // A file that cannot be written is said to be so now, not as a damaged
     // file or at the first save.
@@ -320,10 +344,6 @@ void MDIForm1::Form_Load() {
     rangeEnd = "";
     // 10. Every customer's totals from all purchase lines.
     clientSum_Count(clientRs, buyRs);
-    // 11. The customer card, by steps 1, 4 and 6 of the window-opening rule.
-    currentWindowName = "dataInputFm1";
-    if (!showChild("dataInputFm1")) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 dataInputFm1");
-    Tool_show_control();
 }
 
 void MDIForm1::open_rs() {

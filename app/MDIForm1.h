@@ -107,6 +107,8 @@ protected:
 private:
     void buildToolbar();
     void buildMenus();
+    // Start-up steps 4 (after the lock) to 10, on the database file in folder.
+    void startOnDatabase(const std::string& database, const std::string& folder);
     // A window command's guard: the window is connected (its form registered or loaded).
     static bool connected(std::string_view formName);
     // Steps 4 to 7 of Fm_Open for a window whose steps 1 to 3 the caller ran.

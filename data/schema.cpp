@@ -42,6 +42,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ado/ado.h"
 #include "platform/vb/error.h"
 
 namespace data {
@@ -220,10 +221,12 @@ std::vector<std::string> makeStatements() {
 
 void execOrThrow(sqlite3* db, const std::string& sql, int number) {
     char* msg = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
         std::string d = msg ? msg : sqlite3_errmsg(db);
         sqlite3_free(msg);
-        throw vb::VbError(number, d);
+        // Another program holding the file is told apart from a failed statement.
+        throw vb::VbError(ado::isLockConflict(rc) ? vb::err::DatabaseLocked : number, d);
     }
 }
 
@@ -358,14 +361,18 @@ void widenNumberTexts(sqlite3* db) {
         }
     }
     if (narrow.empty()) return;
+    const bool outermost = sqlite3_get_autocommit(db) != 0;
     execOrThrow(db, "SAVEPOINT tolvix_widen", vb::err::DatabaseOpen);
     try {
         for (const auto& [name, create] : narrow) rebuildWider(db, name, create);
+        // Outermost, the release is the commit: another program's reader can
+        // keep it from being written, and then the transaction is still open.
+        execOrThrow(db, "RELEASE tolvix_widen", vb::err::DatabaseOpen);
     } catch (...) {
-        sqlite3_exec(db, "ROLLBACK TO tolvix_widen; RELEASE tolvix_widen", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, outermost ? "ROLLBACK" : "ROLLBACK TO tolvix_widen; RELEASE tolvix_widen", nullptr, nullptr,
+                     nullptr);
         throw;
     }
-    execOrThrow(db, "RELEASE tolvix_widen", vb::err::DatabaseOpen);
 }
 
 const std::vector<TableDef>& schemaTables() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ado/ado.h"
@@ -61,7 +62,13 @@ bool isValidUtf8(std::string_view bytes);
 // bytes in the named encoding (an iconv name) as UTF-8; raises when they are
 // not text in that encoding.
 std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
-// UTF-8 when the bytes are valid UTF-8, else GB18030 (a BOM is not removed here).
-std::string utf8OrGb18030(std::string_view bytes);
+// How bytes read as UTF-8: the bytes of their well-formed multi-byte
+// sequences, the bytes of 0x80 and above that belong to no such sequence
+// (stray), and the offset of the first stray byte (npos when there is none).
+struct Utf8Reading {
+    std::size_t good = 0, stray = 0;
+    std::size_t firstStray = std::string_view::npos;
+};
+Utf8Reading readAsUtf8(std::string_view bytes);
 
 }  // namespace importing

@@ -1,6 +1,7 @@
 // dBase files through shapelib's DBF reader: the chosen file itself. Texts are
 // decoded by the code page that the .cpg file beside it or the language byte
-// of its header names; without either, UTF-8 when valid, else GB18030.
+// of its header names; without either, by one encoding for the whole file:
+// UTF-8 when every text in it is UTF-8, else GB18030.
 #include <shapefil.h>
 
 #include <cctype>
@@ -62,20 +63,26 @@ public:
             }
         }
         const int n = DBFGetFieldCount(h_);
+        std::vector<std::string> names;
         for (int i = 0; i < n; ++i) {
             char name[XBASE_FLDNAME_LEN_READ + 1] = {};
             int width = 0, decimals = 0;
             const DBFFieldType t = DBFGetFieldInfo(h_, i, name, &width, &decimals);
             const char native = DBFGetNativeFieldType(h_, i);
             SourceField f;
-            f.name = text(name);
-            if (f.name.empty()) f.name = "F" + std::to_string(i + 1);
+            names.emplace_back(name);
             if (t == FTInteger || t == FTDouble) f.form = ado::FieldForm::Number, f.size = 8;
             else if (t == FTDate) f.form = ado::FieldForm::Date, f.size = 8;
             else f.form = ado::FieldForm::Text, f.size = native == 'C' && width > 0 ? width : 255;
             fields_.push_back(f);
         }
         checkSize();
+        if (encoding_.empty()) encoding_ = allTextIsUtf8(names) ? "UTF-8" : "GB18030";
+        for (int i = 0; i < n; ++i) {
+            SourceField& f = fields_[static_cast<std::size_t>(i)];
+            f.name = text(names[static_cast<std::size_t>(i)]);
+            if (f.name.empty()) f.name = "F" + std::to_string(i + 1);
+        }
     }
     ~DbfSource() override { DBFClose(h_); }
 
@@ -117,10 +124,31 @@ private:
                         " 条记录，文件却没有那么长。");
     }
 
+    // Whether the field names and every value that is read as text (all but
+    // the numbers) of the records to be read are UTF-8: the file's encoding
+    // when it names none, decided once, so that a GB18030 text whose bytes
+    // happen to be UTF-8 too ("纸") is read as the rest of its file. A record
+    // that cannot be read ends the look; reading the rows reports it.
+    bool allTextIsUtf8(const std::vector<std::string>& names) const {
+        for (const std::string& name : names)
+            if (!isValidUtf8(name)) return false;
+        const int records = DBFGetRecordCount(h_);
+        for (int r = 0; r < records; ++r) {
+            if (!DBFReadTuple(h_, r)) return true;
+            if (DBFIsRecordDeleted(h_, r)) continue;
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                if (fields_[i].form == ado::FieldForm::Number) continue;
+                const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
+                if (!raw) return true;
+                if (!isValidUtf8(raw)) return false;
+            }
+        }
+        return true;
+    }
+
     std::string text(std::string_view bytes) const {
         while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
         while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-        if (encoding_.empty()) return utf8OrGb18030(bytes);
         if (encoding_ == "UTF-8") {
             if (!isValidUtf8(bytes)) sourceError("dBase 文件 " + path_ + " 中有不是 UTF-8 编码的文字。");
             return std::string(bytes);

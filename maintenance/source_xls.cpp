@@ -37,12 +37,19 @@ bool isBlank(const FreeXL_CellValue& v) {
     return false;
 }
 
+// Why a workbook is refused that lists no worksheet: every workbook has one.
+std::string noWorksheet(const std::string& path) { return "Excel 文件 " + path + " 中没有工作表，文件可能已损坏"; }
+// Why a worksheet is refused whose dimensions promise cells of which not one
+// holds a value.
+std::string emptyWorksheet(const std::string& sheet) { return "工作表 " + sheet + " 读不出任何数据，文件可能已损坏"; }
+
 class XlsSource : public ImportSource {
 public:
     XlsSource(const void* h, std::string path) : h_(h), path_(std::move(path)) {
         unsigned int count = 0;
         if (freexl_get_info(h_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
             sourceError("不能读取 Excel 文件 " + path_ + " 的工作表。");
+        if (count == 0) sourceError(noWorksheet(path_));
         for (unsigned short i = 0; i < count; ++i) {
             const char* name = nullptr;
             if (freexl_get_worksheet_name(h_, i, &name) != FREEXL_OK || !name)
@@ -56,6 +63,10 @@ public:
 
     std::vector<SourceField> fields(const std::string& table) override {
         select(table);
+        // A damaged worksheet can keep its dimensions and lose its cells (or
+        // name rows and no column): it would read as rows of nothing. An empty
+        // worksheet has no dimensions and says so when it is loaded.
+        if ((rows_ > 0 || cols_ > 0) && !holdsAValue()) sourceError(emptyWorksheet(table));
         std::vector<SourceField> out;
         for (unsigned short c = 0; c < cols_; ++c) {
             SourceField f;
@@ -112,6 +123,12 @@ private:
             return;
         }
         sourceError("Excel 文件中没有工作表 " + table + "。");
+    }
+    bool holdsAValue() const {
+        for (unsigned int r = 0; r < rows_; ++r)
+            for (unsigned short c = 0; c < cols_; ++c)
+                if (!isBlank(cell(r, c))) return true;
+        return false;
     }
     FreeXL_CellValue cell(unsigned int r, unsigned short c) const {
         FreeXL_CellValue v{};

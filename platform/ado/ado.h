@@ -41,7 +41,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens an existing database file. A missing file or one that is not a
-    // database raises a VbError whose description names the file.
+    // database raises a VbError whose description names the file; a file that
+    // another connection keeps locked past the wait raises err::DatabaseLocked.
     void Open(const std::string& path);
     // Opens a private, empty work database that SQLite keeps in a temporary
     // file and removes when the connection closes (the import's reading area).
@@ -50,7 +51,8 @@ public:
     // Proves that the open database can be written, by a write that changes
     // nothing (rolled back): the file itself and a journal beside it. Raises a
     // VbError saying which of the two cannot be written and that the file is
-    // not damaged. Inside a transaction it checks nothing.
+    // not damaged; a file another connection is writing raises
+    // err::DatabaseLocked. Inside a transaction it checks nothing.
     void checkWritable();
     bool isOpen() const;
     const std::string& path() const;
@@ -86,6 +88,11 @@ private:
 // journal of every write is made beside it. Either way the file is whole.
 std::string unwritableFileText(const std::string& path);
 std::string unwritableFolderText(const std::string& path);
+
+// Whether a SQLite result code says that another connection holds the file's
+// lock (busy past the connection's wait, or locked): the file is in use, not
+// damaged. Such failures raise vb::err::DatabaseLocked.
+bool isLockConflict(int sqliteResult);
 
 // Runs a block as one transaction: commits when it returns, rolls back and
 // rethrows when it throws.

@@ -68,6 +68,11 @@ bool refusesWrites(int rc) {
 
 }  // namespace
 
+bool isLockConflict(int sqliteResult) {
+    const int base = sqliteResult & 0xff;
+    return base == SQLITE_BUSY || base == SQLITE_LOCKED;
+}
+
 std::string unwritableFileText(const std::string& path) {
     return "数据库文件 '" + path + "' 不能写入（文件是只读的，或在只读的磁盘上），文件没有损坏。";
 }
@@ -102,6 +107,10 @@ void Connection::Open(const std::string& path) {
         const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
         std::string msg = sqlite3_errmsg(db);
         sqlite3_close(db);
+        // Another program's transaction keeps even readers out of the file
+        // (an exclusive one, or a write about to be committed): the file is
+        // in use, not damaged.
+        if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
         if (refusesWrites(rc))
             throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(path) : unwritableFolderText(path));
         throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
@@ -161,12 +170,16 @@ void Connection::checkWritable() {
         if (s.step()) version = sqlite3_column_int(s, 0);
     }
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::string msg = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr,
                           nullptr);
+        if (rc != SQLITE_OK) msg = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) return;
+    // Another program in the middle of a write of its own.
+    if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
     if (refusesWrites(rc)) {
         const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
         throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(d->path) : unwritableFolderText(d->path));
@@ -217,7 +230,9 @@ void Connection::CommitTrans() {
     if (rc != SQLITE_OK) {
         std::string msg = sqlite3_errmsg(db);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw VbError(err::DatabaseOpen, "事务不能提交，已经回滚：" + msg + "。");
+        // A reader of another program keeps the commit waiting past the wait.
+        throw VbError(isLockConflict(rc) ? err::DatabaseLocked : err::DatabaseOpen,
+                      "事务不能提交，已经回滚：" + msg + "。");
     }
 }
 

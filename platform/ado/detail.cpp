@@ -42,13 +42,17 @@ void raiseDbCode(sqlite3* db, int rc, std::string_view /*context*/) {
     switch (rc & 0xff) {
     case SQLITE_CONSTRAINT: why = "数据库拒绝了这个值："; break;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: why = "数据库正被另一个程序使用，请稍后再试："; break;
+    case SQLITE_LOCKED: throw VbError(err::DatabaseLocked, lockConflictText(msg));
     case SQLITE_READONLY: why = "数据库是只读的，不能写入："; break;
     case SQLITE_FULL: why = "磁盘已满，不能写入数据库："; break;
     case SQLITE_ERROR: throw VbError(err::SyntaxError, "SQL 语句错误：" + msg);
     default: why = "数据库操作失败："; break;
     }
     throw VbError(err::DatabaseOpen, why + msg + "。");
+}
+
+std::string lockConflictText(std::string_view sqliteMessage) {
+    return "数据库正被另一个程序使用，请稍后再试：" + std::string(sqliteMessage) + "。";
 }
 
 void raiseDb(sqlite3* db, std::string_view context) { raiseDbCode(db, sqlite3_errcode(db), context); }

@@ -38,6 +38,10 @@ private:
 [[noreturn]] void raiseDb(sqlite3* db, std::string_view context);
 [[noreturn]] void raiseDbCode(sqlite3* db, int rc, std::string_view context);
 
+// The description of a failure because another connection holds the file
+// (isLockConflict), with SQLite's own words.
+std::string lockConflictText(std::string_view sqliteMessage);
+
 // Runs statements without parameters or rows.
 void exec(sqlite3* db, const std::string& sql, std::string_view context = {});
 

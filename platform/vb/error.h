@@ -37,6 +37,7 @@ inline constexpr int NoSuchTable = -2147217865;  // table or query does not exis
 inline constexpr int BadFilter = 3001;           // arguments of wrong type / out of range / conflict
 inline constexpr int NotUpdatable = 3251;        // operation not supported by this recordset
 inline constexpr int DatabaseOpen = -2147467259; // cannot open the database file
+inline constexpr int DatabaseLocked = 3218;       // another connection holds the file's lock
 }  // namespace err
 
 // Runs one statement of a block where errors are skipped statement by

@@ -308,6 +308,33 @@ TEST_F(EvaluationTest, TheBuyingFrequencyCountsTheLatestMonthsCustomers) {
     EXPECT_EQ(frequenceRs->Filter(), "");
 }
 
+TEST_F(EvaluationTest, TheBuyingFrequencyEndsQuietlyOnAMonthTableWithoutRows) {
+    addCustomer({"A", 10, 1, 1, "", "", "2005-2-10"});
+    addLine("A", "2004-11-5", 1, 1, 1);
+    db.exec("DELETE FROM month_Table");
+    intervalClientLists[0] = "'kept0'";
+    intervalClientLists[3] = "'old'";
+    intervalClientLists[25] = "'kept25'";
+    currentClientNo = "before";
+    statisticFm1& w = openEvaluation();
+    const std::string customer = currentClientNo;
+    w.buying_frequency();  // any message fails the test
+    settle();
+    EXPECT_EQ(forms::find("buy_FrequenceFm1"), nullptr);
+    EXPECT_TRUE(w.Visible());
+    // The steps before the table ran: the month keys of the lines, the lists emptied.
+    EXPECT_EQ(db.text("Select Group_Concat(日期) From (Select 日期 From buy_Frequence_Table Order By 日期)"),
+              "2004-11,2005-2");
+    EXPECT_EQ(intervalClientLists[3], "");
+    EXPECT_EQ(intervalClientLists[0], "'kept0'");
+    EXPECT_EQ(intervalClientLists[25], "'kept25'");
+    // Nobody was counted, and the table is as it was.
+    EXPECT_EQ(currentClientNo, customer);
+    EXPECT_EQ(db.count("month_Table"), 0);
+    ASSERT_EQ(monthTableRs->State(), ado::adStateOpen);
+    EXPECT_EQ(monthTableRs->RecordCount(), 0);
+}
+
 TEST_F(EvaluationTest, ACustomerWithoutAnEarlierMonthIsCountedNowhere) {
     addCustomer({"A", 10, 1, 1, "", "", "2005-2-10"});
     intervalClientLists[3] = "'before'";

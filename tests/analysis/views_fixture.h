@@ -20,6 +20,7 @@
 #include "platform/vb/variant.h"
 #include "sales/order_Form_NumFm1.h"
 #include "stock/stock_forms.h"
+#include "tests/support/period_dialog.h"
 #include "tests/support/program_fixture.h"
 #include "tools/timeDefineFm2.h"
 #include "tools/tools_forms.h"
@@ -109,14 +110,7 @@ protected:
     // ---- the period dialog, as the user drives it ----
     // The open dialog: the year chosen, "= 等于", "确认".
     void choosePeriodYear(const std::string& year) {
-        timeDefineFm2* f = forms::find<timeDefineFm2>();
-        ASSERT_NE(f, nullptr) << "the period dialog is not open";
-        const int i = f->Combo1.findText(forms::qs(year), Qt::MatchExactly);
-        ASSERT_GE(i, 0) << "no year " << year;
-        f->Combo1.setCurrentIndex(i);
-        emit f->Combo1.activated(i);
-        f->Option5.click();
-        f->Command1.click();
+        testsupport::applyPeriodYear(year);
         settle();
     }
     void cancelPeriod() {

@@ -71,6 +71,34 @@ TEST_F(SourceTest, TextThatIsNotUtf8IsReadAsGb18030) {
     EXPECT_EQ(text(rows[0][0]), "华北");
 }
 
+// One encoding for the whole file, and UTF-8 that is damaged is named by its
+// line, never read as GB18030 (files of python3's encoders).
+TEST_F(SourceTest, ATextFileIsReadInOneEncodingAndDamagedUtf8IsNamed) {
+    auto gb = importing::openTextSource(fixture("gb18030_customers.txt"), "gb18030_customers.txt");
+    EXPECT_EQ(names(gb->fields("gb18030_customers.txt")), (std::vector<std::string>{"客户编号", "单位名称"}));
+    std::vector<std::string> companies;
+    for (const auto& r : allRows(*gb, "gb18030_customers.txt")) companies.push_back(text(r[1]));
+    EXPECT_EQ(companies, (std::vector<std::string>{"纸", "支持", "笔"}));
+
+    const std::string utf8 = dir.file("utf8.txt");
+    writeFile(utf8, "客户编号,单位名称\r\nK01,纸\r\nK02,上海贸易公司\r\n");
+    auto u = importing::openTextSource(utf8, "utf8.txt");
+    EXPECT_EQ(text(allRows(*u, "utf8.txt")[1][1]), "上海贸易公司");
+
+    struct Case {
+        std::string file, says;
+    } damaged[] = {
+        {"utf8_bad_byte.txt", "文本文件第 3 行的 UTF-8 文字已损坏"},
+        {"utf8_bom_bad_byte.txt", "文本文件第 2 行的 UTF-8 文字已损坏"},
+    };
+    for (const Case& c : damaged)
+        EXPECT_EQ(failure([&] { importing::openTextSource(fixture(c.file), c.file); }), c.says) << c.file;
+    // With a BOM a single stray byte among few characters is damage too.
+    const std::string bom = dir.file("bom.txt");
+    writeFile(bom, "\xEF\xBB\xBFNO,NAME\n1,a\n2,\xD6\n");
+    EXPECT_EQ(failure([&] { importing::openTextSource(bom, "bom.txt"); }), "文本文件第 3 行的 UTF-8 文字已损坏");
+}
+
 TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
     struct Case {
         std::string bytes, says;
@@ -121,12 +149,25 @@ TEST_F(SourceTest, DbaseTextsFollowTheLanguageByteOrAreGuessed) {
     const std::string gbk = dir.file("gbk.dbf");
     writeDbf(gbk, {{"NAME", 'C', 10}}, {{"\xBB\xAA\xB1\xB1"}}, "LDID/77");
     EXPECT_EQ(text(allRows(*importing::openDbfSource(gbk, "gbk"), "gbk")[0][0]), "华北");
-    // No code page at all: UTF-8 when it is, else GB18030.
-    const std::string none = dir.file("none.dbf");
-    writeDbf(none, {{"NAME", 'C', 10}}, {{"\xBB\xAA\xB1\xB1"}, {"华北"}}, "");
-    const auto rows = allRows(*importing::openDbfSource(none, "none"), "none");
-    EXPECT_EQ(text(rows[0][0]), "华北");
-    EXPECT_EQ(text(rows[1][0]), "华北");
+    // No code page at all: one encoding for the whole file, UTF-8 when every
+    // text is UTF-8, else GB18030; 纸 (D6 BD in GB18030) is UTF-8 bytes too.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> values;
+    } cases[] = {
+        {"gb", {{"\xD6\xBD"}, {"\xD6\xA7\xB3\xD6"}, {"\xB1\xCA"}}},
+        {"gbfirst", {{"\xB1\xCA"}, {"\xD6\xBD"}}},
+        {"utf8", {{"纸"}, {"支持"}, {"笔"}}},
+    };
+    for (const Case& c : cases) {
+        const std::string none = dir.file(std::string(c.name) + ".dbf");
+        writeDbf(none, {{"NAME", 'C', 10}}, c.values, "");
+        std::vector<std::string> read;
+        for (const auto& r : allRows(*importing::openDbfSource(none, c.name), c.name)) read.push_back(text(r[0]));
+        const std::vector<std::string> expected = std::string(c.name) == "gbfirst" ? std::vector<std::string>{"笔", "纸"}
+                                                                                  : std::vector<std::string>{"纸", "支持", "笔"};
+        EXPECT_EQ(read, expected) << c.name;
+    }
 }
 
 TEST_F(SourceTest, DamagedDbaseIsRefusedNeverShort) {
@@ -177,6 +218,14 @@ TEST_F(SourceTest, DamagedExcelIsRefused) {
         });
         EXPECT_NE(why, "") << path;
     }
+    // A worksheet that keeps its dimensions and lost its cells; a workbook
+    // without a worksheet (python3-xlwt's files, one record spoilt).
+    auto lost = importing::openXlsSource(fixture("damaged_cells.xls"));
+    EXPECT_EQ(lost->tables(), std::vector<std::string>{"客户"});
+    EXPECT_EQ(failure([&] { lost->fields("客户"); }), "工作表 客户 读不出任何数据，文件可能已损坏");
+    EXPECT_EQ(failure([&] { allRows(*lost, "客户"); }), "工作表 客户 读不出任何数据，文件可能已损坏");
+    const std::string noSheet = fixture("damaged_nosheet.xls");
+    EXPECT_EQ(failure([&] { importing::openXlsSource(noSheet); }), "Excel 文件 " + noSheet + " 中没有工作表，文件可能已损坏");
 }
 
 TEST_F(SourceTest, AccessListsItsTablesButNotMSysOnesAndReadsEveryForm) {

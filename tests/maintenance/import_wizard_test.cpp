@@ -290,6 +290,54 @@ TEST_F(WizardTest, ADamagedSourceOfEachKindSaysWhyAndStepOneStays) {
     EXPECT_EQ(entries(w.List1), fieldsBefore);
 }
 
+// Each file is read in one encoding, and a file whose UTF-8 or worksheet is
+// damaged is named: nothing is imported from it.
+TEST_F(WizardTest, AFileIsImportedInOneEncodingOrNamedAsDamaged) {
+    // GB18030 without a code page: 纸 (D6 BD, UTF-8 bytes as well) beside 支持 and 笔.
+    const std::string dbf = files.file("GB.DBF");
+    writeDbf(dbf, {{"NO", 'C', 10}, {"NAME", 'C', 20}},
+             {{"D1", "\xD6\xBD"}, {"D2", "\xD6\xA7\xB3\xD6"}, {"D3", "\xB1\xCA"}}, "");
+    struct Good {
+        int kind;
+        std::string path, table, numberField, nameField;
+        std::vector<std::pair<std::string, std::string>> customers;
+    } good[] = {
+        {0, dbf, "GB", "NO", "NAME", {{"D1", "纸"}, {"D2", "支持"}, {"D3", "笔"}}},
+        {1, fixture("gb18030_customers.txt"), "gb18030_customers.txt", "客户编号", "单位名称",
+         {{"K01", "纸"}, {"K02", "支持"}, {"K03", "笔"}}},
+    };
+    for (const Good& c : good) {
+        SCOPED_TRACE(c.path);
+        FileInputFm2& w = openWizard(1);
+        openSource(w, c.kind, c.path);
+        loadTable(w, c.table);
+        pair(w, {{c.numberField, "客户编号"}, {c.nameField, "单位名称"}});
+        FileInputFm3& step2 = confirm(w, {kOk});
+        for (const auto& [number, company] : c.customers)
+            EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = " + sq(number)), company) << number;
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+    const std::int64_t before = rows("clientTable");
+
+    FileInputFm2& w = openWizard(1);
+    for (const auto& [file, line] : {std::pair<std::string, int>{"utf8_bad_byte.txt", 3}, {"utf8_bom_bad_byte.txt", 2}}) {
+        script.expectOpenFile(fixture(file));
+        script.expectMsgBox("数据源不能打开：文本文件第 " + std::to_string(line) + " 行的 UTF-8 文字已损坏！").title("信息提示");
+        click(w.Command7[1]);
+    }
+    const std::string noSheet = fixture("damaged_nosheet.xls");
+    script.expectOpenFile(noSheet);
+    script.expectMsgBox("数据源不能打开：Excel 文件 " + noSheet + " 中没有工作表，文件可能已损坏！").title("信息提示");
+    click(w.Command7[2]);
+    openSource(w, 2, fixture("damaged_cells.xls"));
+    EXPECT_EQ(entries(w.List5), std::vector<std::string>{"客户"});
+    script.expectMsgBox("数据表不能读取：工作表 客户 读不出任何数据，文件可能已损坏！").title("信息提示");
+    loadTable(w, "客户");
+    EXPECT_EQ(w.List1.ListCount(), 0);
+    EXPECT_EQ(rows("clientTable"), before);
+}
+
 TEST_F(WizardTest, TheMenuChangingTheTargetEmptiesThePairsAndFollowsTheNewTable) {
     FileInputFm2& w = openWizard(1);
     openSource(w, 1, linesFile(2));

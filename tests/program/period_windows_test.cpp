@@ -16,8 +16,8 @@
 #include "program/subsystems.h"
 #include "stock/stockFm1.h"
 #include "stock/stock_out_forms.h"
+#include "tests/support/period_dialog.h"
 #include "tests/support/program_fixture.h"
-#include "tools/timeDefineFm2.h"
 
 namespace {
 
@@ -80,14 +80,7 @@ protected:
 
     // The open period dialog: the year, "= 等于", "确认".
     void applyYear(const std::string& year) {
-        timeDefineFm2* f = forms::find<timeDefineFm2>();
-        ASSERT_NE(f, nullptr) << "the period dialog is not open";
-        const int i = f->Combo1.findText(forms::qs(year), Qt::MatchExactly);
-        ASSERT_GE(i, 0) << "no year " << year;
-        f->Combo1.setCurrentIndex(i);
-        emit f->Combo1.activated(i);
-        f->Option5.click();
-        f->Command1.click();
+        testsupport::applyPeriodYear(year);
         settle();
     }
 };

@@ -1,8 +1,12 @@
 // The engine's forms opened by the windows that open them in the program:
 // the sales-line window's print_rs2 (its date boxes and totals in the header),
 // the order-lines window's showprint_rs22 (the chosen order) and the turnover
-// window's print_rs_statistic (the title its statistics set).
+// window's print_rs_statistic (the title its statistics set); and the
+// evaluation window's spare report launcher, which leaves the main window
+// shown with the customer reports.
+#include "analysis/analysis_forms.h"
 #include "analysis/saleroom_statistic.h"
+#include "analysis/statisticFm1.h"
 #include "analysis/statisticFm2.h"
 #include "analysis/tempTable2Fm22.h"
 #include "reports/forms/print_rs2.h"
@@ -104,6 +108,54 @@ TEST_F(ReportsFromTheirWindows, TheTurnoverWindowsReportCarriesTheTitleOfItsStat
     EXPECT_NE(r->Picture2.recording().findText(QString::fromStdString(firstKey)), nullptr) << firstKey;
     EXPECT_TRUE(mainWindow->isHidden());
     r->menuItem("exit")->trigger();
+    settle();
+    EXPECT_FALSE(mainWindow->isHidden());
+}
+
+TEST_F(ReportsFromTheirWindows, TheEvaluationsSpareReportLauncherLeavesTheMainWindowShown) {
+    registerEvaluationForms();
+    seed();
+    start();
+    choose("data_statistic1");
+    statisticFm1& w = window<statisticFm1>();
+    // Each data set of the window with its report: all customers, a period, an analysis result.
+    struct Step {
+        const char* report;
+        std::function<void()> reach;
+    };
+    const Step steps[] = {
+        {"print_rs1", [] {}},
+        {"print_rs7",
+         [&] {
+             toolbar(1);
+             choosePeriodYear("2004");
+         }},
+        {"print_rs8",
+         [&] {
+             script.expectInputBox("最高购买金额客户数，请输入1到100的整数！", "1").title("按购买金额确定客户数");
+             choose("proporation_analysis2");
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.report);
+        s.reach();
+        w.report_open();
+        settle();
+        auto* r = dynamic_cast<reports::ReportPreview*>(forms::find(s.report));
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->isVisible());
+        EXPECT_FALSE(mainWindow->isHidden());
+        EXPECT_TRUE(w.isVisible());
+        r->menuItem("return")->trigger();
+        settle();
+        EXPECT_EQ(forms::find(s.report), nullptr);
+        EXPECT_FALSE(mainWindow->isHidden());
+    }
+    // The toolbar's print of the same window hides it.
+    toolbar(6);
+    ASSERT_NE(forms::find("print_rs8"), nullptr);
+    EXPECT_TRUE(mainWindow->isHidden());
+    forms::find("print_rs8")->Unload();
     settle();
     EXPECT_FALSE(mainWindow->isHidden());
 }

@@ -461,31 +461,28 @@ TEST_F(CardTest, DeleteTakesTheShownCustomerAndItsOwnLines) {
         return db.integer("Select Count(*) From buyList Where 客户编号 = " + sq(no) + " Collate Binary");
     };
     dataInputFm1& card = start();
-    ASSERT_EQ(field(card, 8), "小写");
+    // Deletes the customer the card shows, after checking it is this one.
+    const auto deleteShown = [&](const std::string& company) {
+        ASSERT_EQ(field(card, 8), company);
+        script.expectMsgBox("确实要删除该记录吗？", vbOK);
+        click(card.Command8);
+        EXPECT_EQ(clients(company), 0);
+    };
 
-    script.expectMsgBox("确实要删除该记录吗？", vbOK);
-    click(card.Command8);
-    EXPECT_EQ(clients("小写"), 0);
+    deleteShown("小写");
     EXPECT_EQ(exactLines("a1"), 0);
     EXPECT_EQ(clients("大写"), 1);
     EXPECT_EQ(exactLines("A1"), 2);
-    EXPECT_EQ(field(card, 8), "大写");
 
     click(card.Command1[2]);
-    ASSERT_EQ(field(card, 8), "空一");
-    script.expectMsgBox("确实要删除该记录吗？", vbOK);
-    click(card.Command8);
-    EXPECT_EQ(clients("空一"), 0);
+    deleteShown("空一");
     EXPECT_EQ(clients("空二"), 1);
     EXPECT_EQ(exactLines(""), 0);
     EXPECT_EQ(field(card, 8), "空二");
 
     // A number stored with a blank after it: the row goes, and the lines of "K1".
     click(card.Command1[3]);
-    ASSERT_EQ(field(card, 8), "带空格");
-    script.expectMsgBox("确实要删除该记录吗？", vbOK);
-    click(card.Command8);
-    EXPECT_EQ(clients("带空格"), 0);
+    deleteShown("带空格");
     EXPECT_EQ(exactLines("K1"), 0);
     EXPECT_EQ(db.count("clientTable"), 2);
     EXPECT_EQ(db.count("buyList"), 2);

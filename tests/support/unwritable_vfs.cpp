@@ -1,5 +1,7 @@
 #include "tests/support/unwritable_vfs.h"
 
+#include "tests/support/file_layer.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
@@ -57,11 +59,8 @@ int wrappedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, i
 UnwritableDatabase::UnwritableDatabase(const std::string& path, Part part) {
     State& s = state();
     if (!s.base) {
-        s.base = sqlite3_vfs_find(nullptr);
-        if (!s.base) throw std::runtime_error("no SQLite file layer");
-        s.wrapper = *s.base;
-        s.wrapper.zName = "tolvix-test-unwritable";
-        s.wrapper.pNext = nullptr;
+        s.base = systemFileLayer();
+        s.wrapper = standInFileLayer("tolvix-test-unwritable");
         s.wrapper.xOpen = wrappedOpen;
     }
     const fs::path p = fs::weakly_canonical(path);
