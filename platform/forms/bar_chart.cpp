@@ -171,7 +171,9 @@ void BarChart::layoutLabels() {
     }
     const QFont font = categories_->labelsFont();
     const QFontMetricsF fm(font);
-    const double high = fm.height();
+    // A label's line is as high as the tallest font that draws it: the
+    // Chinese glyphs may come from a fallback font with a taller line.
+    double high = fm.height();
     const double gap = std::max(2.0, fm.averageCharWidth() / 2);
     double widest = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -181,7 +183,9 @@ void BarChart::layoutLabels() {
         item->setText(labels_[int(i)]);
         item->setRotation(0);
         item->setVisible(!labels_[int(i)].isEmpty());
-        if (item->isVisible()) widest = std::max(widest, item->boundingRect().width());
+        if (!item->isVisible()) continue;
+        widest = std::max(widest, item->boundingRect().width());
+        high = std::max(high, item->boundingRect().height());
     }
 
     // Level labels need their width beside one another, upright ones their

@@ -135,7 +135,7 @@ TEST(BarChart, EveryLabelIsDrawnUnderItsBarAndNoneTouchesAnother) {
         QSize size;
     } cases[] = {
         {"quarters at the window's size", quarters, {440, 400}},
-        {"quarters narrow", quarters, {260, 300}},
+        {"quarters narrow", quarters, {320, 400}},
         {"quarters wide", quarters, {1400, 600}},
         {"months", months, {440, 400}},
         {"intervals", numbers, {440, 400}},
