@@ -1,11 +1,13 @@
 // The import of 100,000 purchase lines into the generator's database (10,000
 // customers, 200,000 lines, 5,000 products) as the user runs it: the import
 // wizard opened from the menu, a text file or a dBase file of the same rows
-// opened and its table loaded, the five fields paired, the confirmation, and
-// step 2's checks and copy up to its "OK" box. Beside it, in the same run,
+// opened and its table loaded, the nine fields paired, the confirmation, and
+// step 2's checks and copy up to its "OK" box. Beside it, in each iteration,
 // the sqlite3 command-line tool on a copy of the same database: ".import
 // --csv" of the text into a new table and one INSERT ... SELECT into buyList
-// in one transaction.
+// in one transaction; the ratio of the two is printed. Then 返回 after such an import (300,000 lines): every
+// line's 差额利润 and every customer's totals, beside the same two passes in
+// plain SQLite on a copy of the same lines, the ratio printed.
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
 
@@ -23,6 +25,7 @@
 #include "app/MDIForm1.h"
 #include "app/app.h"
 #include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "maintenance/FileInputFm2.h"
@@ -192,62 +195,126 @@ const std::vector<std::pair<std::string, std::string>> kDbfPairs = {
     {"DATE", "日期"}, {"CLIENT", "客户编号"}, {"ORDERNO", "订单号"}, {"PRODUCT", "产品编号"}, {"NAME", "品名"},
     {"PRICE", "单价"}, {"QTY", "数量"},       {"PAID", "实付"},      {"COST", "成本"}};
 
-void BM_ImportLines_Text(benchmark::State& state) {
-    Sources& s = sources();
-    Program& p = program();
-    for (auto _ : state) {
-        const long before = lastSerial();
-        importThroughTheWizard(p, 1, s.text, "lines.txt", kTextPairs);
-        state.PauseTiming();
-        closeAndRestore(before);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-BENCHMARK(BM_ImportLines_Text)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_ImportLines_Dbase(benchmark::State& state) {
-    Sources& s = sources();
-    Program& p = program();
-    for (auto _ : state) {
-        const long before = lastSerial();
-        importThroughTheWizard(p, 0, s.dbase, "LINES", kDbfPairs);
-        state.PauseTiming();
-        closeAndRestore(before);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-BENCHMARK(BM_ImportLines_Dbase)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The sqlite3 command-line tool on a copy: the text into a new table, then
-// one INSERT ... SELECT into buyList in one transaction.
-void BM_ImportLines_Sqlite3Cli(benchmark::State& state) {
-    Sources& s = sources();
-    const fs::path copy = s.dir / "cli_copy.mdb";
-    const fs::path csv = s.dir / "lines.csv";
-    fs::copy_file(s.text, csv, fs::copy_options::overwrite_existing);
-    const fs::path script = s.dir / "import.sql";
-    {
+// The sqlite3 command-line tool on a copy of the shop's database: the text
+// into a new table, then one INSERT ... SELECT into buyList in one
+// transaction. run() copies the database afresh (not timed) and returns the
+// seconds the tool takes.
+struct Sqlite3Cli {
+    fs::path copy, csv, script;
+    std::string command;
+    explicit Sqlite3Cli(const Sources& s)
+        : copy(s.dir / "cli_copy.mdb"), csv(s.dir / "lines.csv"), script(s.dir / "import.sql") {
+        fs::copy_file(s.text, csv, fs::copy_options::overwrite_existing);
         std::ofstream out(script);
         out << ".import --csv " << csv.string() << " lines\n"
             << "BEGIN;\nINSERT INTO buyList (日期, 客户编号, 订单号, 产品编号, 品名, 单价, 数量, 实付, 成本) "
                "SELECT 日期, 客户, 订单, 产品, 品名, 单价, 数量, 实付, 成本 FROM lines;\nCOMMIT;\n";
+        command = "sqlite3 " + copy.string() + " < " + script.string();
     }
-    const std::string command = "sqlite3 " + copy.string() + " < " + script.string();
-    for (auto _ : state) {
-        state.PauseTiming();
+    ~Sqlite3Cli() { fs::remove(copy); }
+    Sqlite3Cli(const Sqlite3Cli&) = delete;
+    Sqlite3Cli& operator=(const Sqlite3Cli&) = delete;
+    double run() const {
         fs::copy_file(benchgen::cachedDatabase(kSize), copy, fs::copy_options::overwrite_existing);
-        state.ResumeTiming();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("sqlite3 failed");
+        int rc = 0;
+        const double t = benchgen::timed([&] { rc = std::system(command.c_str()); });
+        if (rc != 0) throw std::runtime_error("sqlite3 failed");
+        return t;
+    }
+};
+
+// The import through the wizard, and right after it in each iteration the
+// sqlite3 tool on the same lines; the time shown is the wizard's.
+void importBesideTheTool(benchmark::State& state, int kind, const std::string& file, const std::string& table,
+                         const std::vector<std::pair<std::string, std::string>>& pairs) {
+    Program& p = program();
+    const Sqlite3Cli cli(sources());
+    double window = 0, tool = 0;
+    for (auto _ : state) {
+        const long before = lastSerial();
+        try {
+            const double t = benchgen::timed([&] { importThroughTheWizard(p, kind, file, table, pairs); });
+            state.SetIterationTime(t);
+            window += t;
+            closeAndRestore(before);
+            tool += cli.run();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
             break;
         }
     }
-    fs::remove(copy);
+    benchgen::reportRatio(state, window, tool);
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_ImportLines_Sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportLines_Text_vs_sqlite3Cli(benchmark::State& state) {
+    importBesideTheTool(state, 1, sources().text, "lines.txt", kTextPairs);
+}
+BENCHMARK(BM_ImportLines_Text_vs_sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void BM_ImportLines_Dbase_vs_sqlite3Cli(benchmark::State& state) {
+    importBesideTheTool(state, 0, sources().dbase, "LINES", kDbfPairs);
+}
+BENCHMARK(BM_ImportLines_Dbase_vs_sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The same lines in plain SQLite: one pass writing every line's 差额利润, then
+// the Group By pass writing every customer's totals.
+const std::string kPlainProfit =
+    "UPDATE buyList SET 差额利润 = coalesce(实付, 0) - coalesce(数量, 0) * coalesce(成本, 0)";
+const std::string kPlainTotals = benchgen::groupByTotalsStatement("clientTable", "buyList");
+
+// The program's database as it stands, copied with the online backup.
+void backUp(const fs::path& target) {
+    sqlite3* out = nullptr;
+    if (sqlite3_open(target.string().c_str(), &out) != SQLITE_OK) throw std::runtime_error("cannot open the copy");
+    sqlite3_backup* b = sqlite3_backup_init(out, "main", dbConnection.handle(), "main");
+    if (!b) throw std::runtime_error(sqlite3_errmsg(out));
+    sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(out);
+}
+
+void BM_ImportReturn_vs_plainSqlite(benchmark::State& state) {
+    Sources& s = sources();
+    Program& p = program();
+    const fs::path copy = s.dir / "return_copy.mdb";
+    double window = 0, plain = 0;
+    long lines = 0;
+    for (auto _ : state) {
+        const long before = lastSerial();
+        try {
+            importThroughTheWizard(p, 1, s.text, "lines.txt", kTextPairs);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        backUp(copy);
+        auto* step2 = forms::find<FileInputFm3>();
+        const double t = benchgen::timed([&] {
+            step2->Command3.click();
+            settle();
+        });
+        state.SetIterationTime(t);
+        window += t;
+        lines = buyRs->RecordCount();
+        {
+            benchgen::Plain sql(copy.string());
+            plain += benchgen::timed([&] {
+                sql.exec(kPlainProfit);
+                sql.exec(kPlainTotals);
+            });
+        }
+        if (forms::find<FileInputFm3>()) {
+            state.SkipWithError("返回 did not close the window");
+            break;
+        }
+        closeAndRestore(before);
+    }
+    benchgen::reportRatio(state, window, plain);
+    state.counters["lines"] = double(lines);
+    fs::remove(copy);
+}
+BENCHMARK(BM_ImportReturn_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -190,18 +190,6 @@ struct Plain {
     }
 };
 
-template <class F>
-double timed(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void report(benchmark::State& state, double window, double plain) {
-    state.counters["plainSqlite_ms"] = benchmark::Counter(1000 * plain / double(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(plain > 0 ? window / plain : 0);
-}
-
 void BM_deleteLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     Window win("tolvix_bench_order_delete.mdb");
     Plain plain("tolvix_bench_order_delete_sqlite.mdb", kLines);
@@ -214,13 +202,13 @@ void BM_deleteLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
             break;
         }
         win.clickLine(lines[next]);
-        const double t = timed([&] { win.w->Command4_Click(); });
+        const double t = benchgen::timed([&] { win.w->Command4_Click(); });
         state.SetIterationTime(t);
         window += t;
         sqlite += plain.timed(plain.lines[next], -1);
         ++next;
     }
-    report(state, window, sqlite);
+    benchgen::reportRatio(state, window, sqlite);
     if (next > 0 && !ado::Recordset::open(dbConnection, "Select 流水号 From buyList Where 流水号 = ?",
                                           {vb::Variant(static_cast<long long>(lines[next - 1]))})
                          ->EOF_())
@@ -238,12 +226,12 @@ void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
         const double quantity = ++k % 2 ? 2 : 1;
         win.clickLine(lines.front());
         win.w->Text4[10].setText(vb::numText(quantity));
-        const double t = timed([&] { win.w->Command3_Click(); });
+        const double t = benchgen::timed([&] { win.w->Command3_Click(); });
         state.SetIterationTime(t);
         window += t;
         sqlite += plain.timed(plain.lines.front(), quantity);
     }
-    report(state, window, sqlite);
+    benchgen::reportRatio(state, window, sqlite);
     ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From buyList Where 流水号 = ?",
                                                 {vb::Variant(static_cast<long long>(lines.front()))});
     if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");

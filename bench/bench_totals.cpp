@@ -3,6 +3,9 @@
 // statement that computes the same four totals with Group By and writes them.
 // Each runs on its own copy of the database; before every iteration the stored
 // totals are spoiled, so that every customer row has to be written.
+// Then the shop after an import (300,000 lines): the purchase-line
+// maintenance window left as the user leaves it, its totals timed beside the
+// Group By pass on a copy in the same run, the ratio printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -13,6 +16,8 @@
 #include "bench/support.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
+#include "maintenance/maintenance_forms.h"
+#include "tools/tools_forms.h"
 
 namespace {
 
@@ -63,10 +68,57 @@ void BM_requeryLines(benchmark::State& state) {
         buyRs->Requery();
 }
 
+// ---- leaving the purchase-line maintenance, 300,000 lines ----
+
+benchgen::Program& shopAfterImport() {
+    static benchgen::Program p("tolvix_bench_totals_program", {registerToolsForms, registerMaintenanceForms}, nullptr,
+                               benchgen::kShopAfterImport);
+    return p;
+}
+
+long spoiledCustomers(sqlite3* db) {
+    benchgen::Stmt s(db, "SELECT count(*) FROM clientTable WHERE 差额利润率 = 'x'");
+    s.step();
+    return static_cast<long>(sqlite3_column_int64(s.s, 0));
+}
+
+// The window is opened from the menu (not timed) and closed, which
+// recomputes every customer's totals over every line; beside it the Group By
+// pass over the same lines on a copy.
+void BM_leaveLineMaintenance_vs_groupBy(benchmark::State& state) {
+    benchgen::Program& p = shopAfterImport();
+    const std::string path = freshCopy("tolvix_bench_totals_leave_sql.mdb", benchgen::kShopAfterImport);
+    sqlite3* plain = nullptr;
+    if (sqlite3_open(path.c_str(), &plain) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    double window = 0, sql = 0;
+    for (auto _ : state) {
+        spoilTotals(dbConnection.handle());
+        clientRs->Requery();
+        p.choose("maintain_Data2");
+        spoilTotals(plain);
+        const double t = benchgen::timed([&] {
+            p.main->Fm_Close("maintainFm2");
+            benchgen::settle();
+        });
+        state.SetIterationTime(t);
+        window += t;
+        sql += benchgen::timed([&] { exec(plain, kGroupByStatement); });
+        if (spoiledCustomers(dbConnection.handle()) != 0 || spoiledCustomers(plain) != 0) {
+            state.SkipWithError("a customer kept its spoiled totals");
+            break;
+        }
+    }
+    benchgen::reportRatio(state, window, sql);
+    state.counters["lines"] = static_cast<double>(buyRs->RecordCount());
+    sqlite3_close(plain);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 
 BENCHMARK(BM_groupByStatement)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_clientSum_Count)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_requeryLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_leaveLineMaintenance_vs_groupBy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

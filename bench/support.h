@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,14 +32,33 @@
 namespace benchgen {
 
 inline const Size kShopSize{10000, 200000, 5000};
+// The shop after an import of 100,000 lines.
+inline const Size kShopAfterImport{10000, 300000, 5000};
 
 // A copy of the shop's database under the temporary folder, so that a writing
 // benchmark never changes the cached original.
-inline std::string freshCopy(const std::string& name) {
-    const std::string source = cachedDatabase(kShopSize);
+inline std::string freshCopy(const std::string& name, const Size& size = kShopSize) {
+    const std::string source = cachedDatabase(size);
     const auto target = std::filesystem::temp_directory_path() / name;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     return target.string();
+}
+
+// The seconds f takes.
+template <class F>
+double timed(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A window path and the same work in plain SQLite timed side by side in one
+// run: the plain time per iteration and the ratio of the two are printed
+// beside the window's time.
+inline void reportRatio(benchmark::State& state, double windowSeconds, double plainSeconds) {
+    const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
+    state.counters["plainSqlite_ms"] = benchmark::Counter(1000 * plainSeconds / n);
+    state.counters["ratio"] = benchmark::Counter(plainSeconds > 0 ? windowSeconds / plainSeconds : 0);
 }
 
 inline void exec(sqlite3* db, const std::string& sql) {
@@ -115,7 +136,7 @@ inline long readQuery(sqlite3* db, const std::string& sql) {
 
 // clientRs, buyRs and productRs open on a fresh copy, as start-up leaves them.
 struct OpenCopy {
-    explicit OpenCopy(const std::string& name) : path(freshCopy(name)) {
+    explicit OpenCopy(const std::string& name, const Size& size = kShopSize) : path(freshCopy(name, size)) {
         resetSharedRecordsets();
         dbConnection.Open(path);
         reopen_rs(clientRs, "Select * From clientTable");
@@ -147,10 +168,10 @@ struct Program {
     std::filesystem::path dir;
     app::MDIForm1* main = nullptr;
     Program(const std::string& folder, std::initializer_list<void (*)()> registrations,
-            forms::Interaction* answers = nullptr) {
+            forms::Interaction* answers = nullptr, const Size& size = kShopSize) {
         dir = std::filesystem::temp_directory_path() / folder;
         std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(cachedDatabase(kShopSize), dir / "TrovinClientBank.mdb",
+        std::filesystem::copy_file(cachedDatabase(size), dir / "TrovinClientBank.mdb",
                                    std::filesystem::copy_options::overwrite_existing);
         appPath = dir.string();
         if (answers) forms::setInteraction(answers);

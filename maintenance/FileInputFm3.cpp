@@ -195,8 +195,13 @@ void FileInputFm3::copy() {
             }
             forms::DoEvents();
         };
+        const std::int64_t last = importing::lastSerial(dbConnection, table);
         importing::transferRows(dbConnection, *source, table, targets, key, progress);
-        rows->Requery();
+        // The target reads its new rows only, not the table again.
+        std::vector<std::int64_t> added;
+        for (std::int64_t id = last + 1, end = importing::lastSerial(dbConnection, table); id <= end; ++id)
+            added.push_back(id);
+        rows->Resync(added);
     } catch (const importing::RowError& e) {
         maintenance::skipError([&] { source->setAbsolutePosition(e.row()); });
         failure = "第" + std::to_string(e.row()) + "条记录导入失败，未导入任何数据：" + e.why() + "！";

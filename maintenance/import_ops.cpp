@@ -161,6 +161,12 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
 
 std::string keyOf(const std::string& number) { return vb::UCase(vb::Trim(number)); }
 
+std::int64_t lastSerial(ado::Connection& db, const std::string& table) {
+    ado::RecordsetPtr rs = ado::Recordset::open(db, "Select Max(流水号) From " + ado::quoteName(table));
+    const vb::Variant last = rs->cell(0, 0);
+    return last.isNull() || last.isEmpty() ? 0 : static_cast<std::int64_t>(vb::CDbl(last));
+}
+
 long transferRows(ado::Connection& db, ado::Recordset& source, const std::string& table,
                   const std::vector<TargetField>& targets, const std::string& keyField,
                   const std::function<void(long)>& progress) {

@@ -3,6 +3,7 @@
 // copy of the mapped source rows into a target table of the shop's database.
 // Plain operations: explicit inputs, one transaction each, a result or a vb
 // error; no widget.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ private:
 long transferRows(ado::Connection& db, ado::Recordset& source, const std::string& table,
                   const std::vector<TargetField>& targets, const std::string& keyField,
                   const std::function<void(long)>& progress = {});
+
+// The largest serial number (流水号) of a table, 0 when it has no rows.
+std::int64_t lastSerial(ado::Connection& db, const std::string& table);
 
 // An error's description as the end of a message: its closing full stops gone.
 std::string withoutFullStop(std::string description);

@@ -85,7 +85,7 @@ void bindValue(sqlite3_stmt* s, int index, const Variant& v) {
         break;
     }
     case vb::VarType::String:
-        sqlite3_bind_text(s, index, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, index, v.text().data(), static_cast<int>(v.text().size()), SQLITE_STATIC);
         break;
     }
 }

@@ -22,6 +22,15 @@ public:
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     Stmt(Stmt&& o) noexcept : s_(o.s_), db_(o.db_) { o.s_ = nullptr; }
+    Stmt& operator=(Stmt&& o) noexcept {
+        if (this != &o) {
+            if (s_) sqlite3_finalize(s_);
+            s_ = o.s_;
+            db_ = o.db_;
+            o.s_ = nullptr;
+        }
+        return *this;
+    }
     sqlite3_stmt* get() const { return s_; }
     operator sqlite3_stmt*() const { return s_; }
     // Steps once; true for a row, false when done; raises on an error.
@@ -30,6 +39,22 @@ public:
 private:
     sqlite3_stmt* s_ = nullptr;
     sqlite3* db_ = nullptr;
+};
+
+// Resets a statement that is run again (and lets go of its bound values)
+// when the scope ends, however it ends.
+class ResetAfter {
+public:
+    explicit ResetAfter(sqlite3_stmt* s) : s_(s) {}
+    ~ResetAfter() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    ResetAfter(const ResetAfter&) = delete;
+    ResetAfter& operator=(const ResetAfter&) = delete;
+
+private:
+    sqlite3_stmt* s_;
 };
 
 // Raises the connection's last error as a VbError: "no such table" gives
@@ -46,7 +71,9 @@ std::string lockConflictText(std::string_view sqliteMessage);
 void exec(sqlite3* db, const std::string& sql, std::string_view context = {});
 
 // Binds a value to a parameter (1-based) in the form SQLite stores it: dates as
-// ISO text, flags as -1/0, Empty and Null as NULL.
+// ISO text, flags as -1/0, Empty and Null as NULL. A text is bound where it
+// stands, not copied: the value must outlive the stepping of the statement
+// (every caller binds values it holds until the statement is done).
 void bindValue(sqlite3_stmt* s, int index, const Variant& v);
 void bindParams(sqlite3_stmt* s, const Params& params, std::string_view context);
 

@@ -43,6 +43,41 @@ bool sameValue(const detail::CellView& a, const detail::CellView& b) {
     return false;
 }
 
+// Column i of the statement's row into cell, in the field's form: dates from
+// their stored text, numbers of a date or number field as doubles.
+void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, int i, FieldForm form) {
+    cell = detail::Cell();
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(s, i);
+        if (form == FieldForm::Number || form == FieldForm::Date) {
+            cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
+            cell.d = static_cast<double>(v);
+        } else {
+            cell.tag = Tag::Int;
+            cell.i = v;
+        }
+        break;
+    }
+    case SQLITE_FLOAT:
+        cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
+        cell.d = sqlite3_column_double(s, i);
+        break;
+    default: {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(s, i));
+        std::string_view txt(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+        double serial;
+        if (form == FieldForm::Date && detail::readStoredDate(txt, serial)) {
+            cell.tag = Tag::Date;
+            cell.d = serial;
+        } else {
+            store.setText(cell, txt);
+        }
+    }
+    }
+}
+
 void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
     switch (v.tag) {
     case Tag::Null: sqlite3_bind_null(s, index); break;
@@ -209,8 +244,8 @@ void Recordset::Impl::load() {
     grid.clear();
     edits.clear();
     mode = Mode::None;
-    std::vector<std::uint32_t>().swap(order);
-    std::vector<std::uint32_t>().swap(view);
+    order.clear();
+    view.clear();
     store.reset(ncols);
     std::vector<FieldForm> forms(ncols);
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
@@ -297,6 +332,11 @@ void Recordset::Impl::load() {
         }
     }
     fields = std::move(fs);
+    readMaxId = -1;
+    if (pkCol < 0 && readsEveryRow()) {
+        detail::Stmt m(db, "SELECT max(rowid) FROM " + detail::ident(table), source);
+        if (m.step(source)) readMaxId = sqlite3_column_type(m, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(m, 0);
+    }
     idsAscending = pkCol >= 0;
     for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
     order.resize(nrows);
@@ -379,10 +419,18 @@ std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
     return store.rowid[row];
 }
 
-void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
-    if (e.empty()) return;
+sqlite3_stmt* Recordset::Impl::prepared(Prepared& slot, const std::string& sql) {
     sqlite3* db = conn->handle();
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
+    if (!slot.stmt.get() || slot.sql != sql || sqlite3_db_handle(slot.stmt) != db) {
+        slot.stmt = detail::Stmt(db, sql, source);
+        slot.sql = sql;
+    }
+    return slot.stmt;
+}
+
+void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
+    if (e.empty()) return;
     const std::int64_t id = rowidOf(row);
     std::string sql = "UPDATE " + detail::ident(table) + " SET ";
     for (std::size_t i = 0; i < e.size(); ++i) {
@@ -390,85 +438,139 @@ void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
         sql += detail::ident(fields[e[i].first].baseColumn) + " = ?";
     }
     sql += " WHERE rowid = ?";
-    detail::Stmt s(db, sql, source);
+    sqlite3_stmt* s = prepared(updateStmt, sql);
+    detail::ResetAfter reset(s);
     for (std::size_t i = 0; i < e.size(); ++i) detail::bindValue(s, static_cast<int>(i + 1), e[i].second);
     sqlite3_bind_int64(s, static_cast<int>(e.size() + 1), id);
-    s.step(source);
-    if (sqlite3_changes(db) == 0)
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(conn->handle(), rc, source);
+    if (sqlite3_changes(conn->handle()) == 0)
         throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中已没有这一行。");
 }
 
 bool Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
-    std::string sql = "SELECT ";
-    std::vector<int> cols;
-    for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
-        if (fields[c].baseColumn.empty()) continue;
-        if (!cols.empty()) sql += ", ";
-        sql += detail::ident(fields[c].baseColumn);
-        cols.push_back(c);
-    }
-    if (cols.empty()) return false;
-    sql += " FROM " + detail::ident(table) + " WHERE rowid = ?";
-    detail::Stmt s(conn->handle(), sql, source);
-    sqlite3_bind_int64(s, 1, rowid);
-    if (!s.step(source)) return false;
-    for (std::size_t i = 0; i < cols.size(); ++i) {
-        const int c = cols[i];
-        detail::Cell& cell = store.at(row, c);
-        const FieldForm form = fields[c].form;
-        cell = detail::Cell();
-        switch (sqlite3_column_type(s, static_cast<int>(i))) {
-        case SQLITE_NULL: break;
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(s, static_cast<int>(i));
-            if (form == FieldForm::Number || form == FieldForm::Date) {
-                cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
-                cell.d = static_cast<double>(v);
-            } else {
-                cell.tag = Tag::Int;
-                cell.i = v;
-            }
-            break;
-        }
-        case SQLITE_FLOAT:
-            cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
-            cell.d = sqlite3_column_double(s, static_cast<int>(i));
-            break;
-        default: {
-            const char* p = static_cast<const char*>(sqlite3_column_blob(s, static_cast<int>(i)));
-            std::string_view txt(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, static_cast<int>(i))));
-            double serial;
-            if (form == FieldForm::Date && detail::readStoredDate(txt, serial)) {
-                cell.tag = Tag::Date;
-                cell.d = serial;
-            } else {
-                store.setText(cell, txt);
-            }
-        }
-        }
-    }
-    return true;
+    std::vector<std::uint32_t> rows{row};
+    std::vector<bool> found;
+    readBackMany({rowid}, rows, found);
+    return found.front();
 }
 
-bool Recordset::Impl::readsWholeTable() const {
-    if (!params.empty() || table.empty()) return false;
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : source) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';') {
-            if (!w.empty()) words.push_back(std::move(w));
-            w.clear();
+void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::vector<std::uint32_t>& rows,
+                                   std::vector<bool>& found) {
+    found.assign(ids.size(), false);
+    std::vector<int> cols;
+    std::string list;
+    for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
+        if (fields[c].baseColumn.empty()) continue;
+        list += ", " + detail::ident(fields[c].baseColumn);
+        cols.push_back(c);
+    }
+    if (cols.empty() || ids.empty()) return;
+    // One statement for each run of consecutive ids (an import's new rows are one run).
+    sqlite3_stmt* s = prepared(readStmt, "SELECT rowid" + list + " FROM " + detail::ident(table) +
+                                             " WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid");
+    std::size_t i = 0;
+    while (i < ids.size()) {
+        std::size_t end = i + 1;
+        while (end < ids.size() && ids[end] == ids[end - 1] + 1) ++end;
+        detail::ResetAfter reset(s);
+        sqlite3_bind_int64(s, 1, ids[i]);
+        sqlite3_bind_int64(s, 2, ids[end - 1]);
+        std::size_t k = i;
+        for (;;) {
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) detail::raiseDbCode(conn->handle(), rc, source);
+            const std::int64_t id = sqlite3_column_int64(s, 0);
+            while (k < end && ids[k] < id) ++k;
+            if (k == end) break;
+            if (ids[k] != id) continue;
+            std::uint32_t& r = rows[k];
+            if (r == UINT32_MAX) {
+                r = store.addRow();
+                store.rowid[r] = id;
+                noteAppendedId(r);
+            }
+            for (std::size_t j = 0; j < cols.size(); ++j)
+                storeColumn(store, store.at(r, cols[j]), s, static_cast<int>(j + 1), fields[cols[j]].form);
+            found[k] = true;
+        }
+        i = end;
+    }
+}
+
+namespace {
+
+std::size_t skipBlanks(std::string_view t, std::size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+bool wordChar(char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ';' && c != '(' && c != ')'; }
+
+// The word (a bare name or keyword) at i, or "" when none starts there.
+std::string_view wordAt(std::string_view t, std::size_t i) {
+    std::size_t e = i;
+    while (e < t.size() && wordChar(t[e]) && t[e] != '[' && t[e] != '"' && t[e] != '\'' && t[e] != '`') ++e;
+    return t.substr(i, e - i);
+}
+
+}  // namespace
+
+bool Recordset::Impl::readsEveryRow() const {
+    if (!params.empty() || table.empty() || fields.empty()) return false;
+    for (const auto& f : fields)
+        if (f.baseColumn.empty() || detail::compareFolded(f.baseTable, table) != 0) return false;
+    // Select <columns> From <table>, nothing before the columns (Distinct,
+    // Top) and nothing after the table (a condition, a join, an order).
+    const std::string_view t(source);
+    std::size_t i = skipBlanks(t, 0);
+    if (upper(wordAt(t, i)) != "SELECT") return false;
+    i = skipBlanks(t, i + 6);
+    const std::string first = upper(wordAt(t, i));
+    if (first == "DISTINCT" || first == "DISTINCTROW" || first == "TOP" || first == "ALL") return false;
+    // The column list, to the From outside quotes; an expression has no place in it.
+    std::size_t from = std::string_view::npos;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '[' || c == '"' || c == '`' || c == '\'') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t e = t.find(close, i + 1);
+            if (e == std::string_view::npos) return false;
+            i = e + 1;
+        } else if (c == '(') {
+            return false;
+        } else if (wordChar(c)) {
+            const std::string_view w = wordAt(t, i);
+            if (w.empty()) {
+                ++i;
+                continue;
+            }
+            if (upper(w) == "FROM") {
+                from = i;
+                break;
+            }
+            i += w.size();
         } else {
-            w += c;
+            ++i;
         }
     }
-    if (!w.empty()) words.push_back(std::move(w));
-    if (words.size() != 4 || upper(words[0]) != "SELECT" || words[1] != "*" || upper(words[2]) != "FROM")
-        return false;
-    std::string name = words[3];
-    if (name.size() >= 2 && ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"')))
-        name = name.substr(1, name.size() - 2);
-    return detail::compareFolded(name, table) == 0;
+    if (from == std::string_view::npos) return false;
+    i = skipBlanks(t, from + 4);
+    std::string_view name;
+    if (i < t.size() && (t[i] == '[' || t[i] == '"' || t[i] == '`')) {
+        const char close = t[i] == '[' ? ']' : t[i];
+        const std::size_t e = t.find(close, i + 1);
+        if (e == std::string_view::npos) return false;
+        name = t.substr(i + 1, e - i - 1);
+        i = e + 1;
+    } else {
+        name = wordAt(t, i);
+        i += name.size();
+    }
+    i = skipBlanks(t, i);
+    while (i < t.size() && t[i] == ';') i = skipBlanks(t, i + 1);
+    return i == t.size() && !name.empty() && detail::compareFolded(name, table) == 0;
 }
 
 // ---- Recordset --------------------------------------------------------------------------
@@ -549,36 +651,44 @@ void Recordset::Requery() {
 void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     d->requireOpen();
     if (rowids.empty()) return;
-    if (d->table.empty() || d->pkCol < 0) {
+    // Rows are found by their ids: those of the id column, or those of rows
+    // added since the read when the statement reads every row of its table.
+    const bool every = d->readsEveryRow();
+    if (d->table.empty() || (d->pkCol < 0 && !every)) {
         Requery();
         return;
     }
-    std::unordered_map<std::int64_t, std::uint32_t> held;
-    std::int64_t low = rowids.front(), high = rowids.front();
-    for (std::int64_t id : rowids) {
-        held.emplace(id, UINT32_MAX);
-        low = std::min(low, id);
-        high = std::max(high, id);
-    }
+    std::vector<std::int64_t> ids(rowids);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    auto indexOf = [&ids](std::int64_t id) -> std::size_t {
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        return at != ids.end() && *at == id ? static_cast<std::size_t>(at - ids.begin()) : ids.size();
+    };
+
+    // The stored row of each id held (UINT32_MAX: not held).
+    std::vector<std::uint32_t> held(ids.size(), UINT32_MAX);
     const std::uint32_t rows = d->store.rows();
+    const auto& stored = d->store.rowid;
     if (d->idsAscending) {
-        const auto& ids = d->store.rowid;
-        for (auto& [id, r] : held)
-            for (auto at = std::lower_bound(ids.begin(), ids.end(), id); at != ids.end() && *at == id; ++at) {
-                const auto row = static_cast<std::uint32_t>(at - ids.begin());
-                if (!(d->store.flags[row] & detail::RowDeleted)) r = row;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            for (auto at = std::lower_bound(stored.begin(), stored.end(), ids[i]); at != stored.end() && *at == ids[i];
+                 ++at) {
+                const auto row = static_cast<std::uint32_t>(at - stored.begin());
+                if (!(d->store.flags[row] & detail::RowDeleted)) held[i] = row;
             }
     } else {
+        const std::int64_t low = ids.front(), high = ids.back();
         for (std::uint32_t r = 0; r < rows; ++r) {
-            const std::int64_t id = d->store.rowid[r];
+            const std::int64_t id = stored[r];
             if (id < low || id > high || (d->store.flags[r] & detail::RowDeleted)) continue;
-            auto it = held.find(id);
-            if (it != held.end()) it->second = r;
+            const std::size_t i = indexOf(id);
+            if (i < ids.size()) held[i] = r;
         }
     }
-    const bool whole = d->readsWholeTable();
-    for (const auto& [id, r] : held)
-        if (r == UINT32_MAX && !whole) {
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (held[i] == UINT32_MAX && (!every || (d->pkCol < 0 && ids[i] <= d->readMaxId))) {
+            // A row the set may hold under no known id, or one the statement may not read.
             Requery();
             return;
         }
@@ -587,7 +697,11 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     const bool hadCurrent = d->hasCurrent();
     const std::uint32_t currentRow = hadCurrent ? d->view[static_cast<std::size_t>(d->pos)] : 0;
     const long oldPos = d->pos, oldCount = d->count();
-    if (d->mode == Impl::Mode::Edit && held.count(d->store.rowid[d->editRow])) d->cancelEdit();
+    if (d->mode == Impl::Mode::Edit && indexOf(d->store.rowid[d->editRow]) < ids.size()) d->cancelEdit();
+
+    std::vector<std::uint32_t> target(held);
+    std::vector<bool> found;
+    d->readBackMany(ids, target, found);
 
     // Without a sort, order and view hold rows in storage order: each row
     // read again is put in or taken out where it belongs, and the other rows
@@ -602,21 +716,13 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         if (passes && !in) d->view.insert(at, r);
         else if (!passes && in) d->view.erase(at);
     };
-    for (std::int64_t id : rowids) {
-        auto it = held.find(id);
-        if (it == held.end()) continue;  // an id given twice
-        std::uint32_t r = it->second;
-        held.erase(it);
-        if (r == UINT32_MAX) {
-            r = d->store.addRow();
-            d->store.rowid[r] = id;
-            d->noteAppendedId(r);
-            d->order.push_back(r);
-        }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::uint32_t r = target[i];
+        if (r == UINT32_MAX) continue;  // neither held nor in the table
+        if (held[i] == UINT32_MAX) d->order.push_back(r);
         d->grid.erase(r);
-        d->store.flags[r] = 0;
         // A row gone from the table stays in order until the next rebuild drops it.
-        if (!d->readBack(r, id)) d->store.flags[r] = detail::RowDeleted;
+        d->store.flags[r] = found[i] ? 0 : detail::RowDeleted;
         place(r);
     }
     if (!unsorted) {
@@ -922,10 +1028,14 @@ void Recordset::Update() {
             }
             sql += " (" + cols + ") VALUES (" + marks + ")";
         }
-        detail::Stmt s(db, sql, d->source);
-        for (std::size_t i = 0; i < d->edits.size(); ++i)
-            detail::bindValue(s, static_cast<int>(i + 1), d->edits[i].second);
-        s.step(d->source);
+        sqlite3_stmt* s = d->prepared(d->insertStmt, sql);
+        {
+            detail::ResetAfter reset(s);
+            for (std::size_t i = 0; i < d->edits.size(); ++i)
+                detail::bindValue(s, static_cast<int>(i + 1), d->edits[i].second);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(db, rc, d->source);
+        }
         const std::int64_t id = sqlite3_last_insert_rowid(db);
         const std::uint32_t r = d->store.addRow();
         for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);

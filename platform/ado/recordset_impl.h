@@ -42,6 +42,10 @@ struct Recordset::Impl final : detail::ValueSource {
     // statement over one table reads them), so a row is found by its id in
     // a binary search.
     bool idsAscending = false;
+    // For a statement that reads every row of its table without the id
+    // column: the table's largest row id when the rows were read (-1
+    // otherwise). A row of a larger id is one the set does not hold.
+    std::int64_t readMaxId = -1;
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
     }
@@ -97,8 +101,26 @@ struct Recordset::Impl final : detail::ValueSource {
     void writeRow(std::uint32_t row, const Edits& edits);
     // False (the row untouched) when the table has no row of that id.
     bool readBack(std::uint32_t row, std::int64_t rowid);
-    // Whether the statement reads every row of its table (Select * From T).
-    bool readsWholeTable() const;
+    // Reads the table's rows of these ids (rising, each once) into rows:
+    // rows[i] names the stored row that takes id i, or UINT32_MAX for a new
+    // row, which is added (and its index written back). found[i] says
+    // whether the table has the id; a row it lacks is left as it was.
+    void readBackMany(const std::vector<std::int64_t>& ids, std::vector<std::uint32_t>& rows,
+                      std::vector<bool>& found);
+    // Whether the statement reads every row of its one table, each field a
+    // column of it ("Select * From T", "Select a, b From T").
+    bool readsEveryRow() const;
+
+    // The statements a row-by-row write runs again and again, prepared once:
+    // the update of the last set of columns, the insert, the read back.
+    struct Prepared {
+        std::string sql;
+        detail::Stmt stmt;
+    };
+    Prepared updateStmt, insertStmt, readStmt;
+    // The statement of slot prepared for sql on the connection; the caller
+    // resets it when done (ResetAfter).
+    sqlite3_stmt* prepared(Prepared& slot, const std::string& sql);
 };
 
 }  // namespace ado

@@ -35,34 +35,49 @@ class TextArena {
 public:
     std::uint64_t add(std::string_view s) {
         const std::size_t n = s.size();
-        if (chunks_.empty() || used_ + n > cap_) newChunk(n);
-        std::memcpy(chunks_.back().get() + used_, s.data(), n);
-        const std::uint64_t off = (static_cast<std::uint64_t>(chunks_.size() - 1) << 32) | used_;
+        if (current_ >= chunks_.size() || used_ + n > chunks_[current_].size) nextChunk(n);
+        std::memcpy(chunks_[current_].bytes.get() + used_, s.data(), n);
+        const std::uint64_t off = (static_cast<std::uint64_t>(current_) << 32) | used_;
         used_ += n;
         return off;
     }
     std::string_view get(std::uint64_t off, std::uint32_t len) const {
-        return {chunks_[off >> 32].get() + (off & 0xffffffffu), len};
+        return {chunks_[off >> 32].bytes.get() + (off & 0xffffffffu), len};
     }
+    // Forgets every text; the chunks stay for the next texts (a reload of
+    // the same rows writes into memory it already has).
     void clear() {
-        chunks_.clear();
-        used_ = cap_ = 0;
-        next_ = 4096;
+        current_ = chunks_.size();
+        used_ = 0;
+        reuse_ = 0;
     }
     std::size_t bytes() const { return total_; }
 
 private:
-    void newChunk(std::size_t need) {
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    void nextChunk(std::size_t need) {
+        // The next kept chunk that is large enough, else a new one.
+        while (reuse_ < chunks_.size() && chunks_[reuse_].size < need) ++reuse_;
+        if (reuse_ < chunks_.size()) {
+            // Chunks passed over for their size are not used again.
+            current_ = reuse_++;
+            used_ = 0;
+            return;
+        }
         std::size_t size = next_;
         if (next_ < (std::size_t(1) << 20)) next_ *= 2;
         if (size < need) size = need;
-        chunks_.emplace_back(new char[size == 0 ? 1 : size]);
+        chunks_.push_back({std::unique_ptr<char[]>(new char[size == 0 ? 1 : size]), size});
+        current_ = chunks_.size() - 1;
+        reuse_ = chunks_.size();
         used_ = 0;
-        cap_ = size;
         total_ += size;
     }
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    std::size_t used_ = 0, cap_ = 0, next_ = 4096, total_ = 0;
+    std::vector<Chunk> chunks_;
+    std::size_t current_ = 0, used_ = 0, reuse_ = 0, next_ = 4096, total_ = 0;
 };
 
 // Row flags.
@@ -73,9 +88,14 @@ public:
     static constexpr unsigned kBlockShift = 10;
     static constexpr std::uint32_t kBlockRows = 1u << kBlockShift;
 
+    // Empties the store for rows of that many columns. The memory of the
+    // rows held before stays for the new ones when the width is the same,
+    // so that reading a table again touches no fresh memory.
     void reset(int columns) {
-        cols_ = columns < 1 ? 1 : columns;
-        blocks_.clear();
+        const int cols = columns < 1 ? 1 : columns;
+        if (cols != cols_) blocks_.clear();
+        for (auto& blk : blocks_) blk.clear();
+        cols_ = cols;
         rows_ = 0;
         rowid.clear();
         flags.clear();
@@ -88,7 +108,7 @@ public:
     std::uint32_t addRow() {
         const std::uint32_t r = rows_;
         const std::uint32_t b = r >> kBlockShift;
-        if (b == blocks_.size()) {
+        if (b >= blocks_.size()) {
             blocks_.emplace_back();
             blocks_.back().reserve(std::size_t(cols_) * (b == 0 ? 16 : kBlockRows));
         }

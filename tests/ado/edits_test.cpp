@@ -432,6 +432,118 @@ TEST_F(AdoTest, ResyncOfAGoneCurrentRowStandsOnTheRowAfterItAndAnyOtherStatement
     EXPECT_EQ(ids(c2), (Ids{2, 7}));
 }
 
+TEST_F(AdoTest, ResyncOfAColumnListAddsTheRowsWrittenSinceWithoutRunningTheStatementAgain) {
+    RecordsetPtr rs = open("Select [客户编号], 日期, 数量, 品名 From buyList");
+    rs->setFilter("数量 > 1");
+    ASSERT_EQ(rs->RecordCount(), 3);
+    rs->MoveLast();  // the row of order 1012
+    rs->Fields("品名") = vb::Variant("pending");  // a program edit of a row not read again stays
+    rs->CancelUpdate();
+    conn.Execute("Insert Into buyList (订单号, 客户编号, 日期, 数量, 品名) Values ('1020', 'C7', #2006-3-4#, 4, 'new')");
+    conn.Execute("Insert Into buyList (订单号, 客户编号, 日期, 数量, 品名) Values ('1021', 'C8', #2006-3-5#, 1, 'low')");
+    conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('1022', 'C9', 9)");
+    rs->Resync({7, 8, 9, 42});
+    // The current row stays (a requery would stand on the first row), the
+    // filter places the new rows, an id the table lacks is no row.
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    EXPECT_EQ(rs->Fields("客户编号").Value().text(), "C2");
+    EXPECT_EQ(rs->RecordCount(), 5);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("客户编号").Value().text(), "C7");
+    EXPECT_TRUE(rs->Fields("日期").Value().isDate());
+    EXPECT_EQ(vb::textOf(rs->Fields("日期").Value()), "2006-3-4");
+    EXPECT_DOUBLE_EQ(rs->Fields("数量").Value().number(), 4);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("客户编号").Value().text(), "C9");
+    EXPECT_TRUE(rs->Fields("日期").Value().isNull());
+    rs->setFilter("");
+    EXPECT_EQ(rs->RecordCount(), 9);
+
+    // The added rows carry their ids: written through the set, read again.
+    rs->MoveFirst();
+    rs->Find("客户编号 = 'C8'");
+    rs->Fields("品名") = vb::Variant("renamed");
+    rs->Update();
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 8"), "renamed");
+    conn.Execute("Update buyList Set 数量 = 11 Where 流水号 = 8");
+    rs->Resync({8});
+    EXPECT_DOUBLE_EQ(rs->Fields("数量").Value().number(), 11);
+    EXPECT_EQ(rs->RecordCount(), 9);
+}
+
+TEST_F(AdoTest, ResyncOfAColumnListRunsTheStatementAgainForARowItReadWithoutItsId) {
+    RecordsetPtr rs = open("Select 客户编号, 数量 From buyList");
+    rs->MoveLast();
+    conn.Execute("Update buyList Set 数量 = 77 Where 流水号 = 2");
+    conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('1030', 'C5', 5)");
+    rs->Resync({2, 7});
+    EXPECT_EQ(rs->AbsolutePosition(), 1);  // run again: on the first row
+    EXPECT_EQ(rs->RecordCount(), 7);
+    rs->setAbsolutePosition(2);
+    EXPECT_DOUBLE_EQ(rs->Fields("数量").Value().number(), 77);
+
+    // A column list with a condition, or an expression, cannot say whether a row belongs.
+    RecordsetPtr some = open("Select 客户编号 From buyList Where 数量 > 4");
+    RecordsetPtr sums = open("Select 客户编号, 数量 * 2 From buyList");
+    conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('1031', 'C6', 9)");
+    some->MoveLast();
+    some->Resync({8});
+    EXPECT_EQ(some->AbsolutePosition(), 1);
+    EXPECT_EQ(some->RecordCount(), 4);
+    sums->Resync({8});
+    EXPECT_EQ(sums->RecordCount(), 8);
+}
+
+TEST_F(AdoTest, RowByRowWritesFollowTheTableAcrossAReopenAndAChangedSchema) {
+    conn.Execute("Delete From saleTable");
+    RecordsetPtr rs = open("Select * From saleTable");
+    for (int i = 1; i <= 3; ++i) {
+        rs->AddNew();
+        rs->Fields("日期") = vb::Variant("d" + std::to_string(i));
+        rs->Fields("实收") = vb::Variant(double(i));
+        rs->Update();
+    }
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        rs->Fields("实收") = vb::Variant(rs->Fields("实收").Value().number() * 10);
+        rs->Update();
+    }
+    EXPECT_EQ(db("Select group_concat(实收, ',') From saleTable"), "10.0,20.0,30.0");
+    // A column added to the table: the same statements still write the right columns.
+    conn.Execute("Alter Table saleTable Add Column 备注 TEXT(10)");
+    rs->MoveFirst();
+    rs->Fields("实收") = vb::Variant(1.5);
+    rs->Update();
+    EXPECT_EQ(db("Select 实收 From saleTable Where 日期 = 'd1'"), "1.5");
+    // The connection closed and opened again: the set writes through the new one.
+    conn.Close();
+    conn.Open(path);
+    rs->MoveLast();
+    rs->Fields("实收") = vb::Variant(2.5);
+    rs->Update();
+    rs->AddNew();
+    rs->Fields("日期") = vb::Variant("d4");
+    rs->Update();
+    EXPECT_EQ(db("Select group_concat(日期 || '=' || ifnull(实收, '-'), ',') From saleTable"),
+              "d1=1.5,d2=20.0,d3=2.5,d4=-");
+}
+
+TEST_F(AdoTest, RequeryReadsTextsThatGrewOrShrankSinceTheLastRead) {
+    RecordsetPtr rs = open("Select 流水号, 品名 From buyList");
+    const std::string longText(5000, 'x');
+    for (int round = 0; round < 3; ++round) {
+        const std::string text = round == 1 ? std::string("s") : longText + std::to_string(round);
+        conn.Execute("Update buyList Set 品名 = ? Where 流水号 <= 3", {vb::Variant(text)});
+        rs->Requery();
+        ASSERT_EQ(rs->RecordCount(), 6);
+        for (int r = 1; r <= 3; ++r) {
+            rs->setAbsolutePosition(r);
+            EXPECT_EQ(rs->Fields("品名").Value().text(), text) << round << "/" << r;
+        }
+        rs->setAbsolutePosition(6);
+        EXPECT_EQ(rs->Fields("品名").Value().text(), "a_b*c[d]");
+    }
+}
+
 TEST_F(AdoTest, SettingTheSameFilterAgainSeesValuesWrittenSince) {
     RecordsetPtr rs = open("Select * From buyList ");
     rs->setFilter("客户编号 = 'C2'");
