@@ -10,13 +10,21 @@
 namespace draw {
 
 QFont FontSpec::toQFont() const {
-    installFontSubstitutions();
-    QFont f(name);
+    QFont f;
+    f.setFamilies(fontFamilies(name));
     f.setPointSizeF(size > 0 ? size : 9);
     f.setBold(bold);
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStrikeOut(strikethrough);
+    // Each character is drawn with the glyph the font's cmap gives it, as the
+    // Windows text output the layouts were made for does: no ligatures, no
+    // contextual forms, no kerning. It keeps widths at the fonts' own advances,
+    // and a PDF's text layer can map every glyph back to its character (a
+    // substituted glyph, such as Noto's digits after Latin letters, has no
+    // character in the cmap and drops out of the extracted text).
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setKerning(false);
     return f;
 }
 
@@ -192,7 +200,9 @@ Op Canvas::lineOp(double x1, double y1, double x2, double y2) const {
 
 // ---- RecordingCanvas ----
 
-double referenceTextWidth(const FontSpec& font, const QString& text) {
+namespace {
+
+const QImage& referenceDevice() {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = int(std::lround(1200 / 0.0254));
@@ -200,7 +210,18 @@ double referenceTextWidth(const FontSpec& font, const QString& text) {
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
     }();
-    return detail::textWidthOn(device, font, text);
+    return device;
+}
+
+}  // namespace
+
+double referenceTextWidth(const FontSpec& font, const QString& text) {
+    return detail::textWidthOn(referenceDevice(), font, text);
+}
+
+double referenceBaseline(const FontSpec& font) {
+    const QImage& device = referenceDevice();
+    return detail::baselineOn(device, device.logicalDpiX(), font);
 }
 
 void RecordingCanvas::setSize(double widthMm, double heightMm) {

@@ -26,7 +26,7 @@ struct FontSpec {
     bool underline = false;
     bool strikethrough = false;
 
-    // The Qt font (with the CJK substitutions of fonts.h installed).
+    // The Qt font, drawn by the families of fonts.h.
     QFont toQFont() const;
     bool operator==(const FontSpec&) const = default;
 };
@@ -181,5 +181,9 @@ private:
 // Width of a text in a font in millimetres, on the fixed reference device
 // (1200 dpi) that the recording backends use.
 double referenceTextWidth(const FontSpec& font, const QString& text);
+// How far below a text's top (its Y) its baseline is drawn in a font, in
+// millimetres, on the same reference device: the ideographs stand in the
+// middle of the line box, one em high, that the text's top opens.
+double referenceBaseline(const FontSpec& font);
 
 }  // namespace draw

@@ -1,29 +1,39 @@
 #include "platform/draw/fonts.h"
 
 #include <QFontInfo>
-#include <QStringList>
-#include <mutex>
 
 namespace draw {
 
-void installFontSubstitutions() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QStringList sans{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                               QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")};
-        const QStringList serif{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
-                                QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
-                                QStringLiteral("WenQuanYi Zen Hei")};
-        for (const char* name : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"})
-            QFont::insertSubstitutions(QString::fromUtf8(name), sans);
-        for (const char* name : {"宋体", "新宋体", "SimSun", "NSimSun", "楷体", "仿宋"})
-            QFont::insertSubstitutions(QString::fromUtf8(name), serif);
-    });
+namespace {
+
+const QStringList& songFamilies() {
+    static const QStringList families{QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
+                                      QStringLiteral("Noto Sans Mono CJK SC")};
+    return families;
+}
+
+const QStringList& heiFamilies() {
+    static const QStringList families{QStringLiteral("Droid Sans Fallback"), QStringLiteral("Noto Sans Mono CJK SC"),
+                                      QStringLiteral("Noto Sans CJK SC")};
+    return families;
+}
+
+}  // namespace
+
+QStringList fontFamilies(const QString& name) {
+    static const QStringList song{QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("SimSun"),
+                                  QStringLiteral("NSimSun"), QStringLiteral("楷体"), QStringLiteral("仿宋")};
+    static const QStringList hei{QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
+                                 QStringLiteral("Microsoft YaHei")};
+    if (song.contains(name, Qt::CaseInsensitive)) return songFamilies();
+    if (hei.contains(name, Qt::CaseInsensitive)) return heiFamilies();
+    return {name};
 }
 
 QString resolveFontFamily(const QString& name) {
-    installFontSubstitutions();
-    return QFontInfo(QFont(name)).family();
+    QFont f;
+    f.setFamilies(fontFamilies(name));
+    return QFontInfo(f).family();
 }
 
 }  // namespace draw

@@ -1,8 +1,12 @@
 #include "platform/draw/paint.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
+#include <QTextLayout>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -21,6 +25,8 @@ struct MetricsEntry {
     QFontMetricsF metrics;
     QHash<QString, double> widths;  // in device pixels
     std::array<double, 128> ascii;  // one-character texts ("|" above all); negative: not measured
+    double baseline = -1;           // device pixels below the top of the line box; negative: not placed
+    QRectF bar;                     // the ink of "|" about its origin; empty: not measured
     MetricsEntry(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) { ascii.fill(-1); }
 };
 
@@ -65,7 +71,63 @@ MetricsEntry& entryFor(const FontSpec& font, const QPaintDevice& device, int dpi
     return *last;
 }
 
+// Ideographs that fill the font's ideographic face (the box its ideographs
+// are designed in, a little inside the em square): their ink gives where the
+// face sits about the baseline.
+const QString& faceIdeographs() {
+    static const QString text = QStringLiteral("国圆回宽");
+    return text;
+}
+
+// The ink of a text about its baseline, from the outlines of its glyphs (the
+// glyph boxes FreeType reports for CFF fonts such as Noto are their control
+// boxes, which reach further than the ink).
+QRectF outlineInk(const QFont& font, QPaintDevice* device, const QString& text) {
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            ink |= raw.pathForGlyph(glyphs[i]).boundingRect().translated(positions[i]);
+    }
+    return ink.translated(0, -line.ascent());
+}
+
+// Where the baseline goes in a line box one em high: so that the ideographic
+// face stands in the middle of the box. The CJK fonts reach further above and
+// below the em than it is high (Noto's ascent and descent add up to 1.45 em),
+// so placing by ascent and descent puts the ideographs across the box's top
+// edge; the face itself is under an em high and fits with room on both sides.
+double placeBaseline(MetricsEntry& e, QPaintDevice* device, double emPx) {
+    if (e.baseline >= 0) return e.baseline;
+    const QRectF face = outlineInk(e.font, device, faceIdeographs());
+    if (face.height() > 0 && face.height() <= emPx) {
+        e.baseline = emPx / 2 - (face.top() + face.bottom()) / 2;
+    } else {
+        // No ideographs to go by (or a face taller than the em): by ascent and descent.
+        const double ascent = e.metrics.ascent(), descent = e.metrics.descent();
+        e.baseline = ascent + descent > 0 ? emPx * ascent / (ascent + descent) : emPx;
+    }
+    return e.baseline;
+}
+
+const QRectF& barInk(MetricsEntry& e) {
+    if (e.bar.isEmpty()) e.bar = e.metrics.tightBoundingRect(QStringLiteral("|"));
+    return e.bar;
+}
+
 }  // namespace
+
+double baselineOn(const QPaintDevice& device, int dpiX, const FontSpec& font) {
+    MetricsEntry& e = entryFor(font, device, dpiX);
+    const double emPx = lineHeightMm(font) * dpiX / 25.4;
+    return placeBaseline(e, const_cast<QPaintDevice*>(&device), emPx) * 25.4 / dpiX;
+}
 
 const QFont& cachedFont(const FontSpec& font) {
     static std::unordered_map<FontKey, QFont, FontKeyHash> fonts;
@@ -113,16 +175,32 @@ void paintOp(QPainter& painter, const Op& op, double scale) {
         painter.drawLine(QPointF(op.x1 * scale, op.y1 * scale), QPointF(op.x2 * scale, op.y2 * scale));
         return;
     }
-    const MetricsEntry& e = entryFor(op.font, *painter.device(), painter.device()->logicalDpiX());
+    const double dpiX = painter.device()->logicalDpiX();
+    MetricsEntry& e = entryFor(op.font, *painter.device(), int(dpiX));
     if (painter.font() != e.font) painter.setFont(e.font);
     painter.setPen(op.color);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    // The line box is one em high; the baseline sits in it where the font's
-    // ascent puts it, so that consecutive lines share the box edges.
-    const double ascent = e.metrics.ascent(), descent = e.metrics.descent();
-    const double em = lineHeightMm(op.font) * scale;
-    const double baseline = ascent + descent > 0 ? em * ascent / (ascent + descent) : em;
-    painter.drawText(QPointF(op.x1 * scale, op.y1 * scale + baseline), op.text);
+    // The line box is one em high, its top at the text's Y (see placeBaseline).
+    // Metrics are in the device's pixels; `scale` may differ from them when a
+    // widget paints into another device.
+    const double devicePxPerMm = dpiX / 25.4;
+    const double em = lineHeightMm(op.font) * devicePxPerMm;
+    const double toPainter = scale / devicePxPerMm;
+    const double top = op.y1 * scale;
+    const double baseline = top + placeBaseline(e, painter.device(), em) * toPainter;
+    painter.drawText(QPointF(op.x1 * scale, baseline), op.text);
+    if (op.text.size() == 1 && op.text.front() == QLatin1Char('|')) {
+        // The bars of consecutive lines make the table's vertical lines, as
+        // they do in the fonts the layouts were made for, whose "|" fills the
+        // line: the stem is carried on over the whole line box. The glyph
+        // stays drawn as text so that the page's text holds its bars.
+        const QRectF& ink = barInk(e);
+        if (!ink.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.fillRect(QRectF(op.x1 * scale + ink.left() * toPainter, top, ink.width() * toPainter, em * toPainter),
+                             op.color);
+        }
+    }
 }
 
 }  // namespace draw::detail

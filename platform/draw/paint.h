@@ -18,6 +18,10 @@ double textWidthOn(const QPaintDevice& device, const FontSpec& font, const QStri
 // The same for a device whose logical resolution the caller already knows
 // (a widget asks its screen for it, which costs more than the measuring).
 double textWidthOn(const QPaintDevice& device, int logicalDpiX, const FontSpec& font, const QString& text);
+// How far below the top of its line box (one em high) a text's baseline
+// lies in `font` on `device`, in millimetres: where its ideographs stand in
+// the middle of the box.
+double baselineOn(const QPaintDevice& device, int logicalDpiX, const FontSpec& font);
 // Paints one text or line Op; `pxPerMm` converts millimetres to the
 // painter's device pixels. Width 1 is a hairline (one device dot).
 void paintOp(QPainter& painter, const Op& op, double pxPerMm);

@@ -2,7 +2,8 @@
 // Fonts: the forms name "黑体" and "宋体" (and the system's "MS Sans Serif");
 // they map to the installed CJK fonts (fonts-noto-cjk): 黑体 to Noto Sans CJK SC,
 // 宋体 to Noto Serif CJK SC, through Qt's font substitutions, so every QFont that
-// names them (in forms, on a Canvas, on the printer) renders the Chinese texts.
+// names them in a window renders the Chinese texts. The report pages (a Canvas,
+// the printer) draw these names with families of their own (platform/draw/fonts.h).
 #include <QFont>
 #include <string>
 

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRawFont>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -83,7 +84,25 @@ TEST(Canvas, TextWidthIsPositiveAndProportional) {
     EXPECT_NEAR(c.textWidth("客户"), 2 * one, 0.05 * one);
     // CJK characters are one em wide in the CJK fonts.
     EXPECT_NEAR(one, 2 * kEm9, 0.1 * kEm9);
-    EXPECT_GT(c.textWidth("WWWW"), c.textWidth("iiii"));
+}
+
+TEST(Canvas, DigitsAndLettersAreHalfAnIdeographWideIn宋体And黑体) {
+    // The layouts' column widths count on it: a telephone number in 宋体 9 pt
+    // is as wide as six ideographs, whichever letters and digits it holds.
+    RecordingCanvas c;
+    const double half = c.textWidth("宽") / 2;
+    EXPECT_NEAR(c.textWidth("010-56162907"), 12 * half, 0.05 * 12 * half);
+    EXPECT_NEAR(c.textWidth("WWWW"), c.textWidth("iiii"), 1e-9);
+    EXPECT_NEAR(c.textWidth("zhang123@163.com"), 16 * half, 0.05 * 16 * half);
+    for (const char* name : {"新宋体", "SimSun", "黑体"}) {
+        c.setFontName(name);
+        for (bool bold : {false, true}) {
+            c.setFontBold(bold);
+            const double h = c.textWidth("宽") / 2;
+            EXPECT_NEAR(c.textWidth("010-56162907"), 12 * h, 0.05 * 12 * h) << name << (bold ? " bold" : "");
+            EXPECT_NEAR(c.textWidth("Email"), 5 * h, 0.05 * 5 * h) << name << (bold ? " bold" : "");
+        }
+    }
 }
 
 TEST(Canvas, TextIsRecordedWithItsFontAndColour) {
@@ -160,12 +179,50 @@ TEST(Canvas, VbColoursAreBlueGreenRed) {
     EXPECT_EQ(draw::toVbColor(QColor(0, 0, 255)), 0xFF0000u);
 }
 
-TEST(Fonts, ChineseNamesMapToInstalledCjkFonts) {
-    const QString hei = draw::resolveFontFamily("黑体");
-    const QString song = draw::resolveFontFamily("宋体");
-    EXPECT_TRUE(hei.contains("Sans", Qt::CaseInsensitive) || hei.contains("Hei", Qt::CaseInsensitive)) << hei.toStdString();
-    EXPECT_NE(hei, song);
-    EXPECT_TRUE(song.contains("CJK") || song.contains("Han") || song.contains("Ming")) << song.toStdString();
+TEST(Fonts, ChineseNamesMapToTheirSubstitutes) {
+    EXPECT_EQ(draw::resolveFontFamily("宋体"), "AR PL UMing CN");
+    EXPECT_EQ(draw::resolveFontFamily("SimSun"), "AR PL UMing CN");
+    EXPECT_EQ(draw::resolveFontFamily("黑体"), "Droid Sans Fallback");
+    // Other names stand for themselves.
+    EXPECT_EQ(draw::fontFamilies("Noto Serif CJK SC"), QStringList{"Noto Serif CJK SC"});
+    // The ideographs come from the first family, the Latin letters of 黑体
+    // from its half-width companion.
+    const QFont hei = FontSpec{"黑体", 10}.toQFont();
+    EXPECT_TRUE(QFontMetricsF(hei).inFontUcs4(0x5BBD));
+    EXPECT_EQ(draw::fontFamilies("黑体").value(1), "Noto Sans Mono CJK SC");
+}
+
+TEST(Fonts, NoGlyphOfTheSubstitutesStandsForARadicalAndItsIdeograph) {
+    // A PDF writer maps each glyph back to a character through the cmap: a
+    // glyph shared by an ideograph and a radical (as in Noto's CJK faces)
+    // comes back as the radical ("客⼾资料"). In the substitutes a radical
+    // has no glyph or one of its own.
+    std::vector<std::pair<char32_t, char32_t>> pairs;  // radical, ideograph
+    for (char32_t radical = 0x2F00; radical <= 0x2FD5; ++radical) {
+        const QString d = QChar::decomposition(radical);
+        if (!d.isEmpty()) pairs.emplace_back(radical, d.toUcs4().front());
+    }
+    ASSERT_EQ(pairs.size(), 214u);
+    // CJK radicals supplement forms of simplified characters: 页 门 马 长 见.
+    for (auto p : {std::pair<char32_t, char32_t>{0x2EDA, 0x9875}, {0x2ED4, 0x95E8}, {0x2EE2, 0x9A6C}, {0x2ED3, 0x957F},
+                   {0x2EC5, 0x89C1}})
+        pairs.push_back(p);
+    auto glyph = [](const QRawFont& raw, char32_t c) {
+        const QList<quint32> g = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        return g.isEmpty() ? 0u : g.front();
+    };
+    for (const char* name : {"宋体", "黑体"}) {
+        const QRawFont raw = QRawFont::fromFont(FontSpec{name, 10}.toQFont());
+        ASSERT_TRUE(raw.isValid()) << name;
+        int ideographs = 0;
+        for (auto [radical, ideograph] : pairs) {
+            const quint32 i = glyph(raw, ideograph);
+            if (i == 0) continue;
+            ++ideographs;
+            EXPECT_NE(glyph(raw, radical), i) << name << " U+" << std::hex << unsigned(radical);
+        }
+        EXPECT_GT(ideographs, 200) << name;
+    }
 }
 
 }  // namespace
