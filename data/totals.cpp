@@ -1,6 +1,7 @@
 #include "data/totals.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 
@@ -46,6 +47,17 @@ std::unordered_map<std::string, Sums> sumsByCustomer(ado::Recordset& lines) {
         last->quantity += amount(lines.cell(row, quantityCol));
     }
     return sums;
+}
+
+// Whether every row of the recordset's view holds a number or nothing in
+// each of the columns.
+bool onlyNumbers(ado::Recordset& rs, std::initializer_list<int> columns) {
+    for (long r = 0, n = rs.viewCount(); r < n; ++r)
+        for (int c : columns) {
+            const vb::Variant v = rs.cell(r, c);
+            if (!v.isNull() && !v.isEmpty() && !v.isNumber()) return false;
+        }
+    return true;
 }
 
 // Runs the writes of a walk over rs as one transaction. When one fails, the
@@ -121,6 +133,16 @@ void profit_Count() {
     const ado::Field cost = lines.Fields("成本");
     const ado::Field profit = lines.Fields("差额利润");
     writeInOneTransaction(lines, [&] {
+        // Lines that hold numbers (or nothing) in the three fields get the
+        // same values from one statement over the table; the cursor still
+        // passes from the first line to the last, as the walk moves it.
+        if (onlyNumbers(lines, {paid.index(), quantity.index(), cost.index()}) &&
+            lines.UpdateAllRows("差额利润", "Nz(实付, 0) - Nz(数量, 0) * Nz(成本, 0)")) {
+            lines.MoveFirst();
+            lines.MoveLast();
+            lines.MoveNext();
+            return;
+        }
         for (lines.MoveFirst(); !lines.EOF_(); lines.MoveNext()) {
             profit = amount(paid.Value()) - amount(quantity.Value()) * amount(cost.Value());
             lines.Update();

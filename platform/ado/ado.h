@@ -67,6 +67,17 @@ public:
     void RollbackTrans();
     bool inTransaction() const;
 
+    // A mark of a table's rows as they stand: it differs after any row of the
+    // table was written on this connection (also by a trigger, also when
+    // rolled back), after a write whose rows cannot be told apart (a delete
+    // of a whole table), a rollback, a change of schema, a commit by another
+    // connection, and after the connection was opened again. Equal marks
+    // mean the table holds what it held, row for row.
+    struct TableVersion {
+        std::uint64_t opening = 0, rollbacks = 0, writes = 0, unseen = 0, data = 0, schema = 0;
+        bool operator==(const TableVersion&) const = default;
+    };
+    TableVersion tableVersion(const std::string& table) const;
     // Copies the open database to a file with SQLite's online backup.
     void backupTo(const std::string& targetPath);
 
@@ -158,6 +169,15 @@ public:
     // The filter and the sort hold; the current row stays when it is still
     // there, otherwise the row now at its position becomes current.
     void Resync(const std::vector<std::int64_t>& rowids);
+    // Sets a number field of every row to the value of an expression over
+    // the row's fields (Jet dialect) that gives a number for every row, with
+    // one statement over the table, and reads the field's new values back:
+    // what assigning the number and updating each row would write, where
+    // that is so. It is so when the recordset holds every row of its table
+    // as stored ("Select * From T", the table unchanged since it was read),
+    // shows all of them (no filter) and no change waits; otherwise it does
+    // nothing and returns false.
+    bool UpdateAllRows(const std::string& field, const std::string& jetExpression);
     // Drops from the held rows, without touching the database, those that
     // match the criterion: for a write beside the recordset that removed
     // them, where the rows carry no row id to read again (Select Distinct).

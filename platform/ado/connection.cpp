@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
@@ -22,6 +23,34 @@ struct Connection::Impl {
     std::string path;
     int depth = 0;       // BeginTrans nesting
     bool doomed = false; // an inner RollbackTrans voided the outer transaction
+
+    // What tells a table's rows apart from their state at an earlier read:
+    // the rows written in each table (every insert, update and delete of a
+    // table with row ids, triggers' included, reaches the update hook), the
+    // rollbacks, and which opening of the connection this is.
+    std::uint64_t opening = 0;
+    std::uint64_t rollbacks = 0;
+    std::uint64_t hooked = 0;  // row writes the hook saw, all tables
+    std::unordered_map<std::string, std::uint64_t> writes;
+    std::string lastTable;
+    std::uint64_t* lastCount = nullptr;
+
+    static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64) {
+        auto* d = static_cast<Impl*>(self);
+        ++d->hooked;
+        if (!d->lastCount || d->lastTable != table) {
+            d->lastTable = table;
+            d->lastCount = &d->writes[foldedName(table)];
+        }
+        ++*d->lastCount;
+    }
+    static void onRollback(void* self) { ++static_cast<Impl*>(self)->rollbacks; }
+    static std::string foldedName(std::string_view name) {
+        std::string n(name);
+        for (char& c : n)
+            if (c >= 'a' && c <= 'z') c = char(c - 32);
+        return n;
+    }
 
     sqlite3* need() const {
         if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
@@ -96,9 +125,10 @@ void Connection::Open(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 0);
     // Reading the schema proves the file is a whole database.
-    // A shop's database of a few hundred thousand lines keeps its indexes in a
-    // page cache of 32 MB, so that writing many rows does not read them again.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768;",
+    // A shop's database of a few hundred thousand lines (some 70 MB) stays
+    // whole in a page cache of up to 256 MB, so that neither writing many rows
+    // nor reading a table again reads the file again.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -262144;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         // A journal left by an interrupted write is rolled back as the file is
@@ -141,6 +171,12 @@ void Connection::adopt(sqlite3* db, const std::string& path) {
         sqlite3_close(db);
         throw;
     }
+    sqlite3_update_hook(db, &Impl::onWrite, d.get());
+    sqlite3_rollback_hook(db, &Impl::onRollback, d.get());
+    ++d->opening;
+    d->writes.clear();
+    d->lastCount = nullptr;
+    d->hooked = 0;
     d->db = db;
     d->path = path;
     d->depth = 0;
@@ -251,6 +287,28 @@ void Connection::RollbackTrans() {
 }
 
 bool Connection::inTransaction() const { return d->depth > 0; }
+
+Connection::TableVersion Connection::tableVersion(const std::string& table) const {
+    TableVersion v;
+    sqlite3* db = d->db;
+    if (!db) return v;
+    v.opening = d->opening;
+    v.rollbacks = d->rollbacks;
+    const auto it = d->writes.find(Impl::foldedName(table));
+    v.writes = it == d->writes.end() ? 0 : it->second;
+    // Rows counted as written that the hook never saw: a delete of a whole
+    // table, a write of a table without row ids.
+    const auto total = static_cast<std::uint64_t>(sqlite3_total_changes64(db));
+    v.unseen = total - d->hooked;
+    // Another connection's commits, and any change of the schema.
+    detail::Stmt data(db, "PRAGMA data_version");
+    if (data.step()) v.data = sqlite3_column_int64(data, 0);
+    detail::Stmt schema(db, "PRAGMA schema_version");
+    if (schema.step()) v.schema = sqlite3_column_int64(schema, 0);
+    detail::Stmt temp(db, "PRAGMA temp.schema_version");
+    if (temp.step()) v.schema ^= static_cast<std::uint64_t>(sqlite3_column_int64(temp, 0)) << 32;
+    return v;
+}
 
 void Connection::backupTo(const std::string& targetPath) {
     sqlite3* src = d->need();

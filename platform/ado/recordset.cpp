@@ -339,6 +339,9 @@ void Recordset::Impl::load() {
     }
     idsAscending = pkCol >= 0;
     for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
+    bool star = false;
+    versioned = pkCol >= 0 && idsAscending && readsEveryRow(&star) && star;
+    if (versioned) readVersion = conn->tableVersion(table);
     order.resize(nrows);
     std::iota(order.begin(), order.end(), 0u);
     view = order;
@@ -348,6 +351,18 @@ void Recordset::Impl::load() {
     edits.clear();
     grid.clear();
     open = true;
+}
+
+void Recordset::Impl::keepRows() {
+    grid.clear();
+    std::fill(store.flags.begin(), store.flags.end(), std::uint8_t(0));
+    edits.clear();
+    mode = Mode::None;
+    order.resize(store.rows());
+    std::iota(order.begin(), order.end(), 0u);
+    view = order;
+    pos = 0;
+    onDeleted = false;
 }
 
 void Recordset::Impl::rebuildView() {
@@ -517,7 +532,8 @@ std::string_view wordAt(std::string_view t, std::size_t i) {
 
 }  // namespace
 
-bool Recordset::Impl::readsEveryRow() const {
+bool Recordset::Impl::readsEveryRow(bool* star) const {
+    if (star) *star = false;
     if (!params.empty() || table.empty() || fields.empty()) return false;
     for (const auto& f : fields)
         if (f.baseColumn.empty() || detail::compareFolded(f.baseTable, table) != 0) return false;
@@ -529,6 +545,8 @@ bool Recordset::Impl::readsEveryRow() const {
     i = skipBlanks(t, i + 6);
     const std::string first = upper(wordAt(t, i));
     if (first == "DISTINCT" || first == "DISTINCTROW" || first == "TOP" || first == "ALL") return false;
+    const bool all = i < t.size() && t[i] == '*';
+    const std::size_t afterStar = all ? skipBlanks(t, i + 1) : 0;
     // The column list, to the From outside quotes; an expression has no place in it.
     std::size_t from = std::string_view::npos;
     while (i < t.size()) {
@@ -570,7 +588,9 @@ bool Recordset::Impl::readsEveryRow() const {
     }
     i = skipBlanks(t, i);
     while (i < t.size() && t[i] == ';') i = skipBlanks(t, i + 1);
-    return i == t.size() && !name.empty() && detail::compareFolded(name, table) == 0;
+    const bool every = i == t.size() && !name.empty() && detail::compareFolded(name, table) == 0;
+    if (star) *star = every && all && afterStar == from;
+    return every;
 }
 
 // ---- Recordset --------------------------------------------------------------------------
@@ -613,7 +633,10 @@ void Recordset::Requery() {
     d->requireOpen();
     std::string filterText = d->filterText, sortText = d->sortText;
     try {
-        d->load();
+        if (d->unchangedSinceRead())
+            d->keepRows();  // the table holds what was read: reading it again would give the same rows
+        else
+            d->load();
     } catch (...) {
         if (!d->open) {
             d->store = detail::RowStore();
@@ -748,6 +771,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
 
 void Recordset::Forget(const std::string& criterion) {
     d->requireOpen();
+    d->versioned = false;  // the rows held are no longer the table's
     const std::unique_ptr<detail::Predicate> p =
         detail::parseCriteria(criterion, d->fields, [this](std::string_view n) { return d->lookup(n); }, "条件");
     d->cancelEdit();
@@ -763,6 +787,46 @@ void Recordset::Forget(const std::string& criterion) {
     d->onDeleted = false;
     d->notify(Change::Rows);
     d->notify(Change::CurrentRow);
+}
+
+bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetExpression) {
+    d->requireOpen();
+    const int col = d->lookup(field);
+    if (col < 0) Fields(field);  // raises: no such field
+    const FieldInfo& f = d->fields[static_cast<std::size_t>(col)];
+    if (!d->unchangedSinceRead() || d->filter || !d->grid.empty() || d->mode != Impl::Mode::None ||
+        f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number)
+        return false;
+    const Connection::TableVersion before = d->readVersion;
+    const long rows = static_cast<long>(d->store.rows());
+    const long written = d->conn->Execute("Update " + quoteName(d->table) + " Set " + quoteName(f.baseColumn) + " = " +
+                                          jetExpression);
+    // The field's new values, row for row (the rows are held in the order of their ids).
+    sqlite3* db = d->conn->handle();
+    detail::Stmt s(db, "SELECT rowid, " + detail::ident(f.baseColumn) + " FROM " + detail::ident(d->table) +
+                           " ORDER BY rowid", d->source);
+    std::uint32_t r = 0;
+    const std::uint32_t n = d->store.rows();
+    bool whole = written == rows;
+    while (s.step(d->source)) {
+        const std::int64_t id = sqlite3_column_int64(s, 0);
+        while (r < n && d->store.rowid[r] < id) ++r;
+        if (r == n || d->store.rowid[r] != id) {
+            whole = false;
+            continue;
+        }
+        storeColumn(d->store, d->store.at(r, col), s, 1, f.form);
+    }
+    // The statement wrote that field of each row once and nothing else
+    // touched the table: the rows held are the table's still.
+    Connection::TableVersion now = d->conn->tableVersion(d->table);
+    Connection::TableVersion expected = before;
+    expected.writes += static_cast<std::uint64_t>(rows);
+    if (whole && now == expected) d->readVersion = now;
+    else d->versioned = false;
+    d->viewFresh = false;  // each row stays where it is, as after its own update
+    d->notify(Change::Values);
+    return true;
 }
 
 // ---- cursor ----

@@ -46,6 +46,12 @@ struct Recordset::Impl final : detail::ValueSource {
     // column: the table's largest row id when the rows were read (-1
     // otherwise). A row of a larger id is one the set does not hold.
     std::int64_t readMaxId = -1;
+    // For "Select * From T" over a table with row ids, read in their order:
+    // the table's mark when the rows were read. While the table's mark is
+    // the same, reading the statement again would give these rows again.
+    bool versioned = false;
+    Connection::TableVersion readVersion;
+    bool unchangedSinceRead() const { return versioned && open && conn->tableVersion(table) == readVersion; }
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
     }
@@ -93,6 +99,9 @@ struct Recordset::Impl final : detail::ValueSource {
 
     // ---- work ----
     void load();
+    // What a load leaves, for rows held that the statement would read again
+    // unchanged: no pending change, every row in storage order.
+    void keepRows();
     void rebuildView();
     void applySort();
     void cancelEdit();
@@ -109,7 +118,7 @@ struct Recordset::Impl final : detail::ValueSource {
                       std::vector<bool>& found);
     // Whether the statement reads every row of its one table, each field a
     // column of it ("Select * From T", "Select a, b From T").
-    bool readsEveryRow() const;
+    bool readsEveryRow(bool* star = nullptr) const;
 
     // The statements a row-by-row write runs again and again, prepared once:
     // the update of the last set of columns, the insert, the read back.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/shared_rs.h"
 #include "data/totals.h"
@@ -248,6 +249,87 @@ TEST_F(Totals, ProfitOfTheFilteredLinesOnly) {
     EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 2"), 6);
     EXPECT_EQ(buyRs->Filter(), "客户编号 = '1002'");
     EXPECT_EQ(buyRs->AbsolutePosition(), 1);
+}
+
+// Every customer's four totals against one Group By pass over the same
+// lines: numbers in other cases, blanks around a customer's number or a
+// line's, empty values, a line of nobody, a customer without lines, one whose
+// spend adds up to 0, a quote in a number. The amounts are quarters, so the
+// sums do not depend on the order they are taken in.
+TEST_F(Totals, EveryCustomersTotalsAreThoseOfOneGroupByPass) {
+    for (const char* number : {"A1", "a2 ", " B3", "c4", "D5", "   ", "E''6", "f7"}) customer(number);
+    const char* numbers[] = {"A1", "a1", "A2", "B3", "b3 ", "D5", "", "E''6", "e''6", "F7", "NULL"};
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = numbers[i % 11];
+        const std::string number = n == "NULL" ? "NULL" : n;
+        auto amount = [i](int k) { return (i * 7 + k) % 13 == 0 ? std::string("NULL") : std::to_string((i * k % 37 - 9) * 0.25); };
+        const std::string paid = n == "D5" ? "0" : amount(3);
+        if (number == "NULL")
+            db.exec("INSERT INTO buyList (订单号, 客户编号, 实付, 差额利润, 数量) VALUES ('1', NULL, " + paid + ", " +
+                    amount(5) + ", " + amount(2) + ")");
+        else
+            line(number, paid, amount(5), amount(2));
+    }
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+
+    const std::string byGroup =
+        "SELECT c.流水号, total(l.实付), total(l.差额利润), total(l.数量) FROM clientTable c LEFT JOIN buyList l "
+        "ON l.客户编号 = trim(c.客户编号) COLLATE NOCASE GROUP BY c.流水号 ORDER BY c.流水号";
+    ado::RecordsetPtr expected = ado::Recordset::open(dbConnection, byGroup);
+    ado::RecordsetPtr written = ado::Recordset::open(
+        dbConnection, "Select 流水号, 消费合计, 差额利润, 购买数, 差额利润率 From clientTable Order By 流水号");
+    ASSERT_EQ(expected->RecordCount(), 8);
+    ASSERT_EQ(written->RecordCount(), 8);
+    int zeros = 0;
+    for (long r = 0; r < 8; ++r) {
+        const double spend = expected->cell(r, 1).toDouble();
+        const double profit = spend == 0 ? 0 : expected->cell(r, 2).toDouble();
+        const double quantity = spend == 0 ? 0 : expected->cell(r, 3).toDouble();
+        SCOPED_TRACE("customer " + std::to_string(r + 1));
+        EXPECT_EQ(written->cell(r, 1).toDouble(), spend);
+        EXPECT_EQ(written->cell(r, 2).toDouble(), profit);
+        EXPECT_EQ(written->cell(r, 3).toDouble(), quantity);
+        EXPECT_EQ(vb::textOf(written->cell(r, 4)), marginRateText(spend, profit));
+        zeros += spend == 0;
+    }
+    EXPECT_EQ(zeros, 2);  // c4 has no lines, D5 spends 0 (with a profit)
+}
+
+// A line's 差额利润 is the same whether the lines are written in one
+// statement (every line shown, numbers only) or one by one (a filter shown).
+TEST_F(Totals, ProfitWrittenAtOnceIsProfitWrittenLineByLine) {
+    const char* values[] = {"27", "NULL", "0.1", "-3.75", "1e15", "0.3333333333333333", "7", "-0.0001"};
+    for (int i = 0; i < 40; ++i)
+        line("1001", values[i % 8], "99", values[(i + 3) % 8], values[(i * 5 + 1) % 8]);
+    std::vector<double> atOnce, byLine;
+    reopen_rs(buyRs, "Select * From buyList ");
+    profit_Count();
+    EXPECT_EQ(buyRs->AbsolutePosition(), 1);
+    for (int id = 1; id <= 40; ++id) {
+        atOnce.push_back(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = " + std::to_string(id)));
+        buyRs->MoveFirst();
+        buyRs->Find("流水号 = " + std::to_string(id));
+        EXPECT_EQ(buyRs->Fields("差额利润").Value().toDouble(), atOnce.back()) << id;  // the set holds what was written
+    }
+    db.exec("UPDATE buyList SET 差额利润 = -1");
+    reopen_rs(buyRs, "Select * From buyList ");
+    buyRs->setFilter("流水号 > 0");
+    profit_Count();
+    for (int id = 1; id <= 40; ++id)
+        byLine.push_back(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = " + std::to_string(id)));
+    EXPECT_EQ(atOnce, byLine);
+    EXPECT_EQ(atOnce[0], 27);  // no cost
+    EXPECT_EQ(atOnce[2], 0.1 - 0.3333333333333333 * -3.75);
+}
+
+TEST_F(Totals, ALineWhosePaidIsNoNumberStopsTheProfitWithNothingWritten) {
+    line("1001", "27", "5", "3", "7");
+    line("1001", "'abc'", "5", "3", "7");
+    reopen_rs(buyRs, "Select * From buyList ");
+    EXPECT_THROW(profit_Count(), vb::VbError);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 1"), 5);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 2"), 5);
 }
 
 TEST_F(Totals, ProfitOfNoLinesDoesNothing) {

@@ -1,0 +1,165 @@
+// Requery of a recordset that reads a whole table: whatever wrote the table
+// since it was read (this connection, a trigger, another connection, a
+// delete of every row, a rollback, a schema change, a reopened connection),
+// the rows shown afterwards are the table's as stored; pending changes go
+// as with every requery. And the one-statement update of a field of every
+// row against assignment and update row by row.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "tests/ado/ado_fixture.h"
+
+using namespace adotest;
+using ado::RecordsetPtr;
+using Ids = std::vector<long long>;
+
+namespace {
+
+// The rows as a recordset shows them: 流水号 and 品名 of each.
+std::string shown(const RecordsetPtr& rs) {
+    std::string out;
+    for (long r = 0; r < rs->viewCount(); ++r) {
+        if (r) out += ",";
+        out += text(rs->cell(r, 0)) + "=" + text(rs->cell(r, rs->fieldIndex("品名")));
+    }
+    return out;
+}
+
+// The same rows read afresh.
+std::string stored(ado::Connection& conn) { return shown(ado::Recordset::open(conn, "Select * From buyList")); }
+
+}  // namespace
+
+TEST_F(AdoTest, RequeryShowsTheTableAsStoredWhateverWroteItSinceTheRead) {
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases = {
+        {"a statement on this connection", [this] { conn.Execute("Update buyList Set 品名 = 'c1' Where 流水号 = 2"); }},
+        {"raw SQL on the connection's handle",
+         [this] { sqlite3_exec(conn.handle(), "UPDATE buyList SET 品名 = 'c2' WHERE 流水号 = 3", nullptr, nullptr, nullptr); }},
+        {"another connection", [this] { rawExec(path, "UPDATE buyList SET 品名 = 'c3' WHERE 流水号 = 1"); }},
+        {"a delete of every row", [this] { conn.Execute("Delete * From buyList"); }},
+        {"an insert", [this] { conn.Execute("Insert Into buyList (订单号, 品名) Values ('2000', 'new')"); }},
+        {"a trigger of another table",
+         [this] {
+             sqlite3_exec(conn.handle(),
+                          "CREATE TRIGGER touch AFTER INSERT ON saleTable BEGIN "
+                          "UPDATE buyList SET 品名 = 'trig' WHERE 流水号 = 4; END",
+                          nullptr, nullptr, nullptr);
+             conn.Execute("Insert Into saleTable Values ('2004-3', 1)");
+         }},
+        {"a rollback of rows written before the read",
+         [this] {
+             conn.RollbackTrans();  // the recordset read inside the transaction
+         }},
+        {"a column added", [this] { conn.Execute("Alter Table buyList Add Column 备注 TEXT(10)"); }},
+        {"the connection opened again",
+         [this] {
+             conn.Close();
+             rawExec(path, "UPDATE buyList SET 品名 = 'reopened' WHERE 流水号 = 6");
+             conn.Open(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const bool inTransaction = std::string(c.what).find("rollback") != std::string::npos;
+        if (inTransaction) {
+            conn.BeginTrans();
+            conn.Execute("Update buyList Set 品名 = 'uncommitted' Where 流水号 = 5");
+        }
+        RecordsetPtr rs = open("Select * From buyList");
+        rs->Requery();  // nothing written since: the same rows
+        EXPECT_EQ(shown(rs), stored(conn));
+        c.write();
+        rs->Requery();
+        if (rs->State() == ado::adStateOpen) {
+            EXPECT_EQ(shown(rs), stored(conn));
+            EXPECT_EQ(rs->FieldCount(), ado::Recordset::open(conn, "Select * From buyList")->FieldCount());
+        }
+    }
+}
+
+TEST_F(AdoTest, RequeryOfRowsTheTableStillHoldsDropsPendingChangesAndResetsTheView) {
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setSort("流水号 Desc");
+    rs->setFilter("客户编号 = 'C2'");
+    ASSERT_EQ(ids(rs), (Ids{6, 2}));
+    rs->setGridCell(0, rs->fieldIndex("品名"), vb::Variant("grid edit"));
+    rs->MoveLast();
+    rs->Fields("品名") = vb::Variant("program edit");
+    rs->Requery();
+    EXPECT_FALSE(rs->editing());
+    EXPECT_FALSE(rs->hasPendingBatch());
+    EXPECT_EQ(ids(rs), (Ids{6, 2}));  // filter and sort hold
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(text(rs->Fields("品名").Value()), "a_b*c[d]");
+    rs->setFilter("");
+    EXPECT_EQ(shown(rs).find("edit"), std::string::npos);
+    // Rows forgotten by the set are the table's again after a requery.
+    rs->Forget("客户编号 = 'C2'");
+    EXPECT_EQ(rs->RecordCount(), 4);
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 6);
+}
+
+TEST_F(AdoTest, UpdateAllRowsWritesWhatUpdatingEachRowWrites) {
+    rawExec(path, "INSERT INTO buyList (订单号, 单价, 数量) VALUES ('3000', 0.1, 3), ('3001', -2.5, NULL), ('3002', 1e300, 1e10)");
+    const char* expression = "Nz(单价, 0) * Nz(数量, 0) - Nz(单价, 0)";
+    // Row by row, on a copy of the file.
+    const std::string copyPath = (dir / "copy.mdb").string();
+    conn.backupTo(copyPath);
+    ado::Connection other;
+    other.Open(copyPath);
+    RecordsetPtr each = ado::Recordset::open(other, "Select * From buyList");
+    for (each->MoveFirst(); !each->EOF_(); each->MoveNext()) {
+        auto amount = [&](const char* f) { const vb::Variant v = each->Fields(f).Value(); return v.isNull() ? 0.0 : v.toDouble(); };
+        each->Fields("数量") = vb::Variant(amount("单价") * amount("数量") - amount("单价"));
+        each->Update();
+    }
+    RecordsetPtr all = open("Select * From buyList");
+    ASSERT_TRUE(all->UpdateAllRows("数量", expression));
+    const RecordsetPtr fresh = open("Select * From buyList");
+    const RecordsetPtr fromEach = ado::Recordset::open(other, "Select * From buyList");
+    ASSERT_EQ(all->RecordCount(), fromEach->RecordCount());
+    const int k = all->fieldIndex("数量");
+    for (long r = 0; r < all->viewCount(); ++r) {
+        EXPECT_EQ(text(fresh->cell(r, k)), text(fromEach->cell(r, k))) << r;
+        EXPECT_EQ(text(all->cell(r, k)), text(fresh->cell(r, k))) << r;  // the set holds what was written
+    }
+    // Still the table's rows: a requery keeps them, and sees a later write.
+    conn.Execute("Update buyList Set 数量 = 4321 Where 流水号 = 1");
+    all->Requery();
+    EXPECT_EQ(text(all->cell(0, k)), "4321");
+}
+
+TEST_F(AdoTest, UpdateAllRowsDoesNothingWhereOneStatementWouldNotWriteTheSame) {
+    RecordsetPtr filtered = open("Select * From buyList");
+    filtered->setFilter("客户编号 = 'C2'");
+    EXPECT_FALSE(filtered->UpdateAllRows("单价", "12345"));
+    RecordsetPtr pending = open("Select * From buyList");
+    pending->setGridCell(1, pending->fieldIndex("品名"), vb::Variant("edited"));
+    EXPECT_FALSE(pending->UpdateAllRows("单价", "12345"));
+    RecordsetPtr stale = open("Select * From buyList");
+    conn.Execute("Update buyList Set 品名 = 'beside' Where 流水号 = 1");
+    EXPECT_FALSE(stale->UpdateAllRows("单价", "12345"));
+    RecordsetPtr some = open("Select 流水号, 单价 From buyList");
+    EXPECT_FALSE(some->UpdateAllRows("单价", "12345"));
+    RecordsetPtr texts = open("Select * From buyList");
+    EXPECT_FALSE(texts->UpdateAllRows("折扣", "12345"));  // a text field takes the number's own text
+    EXPECT_EQ(db("Select count(*) From buyList Where 单价 = 12345 Or 折扣 = '12345'"), "0");
+    // A trigger writing the table as well: the rows are read again at the next requery.
+    sqlite3_exec(conn.handle(),
+                 "CREATE TRIGGER also AFTER UPDATE OF 单价 ON buyList WHEN new.流水号 = 3 BEGIN "
+                 "UPDATE buyList SET 品名 = 'by trigger' WHERE 流水号 = 4; END",
+                 nullptr, nullptr, nullptr);
+    RecordsetPtr rs = open("Select * From buyList");
+    ASSERT_TRUE(rs->UpdateAllRows("单价", "Nz(单价, 0) + 1"));
+    rs->Requery();
+    EXPECT_EQ(shown(rs), stored(conn));
+    EXPECT_NE(shown(rs).find("4=by trigger"), std::string::npos);
+}
