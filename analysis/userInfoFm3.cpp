@@ -5,6 +5,7 @@
 
 #include "analysis/turnover_common.h"
 #include "analysis/view_common.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/mdi_frame.h"
@@ -35,7 +36,7 @@ std::string dateOf(ado::Recordset& lines) { return vb::textOf(lines.Fields("日�
 userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
     setCaption("客户资料显示（购买频率）");
     setDesignSize(11880, 8070);
-    const analysis::StripLayout layout = analysis::stripLayout(*this, Picture1);
+    const app::StripLayout layout = app::stripLayout(*this, Picture1);
     QHBoxLayout* strip = layout.strip;
     QVBoxLayout* outer = layout.outer;
     for (forms::TextBox* t : {&Text2, &Text3}) {

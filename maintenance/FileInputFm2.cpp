@@ -296,7 +296,7 @@ void FileInputFm2::fillTargetList(bool leaveOutTotals) {
 
 void FileInputFm2::setup_nameList() {
     if (!maintenance::hasRows(importSourceRs)) return;
-    maintenance::skipError([this] {
+    app::step([this] {
         List1.Clear();
         for (int i = 0; i < importSourceRs->FieldCount(); ++i) List1.AddItem(importSourceRs->fieldInfo(i).name);
         fillTargetList(true);

@@ -203,7 +203,7 @@ void FileInputFm3::copy() {
             added.push_back(id);
         rows->Resync(added);
     } catch (const importing::RowError& e) {
-        maintenance::skipError([&] { source->setAbsolutePosition(e.row()); });
+        app::step([&] { source->setAbsolutePosition(e.row()); });
         failure = "第" + std::to_string(e.row()) + "条记录导入失败，未导入任何数据：" + e.why() + "！";
     } catch (const std::exception& e) {
         failure = maintenance::withReason(msgImportFailed, e);
