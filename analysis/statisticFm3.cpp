@@ -73,7 +73,9 @@ void statisticFm3::Fm_Activate_statisticFm3() {
     try {
         clerk_Count();
     } catch (const std::exception&) {
-        // The refresh stops at its first failure: what it set stays.
+        // The refresh stops silently at its first failure (a period copy that
+        // cannot be read, an empty total): what it set stays, the other boxes
+        // keep their texts.
     }
 }
 

@@ -104,6 +104,8 @@ bool copyDatabase(const std::string& source, const std::string& target) {
         fs::rename(temp, t);
         return true;
     } catch (const std::exception&) {
+        // The caller reports a failed copy as "备份失败！", the one message of
+        // the command; the part written goes, the target stays as it was.
         fs::remove(temp, ec);
         return false;
     }

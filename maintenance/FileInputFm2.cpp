@@ -232,7 +232,9 @@ void FileInputFm2::Command7_Click(int index) {
             for (const auto& t : tables) List5.AddItem(t);
         }
     } catch (const std::exception&) {
-        // A cancelled dialog ends the action; what was done before stays done.
+        // A cancelled dialog, or any other failure outside the source's own
+        // opening (reported above), ends the action without a message; what
+        // was done before stays done.
     }
 }
 

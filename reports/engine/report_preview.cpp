@@ -672,6 +672,8 @@ void ReportPreview::Command4_Click(int index) {
         try {
             step();
         } catch (const std::exception&) {
+            // The forms whose paging clears an error without a message: the
+            // page state keeps what was set before the error.
         }
     } else {
         step();
@@ -801,6 +803,8 @@ void ReportPreview::pSetup2_Click() {
         dlg.Flags = forms::cdlPDPrintSetup;
         dlg.ShowPrinter();
     } catch (const std::exception&) {
+        // A cancel or a failing dialog ends the set-up without a message:
+        // nothing is read back from the dialog, so nothing has changed.
     }
 }
 
