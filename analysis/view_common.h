@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <string>
 
+#include "app/list_window.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/record_navigator.h"
-#include "app/list_window.h"
 
 namespace forms {
 class DataGrid;
