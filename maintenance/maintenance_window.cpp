@@ -108,8 +108,7 @@ void MaintenanceWindow::placeButtons(std::initializer_list<forms::CommandButton*
 }
 
 void MaintenanceWindow::showPosition() {
-    ado::RecordsetPtr& rs = recordset();
-    Text1.setText(isOpen(rs) ? forms::positionText(*rs) : "0/0");
+    forms::showPosition(Text1, recordset());
 }
 
 void MaintenanceWindow::hideColumns() {

@@ -137,8 +137,7 @@ void show_one_sale_product() {
         step([] { forms::MsgBox("请看库存显示或看销售显示！", forms::vbOKOnly, "信息提示"); });
         return;
     }
-    int code = 0;
-    step([&] { code = vb::CInt(scopeCode); });
+    const int code = scopeNumber();
     ado::RecordsetPtr list;
     bool period = false;
     switch (code) {
