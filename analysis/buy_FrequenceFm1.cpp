@@ -7,6 +7,7 @@
 #include "analysis/buy_frequency.h"
 #include "analysis/turnover_common.h"
 #include "app/MDIForm1.h"
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/mdi_frame.h"
@@ -71,7 +72,7 @@ void buy_FrequenceFm1::DataGrid3_Click() {
     try {
         copy = analysis::intervalCustomerTable(dbConnection, analysis::intervalNumbers(intervalClientLists[size_t(c)]));
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
         return;
     }
     if (!copy) {

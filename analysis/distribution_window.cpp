@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/mdi_frame.h"
@@ -48,7 +49,7 @@ void DistributionWindow::rebuild() {
         total = evaluation::rebuildDistribution(design_.statements, period);
     } catch (const std::exception& e) {
         // The table, the grid and the boxes stay as they were.
-        analysis::showFailure(e);
+        app::showError(e);
         return;
     }
     DataGrid1.setDataSource(workRs);

@@ -13,12 +13,6 @@ namespace evaluation {
 
 // ---- the data set a window shows ----
 
-int scopeNumber() noexcept {
-    int c = 0;
-    vb::resumeNext([&] { c = vb::CInt(scopeCode); });
-    return c;
-}
-
 void setScope(int code) { scopeCode = vb::Variant(std::int16_t(code)); }
 
 void reopenCustomerLines(const std::string& condition) {

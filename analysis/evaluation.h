@@ -7,6 +7,7 @@
 // they were and raises the error for the window to show.
 #include <string>
 
+#include "app/list_window.h"
 #include "platform/ado/ado.h"
 
 namespace evaluation {
@@ -14,7 +15,7 @@ namespace evaluation {
 // ---- the data set a window shows ----
 
 // scopeCode as a number; 0 when it holds none.
-int scopeNumber() noexcept;
+using app::scopeNumber;
 void setScope(int code);
 
 // buyRs reopened on the purchase lines of clientRs's current customer (its

@@ -1,6 +1,7 @@
 #include "analysis/evaluation_ui.h"
 
 #include "analysis/turnover_common.h"
+#include "app/errors.h"
 #include "platform/forms/form.h"
 #include "platform/forms/record_navigator.h"
 
@@ -11,7 +12,7 @@ bool plainShow(const ado::RecordsetPtr& rs, const char* formName) {
         if (!analysis::hasRows(rs)) return false;
         return forms::show(formName) != nullptr;
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/turnover_common.h"
+#include "app/list_window.h"
 #include "data/shared_rs.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/mdi_frame.h"
@@ -16,7 +17,7 @@ using analysis::isOpen;
 saleroom_statistic::saleroom_statistic() : Form("saleroom_statistic", forms::FormKind::Child) {
     setCaption("营业额统计");
     setDesignSize(11880, 8070);
-    const analysis::StripLayout layout = analysis::stripLayout(*this, Picture1);
+    const app::StripLayout layout = app::stripLayout(*this, Picture1);
     QHBoxLayout* strip = layout.strip;
     QVBoxLayout* outer = layout.outer;
     Label1.setBackColor(0xC0C0C0);

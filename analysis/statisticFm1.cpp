@@ -9,6 +9,7 @@
 #include "analysis/turnover.h"
 #include "analysis/turnover_common.h"
 #include "analysis/view_common.h"
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
@@ -156,7 +157,7 @@ void statisticFm1::Form_Load() {
     try {
         evaluation::recreateWorkTables();
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
     }
     vb::resumeNext([&] { Fm_Activate_statisticFm1(); });
 }
@@ -395,7 +396,7 @@ bool statisticFm1::ratioCount(ado::RecordsetPtr& source, float bound, Measure m)
         showResultGrid();
         return true;
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
         return false;
     }
 }
@@ -475,7 +476,7 @@ bool statisticFm1::rankingCount(ado::RecordsetPtr& source, int mode, double n) {
         setScope(8);
         return true;
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
         return false;
     }
 }
@@ -552,7 +553,7 @@ void statisticFm1::one_client_statistic() {
     try {
         views::rebuildCustomerLines(number, code == 7, oneClientStatRs, "Select * From  tempTable2");
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
         return;
     }
     if (!hasRows(oneClientStatRs)) return;
@@ -603,7 +604,7 @@ void statisticFm1::rs7_setup_clientTable() {
     try {
         evaluation::rebuildBuyerTables();
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
     }
 }
 
@@ -732,7 +733,7 @@ void statisticFm1::buy_FrequenceA() {
         rules.clearBeforeCount = false;
         r = analysis::buyFrequencyAnalysis(*buyRs, rules, intervalClientLists);
     } catch (const std::exception& e) {
-        analysis::showFailure(e);
+        app::showError(e);
         return;
     }
     if (r.monthClients) monthClientRs = r.monthClients;

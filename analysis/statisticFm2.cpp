@@ -7,14 +7,15 @@
 #include "analysis/tempTable1Fm1.h"
 #include "analysis/view_common.h"
 #include "app/MDIForm1.h"
+#include "app/errors.h"
+#include "app/list_window.h"
+#include "app/product_sales.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
-#include "stock/goodsSalesFm2.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 namespace {
 
@@ -53,7 +54,7 @@ bool rebuildBuyers(const SoldProduct& p) {
     try {
         buyers = views::rebuildProductBuyers(p.number);
     } catch (const std::exception& e) {
-        views::showFailure(e);
+        app::showError(e);
         return false;
     }
     return buyers > 0;
@@ -132,10 +133,10 @@ void statisticFm2::Fm_Activate_statisticFm2() {
     ado::Recordset& rs = *lines;
     // As the position stands now (after a load, "全库显示" or a new period:
     // the first line); the moves below leave the box as it is.
-    Text1.setText(position(rs));
+    Text1.setText(forms::positionText(rs));
     if (rs.RecordCount() > 0) {
         // All lines by date; the period's lines in the order of their copy.
-        views::showFirstAndLastDates(rs, code == 2, Text2, Text3);
+        app::showFirstAndLastDates(rs, code == 2, Text2, Text3);
         shownStart = vb::Variant(Text2.Text());
         shownEnd = Text3.Text();
         productFind(rs);
@@ -311,16 +312,7 @@ void statisticFm2::Command3_Click() {
     default: forms::raise(vb::err::InvalidProcedureCall, "没有可显示的销售数据");
     }
     if (!hasRows(rs)) return;
-    const std::string number = fieldText(*rs, "产品编号");
-    const std::string name = fieldText(*rs, "品名");
-    OneProductSales sums;
-    if (!readOneProductSales(number, period, sums)) return;
-    // A window still loaded shows the lines just read, as a new one would.
-    const bool wasLoaded = forms::find("goodsSalesFm2") != nullptr;
-    goodsSalesFm2& w = forms::load<goodsSalesFm2>();
-    if (wasLoaded) w.refresh();
-    fillOneProductStrip(w, number, name, sums);
-    showWindow("goodsSalesFm2");
+    if (!app::openProductSales(fieldText(*rs, "产品编号"), fieldText(*rs, "品名"), period)) return;
     // This window stays loaded with its data set, current line and totals;
     // currentWindowName and the toolbar stay as they were.
     Hide();
@@ -330,7 +322,7 @@ void statisticFm2::Command4_Click() {
     views::SizePointer pointer(this);
     ado::RecordsetPtr* rs = salesWithLines();
     if (!rs) return;
-    Text1.setText(position(**rs));
+    Text1.setText(forms::positionText(**rs));
     const SoldProduct p{views::storedText(**rs, "产品编号"), views::storedText(**rs, "品名")};
     if (!rebuildBuyers(p)) return;
     const bool wasLoaded = forms::find("tempTable1Fm1") != nullptr;

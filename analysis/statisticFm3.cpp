@@ -5,13 +5,14 @@
 
 #include "analysis/view_common.h"
 #include "app/MDIForm1.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 namespace {
 
@@ -72,7 +73,9 @@ void statisticFm3::Fm_Activate_statisticFm3() {
     try {
         clerk_Count();
     } catch (const std::exception&) {
-        // The refresh stops at its first failure: what it set stays.
+        // The refresh stops silently at its first failure (a period copy that
+        // cannot be read, an empty total): what it set stays, the other boxes
+        // keep their texts.
     }
 }
 
@@ -96,9 +99,9 @@ void statisticFm3::clerk_Count() {
         Text2.setText("0000-0-0");
         Text3.setText("0000-0-0");
     } else {
-        views::showFirstAndLastDates(*buyRs, true, Text2, Text3);
+        app::showFirstAndLastDates(*buyRs, true, Text2, Text3);
     }
-    Text1.setText(position(*clerkCountRs));
+    Text1.setText(forms::positionText(*clerkCountRs));
     if (!whole) {
         Text2.setText(vb::textOf(rangeStart));
         Text3.setText(rangeEnd);

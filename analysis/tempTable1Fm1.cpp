@@ -4,13 +4,14 @@
 #include <QVBoxLayout>
 
 #include "analysis/view_common.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 tempTable1Fm1::tempTable1Fm1() : Form("tempTable1Fm1", forms::FormKind::Child) {
     setCaption("购买某项产品的客户资料");

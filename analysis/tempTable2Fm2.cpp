@@ -6,13 +6,14 @@
 
 #include "analysis/view_common.h"
 #include "app/MDIForm1.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 tempTable2Fm2::tempTable2Fm2() : Form("tempTable2Fm2", forms::FormKind::Child) {
     setCaption("某客户购买产品清单");
@@ -65,7 +66,7 @@ void tempTable2Fm2::DataGrid1_Click() { gridTouched = vb::vbTrue; }
 
 void tempTable2Fm2::DataGrid1_RowColChange() {
     if (gridTouched == 0) return;
-    Text1.setText(position(*oneClientRs));
+    Text1.setText(forms::positionText(*oneClientRs));
     gridTouched = 0;
 }
 
@@ -93,7 +94,7 @@ bool prepareCustomerLines(const std::string& customerNo, bool fromPeriod) {
     try {
         return views::rebuildCustomerLines(customerNo, fromPeriod, oneClientRs, "Select *  From  tempTable2") > 0;
     } catch (const std::exception& e) {
-        views::showFailure(e);
+        app::showError(e);
         return false;
     }
 }

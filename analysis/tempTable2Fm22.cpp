@@ -4,14 +4,15 @@
 #include <QVBoxLayout>
 
 #include "app/MDIForm1.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 tempTable2Fm22::tempTable2Fm22() : Form("tempTable2Fm22", forms::FormKind::Child) {
     setCaption("某客户订单购物清单");

@@ -5,12 +5,13 @@
 
 #include "analysis/view_common.h"
 #include "app/MDIForm1.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 bool tempTable3Fm3::linesOfPeriod = false;
 
@@ -43,7 +44,7 @@ void tempTable3Fm3::Form_Load() { Fm_Activate_tempTable3Fm3(); }
 void tempTable3Fm3::Fm_Activate_tempTable3Fm3() {
     DataGrid1.setDataSource(oneClientStatRs);
     DataGrid1.hideColumn("流水号");
-    Text1.setText(hasRows(oneClientStatRs) ? position(*oneClientStatRs) : std::string("0"));
+    Text1.setText(hasRows(oneClientStatRs) ? forms::positionText(*oneClientStatRs) : std::string("0"));
     // The period of a loaded evaluation window; loading one for it would
     // remake its work tables and change scopeCode. Without one, the dates of
     // the first and the last purchase line.
@@ -161,7 +162,7 @@ void statistic_one_client() {
     try {
         lines = views::rebuildCustomerLines(number, period, oneClientStatRs, "Select * From  tempTable2");
     } catch (const std::exception& e) {
-        views::showFailure(e);
+        app::showError(e);
         return;
     }
     if (lines < 1) return;

@@ -5,6 +5,7 @@
 #include "analysis/turnover.h"
 #include "analysis/turnover_common.h"
 #include "app/MDIForm1.h"
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -34,7 +35,7 @@ void turnover(TurnoverPeriod period) {
     try {
         sums = turnoverSums(*buyRs, period, UnmatchedKey::Empty);
     } catch (const std::exception& e) {
-        showFailure(e);
+        app::showError(e);
         return;
     }
     saleRs = sums;
@@ -80,7 +81,7 @@ void buy_frequence() {
         rules.referenceKey = referenceKeyOf(vb::Today());
         r = buyFrequencyAnalysis(*buyRs, rules, intervalClientLists);
     } catch (const std::exception& e) {
-        showFailure(e);
+        app::showError(e);
         return;
     }
     if (r.frequence) frequenceRs = r.frequence;

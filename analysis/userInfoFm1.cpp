@@ -6,12 +6,13 @@
 #include "analysis/tempTable2Fm2.h"
 #include "analysis/tempTable2Fm22.h"
 #include "analysis/view_common.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 userInfoFm1::userInfoFm1() : Form("userInfoFm1", forms::FormKind::Child) {
     setCaption("客户资料显示");
@@ -72,7 +73,7 @@ void userInfoFm1::showList(int code, bool followCustomer) {
     DataGrid1.setDataSource(customers);
     // Hidden at once after binding, whatever the later steps meet.
     DataGrid1.hideColumn("流水号");
-    Text1.setText(position(*customers));
+    Text1.setText(forms::positionText(*customers));
     if (customers->RecordCount() == 0) {
         Text1.setText("0/0");
         empty();
@@ -83,7 +84,7 @@ void userInfoFm1::showList(int code, bool followCustomer) {
         empty();
         return;
     }
-    views::showFirstAndLastDates(*lines, true, Text2, Text3);
+    app::showFirstAndLastDates(*lines, true, Text2, Text3);
 }
 
 void userInfoFm1::Command1_Click(int index) {
@@ -109,7 +110,7 @@ void userInfoFm1::DataGrid1_RowColChange() {
             else if (rs.BOF()) rs.MoveFirst();
         }
         currentClientNo = fieldText(rs, "客户编号");
-        Text1.setText(position(rs));
+        Text1.setText(forms::positionText(rs));
         gridTouched = 0;
     } catch (const std::exception&) {
         // Ends silently (with no current row, say); gridTouched stays set.
@@ -136,7 +137,7 @@ void userInfoFm1::data_whole_show() {
     savedClientScope = vb::Variant(std::int16_t(1));
     DataGrid1.setDataSource(clientRs);
     DataGrid1.hideColumn("流水号");
-    Text1.setText(position(*clientRs));
+    Text1.setText(forms::positionText(*clientRs));
 }
 
 void userInfoFm1::data_order() {
@@ -161,7 +162,7 @@ void userInfoFm1::Command8_Click() {
     ado::Recordset& customers = **p;
     std::string number, company, contact;
     if (!step([&] {
-            Text1.setText(position(customers));
+            Text1.setText(forms::positionText(customers));
             number = vb::textOf(customers.Fields("客户编号").Value());
             company = fieldText(customers, "单位名称");
             contact = fieldText(customers, "联系人");

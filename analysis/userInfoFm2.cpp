@@ -4,12 +4,13 @@
 #include <QVBoxLayout>
 
 #include "analysis/view_common.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 userInfoFm2::userInfoFm2() : Form("userInfoFm2", forms::FormKind::Child) {
     setCaption("客户资料显示(业务员)");
@@ -48,7 +49,7 @@ void userInfoFm2::Fm_Activate_userInfoFm2() {
             Text2.setText("0000-0-0");
             Text3.setText("0000-0-0");
         } else {
-            views::showFirstAndLastDates(*buyRs, true, Text2, Text3);
+            app::showFirstAndLastDates(*buyRs, true, Text2, Text3);
         }
     } else if (code == 12) {
         Text2.setText(vb::textOf(rangeStart));
@@ -69,7 +70,7 @@ void userInfoFm2::data_whole_show() {
     salesmanClientRs->setFilter("");
     DataGrid1.setDataSource(salesmanClientRs);
     DataGrid1.hideColumn("流水号");
-    Text1.setText(position(*salesmanClientRs));
+    Text1.setText(forms::positionText(*salesmanClientRs));
 }
 
 void userInfoFm2::data_search() {

@@ -5,6 +5,7 @@
 
 #include "analysis/turnover_common.h"
 #include "analysis/view_common.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/mdi_frame.h"
@@ -16,12 +17,6 @@ using analysis::hasRows;
 using analysis::isOpen;
 
 namespace {
-
-int code() {
-    int c = 0;
-    vb::resumeNext([&] { c = vb::CInt(scopeCode); });
-    return c;
-}
 
 void setCode(int c) {
     scopeCode = vb::Variant(std::int16_t(c));
@@ -35,7 +30,7 @@ std::string dateOf(ado::Recordset& lines) { return vb::textOf(lines.Fields("日�
 userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
     setCaption("客户资料显示（购买频率）");
     setDesignSize(11880, 8070);
-    const analysis::StripLayout layout = analysis::stripLayout(*this, Picture1);
+    const app::StripLayout layout = app::stripLayout(*this, Picture1);
     QHBoxLayout* strip = layout.strip;
     QVBoxLayout* outer = layout.outer;
     for (forms::TextBox* t : {&Text2, &Text3}) {
@@ -53,7 +48,7 @@ userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
 }
 
 ado::RecordsetPtr* userInfoFm3::shown() {
-    return views::customerListOf(code());
+    return views::customerListOf(app::scopeNumber());
 }
 
 void userInfoFm3::showPosition(ado::Recordset& rs) { Text1.setText(forms::positionText(rs)); }
@@ -72,7 +67,7 @@ void userInfoFm3::Form_Load() {
 
 void userInfoFm3::Fm_Activate_userInfoFm3() {
     scopeCode = savedClientScope;
-    int c = code();
+    int c = app::scopeNumber();
     bool own = c == 1;  // only the interval's own list sets the current customer
     if (c != 1 && c != 7) {
         c = isOpen(clientPeriodRs) ? 7 : 1;
@@ -150,14 +145,14 @@ void userInfoFm3::data_search() {
 void userInfoFm3::data_order() {
     ado::RecordsetPtr* p = shown();
     if (!p || !hasRows(*p)) return;
-    sortScope = static_cast<std::int16_t>(code());
+    sortScope = static_cast<std::int16_t>(app::scopeNumber());
     forms::show("orderFm1");
 }
 
 void userInfoFm3::data_print() {
     shownStart = vb::Variant(Text2.Text());
     shownEnd = Text3.Text();
-    const int c = code();
+    const int c = app::scopeNumber();
     const char* report = nullptr;
     if (c == 1 && hasRows(clientRs)) report = "showprint_rs1";
     else if (c == 7 && hasRows(clientPeriodRs)) report = "showprint_rs7";

@@ -1,17 +1,14 @@
 #include "analysis/view_common.h"
 
-#include "analysis/evaluation.h"
-
 #include <QHBoxLayout>
 
+#include "analysis/evaluation.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/record_navigator.h"
-#include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
 namespace views {
 
@@ -133,27 +130,15 @@ SizePointer::~SizePointer() {
     if (w_) w_->unsetCursor();
 }
 
-stockutil::ListLayout periodListLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid,
-                                       forms::TextBox& from, forms::TextBox& to, forms::TextBox& positionBox,
-                                       forms::ControlArray<forms::CommandButton>& buttons) {
-    const stockutil::ListLayout layout = stockutil::listLayout(window, strip, grid);
+app::ListLayout periodListLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid, forms::TextBox& from,
+                                 forms::TextBox& to, forms::TextBox& positionBox,
+                                 forms::ControlArray<forms::CommandButton>& buttons) {
+    const app::ListLayout layout = app::listLayout(window, strip, grid);
     layout.strip->addStretch(1);
-    stockutil::addPeriodBoxes(*layout.strip, from, to);
+    app::addPeriodBoxes(*layout.strip, from, to);
     layout.strip->addWidget(new forms::RecordNavigator(positionBox, buttons));
     grid.setAllowUpdate(false);
     return layout;
-}
-
-void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& from, forms::TextBox& to) {
-    if (byDate) rs.setSort("日期");
-    rs.MoveFirst();
-    from.setText(stockutil::fieldText(rs, "日期"));
-    rs.MoveLast();
-    to.setText(stockutil::fieldText(rs, "日期"));
-}
-
-void showFailure(const std::exception& e) {
-    forms::MsgBox(stockutil::describe(e), forms::vbOKOnly | forms::vbExclamation, "信息提示");
 }
 
 ado::RecordsetPtr* customerListOf(int code) noexcept {
@@ -170,9 +155,9 @@ void rememberLineDates() {
         rangeEnd = "";
     } else {
         buyRs->MoveFirst();
-        rangeStart = vb::Variant(stockutil::fieldText(*buyRs, "日期"));
+        rangeStart = vb::Variant(ado::fieldText(*buyRs, "日期"));
         buyRs->MoveLast();
-        rangeEnd = stockutil::fieldText(*buyRs, "日期");
+        rangeEnd = ado::fieldText(*buyRs, "日期");
     }
 }
 

@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <string>
 
+#include "app/list_window.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/record_navigator.h"
-#include "stock/stock_common.h"
 
 namespace forms {
 class DataGrid;
@@ -91,21 +91,14 @@ private:
 // The layout of a view with a period: the strip with the two date boxes
 // (tooltip "时间显示") and the record navigator over the grid, which is
 // read-only. The caller adds what stands under the grid.
-stockutil::ListLayout periodListLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid,
-                                       forms::TextBox& from, forms::TextBox& to, forms::TextBox& positionBox,
-                                       forms::ControlArray<forms::CommandButton>& buttons);
-
-// The 日期 of the first and the last row into the two boxes, after sorting
-// the rows by 日期 when byDate (the sort stays); rs ends on its last row.
-void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& from, forms::TextBox& to);
+app::ListLayout periodListLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid,
+                                 forms::TextBox& from, forms::TextBox& to, forms::TextBox& positionBox,
+                                 forms::ControlArray<forms::CommandButton>& buttons);
 
 // What a view's grid does when its current row changes: the recordset kept
 // on a row (the last when it stands past the end, the first before the
 // start) and its position written; emptyText when it has no rows.
 using forms::showRowPosition;
-
-// Shows the description of a failed rebuild under "信息提示".
-void showFailure(const std::exception& e);
 
 // rangeStart and rangeEnd from the first and last of buyRs's lines as it
 // stands ("" for both without lines); buyRs is left on its last line.

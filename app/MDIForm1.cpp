@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/data_window.h"
+#include "app/errors.h"
 #include "app/manualFm1.h"
 #include "app/menu_commands.h"
 #include "app/replaced_recordsets.h"
@@ -30,28 +31,14 @@ using forms::Form;
 
 namespace {
 
-// "On Error Resume Next" for one step: a run-time error is skipped.
-template <class F>
-bool step(F&& f) noexcept {
-    try {
-        std::forward<F>(f)();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// A guard of a window command: the recordset is open (and has rows). An error
-// while testing counts as a failed guard.
+// The guards of a window command: the recordset is open (and has rows). An
+// error while testing counts as a failed guard. And a field's trimmed text.
+using ado::fieldText;
 using ado::hasRows;
 using ado::isOpen;
 
 // Clears the filter of a shared recordset variable (read when the step runs).
 void clearFilter(ado::RecordsetPtr& rs) { rs->setFilter(""); }
-
-std::string fieldText(ado::RecordsetPtr& rs, const char* field) {
-    return vb::trimmedText(rs->Fields(field).Value());
-}
 
 const char* const kDatabaseFile = "TrovinClientBank.mdb";
 
@@ -117,6 +104,8 @@ bool copyDatabase(const std::string& source, const std::string& target) {
         fs::rename(temp, t);
         return true;
     } catch (const std::exception&) {
+        // The caller reports a failed copy as "备份失败！", the one message of
+        // the command; the part written goes, the target stays as it was.
         fs::remove(temp, ec);
         return false;
     }
@@ -327,17 +316,17 @@ void MDIForm1::startOnDatabase(const std::string& database, const std::string& f
         currentCompany = "";
         currentContact = "";
     } else {
-        currentClientNo = fieldText(clientRs, "客户编号");
-        currentCompany = fieldText(clientRs, "单位名称");
-        currentContact = fieldText(clientRs, "联系人");
+        currentClientNo = fieldText(*clientRs, "客户编号");
+        currentCompany = fieldText(*clientRs, "单位名称");
+        currentContact = fieldText(*clientRs, "联系人");
     }
     // 8.
     if (buyRs->RecordCount() == 0) {
         currentProductNo = "";
         currentOrderNo = "";
     } else {
-        currentProductNo = fieldText(buyRs, "产品编号");
-        currentOrderNo = fieldText(buyRs, "订单号");
+        currentProductNo = fieldText(*buyRs, "产品编号");
+        currentOrderNo = fieldText(*buyRs, "订单号");
     }
     // 9.
     rangeStart = vb::Variant("");

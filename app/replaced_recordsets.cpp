@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/data_window.h"
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/data_grid.h"
@@ -59,18 +60,9 @@ void rebind(forms::DataGrid& grid, const ado::RecordsetPtr& now) {
 void SharedRecordsetsBefore::showCurrentIn(forms::Form* window) const {
     if (!window || !window->isLoaded() || !anyReplaced()) return;
     if (staleGrids(*window, held_).empty()) return;
-    if (DataWindow* dw = dataWindow(window); dw && openState != "Close") {
-        try {
-            dw->refresh();
-        } catch (const std::exception&) {
-        }
-    }
-    for (forms::DataGrid* grid : staleGrids(*window, held_)) {
-        try {
-            rebind(*grid, *replacedVariable(*grid, held_));
-        } catch (const std::exception&) {
-        }
-    }
+    // Steps of the window model: a failure is skipped as every other step's is.
+    if (DataWindow* dw = dataWindow(window); dw && openState != "Close") step([&] { dw->refresh(); });
+    for (forms::DataGrid* grid : staleGrids(*window, held_)) step([&] { rebind(*grid, *replacedVariable(*grid, held_)); });
 }
 
 }  // namespace app

@@ -267,7 +267,7 @@ int declaredTextSize(const std::string& type) {
     try {
         return std::stoi(up.substr(5, close - 5));
     } catch (...) {
-        return -1;
+        return -1;  // a size that is no number: no size of text is declared
     }
 }
 

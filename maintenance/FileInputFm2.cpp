@@ -232,7 +232,9 @@ void FileInputFm2::Command7_Click(int index) {
             for (const auto& t : tables) List5.AddItem(t);
         }
     } catch (const std::exception&) {
-        // A cancelled dialog ends the action; what was done before stays done.
+        // A cancelled dialog, or any other failure outside the source's own
+        // opening (reported above), ends the action without a message; what
+        // was done before stays done.
     }
 }
 
@@ -296,7 +298,7 @@ void FileInputFm2::fillTargetList(bool leaveOutTotals) {
 
 void FileInputFm2::setup_nameList() {
     if (!maintenance::hasRows(importSourceRs)) return;
-    maintenance::skipError([this] {
+    app::step([this] {
         List1.Clear();
         for (int i = 0; i < importSourceRs->FieldCount(); ++i) List1.AddItem(importSourceRs->fieldInfo(i).name);
         fillTargetList(true);

@@ -38,10 +38,6 @@ const Required kProductRequired[] = {{"产品编号", "产品编号 是必选字
                                      {"成本", "成本 是必选字段名！"},
                                      {"数量", "数量 是必选字段名！"}};
 
-std::string position(const ado::RecordsetPtr& rs) {
-    return maintenance::isOpen(rs) ? forms::positionText(*rs) : "0/0";
-}
-
 }  // namespace
 
 FileInputFm3::FileInputFm3() : Form("FileInputFm3", forms::FormKind::TopLevel) {
@@ -88,9 +84,9 @@ ado::RecordsetPtr& FileInputFm3::target() {
 void FileInputFm3::Form_Load() {
     hideWait();
     DataGrid1.setDataSource(importSourceRs);
-    Text1.setText(position(importSourceRs));
+    forms::showPosition(Text1, importSourceRs);
     DataGrid2.setDataSource(target());
-    Text2.setText(position(target()));
+    forms::showPosition(Text2, target());
 }
 
 void FileInputFm3::Form_Activate() {
@@ -203,7 +199,7 @@ void FileInputFm3::copy() {
             added.push_back(id);
         rows->Resync(added);
     } catch (const importing::RowError& e) {
-        maintenance::skipError([&] { source->setAbsolutePosition(e.row()); });
+        app::step([&] { source->setAbsolutePosition(e.row()); });
         failure = "第" + std::to_string(e.row()) + "条记录导入失败，未导入任何数据：" + e.why() + "！";
     } catch (const std::exception& e) {
         failure = maintenance::withReason(msgImportFailed, e);
@@ -211,8 +207,8 @@ void FileInputFm3::copy() {
     copying_ = false;
     setButtonsEnabled(true);
     if (!failure.empty()) {
-        Text1.setText(position(source));
-        Text2.setText(position(rows));
+        forms::showPosition(Text1, source);
+        forms::showPosition(Text2, rows);
         forms::MsgBox(failure, forms::vbOKOnly, kTitle);
         return;
     }
@@ -220,20 +216,20 @@ void FileInputFm3::copy() {
     Text1.setText(std::to_string(source->AbsolutePosition() < 0 ? 0 : source->AbsolutePosition()) + " / " +
                   std::to_string(source->RecordCount()));
     if (rows->RecordCount() > 0) rows->MoveLast();
-    Text2.setText(position(rows));
+    forms::showPosition(Text2, rows);
     forms::MsgBox("OK", forms::vbOKOnly, "数据导入成功！");
 }
 
 void FileInputFm3::Command1_Click(int index) {
     if (!maintenance::hasRows(importSourceRs)) return;
     forms::moveRecord(*importSourceRs, index);
-    Text1.setText(position(importSourceRs));
+    forms::showPosition(Text1, importSourceRs);
 }
 
 void FileInputFm3::Command2_Click(int index) {
     if (!maintenance::hasRows(target())) return;
     forms::moveRecord(*target(), index);
-    Text2.setText(position(target()));
+    forms::showPosition(Text2, target());
 }
 
 void FileInputFm3::com_return() {

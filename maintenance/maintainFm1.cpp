@@ -93,7 +93,7 @@ void maintainFm1::Command5_Click() {
     const std::vector<std::int64_t> clients{row};
     std::vector<std::int64_t> lines;
     try {
-        maintenance::skipError([this] { rs2_Search(); });
+        app::step([this] { rs2_Search(); });
         // The customer and its lines go in one transaction, as on the customer card.
         lines = deleteCustomerWithLines(dbConnection, row, number);
     } catch (const std::exception& e) {
@@ -101,10 +101,10 @@ void maintainFm1::Command5_Click() {
     }
     forms::DoEvents();
     // The recordsets drop the deleted rows in place: edits pending on other rows stay.
-    maintenance::skipError([&] { buyRs->setFilter(""); });
+    app::step([&] { buyRs->setFilter(""); });
     if (failure.empty()) {
-        maintenance::skipError([&] { clientRs->Resync(clients); });
-        maintenance::skipError([&] { buyRs->Resync(lines); });
+        app::step([&] { clientRs->Resync(clients); });
+        app::step([&] { buyRs->Resync(lines); });
     }
     deleting_ = false;
     setCommandsEnabled(true);

@@ -5,7 +5,7 @@
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
 
-using maintenance::skipError;
+using app::step;
 
 maintainFm3::maintainFm3()
     : MaintenanceWindow("maintainFm3", "销售库存表维护", "产品数据", {"流水号"}, 11895, 8370) {
@@ -32,17 +32,17 @@ void maintainFm3::Form_Activate() {
 }
 
 void maintainFm3::Fm_Activate_mainatin3() {
-    skipError([] { productRs->setFilter(""); });
-    skipError([] { productRs->setSort("品名"); });
-    skipError([this] { DataGrid1.setDataSource(productRs); });
-    skipError([this] { hideColumns(); });
-    skipError([] { gridTouched = 0; });
-    skipError([this] { showPosition(); });
+    step([] { productRs->setFilter(""); });
+    step([] { productRs->setSort("品名"); });
+    step([this] { DataGrid1.setDataSource(productRs); });
+    step([this] { hideColumns(); });
+    step([] { gridTouched = 0; });
+    step([this] { showPosition(); });
 }
 
 void maintainFm3::Command6_Click() {
     if (!maintenance::hasRows(productRs) || Text2.Text().empty()) return;
-    skipError([this] {
+    step([this] {
         const std::string text = vb::Trim(Text2.Text());
         const std::string part = ado::likeContains(text);
         productRs->setFilter("产品编号 = " + ado::quote(text) + " Or 品名 Like " + part + " Or 规格 Like " + part +

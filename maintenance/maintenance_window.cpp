@@ -22,8 +22,7 @@ const char* const msgConfirmDeleteAll = "确实要删除全库记录吗？";
 }  // namespace
 
 std::string withReason(const std::string& text, const std::exception& e) {
-    const std::string why = dynamic_cast<const vb::VbError*>(&e) ? static_cast<const vb::VbError&>(e).description() : e.what();
-    return text + "：" + importing::withoutFullStop(why) + "！";
+    return text + "：" + importing::withoutFullStop(app::describe(e)) + "！";
 }
 
 
@@ -47,7 +46,7 @@ std::string repeatedNumber(ado::Recordset& rs, const std::string& keyField) {
         if (e.first++ == 0) e.second = number;
     }
     if (!filter.empty()) rs.setFilter(filter);
-    if (onRow) skipError([&] { rs.setBookmark(mark); });
+    if (onRow) app::step([&] { rs.setBookmark(mark); });
 
     std::unordered_map<std::string, long> before;
     ado::RecordsetPtr stored = ado::Recordset::open(rs.connection(), importing::selectStatement({keyField}, table));
@@ -109,8 +108,7 @@ void MaintenanceWindow::placeButtons(std::initializer_list<forms::CommandButton*
 }
 
 void MaintenanceWindow::showPosition() {
-    ado::RecordsetPtr& rs = recordset();
-    Text1.setText(isOpen(rs) ? forms::positionText(*rs) : "0/0");
+    forms::showPosition(Text1, recordset());
 }
 
 void MaintenanceWindow::hideColumns() {
@@ -138,7 +136,7 @@ void MaintenanceWindow::gridClick() { gridTouched = vb::vbTrue; }
 
 void MaintenanceWindow::gridRowColChange() {
     if (gridTouched == 0) return;
-    skipError([&] {
+    app::step([&] {
         ado::RecordsetPtr rs = recordset();
         if (rs->RecordCount() > 0) {
             if (rs->EOF_()) rs->MoveLast();

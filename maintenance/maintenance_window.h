@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/data_window.h"
+#include "app/errors.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
@@ -76,17 +77,6 @@ std::string withReason(const std::string& text, const std::exception& e);
 
 using ado::hasRows;
 using ado::isOpen;
-
-// Runs one step of a block whose errors are skipped one by one.
-template <class F>
-bool skipError(F&& f) noexcept {
-    try {
-        std::forward<F>(f)();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 // The number a save would give two rows: walks every row of rs (its filter
 // lifted for the walk, edits pending included) and compares each keyField

@@ -8,6 +8,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/fonts.h"
@@ -615,9 +616,7 @@ void dataInputFm1::deleteCurrentClient() {
     } catch (const std::exception& e) {
         // The database is as it was, and so are the recordsets: the card
         // stays on the customer.
-        const std::string description =
-            dynamic_cast<const vb::VbError*>(&e) ? static_cast<const vb::VbError&>(e).description() : e.what();
-        MsgBox(std::string(msgDeleteFailed) + "\n" + description, vbOKOnly, title);
+        MsgBox(std::string(msgDeleteFailed) + "\n" + app::describe(e), vbOKOnly, title);
         return;
     }
 

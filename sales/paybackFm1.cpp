@@ -599,7 +599,8 @@ void paybackFm1::DataGrid2_RowColChange() {
     try {
         showOrderPosition();
     } catch (...) {
-        // The position box keeps what it showed.
+        // The order list's row change ends silently at its first error: the
+        // position box keeps what it showed.
     }
 }
 

@@ -3,12 +3,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "stock/stock_common.h"
 
+using namespace app;
 using namespace stockutil;
 
 namespace {
@@ -60,7 +62,7 @@ void StockFm2::Fm_Activate_StockFm2() {
     }
     rs->setFilter("数量 <= " + std::to_string(safetyStock));
     DataGrid1.setDataSource(rs);
-    Text1.setText(position(*rs));
+    Text1.setText(forms::positionText(*rs));
     DataGrid1.hideColumn("流水号");
 }
 

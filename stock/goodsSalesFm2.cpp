@@ -4,30 +4,27 @@
 #include <QVBoxLayout>
 
 #include "app/MDIForm1.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
-using namespace stockutil;
+using namespace app;
 
 goodsSalesFm2::goodsSalesFm2() : Form("goodsSalesFm2", forms::FormKind::Child) {
     setCaption("某项产品销售显示");
     setDesignSize(11880, 8070);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QHBoxLayout(&Picture1);
-    strip->setContentsMargins(forms::px(240), 4, forms::px(240), 4);
+    const StripLayout layout = stripLayout(*this, Picture1);
     for (forms::Label* l : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8}) {
         l->setBackColor(0xC0C0C0);
-        strip->addWidget(l);
+        layout.strip->addWidget(l);
     }
-    strip->addStretch(1);
-    strip->addWidget(new forms::RecordNavigator(Text1, Command1));
-    outer->addWidget(&Picture1);
-    outer->addWidget(&DataGrid1, 1);
+    layout.strip->addStretch(1);
+    layout.strip->addWidget(new forms::RecordNavigator(Text1, Command1));
+    layout.outer->addWidget(&DataGrid1, 1);
 
     Command1.on(&forms::CommandButton::Click, [this](int i) { Command1_Click(i); });
     DataGrid1.Click = [this] { DataGrid1_Click(); };
@@ -40,7 +37,7 @@ void goodsSalesFm2::Fm_Activate_goodsSalesFm2() {
     workRs->setSort("日期 desc");
     DataGrid1.setDataSource(workRs);
     for (const char* hidden : {"流水号", "成本", "差额利润"}) DataGrid1.hideColumn(hidden);
-    Text1.setText(position(*workRs));
+    Text1.setText(forms::positionText(*workRs));
     gridTouched = 0;
 }
 
@@ -51,7 +48,7 @@ void goodsSalesFm2::Command1_Click(int index) {
         return;
     }
     forms::moveRecord(*workRs, index);
-    Text1.setText(position(*workRs));
+    Text1.setText(forms::positionText(*workRs));
 }
 
 void goodsSalesFm2::DataGrid1_Click() { gridTouched = vb::vbTrue; }
@@ -61,7 +58,7 @@ void goodsSalesFm2::DataGrid1_RowColChange() {
         if (workRs->RecordCount() > 0) {
             if (workRs->EOF_()) workRs->MoveLast();
             else if (workRs->BOF()) workRs->MoveFirst();
-            Text1.setText(position(*workRs));
+            Text1.setText(forms::positionText(*workRs));
         } else {
             Text1.setText("0/0");
         }
@@ -118,6 +115,17 @@ void fillOneProductStrip(goodsSalesFm2& w, const std::string& productNo, const s
     reportTitle = productName + "--产品销售清单";
 }
 
+bool openOneProductSales(const std::string& productNo, const std::string& productName, bool fromPeriod) {
+    OneProductSales sums;
+    if (!readOneProductSales(productNo, fromPeriod, sums)) return false;
+    const bool wasLoaded = forms::find("goodsSalesFm2") != nullptr;
+    goodsSalesFm2& w = forms::load<goodsSalesFm2>();
+    if (wasLoaded) w.refresh();
+    fillOneProductStrip(w, productNo, productName, sums);
+    showWindow("goodsSalesFm2");
+    return true;
+}
+
 void show_one_sale_product() {
     app::MDIForm1* main = app::mainForm();
     if (!main) return;
@@ -129,8 +137,7 @@ void show_one_sale_product() {
         step([] { forms::MsgBox("请看库存显示或看销售显示！", forms::vbOKOnly, "信息提示"); });
         return;
     }
-    int code = 0;
-    step([&] { code = vb::CInt(scopeCode); });
+    const int code = scopeNumber();
     ado::RecordsetPtr list;
     bool period = false;
     switch (code) {

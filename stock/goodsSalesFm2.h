@@ -60,6 +60,12 @@ bool readOneProductSales(const std::string& productNo, bool fromPeriod, OneProdu
 void fillOneProductStrip(goodsSalesFm2& w, const std::string& productNo, const std::string& productName,
                          const OneProductSales& sums);
 
+// The opener of the windows of other subsystems (app::openProductSales): the
+// product's sales read (none: "该产品无销售！" and false), the window loaded
+// (one still loaded shows the lines just read, as a new one would), its strip
+// filled, and the window shown. Returns whether it is shown.
+bool openOneProductSales(const std::string& productNo, const std::string& productName, bool fromPeriod);
+
 // The main menu's "产品管理" > "该产品销售显示" (show_one_sale_product): the
 // current product's sales from the stock list or the sales window.
 void show_one_sale_product();

@@ -8,6 +8,8 @@
 #include <climits>
 #include <unordered_set>
 
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/fonts.h"
@@ -17,6 +19,7 @@
 #include "stock/stock_CountFm1.h"
 #include "stock/stock_common.h"
 
+using namespace app;
 using namespace stockutil;
 
 namespace {
@@ -270,7 +273,7 @@ void productRegisterFm1::setEntryButtons(bool navigation, bool stockIn, bool sav
 
 void productRegisterFm1::showPosition() {
     if (!isOpen(productRs)) return;
-    Text1.setText(position(*productRs));
+    Text1.setText(forms::positionText(*productRs));
 }
 
 bool productRegisterFm1::numberUsed(const std::string& number) {
@@ -560,9 +563,9 @@ void productRegisterFm1::Command2_Click() {
     if (!hasRows(productRs) || Text3.Text().empty()) return;
     try {
         const std::string v = vb::Trim(Text3.Text());
-        const std::string like = likeInside(v);
-        productRs->setFilter("产品编号 = '" + doubled(v) + "' Or 品名 Like '%" + like + "%' Or 规格 Like '%" + like +
-                             "%' Or 产地 Like '%" + like + "%' Or 厂家 Like '%" + like + "%'");
+        const std::string like = ado::likeContains(v);
+        productRs->setFilter("产品编号 = " + ado::quote(v) + " Or 品名 Like " + like + " Or 规格 Like " + like +
+                             " Or 产地 Like " + like + " Or 厂家 Like " + like);
         showPosition();
         clearRecord();
         displayRecord();

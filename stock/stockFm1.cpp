@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -11,6 +13,7 @@
 #include "stock/stockFm3.h"
 #include "stock/stock_common.h"
 
+using namespace app;
 using namespace stockutil;
 
 namespace {
@@ -83,8 +86,8 @@ void stockFm1::Fm_Activate_stockFm1() {
             }
             currentProductNo = "";
         } else {
-            showFirstAndLastDate(*rs, Text2, Text3);
-            Text1.setText(position(*rs));
+            showFirstAndLastDates(*rs, true, Text2, Text3);
+            Text1.setText(forms::positionText(*rs));
             currentProductNo = fieldText(*rs, "产品编号");
         }
         stock_Count(rs);
@@ -146,7 +149,7 @@ void stockFm1::DataGrid1_RowColChange() {
                 else if (rs->BOF()) rs->MoveFirst();
             });
             step([&] { currentProductNo = fieldText(*rs, "产品编号"); });
-            step([&] { Text1.setText(position(*rs)); });
+            step([&] { Text1.setText(forms::positionText(*rs)); });
         }
     }
     gridTouched = 0;
@@ -168,7 +171,7 @@ void stockFm1::Command5_Click() {
     if (!hasRows(rs)) return;
     const std::string number = fieldText(*rs, "产品编号");
     reopen_rs(workRs, statement);
-    workRs->setFilter("产品编号 = '" + doubled(number) + "'");
+    workRs->setFilter("产品编号 = " + ado::quote(number));
     stockFm3& view = forms::load<stockFm3>();
     view.setCaption("单项产品库存显示");
     view.Show();
@@ -209,7 +212,7 @@ void stockFm1::data_whole_show() {
         productRs->setSort("品名");
         DataGrid1.setDataSource(productRs);
         DataGrid1.hideColumn("流水号");
-        Text1.setText(position(*productRs));
+        Text1.setText(forms::positionText(*productRs));
     } else {
         Text1.setText("0/0");
     }

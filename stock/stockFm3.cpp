@@ -3,10 +3,10 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "app/errors.h"
 #include "data/shared_rs.h"
 #include "platform/forms/fonts.h"
 #include "platform/vb/variant.h"
-#include "stock/stock_common.h"
 
 stockFm3::stockFm3() : Form("stockFm3", forms::FormKind::TopLevel) {
     setCaption("某项产品库存显示");
@@ -47,7 +47,7 @@ void stockFm3::refill() {
 void stockFm3::Form_Activate() {
     if (shownOk_ && shownRs_.lock() == workRs) {
         ado::Recordset::Bookmark mark = -2;
-        stockutil::step([&] { mark = workRs->getBookmark(); });
+        app::step([&] { mark = workRs->getBookmark(); });
         if (mark == shownMark_) return;
     }
     refill();

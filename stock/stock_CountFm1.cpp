@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 #include "app/MDIForm1.h"
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -11,6 +13,7 @@
 #include "platform/vb/variant.h"
 #include "stock/stock_common.h"
 
+using namespace app;
 using namespace stockutil;
 
 void count_stock1() {
@@ -95,8 +98,8 @@ void stock_CountFm1::Fm_Activate_stock_CountFm1() {
         Text2.setText("0000-0-0");
         Text3.setText("0000-0-0");
     } else {
-        Text1.setText(position(*stockCountRs));
-        showFirstAndLastDate(*stockCountRs, Text2, Text3);
+        Text1.setText(forms::positionText(*stockCountRs));
+        showFirstAndLastDates(*stockCountRs, true, Text2, Text3);
     }
     journalStart = vb::Variant(Text2.Text());
     journalEnd = Text3.Text();

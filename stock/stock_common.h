@@ -1,106 +1,29 @@
 #pragma once
-// Small routines the product and stock windows share: recordset guards, the
-// text of a field, the position box, today's date as entry text, filter
-// pieces built from typed values, opening a window by form name, and what the
-// product list windows have in common (the list the scope shows, the
-// navigator's move, the strip-over-grid layout).
+// What the product and stock windows share: the product list the scope shows,
+// the product list frame and record panel with its ring of boxes, and the
+// stock writes. What every list window uses is in app/list_window.h and
+// app/errors.h.
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/record_navigator.h"
 
 class QGroupBox;
-class QHBoxLayout;
 class QVBoxLayout;
-class QWidget;
 
 namespace forms {
 class DataGrid;
-class Form;
 }
 
 namespace stockutil {
 
-// The recordset guards and the field text of the data layer.
-using ado::fieldText;
-using ado::hasRows;
-using ado::isOpen;
-// Standing on a row (not before the first or after the last, not on a deleted one).
-bool onRow(const ado::RecordsetPtr& rs) noexcept;
-
-
-// "position/count" of the current view, "0/0" when it is empty.
-std::string position(const ado::Recordset& rs);
-// Writes the position box from rs; "0/0" for a closed recordset too.
-void showPosition(forms::TextBox& box, const ado::RecordsetPtr& rs);
-
-// Today's date as an entry field shows it: year-month-day without leading zeros.
-std::string todayText();
-
-// The typed text with each single quote doubled, for a quoted filter value.
-std::string doubled(std::string_view value);
-// The typed text for the inside of a Like pattern: %, *, _ and [ match
-// literally, and single quotes are doubled.
-std::string likeInside(std::string_view value);
-
-// Runs one step of a block whose errors are skipped one by one.
-template <class F>
-bool step(F&& f) noexcept {
-    try {
-        std::forward<F>(f)();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// The description of a run-time error as a message shows it.
-std::string describe(const std::exception& e);
-// Shows the error's description in a message box titled "信息提示".
-void showError(const std::exception& e);
-
-// Whether a window of that form name can be opened (registered or loaded).
-bool available(std::string_view formName);
-// Shows a child window of the main window by form name (loading it first) and
-// maximises it; a stand-alone window is shown as it is. nullptr when the form
-// is not registered.
-forms::Form* showWindow(std::string_view formName);
-
-// scopeCode as a number; 0 when it holds none.
-int scopeNumber() noexcept;
 // The product list a list window shows for the current scope: the whole list
 // (3) or the period copy (4); nullptr for any other scope.
 ado::RecordsetPtr* productListOfScope() noexcept;
-// A click on the record navigator: moves the list (first, previous, next,
-// last by index) and writes the position box; "0/0" for an empty list,
-// nothing for a missing or closed one.
-using forms::navigate;
-
-// The layout of a list window: the strip across the top with the window's
-// side margins, under it the grid filling the rest. The caller adds the
-// strip's controls, and whatever stands under the grid, in order.
-struct ListLayout {
-    QHBoxLayout* strip;
-    QVBoxLayout* body;
-};
-ListLayout listLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid);
-// The two date boxes of a list's period, as the strip shows them.
-void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to);
-
-// The first and the last 日期 of a list into two boxes: sorted by 日期, the
-// first row's date, then the last row's, which stays the current row.
-void showFirstAndLastDate(ado::Recordset& rs, forms::TextBox& first, forms::TextBox& last);
-// After the grid moved: a current row before the first or after the last is
-// brought back onto the rows and the position box shows it; "0/0" for an
-// empty view.
-using forms::showRowPosition;
-
 // The product list of the product windows: the grid over the position box,
 // the record buttons and "全库显示". Returns the frame; the caller puts what
 // heads the list at the top of its layout.

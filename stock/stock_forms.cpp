@@ -1,6 +1,7 @@
 #include "stock/stock_forms.h"
 
 #include "app/menu_commands.h"
+#include "app/product_sales.h"
 #include "platform/forms/form.h"
 #include "stock/StockFm2.h"
 #include "stock/goodsSalesFm2.h"
@@ -27,6 +28,7 @@ void registerStockForms() {
     forms::registerForm<stock_ReturnFm2>("stock_ReturnFm2");
     forms::registerForm<stock_out_of_BankFm2>("stock_out_of_BankFm2");
     forms::registerForm<stock_no_use_BankFm2>("stock_no_use_BankFm2");
+    app::registerProductSalesOpener(openOneProductSales);
     app::registerMenuCommand("show_one_sale_product", [] { show_one_sale_product(); });
     app::registerMenuCommand("count_stock1", [] { count_stock1(); });
 }

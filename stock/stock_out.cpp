@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/fonts.h"
@@ -13,6 +15,7 @@
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 
+using namespace app;
 using namespace stockutil;
 
 namespace stockout {
@@ -105,13 +108,13 @@ void JournalWindow::Fm_Activate() {
         ado::RecordsetPtr& rs = *info_.whole;
         DataGrid1.setDataSource(rs);
         // The position is the one before the date lookup moves to the last row.
-        Text1.setText(position(*rs));
+        Text1.setText(forms::positionText(*rs));
         if (rs->RecordCount() <= 0) {
             Text1.setText("0/0");
             Text2.setText("0000-0-0");
             Text3.setText("0000-0-0");
         } else {
-            showFirstAndLastDate(*rs, Text2, Text3);
+            showFirstAndLastDates(*rs, true, Text2, Text3);
         }
     } else if (c == info_.periodCode) {
         ado::RecordsetPtr& rs = *info_.period;
@@ -131,7 +134,7 @@ void JournalWindow::Command1_Click(int index) { navigate(shown(), index, Text1);
 void JournalWindow::DataGrid1_Click() {
     gridTouched = vb::vbTrue;
     ado::RecordsetPtr* p = shown();
-    if (p && hasRows(*p)) Text1.setText(position(**p));
+    if (p && hasRows(*p)) Text1.setText(forms::positionText(**p));
 }
 
 void JournalWindow::DataGrid1_RowColChange() {
@@ -281,7 +284,7 @@ void EntryWindow::Fm_Activate() {
             Text1.setText("0000-0-0");
             Text3.setText("0000-0-0");
         } else {
-            showFirstAndLastDate(*productRs, Text1, Text3);
+            showFirstAndLastDates(*productRs, true, Text1, Text3);
         }
     }
     if (hasRows(productRs)) {
@@ -368,7 +371,7 @@ void EntryWindow::Command1_Click(int index) {
     }
     gridTouched = vb::vbTrue;
     forms::moveRecord(*productRs, index);
-    Text5.setText(position(*productRs));
+    Text5.setText(forms::positionText(*productRs));
     // A move that stays on its row ("<" on the first) shows the row all the same.
     if (gridTouched != 0) DataGrid1_RowColChange();
 }
@@ -400,10 +403,10 @@ void EntryWindow::Command2_Click() {
         productRs->setFilter("");
         if (productRs->RecordCount() > 0 && !Text4.Text().empty()) {
             const std::string t = vb::Trim(Text4.Text());
-            const std::string like = likeInside(t);
+            const std::string like = ado::likeContains(t);
             try {
-                productRs->setFilter("产品编号 = '" + doubled(t) + "' Or 品名 Like '%" + like + "%' Or 规格 Like '%" +
-                                     like + "%' Or 产地 Like '%" + like + "%' Or 厂家 Like '%" + like + "%'");
+                productRs->setFilter("产品编号 = " + ado::quote(t) + " Or 品名 Like " + like + " Or 规格 Like " + like +
+                                     " Or 产地 Like " + like + " Or 厂家 Like " + like);
             } catch (const std::exception&) {
                 failure = std::current_exception();
                 step([] { productRs->setFilter(""); });

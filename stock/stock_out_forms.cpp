@@ -3,10 +3,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/errors.h"
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 
+using namespace app;
 using namespace stockutil;
 
 stock_BankFm1::stock_BankFm1() : JournalWindow(stockout::stockInJournal()) {

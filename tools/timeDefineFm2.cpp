@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/data_window.h"
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -306,11 +307,8 @@ void timeDefineFm2::Command1_Click() {
     // opened: it serves the window that is current at this moment.
     try {
         tools::rebuildPeriodTables(tools::periodCondition(chosen, start, end));
-    } catch (const vb::VbError& e) {
-        inform(std::string(tools::kPeriodRebuildFailed) + "\n" + e.description());
-        return;
     } catch (const std::exception& e) {
-        inform(std::string(tools::kPeriodRebuildFailed) + "\n" + e.what());
+        inform(std::string(tools::kPeriodRebuildFailed) + "\n" + app::describe(e));
         return;
     }
     // The period stands; a refresh that fails leaves it standing, and the

@@ -290,6 +290,7 @@ namespace {
     try {
         shown = vb::textOf(v);
     } catch (...) {
+        // A value without a text is named "" in the mismatch raised below.
     }
     throw VbError(err::TypeMismatch, "类型不匹配：字段 " + f.name + " 不能接受值 \"" + shown + "\"（" + why + "）。");
 }

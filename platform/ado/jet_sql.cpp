@@ -587,6 +587,9 @@ std::vector<ColumnDecl> makeTableColumns(sqlite3* db, const Tokens& t, const Sel
                     Stmt one = prepare(db, "SELECT " + w.expr(e.b + 2, close) + " FROM " + w.expr(s.from));
                     decl = originDeclaration(db, one.get(), 0);
                 } catch (const vb::VbError&) {
+                    // Only a probe for the column's form: the statement itself
+                    // reports its own errors when it runs; the form is then
+                    // found from the expression, as for any other column.
                 }
             }
             if (decl.empty()) {

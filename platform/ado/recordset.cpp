@@ -663,6 +663,8 @@ void Recordset::Requery() {
             d->filterText = filterText;
         }
     } catch (const VbError&) {
+        // The statement now returns other fields: a sort or filter naming one
+        // it lost is dropped, and the rows show as a new opening shows them.
     }
     d->applySort();
     d->rebuildView();

@@ -43,6 +43,10 @@ std::string positionText(const ado::Recordset& rs) {
     return std::to_string(rs.AbsolutePosition()) + "/" + std::to_string(n);
 }
 
+void showPosition(TextBox& box, const ado::RecordsetPtr& rs) {
+    box.setText(ado::isOpen(rs) ? positionText(*rs) : std::string("0/0"));
+}
+
 void navigate(ado::RecordsetPtr* rs, int index, TextBox& positionBox) {
     bool open = false;
     vb::resumeNext([&] { open = rs && *rs && (*rs)->State() == ado::adStateOpen; });

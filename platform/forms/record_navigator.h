@@ -26,6 +26,10 @@ void moveRecord(ado::Recordset& rs, int index);
 // text ("0", " / ") write it themselves.
 std::string positionText(const ado::Recordset& rs);
 
+// Writes "position/count" of rs into the box; "0/0" for an empty, closed or
+// missing recordset.
+void showPosition(TextBox& box, const ado::RecordsetPtr& rs);
+
 // A navigation button's whole handler on a list window's data set: nothing
 // for a missing or closed one, "0/0" in the box for an empty one, else the
 // move and "position/count".

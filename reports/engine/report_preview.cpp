@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/data_window.h"
+#include "app/errors.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/vb/variant.h"
 
@@ -93,11 +94,6 @@ public:
 private:
     QPointer<QWidget> w_;
 };
-
-std::string describe(const std::exception& e) {
-    if (auto* vbe = dynamic_cast<const vb::VbError*>(&e)) return vbe->description();
-    return e.what();
-}
 
 }  // namespace
 
@@ -633,7 +629,7 @@ void ReportPreview::printB() {
         // The job is abandoned, the pointer restored and the failure reported.
         if (printer) printer->abortDoc();
         pointer.reset();
-        forms::MsgBox(describe(e), forms::vbOKOnly, spec_.printErrorTitle);
+        forms::MsgBox(app::describe(e), forms::vbOKOnly, spec_.printErrorTitle);
     }
     // The preview is back on the page it showed, so the next step goes on from there.
     pageIndex = std::int32_t(std::max<long>(shown - 1, 0));
@@ -676,6 +672,8 @@ void ReportPreview::Command4_Click(int index) {
         try {
             step();
         } catch (const std::exception&) {
+            // The forms whose paging clears an error without a message: the
+            // page state keeps what was set before the error.
         }
     } else {
         step();
@@ -805,6 +803,8 @@ void ReportPreview::pSetup2_Click() {
         dlg.Flags = forms::cdlPDPrintSetup;
         dlg.ShowPrinter();
     } catch (const std::exception&) {
+        // A cancel or a failing dialog ends the set-up without a message:
+        // nothing is read back from the dialog, so nothing has changed.
     }
 }
 

@@ -2,6 +2,7 @@
 // the menu items, their refusals, and the buyers window.
 #include "analysis/statisticFm2.h"
 #include "analysis/tempTable1Fm1.h"
+#include "app/product_sales.h"
 #include "stock/goodsSalesFm2.h"
 #include "stock/stockFm1.h"
 #include "tests/analysis/views_fixture.h"
@@ -170,6 +171,27 @@ TEST_F(ProductDrillDown, TheSalesButtonShowsTheProductsLinesOfTheView) {
     onProduct(w, "P'1");
     click(w.Command4);
     EXPECT_EQ(buyersInTable(), "C1,C3");
+}
+
+TEST_F(ProductDrillDown, TheSalesButtonWithoutSalesOrWithoutTheSalesWindowLeavesTheViewShown) {
+    seed();
+    statisticFm2& w = openSales();
+    onProduct(w, "P2");
+    // The product's lines went meanwhile: the drill-down says so and opens nothing.
+    db.exec("DELETE FROM buyList WHERE 产品编号 = 'P2'");
+    script.expectMsgBox("该产品无销售！").title("信息提示");
+    click(w.Command3);
+    EXPECT_EQ(forms::find("goodsSalesFm2"), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(active(), "statisticFm2");
+
+    // Without the stock subsystem there is no window to open, and no question.
+    app::registerProductSalesOpener(nullptr);
+    onProduct(w, "P'1");
+    click(w.Command3);
+    EXPECT_EQ(forms::find("goodsSalesFm2"), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    registerStockForms();
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ TEST(ToolOptions, HelpAnswersAndUnknownOptionsAreRefusedWithoutWritingAFile) {
             EXPECT_EQ(r.status, c.status) << shown << "\n" << r.err;
             const std::string& usageStream = c.usageOnOut ? r.out : r.err;
             EXPECT_NE(usageStream.find(std::string("usage: ") + tool.name), std::string::npos) << shown;
-            if (c.usageOnOut) EXPECT_EQ(r.err, "") << shown;
+            if (c.usageOnOut) {
+                EXPECT_EQ(r.err, "") << shown;
+            }
             EXPECT_NE(r.err.find(c.errorText), std::string::npos) << shown << "\n" << r.err;
             // Nothing was written: no database named after an option, nor x.mdb.
             EXPECT_EQ(filesIn(cwd.path()), std::vector<std::string>{}) << shown;

@@ -123,7 +123,7 @@ TEST_P(Journal, AFilledJournalShowsItsFirstAndLastDates) {
     // A click on a row shows its position.
     clickRow(w.DataGrid1, 0);
     EXPECT_EQ(w.Text1.Text(), "1/3");
-    EXPECT_EQ(stockutil::fieldText(*whole(), "产品编号"), "P3");
+    EXPECT_EQ(ado::fieldText(*whole(), "产品编号"), "P3");
     // A typed date reaches the report's header.
     w.Text2.setText("2004-1-1");
     EXPECT_EQ(vb::textOf(journalStart), "2004-1-1");
@@ -262,7 +262,7 @@ TEST_F(StockTest, DeletingAStockInRowWorksUnderTheCodeAnotherMenuLeft) {
         scopeCode = vb::Variant(std::int16_t(code));
         const long before = long(db.count("product_Bank"));
         clickRow(w.DataGrid1, 0);  // the first row, 2004-01-05 on the first pass
-        const std::string date = stockutil::fieldText(*productBankRs, "日期");
+        const std::string date = ado::fieldText(*productBankRs, "日期");
         script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
         click(w.Command6);
         EXPECT_EQ(db.count("product_Bank"), before - 1);

@@ -298,7 +298,7 @@ TEST_P(StockOut, AFailedWriteWritesNothingAndKeepsTheDialogOpen) {
         EXPECT_EQ(journal(), 0);
         EXPECT_EQ(stockOf("P1"), 20);
         EXPECT_EQ(vb::CDbl(productRs->Fields("数量").Value()), 20);
-        EXPECT_EQ(stockutil::fieldText(*productRs, "产品编号"), "P1");
+        EXPECT_EQ(ado::fieldText(*productRs, "产品编号"), "P1");
         EXPECT_EQ((*kind().journal.whole)->RecordCount(), 0);
         EXPECT_EQ(dialog(), &d);
         EXPECT_FALSE(dbConnection.inTransaction());
@@ -368,7 +368,7 @@ TEST_P(StockOut, TheStockFallsForTheProductShownWhenConfirming) {
             goTo("P2");
             break;
         }
-        ASSERT_EQ(stockutil::fieldText(*productRs, "产品编号"), "P2");
+        ASSERT_EQ(ado::fieldText(*productRs, "产品编号"), "P2");
         // The panel and the dialog follow the product.
         EXPECT_EQ(w.Text2[1].Text(), "P2");
         EXPECT_EQ(w.Label7[0].Caption(), vb::numText(p2));

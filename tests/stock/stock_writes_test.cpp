@@ -48,8 +48,8 @@ TEST_F(StockWrites, AMovementWritesItsJournalRowAndChangesTheStoredStock) {
     EXPECT_EQ(stockOf("P2"), 8);
     EXPECT_EQ(journalRows("P1"), 1);
     EXPECT_EQ(productBankRs->RecordCount(), 1);
-    EXPECT_EQ(stockutil::fieldText(*productBankRs, "产品编号"), "P1");
-    EXPECT_EQ(stockutil::fieldText(*productRs, "产品编号"), "P1");
+    EXPECT_EQ(ado::fieldText(*productBankRs, "产品编号"), "P1");
+    EXPECT_EQ(ado::fieldText(*productRs, "产品编号"), "P1");
     // An empty stored stock counts as 0.
     db.exec("UPDATE productTable SET 数量 = NULL WHERE 产品编号 = 'P1'");
     EXPECT_EQ(stockutil::moveStock(productBankRs, bankRow(2), productRs, 2).stock, 2);
@@ -100,7 +100,7 @@ TEST_F(StockWrites, AFailedMovementWritesNothingAndARetryWritesOnce) {
         EXPECT_EQ(productBankRs->RecordCount(), 0);
         EXPECT_FALSE(productBankRs->editing());
         EXPECT_EQ(shownStock(), 5);
-        EXPECT_EQ(stockutil::fieldText(*productRs, "产品编号"), "P1");
+        EXPECT_EQ(ado::fieldText(*productRs, "产品编号"), "P1");
         EXPECT_FALSE(dbConnection.inTransaction());
         if (*c.trigger) db.exec("DROP TRIGGER refuse");
     }
@@ -129,7 +129,7 @@ TEST_F(StockWrites, ANewProductIsAllOrNothing) {
     EXPECT_EQ(products("40"), 1);
     EXPECT_EQ(journalRows("40"), 1);
     EXPECT_EQ(counterNum3(), 41);
-    EXPECT_EQ(stockutil::fieldText(*productRs, "产品编号"), "40");
+    EXPECT_EQ(ado::fieldText(*productRs, "产品编号"), "40");
     // A typed number leaves the counter.
     stockutil::addNewProduct(productBankRs, productRs, counterRs,
                              {{"产品编号", vb::Variant("X7")}, {"数量", vb::Variant(1.0)}}, std::nullopt);
