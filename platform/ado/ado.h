@@ -78,6 +78,11 @@ public:
         bool operator==(const TableVersion&) const = default;
     };
     TableVersion tableVersion(const std::string& table) const;
+    // The recordsets that read a whole table ("Select * From T") and say so
+    // here, so that a later read of that table's columns can take the rows
+    // they hold while the table is as they read it.
+    void noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs);
+    std::vector<std::shared_ptr<Recordset>> wholeTableReaders(const std::string& table);
     // Copies the open database to a file with SQLite's online backup.
     void backupTo(const std::string& targetPath);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <unordered_map>
 
@@ -32,6 +33,7 @@ struct Connection::Impl {
     std::uint64_t rollbacks = 0;
     std::uint64_t hooked = 0;  // row writes the hook saw, all tables
     std::unordered_map<std::string, std::uint64_t> writes;
+    std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders;
     std::string lastTable;
     std::uint64_t* lastCount = nullptr;
 
@@ -175,6 +177,7 @@ void Connection::adopt(sqlite3* db, const std::string& path) {
     sqlite3_rollback_hook(db, &Impl::onRollback, d.get());
     ++d->opening;
     d->writes.clear();
+    d->wholeReaders.clear();
     d->lastCount = nullptr;
     d->hooked = 0;
     d->db = db;
@@ -287,6 +290,23 @@ void Connection::RollbackTrans() {
 }
 
 bool Connection::inTransaction() const { return d->depth > 0; }
+
+void Connection::noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs) {
+    auto& readers = d->wholeReaders[Impl::foldedName(table)];
+    for (const auto& w : readers)
+        if (w.lock() == rs) return;
+    std::erase_if(readers, [](const std::weak_ptr<Recordset>& w) { return w.expired(); });
+    readers.push_back(rs);
+}
+
+std::vector<std::shared_ptr<Recordset>> Connection::wholeTableReaders(const std::string& table) {
+    std::vector<std::shared_ptr<Recordset>> out;
+    const auto it = d->wholeReaders.find(Impl::foldedName(table));
+    if (it == d->wholeReaders.end()) return out;
+    for (const auto& w : it->second)
+        if (auto rs = w.lock()) out.push_back(std::move(rs));
+    return out;
+}
 
 Connection::TableVersion Connection::tableVersion(const std::string& table) const {
     TableVersion v;

@@ -249,7 +249,8 @@ void Recordset::Impl::load() {
     store.reset(ncols);
     std::vector<FieldForm> forms(ncols);
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
-    while (s.step(source)) {
+    const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
+    while (!copied && s.step(source)) {
         const std::uint32_t r = store.addRow();
         for (int c = 0; c < ncols; ++c) {
             detail::Cell& cell = store.at(r, c);
@@ -339,9 +340,13 @@ void Recordset::Impl::load() {
     }
     idsAscending = pkCol >= 0;
     for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
+    if (copied) idsAscending = true;  // the ids of the rows taken, in their order
     bool star = false;
     versioned = pkCol >= 0 && idsAscending && readsEveryRow(&star) && star;
-    if (versioned) readVersion = conn->tableVersion(table);
+    if (versioned) {
+        readVersion = conn->tableVersion(table);
+        conn->noteWholeTable(table, self->shared_from_this());
+    }
     order.resize(nrows);
     std::iota(order.begin(), order.end(), 0u);
     view = order;
@@ -351,6 +356,60 @@ void Recordset::Impl::load() {
     edits.clear();
     grid.clear();
     open = true;
+}
+
+bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, const std::vector<FieldInfo>& fs,
+                                          const std::vector<bool>& known) {
+    if (!readsEveryRow(fs, nullptr)) return false;
+    for (bool k : known)
+        if (!k) return false;
+    Recordset* donor = nullptr;
+    std::vector<int> from(fs.size(), -1);
+    for (const RecordsetPtr& rs : conn->wholeTableReaders(table)) {
+        Impl& o = *rs->d;
+        if (rs.get() == self || !o.unchangedSinceRead() || detail::compareFolded(o.table, table) != 0) continue;
+        bool all = true;
+        for (std::size_t k = 0; k < fs.size() && all; ++k) {
+            from[k] = -1;
+            for (std::size_t j = 0; j < o.fields.size(); ++j)
+                if (detail::compareFolded(o.fields[j].baseColumn, fs[k].baseColumn) == 0 && o.fields[j].form == fs[k].form)
+                    from[k] = static_cast<int>(j);
+            all = from[k] >= 0;
+        }
+        if (all) {
+            donor = rs.get();
+            break;
+        }
+    }
+    if (!donor) return false;
+    // The statement must read the table itself, row after row (not an index
+    // that would give another order).
+    {
+        detail::Stmt plan(db, "EXPLAIN QUERY PLAN " + sql, source);
+        int steps = 0;
+        bool scan = false;
+        while (plan.step(source)) {
+            ++steps;
+            const char* d = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+            const std::string detailText = d ? d : "";
+            scan = detail::compareFolded(detailText, "SCAN " + table) == 0 ||
+                   detail::compareFolded(detailText, "SCAN TABLE " + table) == 0;
+        }
+        if (steps != 1 || !scan) return false;
+    }
+    const Impl& o = *donor->d;
+    const std::uint32_t n = o.store.rows();
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const std::uint32_t mine = store.addRow();
+        store.rowid[mine] = o.store.rowid[r];
+        for (std::size_t k = 0; k < fs.size(); ++k) {
+            const detail::Cell& c = o.store.at(r, from[k]);
+            detail::Cell& cell = store.at(mine, static_cast<int>(k));
+            if (c.tag == Tag::Text) store.setText(cell, o.store.text(c));
+            else cell = c;
+        }
+    }
+    return true;
 }
 
 void Recordset::Impl::keepRows() {
@@ -532,10 +591,10 @@ std::string_view wordAt(std::string_view t, std::size_t i) {
 
 }  // namespace
 
-bool Recordset::Impl::readsEveryRow(bool* star) const {
+bool Recordset::Impl::readsEveryRow(const std::vector<FieldInfo>& fs, bool* star) const {
     if (star) *star = false;
-    if (!params.empty() || table.empty() || fields.empty()) return false;
-    for (const auto& f : fields)
+    if (!params.empty() || table.empty() || fs.empty()) return false;
+    for (const auto& f : fs)
         if (f.baseColumn.empty() || detail::compareFolded(f.baseTable, table) != 0) return false;
     // Select <columns> From <table>, nothing before the columns (Distinct,
     // Top) and nothing after the table (a condition, a join, an order).

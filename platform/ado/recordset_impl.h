@@ -118,7 +118,14 @@ struct Recordset::Impl final : detail::ValueSource {
                       std::vector<bool>& found);
     // Whether the statement reads every row of its one table, each field a
     // column of it ("Select * From T", "Select a, b From T").
-    bool readsEveryRow(bool* star = nullptr) const;
+    bool readsEveryRow(bool* star = nullptr) const { return readsEveryRow(fields, star); }
+    bool readsEveryRow(const std::vector<FieldInfo>& fs, bool* star) const;
+    // Takes the rows of the statement (its fields fs, known says which have
+    // a declared form) from a recordset that holds its whole table as
+    // stored, where the statement reads that table's rows in their order;
+    // false, with nothing held, where none does.
+    bool copyFromWholeTable(sqlite3* db, const std::string& sql, const std::vector<FieldInfo>& fs,
+                            const std::vector<bool>& known);
 
     // The statements a row-by-row write runs again and again, prepared once:
     // the update of the last set of columns, the insert, the read back.

@@ -163,3 +163,42 @@ TEST_F(AdoTest, UpdateAllRowsDoesNothingWhereOneStatementWouldNotWriteTheSame) {
     EXPECT_EQ(shown(rs), stored(conn));
     EXPECT_NE(shown(rs).find("4=by trigger"), std::string::npos);
 }
+
+// Columns of a table read while a recordset holds that whole table: the same
+// rows in the same order as a read of their own, the table's rows as stored.
+TEST_F(AdoTest, AColumnListReadBesideAWholeTableGivesWhatItsOwnReadGives) {
+    rawExec(path, "CREATE INDEX byCustomer ON buyList (客户编号)");
+    conn.Close();
+    conn.Open(path);
+    ado::Connection alone;
+    alone.Open(path);
+    auto same = [&](const std::string& sql) {
+        SCOPED_TRACE(sql);
+        const RecordsetPtr mine = open(sql), theirs = ado::Recordset::open(alone, sql);
+        ASSERT_EQ(mine->RecordCount(), theirs->RecordCount());
+        ASSERT_EQ(mine->FieldCount(), theirs->FieldCount());
+        for (long r = 0; r < mine->viewCount(); ++r)
+            for (int c = 0; c < mine->FieldCount(); ++c) {
+                EXPECT_EQ(text(mine->cell(r, c)), text(theirs->cell(r, c))) << r << "/" << c;
+                EXPECT_EQ(mine->cell(r, c).type(), theirs->cell(r, c).type()) << r << "/" << c;
+            }
+        for (int c = 0; c < mine->FieldCount(); ++c) {
+            EXPECT_EQ(mine->fieldInfo(c).form, theirs->fieldInfo(c).form);
+            EXPECT_EQ(mine->fieldInfo(c).definedSize, theirs->fieldInfo(c).definedSize);
+        }
+    };
+    const RecordsetPtr whole = open("Select * From buyList");
+    same("Select 日期, 品名, 数量, 折扣 From buyList");
+    same("Select 客户编号 From buyList");  // read through the index, in its order
+    // Written since: the table's rows, not the held ones.
+    conn.Execute("Update buyList Set 品名 = 'changed' Where 流水号 = 2");
+    same("Select 品名, 单价 From buyList");
+    whole->Requery();
+    same("Select 品名, 单价 From buyList");
+    // The rows taken carry their ids: a write through the new set finds its row.
+    RecordsetPtr names = open("Select 品名 From buyList");
+    names->setAbsolutePosition(3);
+    names->Fields("品名") = vb::Variant("third");
+    names->Update();
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 3"), "third");
+}
