@@ -70,7 +70,8 @@ public:
     // A mark of a table's rows as they stand: it differs after any row of the
     // table was written on this connection (also by a trigger, also when
     // rolled back), after a write whose rows cannot be told apart (a delete
-    // of a whole table), a rollback, a change of schema, a commit by another
+    // of a whole table), any delete statement on the table, a rollback (also
+    // to a savepoint), a change of schema, a commit by another
     // connection, and after the connection was opened again. Equal marks
     // mean the table holds what it held, row for row.
     struct TableVersion {
@@ -175,13 +176,14 @@ public:
     // there, otherwise the row now at its position becomes current.
     void Resync(const std::vector<std::int64_t>& rowids);
     // Sets a number field of every row to the value of an expression over
-    // the row's fields (Jet dialect) that gives a number for every row, with
-    // one statement over the table, and reads the field's new values back:
-    // what assigning the number and updating each row would write, where
-    // that is so. It is so when the recordset holds every row of its table
-    // as stored ("Select * From T", the table unchanged since it was read),
-    // shows all of them (no filter) and no change waits; otherwise it does
-    // nothing and returns false.
+    // the row's number fields (Jet dialect) that gives a number for every
+    // row, with one statement over the table, and reads the field's new
+    // values back: what assigning the number and updating each row would
+    // write, where that is so. It is so when the recordset holds every row of
+    // its table as stored ("Select * From T", the table unchanged since it
+    // was read), shows all of them (no filter), no change waits and every
+    // number field keeps its values as doubles (declared Double, Real or
+    // Float); otherwise it does nothing and returns false.
     bool UpdateAllRows(const std::string& field, const std::string& jetExpression);
     // Drops from the held rows, without touching the database, those that
     // match the criterion: for a write beside the recordset that removed

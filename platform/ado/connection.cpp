@@ -47,6 +47,19 @@ struct Connection::Impl {
         ++*d->lastCount;
     }
     static void onRollback(void* self) { ++static_cast<Impl*>(self)->rollbacks; }
+    // Two writes the hooks never hear of, marked as their statements are
+    // prepared (every statement here is prepared just before it runs, and
+    // the statements of a trigger with the statement that fires it): a
+    // rollback to a savepoint, which can take back rows written before a
+    // read, and a delete, which SQLite may carry out by emptying the whole
+    // table at once, past the update hook and, in a statement that fails
+    // beside it, past the count of changes as well.
+    static int onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*) {
+        auto* d = static_cast<Impl*>(self);
+        if (action == SQLITE_SAVEPOINT && first && std::string_view(first) == "ROLLBACK") ++d->rollbacks;
+        if (action == SQLITE_DELETE && first) ++d->writes[foldedName(first)];
+        return SQLITE_OK;
+    }
     static std::string foldedName(std::string_view name) {
         std::string n(name);
         for (char& c : n)
@@ -175,6 +188,7 @@ void Connection::adopt(sqlite3* db, const std::string& path) {
     }
     sqlite3_update_hook(db, &Impl::onWrite, d.get());
     sqlite3_rollback_hook(db, &Impl::onRollback, d.get());
+    sqlite3_set_authorizer(db, &Impl::onAuthorize, d.get());
     ++d->opening;
     d->writes.clear();
     d->wholeReaders.clear();

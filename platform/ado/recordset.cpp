@@ -78,6 +78,18 @@ void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, i
     }
 }
 
+// Whether SQLite keeps the numbers of a column so declared as doubles (REAL
+// affinity): arithmetic over them in a statement is then the program's own
+// arithmetic over the numbers it reads. Under another affinity an integer
+// stays an integer, which a statement multiplies exactly where the program's
+// doubles round.
+bool keepsDoubles(std::string_view declaration) {
+    const std::string d = upper(declaration);
+    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
+    if (has("INT") || has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB")) return false;
+    return has("REAL") || has("FLOA") || has("DOUB");
+}
+
 void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
     switch (v.tag) {
     case Tag::Null: sqlite3_bind_null(s, index); break;
@@ -858,6 +870,8 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     if (!d->unchangedSinceRead() || d->filter || !d->grid.empty() || d->mode != Impl::Mode::None ||
         f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number)
         return false;
+    for (const FieldInfo& n : d->fields)
+        if (n.form == FieldForm::Number && !keepsDoubles(n.declaration)) return false;
     const Connection::TableVersion before = d->readVersion;
     const long rows = static_cast<long>(d->store.rows());
     const long written = d->conn->Execute("Update " + quoteName(d->table) + " Set " + quoteName(f.baseColumn) + " = " +

@@ -1,7 +1,8 @@
 // Requery of a recordset that reads a whole table: whatever wrote the table
 // since it was read (this connection, a trigger, another connection, a
-// delete of every row, a rollback, a schema change, a reopened connection),
-// the rows shown afterwards are the table's as stored; pending changes go
+// delete of every row, a rollback, also to a savepoint, a schema change, a
+// reopened connection), the rows shown afterwards, and those a read of some
+// of its columns takes from it, are the table's as stored; pending changes go
 // as with every requery. And the one-statement update of a field of every
 // row against assignment and update row by row.
 #include <gtest/gtest.h>
@@ -29,12 +30,25 @@ std::string shown(const RecordsetPtr& rs) {
 // The same rows read afresh.
 std::string stored(ado::Connection& conn) { return shown(ado::Recordset::open(conn, "Select * From buyList")); }
 
+// 品名 of each row, from a read of the whole table and from a read of that column alone.
+std::string names(const RecordsetPtr& rs, int column) {
+    std::string out;
+    for (long r = 0; r < rs->viewCount(); ++r) out += text(rs->cell(r, column)) + ",";
+    return out;
+}
+std::string storedNames(ado::Connection& conn) {
+    const RecordsetPtr all = ado::Recordset::open(conn, "Select * From buyList");
+    return names(all, all->fieldIndex("品名"));
+}
+std::string namesAlone(ado::Connection& conn) { return names(ado::Recordset::open(conn, "Select 品名 From buyList"), 0); }
+
 }  // namespace
 
 TEST_F(AdoTest, RequeryShowsTheTableAsStoredWhateverWroteItSinceTheRead) {
     struct Case {
         const char* what;
         std::function<void()> write;
+        std::function<void()> before = [] {};  // ahead of the read
     };
     const std::vector<Case> cases = {
         {"a statement on this connection", [this] { conn.Execute("Update buyList Set 品名 = 'c1' Where 流水号 = 2"); }},
@@ -55,6 +69,24 @@ TEST_F(AdoTest, RequeryShowsTheTableAsStoredWhateverWroteItSinceTheRead) {
          [this] {
              conn.RollbackTrans();  // the recordset read inside the transaction
          }},
+        {"a rollback to a savepoint of rows written before the read",
+         [this] { sqlite3_exec(conn.handle(), "ROLLBACK TO beforeRead; RELEASE beforeRead", nullptr, nullptr, nullptr); },
+         [this] {
+             sqlite3_exec(conn.handle(), "SAVEPOINT beforeRead; UPDATE buyList SET 品名 = 'taken back' WHERE 流水号 = 1",
+                          nullptr, nullptr, nullptr);
+         }},
+        {"a delete of every row beside a failed statement of as many rows",
+         [this] {
+             conn.Execute("Delete * From buyList");
+             // Six rows written, then the statement fails and takes them back.
+             EXPECT_NE(sqlite3_exec(conn.handle(), "INSERT INTO once VALUES (1), (2), (3), (4), (5), (6), (1)",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         [this] {
+             sqlite3_exec(conn.handle(), "CREATE TABLE once (x UNIQUE)", nullptr, nullptr, nullptr);
+             conn.BeginTrans();
+         }},
         {"a column added", [this] { conn.Execute("Alter Table buyList Add Column 备注 TEXT(10)"); }},
         {"the connection opened again",
          [this] {
@@ -67,15 +99,20 @@ TEST_F(AdoTest, RequeryShowsTheTableAsStoredWhateverWroteItSinceTheRead) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        const bool inTransaction = std::string(c.what).find("rollback") != std::string::npos;
+        const bool inTransaction = std::string(c.what).find("rollback of") != std::string::npos;
         if (inTransaction) {
             conn.BeginTrans();
             conn.Execute("Update buyList Set 品名 = 'uncommitted' Where 流水号 = 5");
         }
+        c.before();
         RecordsetPtr rs = open("Select * From buyList");
         rs->Requery();  // nothing written since: the same rows
         EXPECT_EQ(shown(rs), stored(conn));
         c.write();
+        // A column read beside the set that held the table: the table's rows.
+        if (conn.isOpen()) {
+            EXPECT_EQ(namesAlone(conn), storedNames(conn));
+        }
         rs->Requery();
         if (rs->State() == ado::adStateOpen) {
             EXPECT_EQ(shown(rs), stored(conn));
@@ -152,6 +189,13 @@ TEST_F(AdoTest, UpdateAllRowsDoesNothingWhereOneStatementWouldNotWriteTheSame) {
     RecordsetPtr texts = open("Select * From buyList");
     EXPECT_FALSE(texts->UpdateAllRows("折扣", "12345"));  // a text field takes the number's own text
     EXPECT_EQ(db("Select count(*) From buyList Where 单价 = 12345 Or 折扣 = '12345'"), "0");
+    // Numbers kept as integers (Currency): a statement multiplies them
+    // exactly (9223372030926249000), where the program's doubles round.
+    rawExec(path, "CREATE TABLE money (流水号 INTEGER PRIMARY KEY, a CURRENCY, b CURRENCY);"
+                  "INSERT INTO money (a, b) VALUES (3037000499, 3037000499)");
+    RecordsetPtr exact = open("Select * From money");
+    EXPECT_FALSE(exact->UpdateAllRows("a", "Nz(a, 0) * Nz(b, 0) - 1"));
+    EXPECT_EQ(db("Select a From money"), "3037000499");
     // A trigger writing the table as well: the rows are read again at the next requery.
     sqlite3_exec(conn.handle(),
                  "CREATE TRIGGER also AFTER UPDATE OF 单价 ON buyList WHEN new.流水号 = 3 BEGIN "
@@ -202,3 +246,4 @@ TEST_F(AdoTest, AColumnListReadBesideAWholeTableGivesWhatItsOwnReadGives) {
     names->Update();
     EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 3"), "third");
 }
+
