@@ -217,6 +217,10 @@ void Recordset::Impl::load() {
     std::vector<FieldInfo> fs(ncols);
     std::vector<bool> known(ncols);
     pkCol = -1;
+    // A table's mark sees other connections' commits to the main database
+    // only: the rows of an attached database's table are read again at
+    // every requery.
+    bool ownDatabase = true;
     for (int c = 0; c < ncols; ++c) {
         FieldInfo& f = fs[c];
         const char* name = sqlite3_column_name(s, c);
@@ -230,6 +234,7 @@ void Recordset::Impl::load() {
         const char* org = sqlite3_column_origin_name(s, c);
         const char* dbn = sqlite3_column_database_name(s, c);
         if (tbl && org) {
+            ownDatabase = ownDatabase && dbn && (std::string_view(dbn) == "main" || std::string_view(dbn) == "temp");
             f.baseTable = tbl;
             f.baseColumn = org;
             int notNull = 0, pk = 0, autoinc = 0;
@@ -354,7 +359,7 @@ void Recordset::Impl::load() {
     for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
     if (copied) idsAscending = true;  // the ids of the rows taken, in their order
     bool star = false;
-    versioned = pkCol >= 0 && idsAscending && readsEveryRow(&star) && star;
+    versioned = pkCol >= 0 && idsAscending && ownDatabase && readsEveryRow(&star) && star;
     if (versioned) {
         readVersion = conn->tableVersion(table);
         conn->noteWholeTable(table, self->shared_from_this());

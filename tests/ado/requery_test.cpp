@@ -247,3 +247,17 @@ TEST_F(AdoTest, AColumnListReadBesideAWholeTableGivesWhatItsOwnReadGives) {
     EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 3"), "third");
 }
 
+
+// A table of an attached database, written by another connection: its
+// commits do not show in the mark of the main database.
+TEST_F(AdoTest, RequeryOfAnAttachedTableSeesAnotherConnectionsWrite) {
+    const std::string other = (dir / "other.mdb").string();
+    rawExec(other, "CREATE TABLE far (流水号 INTEGER PRIMARY KEY, 名 TEXT(10)); INSERT INTO far (名) VALUES ('x'), ('y')");
+    ASSERT_EQ(sqlite3_exec(conn.handle(), ("ATTACH '" + other + "' AS aux").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    RecordsetPtr rs = open("Select * From far");
+    ASSERT_EQ(text(rs->cell(0, 1)), "x");
+    rawExec(other, "UPDATE far SET 名 = 'changed' WHERE 流水号 = 1");
+    EXPECT_EQ(text(open("Select 名 From far")->cell(0, 0)), "changed");
+    rs->Requery();
+    EXPECT_EQ(text(rs->cell(0, 1)), "changed");
+}
