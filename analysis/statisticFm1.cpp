@@ -43,8 +43,6 @@ std::string position(const ado::RecordsetPtr& rs) { return forms::positionText(*
 // A date field of the current row as its text ("" when it has none).
 std::string dateText(ado::Recordset& rs) { return vb::textOf(rs.Fields("日期").Value()); }
 
-// Shows a window by name; a report form hides the main window while shown,
-// and only when one was shown.
 // Shows a report form; with hideMain the main window goes out of sight while
 // it is open, otherwise it stays shown (the report forms hide it themselves
 // unless told not to).
