@@ -73,6 +73,12 @@ void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to
     }
 }
 
+std::string productSearchFilter(const std::string& text) {
+    const std::string part = ado::likeContains(text);
+    return "产品编号 = " + ado::quote(text) + " Or 品名 Like " + part + " Or 规格 Like " + part + " Or 产地 Like " + part +
+           " Or 厂家 Like " + part;
+}
+
 void showFirstAndLastDates(ado::Recordset& rs, bool byDate, forms::TextBox& first, forms::TextBox& last) {
     if (byDate) rs.setSort("日期");
     rs.MoveFirst();

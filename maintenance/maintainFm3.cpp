@@ -1,5 +1,6 @@
 #include "maintenance/maintainFm3.h"
 
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -43,10 +44,7 @@ void maintainFm3::Fm_Activate_mainatin3() {
 void maintainFm3::Command6_Click() {
     if (!maintenance::hasRows(productRs) || Text2.Text().empty()) return;
     step([this] {
-        const std::string text = vb::Trim(Text2.Text());
-        const std::string part = ado::likeContains(text);
-        productRs->setFilter("产品编号 = " + ado::quote(text) + " Or 品名 Like " + part + " Or 规格 Like " + part +
-                             " Or 产地 Like " + part + " Or 厂家 Like " + part);
+        productRs->setFilter(app::productSearchFilter(vb::Trim(Text2.Text())));
         hideColumns();
         showPosition();
     });

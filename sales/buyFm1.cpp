@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/list_window.h"
 #include "data/globals.h"
 #include "data/schema.h"
 #include "data/shared_rs.h"
@@ -525,12 +526,9 @@ void buyFm1::Command6_Click(int index) {
 void buyFm1::Command5_Click() {
     gridTouched = 0;
     if (!hasRows(productRs) || Text3.Text().empty()) return;
-    const std::string v = vb::Trim(Text3.Text());
-    // The typed text is matched literally, wildcards and quotes included.
-    const std::string pattern = ado::likeContains(v);
     try {
-        productRs->setFilter("产品编号 = " + ado::quote(v) + " Or 品名 Like " + pattern + " Or 规格 Like " + pattern +
-                             " Or 产地 Like " + pattern + " Or 厂家 Like " + pattern);
+        // The typed text is matched literally, wildcards and quotes included.
+        productRs->setFilter(app::productSearchFilter(vb::Trim(Text3.Text())));
     } catch (const vb::VbError& e) {
         MsgBox(e.description(), vbOKOnly, title);
         return;

@@ -562,10 +562,7 @@ void productRegisterFm1::Command2_Click() {
     if (refusedWhileEntering()) return;
     if (!hasRows(productRs) || Text3.Text().empty()) return;
     try {
-        const std::string v = vb::Trim(Text3.Text());
-        const std::string like = ado::likeContains(v);
-        productRs->setFilter("产品编号 = " + ado::quote(v) + " Or 品名 Like " + like + " Or 规格 Like " + like +
-                             " Or 产地 Like " + like + " Or 厂家 Like " + like);
+        productRs->setFilter(productSearchFilter(vb::Trim(Text3.Text())));
         showPosition();
         clearRecord();
         displayRecord();

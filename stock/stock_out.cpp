@@ -402,11 +402,8 @@ void EntryWindow::Command2_Click() {
         Quiet quiet(refreshing_);
         productRs->setFilter("");
         if (productRs->RecordCount() > 0 && !Text4.Text().empty()) {
-            const std::string t = vb::Trim(Text4.Text());
-            const std::string like = ado::likeContains(t);
             try {
-                productRs->setFilter("产品编号 = " + ado::quote(t) + " Or 品名 Like " + like + " Or 规格 Like " + like +
-                                     " Or 产地 Like " + like + " Or 厂家 Like " + like);
+                productRs->setFilter(productSearchFilter(vb::Trim(Text4.Text())));
             } catch (const std::exception&) {
                 failure = std::current_exception();
                 step([] { productRs->setFilter(""); });
