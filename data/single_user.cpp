@@ -89,9 +89,11 @@ void lockForThisRun(const std::string& databasePath) {
     case DatabaseLock::Outcome::Taken: current = std::move(next); return;
     case DatabaseLock::Outcome::HeldByAnother: throw vb::VbError(vb::err::DatabaseOpen, kDatabaseInUseText);
     case DatabaseLock::Outcome::NotWritable: return;  // the start says the file cannot be written
-    case DatabaseLock::Outcome::NoLocks:
+    case DatabaseLock::Outcome::NoLocks: {
+        const int why = errno;  // before building the message can touch it
         throw vb::VbError(vb::err::DatabaseOpen,
-                          "不能锁定数据库文件 '" + databasePath + "'：" + std::strerror(errno) + "。");
+                          "不能锁定数据库文件 '" + databasePath + "'：" + std::strerror(why) + "。");
+    }
     }
 }
 
