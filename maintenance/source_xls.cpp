@@ -1,41 +1,205 @@
-// Excel workbooks (.xls) through FreeXL: the worksheets in workbook order,
-// the first row naming the fields, each cell its own value. A column whose
-// cells are all numbers arrives as numbers, one whose cells are all dates as
-// dates; any other column as texts, each cell written as its own value reads.
-#include <freexl.h>
-
-#include <cstdio>
+// Excel workbooks (.xls): the worksheets in workbook order, the first row
+// naming the fields, each cell its own value. A column whose cells are all
+// numbers arrives as numbers, one whose cells are all dates as dates; any
+// other column as texts, each cell written as its own value reads.
+//
+// The workbook is read by the reader program tolvix-xlsread (FreeXL), in a
+// process of its own with a time limit, and its whole stream is read back
+// here (maintenance/workbook_wire.h): a workbook on which the library crashes
+// or hangs is then a damaged file, and the user's session goes on.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "maintenance/import_source.h"
+#include "maintenance/reader_program.h"
+#include "maintenance/workbook_wire.h"
 
 namespace importing {
 namespace {
 
-std::string cellText(const FreeXL_CellValue& v) {
-    switch (v.type) {
-    case FREEXL_CELL_INT: return vb::numText(v.value.int_value);
-    case FREEXL_CELL_DOUBLE: return vb::numText(v.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_TIME: return v.value.text_value ? v.value.text_value : "";
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME: {
+namespace wire = importing::wire;
+using wire::CellKind;
+
+const char* const kReader = "tolvix-xlsread";
+
+// A cell the reader wrote. A cell it did not write is empty, and reads here
+// as an empty text, as the library gives an empty cell.
+struct Cell {
+    std::uint32_t row = 0;
+    std::uint16_t column = 0;
+    CellKind kind = CellKind::Text;
+    double number = 0;
+    std::string_view text;  // into the stream the workbook keeps
+};
+
+struct Sheet {
+    std::string name;
+    bool measured = false;
+    std::uint32_t rows = 0;
+    std::uint16_t cols = 0;
+    std::vector<Cell> cells;  // the cells that are not empty, in row order, then column order
+};
+
+// Kept where it was made: the cells' texts point into its stream.
+struct Workbook {
+    std::string stream;  // the reader's output
+    bool refused = false;
+    wire::Refusal refusal = wire::Refusal::NotAWorkbook;
+    std::vector<Sheet> sheets;
+};
+
+// Reads the reader's stream; false when it is not one whole stream, which
+// only a reader that ended half-way (or not ours) writes.
+class StreamReader {
+public:
+    explicit StreamReader(std::string_view s) : s_(s) {}
+    bool magic() {
+        if (s_.substr(0, wire::kMagic.size()) != wire::kMagic) return false;
+        at_ = wire::kMagic.size();
+        return true;
+    }
+    bool byte(unsigned char& v) {
+        if (at_ >= s_.size()) return false;
+        v = static_cast<unsigned char>(s_[at_++]);
+        return true;
+    }
+    template <class T>
+    bool little(T& v, int bytes) {
+        if (s_.size() - at_ < std::size_t(bytes)) return false;
+        std::uint64_t x = 0;
+        for (int i = 0; i < bytes; ++i) x |= std::uint64_t(static_cast<unsigned char>(s_[at_ + i])) << (8 * i);
+        at_ += std::size_t(bytes);
+        v = static_cast<T>(x);
+        return true;
+    }
+    bool number(double& v) {
+        std::uint64_t bits = 0;
+        if (!little(bits, 8)) return false;
+        std::memcpy(&v, &bits, sizeof v);
+        return true;
+    }
+    bool text(std::string_view& v) {
+        std::uint32_t n = 0;
+        if (!little(n, 4) || s_.size() - at_ < n) return false;
+        v = s_.substr(at_, n);
+        at_ += n;
+        return true;
+    }
+    bool atEnd() const { return at_ == s_.size(); }
+
+private:
+    std::string_view s_;
+    std::size_t at_ = 0;
+};
+
+bool readCell(StreamReader& in, Sheet& sheet, std::uint64_t& next) {
+    std::uint32_t row = 0;
+    std::uint16_t column = 0;
+    unsigned char kind = 0;
+    if (!in.little(row, 4) || !in.little(column, 2) || !in.byte(kind)) return false;
+    // Inside the worksheet, and after the cell before it.
+    if (row >= sheet.rows || column >= sheet.cols) return false;
+    const std::uint64_t position = std::uint64_t(row) * sheet.cols + column;
+    if (position < next) return false;
+    next = position + 1;
+    Cell c;
+    c.row = row;
+    c.column = column;
+    c.kind = static_cast<CellKind>(kind);
+    switch (c.kind) {
+    case CellKind::Number:
+        if (!in.number(c.number)) return false;
+        break;
+    case CellKind::Text:
+    case CellKind::Date:
+    case CellKind::Time:
+        if (!in.text(c.text)) return false;
+        break;
+    case CellKind::Unreadable:
+    case CellKind::Other: break;
+    default: return false;
+    }
+    sheet.cells.push_back(c);
+    return true;
+}
+
+bool parse(Workbook& book) {
+    StreamReader in(book.stream);
+    if (!in.magic()) return false;
+    std::size_t measured = 0;
+    Sheet* current = nullptr;  // the worksheet whose cells follow
+    std::uint64_t next = 0;    // the first position its next cell may take
+    for (;;) {
+        unsigned char tag = 0;
+        if (!in.byte(tag)) return false;
+        switch (tag) {
+        case wire::kEnd:
+            // Every worksheet named was measured (none is named after a refusal).
+            return in.atEnd() && measured == book.sheets.size();
+        case wire::kRefused: {
+            unsigned char why = 0;
+            if (book.refused || !book.sheets.empty() || !in.byte(why)) return false;
+            if (why < 1 || why > 4) return false;
+            book.refused = true;
+            book.refusal = static_cast<wire::Refusal>(why);
+            break;
+        }
+        case wire::kSheet: {
+            std::string_view name;
+            if (book.refused || measured > 0 || !in.text(name)) return false;
+            book.sheets.emplace_back().name = std::string(name);
+            break;
+        }
+        case wire::kDimensions:
+        case wire::kUnmeasured: {
+            current = nullptr;
+            if (measured >= book.sheets.size()) return false;
+            Sheet& s = book.sheets[measured++];
+            if (tag == wire::kDimensions) {
+                if (!in.little(s.rows, 4) || !in.little(s.cols, 2)) return false;
+                s.measured = true;
+                current = &s;
+                next = 0;
+            }
+            break;
+        }
+        case wire::kCell:
+            if (!current || !readCell(in, *current, next)) return false;
+            break;
+        default: return false;
+        }
+    }
+}
+
+// How long a reader may take: a few seconds for any workbook a shop keeps,
+// more for a large file.
+std::chrono::milliseconds timeLimit(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t megabytes = ec ? 0 : size / (1024 * 1024);
+    return std::chrono::milliseconds(5000 + 1000 * std::min<std::uintmax_t>(megabytes, 600));
+}
+
+std::string cellText(const Cell& v) {
+    switch (v.kind) {
+    case CellKind::Number: return vb::numText(v.number);
+    case CellKind::Text:
+    case CellKind::Time: return std::string(v.text);
+    case CellKind::Date: {
         vb::DateSerial d = 0;
-        if (v.value.text_value && vb::parseDate(v.value.text_value, d)) return vb::dateText(d);
-        return v.value.text_value ? v.value.text_value : "";
+        if (vb::parseDate(v.text, d)) return vb::dateText(d);
+        return std::string(v.text);
     }
     default: return {};
     }
 }
 
-bool isNumber(const FreeXL_CellValue& v) { return v.type == FREEXL_CELL_INT || v.type == FREEXL_CELL_DOUBLE; }
-bool isDate(const FreeXL_CellValue& v) { return v.type == FREEXL_CELL_DATE || v.type == FREEXL_CELL_DATETIME; }
-bool isBlank(const FreeXL_CellValue& v) {
-    if (v.type == FREEXL_CELL_NULL) return true;
-    if ((v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT) && (!v.value.text_value || !*v.value.text_value))
-        return true;
-    return false;
-}
+bool isNumber(const Cell& v) { return v.kind == CellKind::Number; }
+bool isDate(const Cell& v) { return v.kind == CellKind::Date; }
+bool isBlank(const Cell& v) { return v.kind == CellKind::Text && v.text.empty(); }
 
 // Why a workbook is refused that lists no worksheet: every workbook has one.
 std::string noWorksheet(const std::string& path) { return "Excel 文件 " + path + " 中没有工作表，文件可能已损坏"; }
@@ -45,21 +209,13 @@ std::string emptyWorksheet(const std::string& sheet) { return "工作表 " + she
 
 class XlsSource : public ImportSource {
 public:
-    XlsSource(const void* h, std::string path) : h_(h), path_(std::move(path)) {
-        unsigned int count = 0;
-        if (freexl_get_info(h_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            sourceError("不能读取 Excel 文件 " + path_ + " 的工作表。");
-        if (count == 0) sourceError(noWorksheet(path_));
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(h_, i, &name) != FREEXL_OK || !name)
-                sourceError("不能读取 Excel 文件 " + path_ + " 的工作表名。");
-            sheets_.push_back(name);
-        }
-    }
-    ~XlsSource() override { freexl_close(h_); }
+    XlsSource(std::unique_ptr<const Workbook> book, std::string path) : book_(std::move(book)), path_(std::move(path)) {}
 
-    std::vector<std::string> tables() override { return sheets_; }
+    std::vector<std::string> tables() override {
+        std::vector<std::string> names;
+        for (const Sheet& s : book_->sheets) names.push_back(s.name);
+        return names;
+    }
 
     std::vector<SourceField> fields(const std::string& table) override {
         select(table);
@@ -77,7 +233,7 @@ public:
                     sourceError("工作表 " + table + " 的字段名 " + f.name + " 重复。");
             bool numbers = true, dates = true, any = false;
             for (unsigned int r = 1; r < rows_; ++r) {
-                const FreeXL_CellValue v = cell(r, c);
+                const Cell v = cell(r, c);
                 if (isBlank(v)) continue;
                 any = true;
                 numbers = numbers && isNumber(v);
@@ -96,14 +252,13 @@ public:
         SourceRow row(fs.size());
         for (unsigned int r = 1; r < rows_; ++r) {
             for (unsigned short c = 0; c < cols_; ++c) {
-                const FreeXL_CellValue v = cell(r, c);
+                const Cell v = cell(r, c);
                 vb::Variant& out = row[c];
                 if (isBlank(v)) out = vb::Variant::null();
-                else if (fs[c].form == ado::FieldForm::Number)
-                    out = vb::Variant(v.type == FREEXL_CELL_INT ? double(v.value.int_value) : v.value.double_value);
+                else if (fs[c].form == ado::FieldForm::Number) out = vb::Variant(v.number);
                 else if (fs[c].form == ado::FieldForm::Date) {
                     vb::DateSerial d = 0;
-                    if (v.value.text_value && vb::parseDate(v.value.text_value, d)) out = vb::Variant::date(d);
+                    if (vb::parseDate(v.text, d)) out = vb::Variant::date(d);
                     else out = vb::Variant(cellText(v));
                 } else {
                     out = vb::Variant(cellText(v));
@@ -115,11 +270,12 @@ public:
 
 private:
     void select(const std::string& table) {
-        for (unsigned short i = 0; i < sheets_.size(); ++i) {
-            if (sheets_[i] != table) continue;
-            if (freexl_select_active_worksheet(h_, i) != FREEXL_OK ||
-                freexl_worksheet_dimensions(h_, &rows_, &cols_) != FREEXL_OK)
-                sourceError("不能读取 Excel 文件 " + path_ + " 的工作表 " + table + "。");
+        for (const Sheet& s : book_->sheets) {
+            if (s.name != table) continue;
+            if (!s.measured) sourceError("不能读取 Excel 文件 " + path_ + " 的工作表 " + table + "。");
+            sheet_ = &s;
+            rows_ = s.rows;
+            cols_ = s.cols;
             return;
         }
         sourceError("Excel 文件中没有工作表 " + table + "。");
@@ -130,17 +286,23 @@ private:
                 if (!isBlank(cell(r, c))) return true;
         return false;
     }
-    FreeXL_CellValue cell(unsigned int r, unsigned short c) const {
-        FreeXL_CellValue v{};
-        if (freexl_get_cell_value(h_, r, c, &v) != FREEXL_OK)
+    // The cell as the reader found it; a cell it did not write is empty.
+    Cell cell(unsigned int r, unsigned short c) const {
+        const std::vector<Cell>& cells = sheet_->cells;
+        const auto at = std::lower_bound(cells.begin(), cells.end(), std::pair<unsigned int, unsigned short>(r, c),
+                                         [](const Cell& x, const std::pair<unsigned int, unsigned short>& p) {
+                                             return x.row != p.first ? x.row < p.first : x.column < p.second;
+                                         });
+        if (at == cells.end() || at->row != r || at->column != c) return Cell{};
+        if (at->kind == CellKind::Unreadable)
             sourceError("Excel 文件 " + path_ + " 的单元格（第 " + std::to_string(r + 1) + " 行，第 " +
                         std::to_string(c + 1) + " 列）不能读取，文件可能已损坏。");
-        return v;
+        return *at;
     }
 
-    const void* h_;
+    std::unique_ptr<const Workbook> book_;
     std::string path_;
-    std::vector<std::string> sheets_;
+    const Sheet* sheet_ = nullptr;
     unsigned int rows_ = 0;
     unsigned short cols_ = 0;
 };
@@ -148,23 +310,34 @@ private:
 }  // namespace
 
 std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
-    const void* h = nullptr;
-    const int rc = freexl_open(path.c_str(), &h);
-    if (rc != FREEXL_OK || !h) {
-        if (h) freexl_close(h);
-        sourceError("不能打开 Excel 文件 " + path + "：它不是 Excel 工作簿（.xls）或已损坏。");
+    ReaderRun run = runReader(kReader, {"--", path}, timeLimit(path));
+    switch (run.outcome) {
+    case ReaderRun::Outcome::Missing:
+        sourceError("找不到读取 Excel 文件的程序 " + run.program + "，不能打开 Excel 文件 " + path + "。");
+    case ReaderRun::Outcome::NotStarted:
+        sourceError("读取 Excel 文件的程序 " + run.program + " 不能启动，不能打开 Excel 文件 " + path + "。");
+    case ReaderRun::Outcome::Finished:
+    case ReaderRun::Outcome::Crashed:
+    case ReaderRun::Outcome::TimedOut: break;
     }
-    unsigned int password = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {
-        freexl_close(h);
-        sourceError("Excel 文件 " + path + " 有密码保护，不能读取。");
+    auto made = std::make_unique<Workbook>();
+    Workbook& book = *made;
+    book.stream = std::move(run.out);
+    // A reader that crashed, hung or ended without its whole stream met a
+    // workbook its library cannot read.
+    if (run.outcome != ReaderRun::Outcome::Finished || run.status != 0 || !parse(book))
+        sourceError("Excel 文件 " + path + " 已损坏");
+    if (book.refused) {
+        switch (book.refusal) {
+        case wire::Refusal::NotAWorkbook:
+            sourceError("不能打开 Excel 文件 " + path + "：它不是 Excel 工作簿（.xls）或已损坏。");
+        case wire::Refusal::Password: sourceError("Excel 文件 " + path + " 有密码保护，不能读取。");
+        case wire::Refusal::NoSheetCount: sourceError("不能读取 Excel 文件 " + path + " 的工作表。");
+        case wire::Refusal::NoSheetName: sourceError("不能读取 Excel 文件 " + path + " 的工作表名。");
+        }
     }
-    try {
-        return std::make_unique<XlsSource>(h, path);
-    } catch (...) {
-        freexl_close(h);
-        throw;
-    }
+    if (book.sheets.empty()) sourceError(noWorksheet(path));
+    return std::make_unique<XlsSource>(std::move(made), path);
 }
 
 }  // namespace importing

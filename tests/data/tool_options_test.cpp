@@ -29,6 +29,9 @@ std::vector<Tool> tools() {
 #ifdef TOLVIX_GENDB
     t.push_back({"tolvix-gendb", TOLVIX_GENDB});
 #endif
+#ifdef TOLVIX_XLSREAD
+    t.push_back({"tolvix-xlsread", TOLVIX_XLSREAD});
+#endif
     return t;
 }
 

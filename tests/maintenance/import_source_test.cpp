@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include "maintenance/import_source.h"
+#include "maintenance/reader_program.h"
+#include "maintenance/workbook_wire.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/support/temp_db.h"
 
@@ -226,6 +231,137 @@ TEST_F(SourceTest, DamagedExcelIsRefused) {
     EXPECT_EQ(failure([&] { allRows(*lost, "客户"); }), "工作表 客户 读不出任何数据，文件可能已损坏");
     const std::string noSheet = fixture("damaged_nosheet.xls");
     EXPECT_EQ(failure([&] { importing::openXlsSource(noSheet); }), "Excel 文件 " + noSheet + " 中没有工作表，文件可能已损坏");
+}
+
+TEST_F(SourceTest, ExcelNumbersAndTextsArriveExactly) {
+    auto s = importing::openXlsSource(fixture("exact.xls"));
+    const auto fields = s->fields("值");
+    EXPECT_EQ(names(fields), (std::vector<std::string>{"数", "文"}));
+    EXPECT_EQ(fields[0].form, ado::FieldForm::Number);
+    const auto rows = allRows(*s, "值");
+    const std::vector<double> numbers = {0.1 + 0.2, 1.0 / 3, -2.5e-300, 1.7976931348623157e308, 123456789012345678.0,
+                                         9007199254740994.0};
+    const std::vector<std::string> texts = {"\x01\x1f\t制表\r\n换行", "\xF0\xA0\x80\x80 扩展B", "  前后空格  ",
+                                            "é ü \xF0\x9D\x84\x9E", "\"引号'", "\\反斜杠"};
+    ASSERT_EQ(rows.size(), numbers.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r][0].number(), numbers[r]) << r;
+        EXPECT_EQ(text(rows[r][1]), texts[r]) << r;
+    }
+}
+
+// A workbook on which the reading library crashes (fixtures/README) is a
+// damaged file: the library reads in a program of its own, so this process
+// lives on and reads the next workbook.
+TEST_F(SourceTest, AWorkbookThatCrashesTheReaderIsDamaged) {
+    const std::string crashing = fixture("crashing.xls");
+    EXPECT_EQ(failure([&] { importing::openXlsSource(crashing); }), "Excel 文件 " + crashing + " 已损坏");
+    EXPECT_EQ(importing::openXlsSource(fixture("shop.xls"))->tables(), (std::vector<std::string>{"客户", "购物", "混合"}));
+}
+
+namespace {
+
+// The reader programs looked for in another folder for the length of a test.
+struct ReaderFolder {
+    explicit ReaderFolder(const std::string& folder) { importing::setReaderFolder(folder); }
+    ~ReaderFolder() { importing::setReaderFolder(TOLVIX_READER_FOLDER); }
+};
+
+// The pieces of a reader's stream.
+std::string little(std::uint64_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+std::string textField(const std::string& s) { return little(s.size(), 4) + s; }
+std::string sheetNamed(const std::string& name) { return "S" + textField(name); }
+std::string dimensions(std::uint32_t rows, std::uint16_t cols) { return "D" + little(rows, 4) + little(cols, 2); }
+std::string cellAt(std::uint32_t row, std::uint16_t col, importing::wire::CellKind kind) {
+    return "C" + little(row, 4) + little(col, 2) + static_cast<char>(kind);
+}
+std::string textCell(std::uint32_t row, std::uint16_t col, const std::string& s) {
+    return cellAt(row, col, importing::wire::CellKind::Text) + textField(s);
+}
+std::string numberCell(std::uint32_t row, std::uint16_t col, std::uint64_t bits) {
+    return cellAt(row, col, importing::wire::CellKind::Number) + little(bits, 8);
+}
+const std::string kMagic(importing::wire::kMagic);
+
+}  // namespace
+
+// What the program makes of a reader that does not do its work: a stand-in
+// program in the reader folder writes a stream, or ends, as each case says.
+TEST_F(SourceTest, AReaderThatFailsOrWritesNoWholeStreamIsADamagedWorkbook) {
+    using importing::wire::CellKind;
+    const std::string book = fixture("shop.xls");
+    const std::string damaged = "Excel 文件 " + book + " 已损坏";
+    const std::string oneSheet = kMagic + sheetNamed("a") + dimensions(1, 2);
+    struct Case {
+        const char* what;
+        std::string script;  // after "#!/bin/sh"; stream.bin beside it holds the stream
+        std::string stream;
+        std::string says;
+    } cases[] = {
+        {"cut short", "cat \"$(dirname \"$0\")/stream.bin\"", oneSheet + textCell(0, 0, "x"), damaged},
+        {"crashed after its stream", "cat \"$(dirname \"$0\")/stream.bin\"; kill -SEGV $$", oneSheet + "E", damaged},
+        {"failed after its stream", "cat \"$(dirname \"$0\")/stream.bin\"; exit 1", oneSheet + "E", damaged},
+        {"never ends", "exec sleep 600", "", damaged},
+        {"not its stream", "cat \"$(dirname \"$0\")/stream.bin\"", "TOLVIX-XLS 2\nE", damaged},
+        {"a cell beyond the worksheet", "cat \"$(dirname \"$0\")/stream.bin\"", oneSheet + textCell(0, 2, "x") + "E",
+         damaged},
+        {"cells out of order", "cat \"$(dirname \"$0\")/stream.bin\"",
+         oneSheet + textCell(0, 1, "x") + textCell(0, 0, "y") + "E", damaged},
+        {"a text longer than the stream", "cat \"$(dirname \"$0\")/stream.bin\"",
+         oneSheet + cellAt(0, 0, CellKind::Text) + little(1000, 4) + "abc" + "E", damaged},
+        {"a cell of no kind", "cat \"$(dirname \"$0\")/stream.bin\"",
+         oneSheet + "C" + little(0, 4) + little(0, 2) + "\x09" + "E", damaged},
+        {"a worksheet not measured", "cat \"$(dirname \"$0\")/stream.bin\"", kMagic + sheetNamed("a") + sheetNamed("b") +
+         dimensions(1, 1) + "E", damaged},
+        {"bytes after its end", "cat \"$(dirname \"$0\")/stream.bin\"", oneSheet + "EE", damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir folder;
+        const ReaderFolder readers(folder.path().string());
+        const std::string program = folder.file("tolvix-xlsread");
+        writeFile(program, "#!/bin/sh\n" + c.script + "\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        writeFile(folder.file("stream.bin"), c.stream);
+        EXPECT_EQ(failure([&] { importing::openXlsSource(book); }), c.says);
+    }
+}
+
+TEST_F(SourceTest, AMissingReaderIsNamed) {
+    const std::string book = fixture("shop.xls");
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    const std::string program = folder.file("tolvix-xlsread");
+    EXPECT_EQ(failure([&] { importing::openXlsSource(book); }),
+              "找不到读取 Excel 文件的程序 " + program + "，不能打开 Excel 文件 " + book + "。");
+    writeFile(program, "#!/bin/sh\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(failure([&] { importing::openXlsSource(book); }),
+              "读取 Excel 文件的程序 " + program + " 不能启动，不能打开 Excel 文件 " + book + "。");
+}
+
+// Any bytes of a text, and the exact bits of a number, come through the stream.
+TEST_F(SourceTest, TheReadersStreamKeepsEveryByteAndBit) {
+    const std::string name("表\0\xFF", 5);
+    const std::string odd("\0\x01\xFE\xFF\r\n\"", 7);
+    const std::uint64_t third = 0x3FD5555555555555;  // 1/3, which no 15-digit text gives back
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    const std::string program = folder.file("tolvix-xlsread");
+    writeFile(program, "#!/bin/sh\ncat \"$(dirname \"$0\")/stream.bin\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    writeFile(folder.file("stream.bin"), kMagic + sheetNamed(name) + dimensions(2, 2) + textCell(0, 0, "数") +
+                                             textCell(0, 1, "文") + numberCell(1, 0, third) + textCell(1, 1, odd) + "E");
+    auto s = importing::openXlsSource(fixture("shop.xls"));
+    ASSERT_EQ(s->tables(), std::vector<std::string>{name});
+    const auto rows = allRows(*s, name);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].number(), 1.0 / 3);
+    EXPECT_EQ(text(rows[0][1]), odd);
 }
 
 TEST_F(SourceTest, AccessListsItsTablesButNotMSysOnesAndReadsEveryForm) {

@@ -249,6 +249,40 @@ TEST_F(WizardTest, WrongEndingsAreRefusedWithTheirKindsMessage) {
     EXPECT_FALSE(w.Picture2.isVisible());
 }
 
+// A workbook on which the reading library crashes: the wizard names it as
+// damaged, writes nothing, and the program goes on with the user's unsaved
+// grid edits.
+TEST_F(WizardTest, AWorkbookThatCrashesTheReaderIsNamedAndTheProgramGoesOn) {
+    addCustomer("K1", "旧名");
+    start();
+    maintainFm1& grid = open<maintainFm1>("maintain_Data1");
+    editCell(grid.DataGrid1, 0, "单位名称", "新名");
+    FileInputFm2& w = openWizard(1);
+    openSource(w, 2, fixture("shop.xls"));
+    loadTable(w, "客户");
+    const auto tables = entries(w.List5);
+    const auto fields = entries(w.List1);
+    ASSERT_FALSE(fields.empty());
+
+    const std::string crashing = fixture("crashing.xls");
+    script.expectOpenFile(crashing);
+    script.expectMsgBox("数据源不能打开：Excel 文件 " + crashing + " 已损坏！").title("信息提示");
+    click(w.Command7[2]);
+    EXPECT_EQ(entries(w.List5), tables);
+    loadTable(w, "客户");
+    EXPECT_EQ(entries(w.List1), fields);
+    EXPECT_EQ(rows("clientTable"), 1);
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "旧名");
+
+    // The edit still waits in the grid and is saved.
+    EXPECT_EQ(vb::textOf(clientRs->cell(0, clientRs->fieldIndex("单位名称"))), "新名");
+    click(grid.Command3);
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "新名");
+    // And the next workbook opens.
+    openSource(w, 2, fixture("shop.xls"));
+    EXPECT_EQ(entries(w.List5), tables);
+}
+
 TEST_F(WizardTest, ADamagedSourceOfEachKindSaysWhyAndStepOneStays) {
     const std::string whole = files.file("WHOLE.DBF");
     std::vector<std::vector<std::string>> many;

@@ -1,0 +1,74 @@
+#include "maintenance/reader_program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
+
+namespace importing {
+namespace {
+
+std::string& folderSet() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void setReaderFolder(const std::string& folder) { folderSet() = folder; }
+
+std::string readerFolder() {
+    if (!folderSet().empty()) return folderSet();
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
+                    std::chrono::milliseconds timeLimit) {
+    ReaderRun run;
+    const QString program = QDir(QString::fromStdString(readerFolder())).filePath(QString::fromStdString(name));
+    run.program = program.toStdString();
+    const QFileInfo info(program);
+    if (!info.exists() || !info.isFile()) {
+        run.outcome = ReaderRun::Outcome::Missing;
+        return run;
+    }
+    QStringList arguments;
+    for (const std::string& a : args) arguments << QString::fromStdString(a);
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    // Nothing for it to read; what it says on standard error is not ours to show.
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return int(std::max<qint64>(0, qint64(timeLimit.count()) - clock.elapsed())); };
+    p.start(QIODevice::ReadOnly);
+    if (!p.waitForStarted(left())) {
+        run.outcome = ReaderRun::Outcome::NotStarted;
+        return run;
+    }
+    // waitForFinished keeps reading the pipe while it waits, so a reader that
+    // writes much never blocks on a full pipe.
+    p.waitForFinished(left());
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(-1);
+        run.outcome = ReaderRun::Outcome::TimedOut;
+        return run;
+    }
+    const QByteArray out = p.readAllStandardOutput();
+    run.out.assign(out.constData(), std::size_t(out.size()));
+    if (p.exitStatus() == QProcess::CrashExit) {
+        run.outcome = ReaderRun::Outcome::Crashed;
+        return run;
+    }
+    run.outcome = ReaderRun::Outcome::Finished;
+    run.status = p.exitCode();
+    return run;
+}
+
+}  // namespace importing

@@ -1,0 +1,38 @@
+#pragma once
+// The import's reader programs: small programs of the project's own, built
+// beside tolvix, that read a kind of source whose library may crash or hang
+// on a damaged file. One runs for one file, with a time limit, and what it
+// wrote on its standard output is read back through a pipe; its crash or hang
+// ends that process only.
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace importing {
+
+// The folder the reader programs are found in: the program's own folder,
+// unless another was set (the tests, whose executables live apart from the
+// program's, set the build's). An empty folder goes back to the program's own.
+void setReaderFolder(const std::string& folder);
+std::string readerFolder();
+
+struct ReaderRun {
+    enum class Outcome {
+        Finished,   // ended by itself; status is its exit status
+        Crashed,    // ended by a signal
+        TimedOut,   // still running at the time limit; it was killed
+        Missing,    // no such program in the reader folder
+        NotStarted  // there, but it could not be started
+    };
+    Outcome outcome = Outcome::NotStarted;
+    int status = -1;
+    std::string out;      // its standard output, whole
+    std::string program;  // the full path it was started from
+};
+
+// Runs the reader program of that name from the reader folder with the
+// arguments, for at most the time limit.
+ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
+                    std::chrono::milliseconds timeLimit);
+
+}  // namespace importing
