@@ -28,9 +28,10 @@ std::string readerFolder() {
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
                     std::chrono::milliseconds timeLimit) {
     ReaderRun run;
-    const QString program = QDir(QString::fromStdString(readerFolder())).filePath(QString::fromStdString(name));
+    // An absolute path, so that the program is never looked for along PATH.
+    const QFileInfo info(QDir(QString::fromStdString(readerFolder())).absoluteFilePath(QString::fromStdString(name)));
+    const QString program = info.absoluteFilePath();
     run.program = program.toStdString();
-    const QFileInfo info(program);
     if (!info.exists() || !info.isFile()) {
         run.outcome = ReaderRun::Outcome::Missing;
         return run;
