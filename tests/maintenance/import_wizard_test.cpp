@@ -323,7 +323,8 @@ TEST_F(WizardTest, AFileIsImportedInOneEncodingOrNamedAsDamaged) {
     FileInputFm2& w = openWizard(1);
     for (const auto& [file, line] : {std::pair<std::string, int>{"utf8_bad_byte.txt", 3}, {"utf8_bom_bad_byte.txt", 2}}) {
         script.expectOpenFile(fixture(file));
-        script.expectMsgBox("数据源不能打开：文本文件第 " + std::to_string(line) + " 行的 UTF-8 文字已损坏！").title("信息提示");
+        script.expectMsgBox("数据源不能打开：文本文件 " + fixture(file) + " 第 " + std::to_string(line) + " 行的 UTF-8 文字已损坏！")
+            .title("信息提示");
         click(w.Command7[1]);
     }
     const std::string noSheet = fixture("damaged_nosheet.xls");
