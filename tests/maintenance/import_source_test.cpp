@@ -108,6 +108,9 @@ TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
         {std::string("a,b\n1,\0\x01\x02", 10), "不是文本文件"},
         {"", "是空的"},
         {"\x80\xFE\xFD,\x80\n", "第 1 行既不是 UTF-8 也不是 GB18030"},
+        {std::string("\xFF\xFE" "a\0\n\0b", 7), "第 2 行的 UTF-16 文字已损坏"},
+        {std::string("\xFE\xFF" "\0a\xDC\x00", 6), "第 1 行的 UTF-16 文字已损坏"},
+        {std::string("\xFF\xFE" "a\0\0\0", 6), "不是文本文件"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file("bad.txt");
