@@ -80,7 +80,7 @@ public:
         decideEncoding(names);
         for (int i = 0; i < n; ++i) {
             SourceField& f = fields_[static_cast<std::size_t>(i)];
-            f.name = decodeText(names[static_cast<std::size_t>(i)], fieldNameWhere(i));
+            f.name = decodeText(names[static_cast<std::size_t>(i)], -1, i);
             if (f.name.empty()) f.name = "F" + std::to_string(i + 1);
         }
     }
@@ -134,44 +134,47 @@ private:
         if (!encoding_.empty()) return;
         std::string texts;
         for (const std::string& name : names) texts.append(name).append(1, '\n');
-        const int records = DBFGetRecordCount(h_);
-        for (int r = 0; r < records; ++r) {
-            if (!DBFReadTuple(h_, r)) break;
-            if (DBFIsRecordDeleted(h_, r)) continue;
-            for (std::size_t i = 0; i < fields_.size(); ++i) {
-                if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i))) continue;
-                const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
-                if (!raw) break;
-                texts.append(raw).append(1, '\n');
+        [&] {
+            const int records = DBFGetRecordCount(h_);
+            for (int r = 0; r < records; ++r) {
+                if (!DBFReadTuple(h_, r)) return;
+                if (DBFIsRecordDeleted(h_, r)) continue;
+                for (std::size_t i = 0; i < fields_.size(); ++i) {
+                    if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i))) continue;
+                    const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
+                    if (!raw) return;
+                    texts.append(raw).append(1, '\n');
+                }
             }
-        }
+        }();
         judged_ = true;
         encoding_ = judgeEncoding(texts) == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
     }
 
     // The text of bytes in the file's encoding, leading and trailing blanks
-    // removed. Bytes that are no text in it refuse the file, naming where
-    // they stand (where: the file, and the record and field or the field name).
-    std::string decodeText(std::string_view bytes, const std::string& where) const {
+    // removed: the value of field i in record r (from 0), or the name of
+    // field i when r is negative. Bytes that are no text in it refuse the
+    // file, naming the file, the record and the field.
+    std::string decodeText(std::string_view bytes, int r, int i) const {
         while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
         while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
         if (encoding_ == "UTF-8" || encoding_ == "GB18030") {
             Decoded d = decodeAs(bytes, encoding_ == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::Gb18030);
             if (d.whole()) return std::move(d.text);
-            if (!judged_) sourceError(where + "不是 " + encoding_ + " 编码的文字。");
-            sourceError(where + (encoding_ == "UTF-8" ? "的 UTF-8 文字已损坏。" : "既不是 UTF-8 也不是 GB18030 编码的文字。"));
+            if (!judged_) sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
+            sourceError(where(r, i) + (encoding_ == "UTF-8" ? "的 UTF-8 文字已损坏。" : "既不是 UTF-8 也不是 GB18030 编码的文字。"));
         }
         try {
             return convertToUtf8(bytes, encoding_);
         } catch (const vb::VbError&) {
-            sourceError(where + "不是 " + encoding_ + " 编码的文字。");
+            sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
         }
     }
 
-    std::string fieldNameWhere(int i) const {
-        return "dBase 文件 " + path_ + " 的第 " + std::to_string(i + 1) + " 个字段名";
-    }
-    std::string valueWhere(int r, int i) const {
+    // Where a text stands, for a message: the value of field i in record r,
+    // or the name of field i when r is negative.
+    std::string where(int r, int i) const {
+        if (r < 0) return "dBase 文件 " + path_ + " 的第 " + std::to_string(i + 1) + " 个字段名";
         return "dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录中字段 " +
                fields_[static_cast<std::size_t>(i)].name + " ";
     }
@@ -184,7 +187,7 @@ private:
         return t == 'I' || t == 'B' || t == 'Y';
     }
     [[noreturn]] void binaryField(int r, int i) const {
-        sourceError(valueWhere(r, i) + "是二进制字段（类型 " + std::string(1, DBFGetNativeFieldType(h_, i)) +
+        sourceError(where(r, i) + "是二进制字段（类型 " + std::string(1, DBFGetNativeFieldType(h_, i)) +
                     "），不能导入。");
     }
 
@@ -218,9 +221,9 @@ private:
                     if (yy == y && mm == m && dd == d) return vb::Variant::date(serial);
                 }
             }
-            return vb::Variant(decodeText(t, valueWhere(r, i)));
+            return vb::Variant(decodeText(t, r, i));
         }
-        std::string s = decodeText(raw, valueWhere(r, i));
+        std::string s = decodeText(raw, r, i);
         if (s.empty()) return vb::Variant::null();
         return vb::Variant(std::move(s));
     }

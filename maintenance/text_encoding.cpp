@@ -106,7 +106,8 @@ struct GbTables {
                 const char b[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 const char32_t cp = gb(b, 2);
                 pairs[index(lead, trail)] = cp;
-                if (cp && cp < 0x10000 && lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) common.set(cp);
+                // (D7FA..D7FE are private-use, no hanzi.)
+                if (cp && cp < 0xE000 && lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) common.set(cp);
             }
     }
     static std::size_t index(int lead, int trail) { return std::size_t(lead - 0x81) * kTrails + std::size_t(trail - 0x40); }

@@ -26,11 +26,11 @@ enum class TextEncoding { Utf8, Gb18030 };
 // Hebrew, Cyrillic, IPA, rare ideographs, private-use characters and bytes
 // that are no character of the reading count against it. Each character
 // counts by its bytes, so both readings are weighed over the same bytes; at a
-// tie UTF-8 holds. UTF-8 that loses none of its multi-byte characters to
-// damage beside a few stray bytes stays UTF-8 (damaged), so that it is
-// refused as such rather than read as GB18030. ASCII is UTF-8. The texts of a
-// file with several (a dBase file's names and values) are judged together,
-// joined by line breaks.
+// tie UTF-8 holds. The winner may have bad bytes: UTF-8 Chinese damaged in a
+// few places still wins, and is then refused as damaged UTF-8 rather than
+// read as GB18030; bytes that form no UTF-8 character at all are judged
+// GB18030. ASCII is UTF-8. The texts of a file with several (a dBase file's
+// names and values) are judged together, joined by line breaks.
 TextEncoding judgeEncoding(std::string_view bytes);
 
 // bytes read as that encoding, as UTF-8, as far as they are characters of it:
