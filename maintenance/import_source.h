@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "maintenance/text_encoding.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/variant.h"
 
@@ -56,19 +57,5 @@ std::unique_ptr<ImportSource> openMdbSource(const std::string& path);
 
 // The error a reader raises (the provider's general failure), with its description.
 [[noreturn]] void sourceError(const std::string& description);
-
-// ---- text encodings ----
-bool isValidUtf8(std::string_view bytes);
-// bytes in the named encoding (an iconv name) as UTF-8; raises when they are
-// not text in that encoding.
-std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
-// How bytes read as UTF-8: the bytes of their well-formed multi-byte
-// sequences, the bytes of 0x80 and above that belong to no such sequence
-// (stray), and the offset of the first stray byte (npos when there is none).
-struct Utf8Reading {
-    std::size_t good = 0, stray = 0;
-    std::size_t firstStray = std::string_view::npos;
-};
-Utf8Reading readAsUtf8(std::string_view bytes);
 
 }  // namespace importing

@@ -1,7 +1,7 @@
 // dBase files through shapelib's DBF reader: the chosen file itself. Texts are
 // decoded by the code page that the .cpg file beside it or the language byte
-// of its header names; without either, by one encoding for the whole file:
-// UTF-8 when every text in it is UTF-8, else GB18030.
+// of its header names; without either, by the one encoding, UTF-8 or
+// GB18030, that makes the whole file's texts plausible (judgeEncoding).
 #include <shapefil.h>
 
 #include <cctype>
@@ -77,10 +77,10 @@ public:
             fields_.push_back(f);
         }
         checkSize();
-        if (encoding_.empty()) encoding_ = allTextIsUtf8(names) ? "UTF-8" : "GB18030";
+        decideEncoding(names);
         for (int i = 0; i < n; ++i) {
             SourceField& f = fields_[static_cast<std::size_t>(i)];
-            f.name = text(names[static_cast<std::size_t>(i)]);
+            f.name = decodeText(names[static_cast<std::size_t>(i)], -1, i);
             if (f.name.empty()) f.name = "F" + std::to_string(i + 1);
         }
     }
@@ -124,36 +124,71 @@ private:
                         " 条记录，文件却没有那么长。");
     }
 
-    // Whether the field names and every value that is read as text (all but
-    // the numbers) of the records to be read are UTF-8: the file's encoding
-    // when it names none, decided once, so that a GB18030 text whose bytes
-    // happen to be UTF-8 too ("纸") is read as the rest of its file. A record
-    // that cannot be read ends the look; reading the rows reports it.
-    bool allTextIsUtf8(const std::vector<std::string>& names) const {
-        for (const std::string& name : names)
-            if (!isValidUtf8(name)) return false;
-        const int records = DBFGetRecordCount(h_);
-        for (int r = 0; r < records; ++r) {
-            if (!DBFReadTuple(h_, r)) return true;
-            if (DBFIsRecordDeleted(h_, r)) continue;
-            for (std::size_t i = 0; i < fields_.size(); ++i) {
-                if (fields_[i].form == ado::FieldForm::Number) continue;
-                const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
-                if (!raw) return true;
-                if (!isValidUtf8(raw)) return false;
+    // The encoding of a file whose header and .cpg name none, decided once
+    // for the whole file from its field names and every value read as text
+    // (all but the numbers and the binary fields) of the records to be read:
+    // a GB18030 text whose bytes happen to be UTF-8 too ("纸") is read as the
+    // rest of its file says. A record that cannot be read ends the look;
+    // reading the rows reports it.
+    void decideEncoding(const std::vector<std::string>& names) {
+        if (!encoding_.empty()) return;
+        std::string texts;
+        for (const std::string& name : names) texts.append(name).append(1, '\n');
+        [&] {
+            const int records = DBFGetRecordCount(h_);
+            for (int r = 0; r < records; ++r) {
+                if (!DBFReadTuple(h_, r)) return;
+                if (DBFIsRecordDeleted(h_, r)) continue;
+                for (std::size_t i = 0; i < fields_.size(); ++i) {
+                    if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i))) continue;
+                    const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
+                    if (!raw) return;
+                    texts.append(raw).append(1, '\n');
+                }
             }
-        }
-        return true;
+        }();
+        judged_ = true;
+        encoding_ = judgeEncoding(texts) == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
     }
 
-    std::string text(std::string_view bytes) const {
+    // The text of bytes in the file's encoding, leading and trailing blanks
+    // removed: the value of field i in record r (from 0), or the name of
+    // field i when r is negative. Bytes that are no text in it refuse the
+    // file, naming the file, the record and the field.
+    std::string decodeText(std::string_view bytes, int r, int i) const {
         while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
         while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-        if (encoding_ == "UTF-8") {
-            if (!isValidUtf8(bytes)) sourceError("dBase 文件 " + path_ + " 中有不是 UTF-8 编码的文字。");
-            return std::string(bytes);
+        if (encoding_ == "UTF-8" || encoding_ == "GB18030") {
+            Decoded d = decodeAs(bytes, encoding_ == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::Gb18030);
+            if (d.whole()) return std::move(d.text);
+            if (!judged_) sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
+            sourceError(where(r, i) + (encoding_ == "UTF-8" ? "的 UTF-8 文字已损坏。" : "既不是 UTF-8 也不是 GB18030 编码的文字。"));
         }
-        return convertToUtf8(bytes, encoding_);
+        try {
+            return convertToUtf8(bytes, encoding_);
+        } catch (const vb::VbError&) {
+            sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
+        }
+    }
+
+    // Where a text stands, for a message: the value of field i in record r,
+    // or the name of field i when r is negative.
+    std::string where(int r, int i) const {
+        if (r < 0) return "dBase 文件 " + path_ + " 的第 " + std::to_string(i + 1) + " 个字段名";
+        return "dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录中字段 " +
+               fields_[static_cast<std::size_t>(i)].name + " ";
+    }
+
+    // The binary fields of Visual FoxPro (a four-byte integer I, a double B,
+    // a currency Y) hold no text: read as text they would give bytes, never
+    // their number.
+    bool binaryType(int i) const {
+        const char t = DBFGetNativeFieldType(h_, i);
+        return t == 'I' || t == 'B' || t == 'Y';
+    }
+    [[noreturn]] void binaryField(int r, int i) const {
+        sourceError(where(r, i) + "是二进制字段（类型 " + std::string(1, DBFGetNativeFieldType(h_, i)) +
+                    "），不能导入。");
     }
 
     // One read of the field's text per value; a blank value is Null.
@@ -161,6 +196,7 @@ private:
         const char* raw = DBFReadStringAttribute(h_, r, i);
         if (!raw) sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
         const SourceField& f = fields_[static_cast<std::size_t>(i)];
+        if (binaryType(i)) binaryField(r, i);
         if (f.form == ado::FieldForm::Number) {
             std::string_view t(raw);
             while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
@@ -185,15 +221,16 @@ private:
                     if (yy == y && mm == m && dd == d) return vb::Variant::date(serial);
                 }
             }
-            return vb::Variant(text(t));
+            return vb::Variant(decodeText(t, r, i));
         }
-        std::string s = text(raw);
+        std::string s = decodeText(raw, r, i);
         if (s.empty()) return vb::Variant::null();
         return vb::Variant(std::move(s));
     }
 
     DBFHandle h_;
     std::string path_, name_, encoding_;
+    bool judged_ = false;  // the encoding was judged from the texts, not named by the file
     std::vector<SourceField> fields_;
 };
 

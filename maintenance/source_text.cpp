@@ -1,7 +1,7 @@
 // Text files by the text driver's rules: the first line names the fields,
 // values are comma-delimited, a value in double quotes may hold commas, line
 // breaks and doubled quotes; every value is text. The file is read in one
-// encoding, UTF-8 or GB18030, decided for the whole of it (decode below).
+// encoding, decided for the whole of it (decode below).
 #include <fstream>
 #include <sstream>
 
@@ -108,39 +108,46 @@ std::vector<Record> parse(const std::string& text) {
     return out;
 }
 
-// Why a file is refused whose UTF-8 is damaged on this line.
-std::string damagedUtf8(long line) { return "文本文件第 " + std::to_string(line) + " 行的 UTF-8 文字已损坏"; }
-
-// The line (1 for the first) of the byte at offset; a line ends at CR LF, at
-// LF or at a CR alone, as the records do.
-long lineOf(std::string_view bytes, std::size_t offset) {
+// The line (1 for the first) at the end of text; a line ends at CR LF, at LF
+// or at a CR alone, as the records do.
+long lineAtEnd(std::string_view text) {
     long line = 1;
-    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i)
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++line;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
     return line;
 }
 
+// A file with a NUL character in it is no text file (a spreadsheet or a program).
+[[noreturn]] void notText(const std::string& path) { sourceError("文件 " + path + " 不是文本文件。"); }
+
 // The file's text as UTF-8, in one encoding for the whole file, never a
-// mixture. A BOM says UTF-8: a byte that is no part of a UTF-8 character
-// refuses the file, naming its line. Without a BOM, a file that reads as
-// UTF-8 throughout is UTF-8. Otherwise the share of its bytes that do form
-// UTF-8 characters decides: Chinese text in GB18030 forms one here and there
-// by chance, its stray bytes outnumbering those characters' bytes about two
-// to one, while UTF-8 damaged in a few places keeps many characters beside a
-// few stray bytes. So characters' bytes at least twice the stray ones are
-// damaged UTF-8, refused, naming the line of the first stray byte; fewer are
-// GB18030.
+// mixture. A byte-order mark names the encoding: UTF-8, or UTF-16 (a
+// spreadsheet's "Unicode text"). Without one, what the text says decides
+// between UTF-8 and GB18030 (judgeEncoding). A byte that is no character of
+// that encoding refuses the file, naming its line.
 std::string decode(std::string_view bytes, const std::string& path) {
-    const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
-    if (bom) bytes.remove_prefix(3);
-    const Utf8Reading utf8 = readAsUtf8(bytes);
-    if (utf8.stray == 0) return std::string(bytes);
-    if (bom || utf8.good >= 2 * utf8.stray) sourceError(damagedUtf8(lineOf(bytes, utf8.firstStray)));
-    try {
-        return convertToUtf8(bytes, "GB18030");
-    } catch (const vb::VbError&) {
-        sourceError("文件 " + path + " 既不是 UTF-8 也不是 GB18030 编码的文本。");
+    const std::string_view utf8Bom = "\xEF\xBB\xBF", littleBom = "\xFF\xFE", bigBom = "\xFE\xFF";
+    Decoded text;
+    std::string damage;
+    if (bytes.substr(0, 3) == utf8Bom) {
+        text = decodeAs(bytes.substr(3), TextEncoding::Utf8);
+        damage = "的 UTF-8 文字已损坏";
+    } else if (bytes.substr(0, 2) == littleBom || bytes.substr(0, 2) == bigBom) {
+        text = decodeUtf16(bytes.substr(2), bytes.substr(0, 2) == bigBom);
+        damage = "的 UTF-16 文字已损坏";
+    } else if (bytes.find('\0') != std::string_view::npos) {
+        notText(path);
+    } else if (judgeEncoding(bytes) == TextEncoding::Utf8) {
+        text = decodeAs(bytes, TextEncoding::Utf8);
+        damage = "的 UTF-8 文字已损坏";
+    } else {
+        text = decodeAs(bytes, TextEncoding::Gb18030);
+        damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
     }
+    if (text.text.find('\0') != std::string::npos) notText(path);
+    if (!text.whole())
+        sourceError("文本文件 " + path + " 第 " + std::to_string(lineAtEnd(text.text)) + " 行" + damage + "。");
+    return std::move(text.text);
 }
 
 }  // namespace
@@ -152,7 +159,6 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     buf << in.rdbuf();
     std::string bytes = buf.str();
     if (in.bad()) sourceError("不能读取文本文件 " + path + "。");
-    if (bytes.find('\0') != std::string::npos) sourceError("文件 " + path + " 不是文本文件。");
     std::vector<Record> records = parse(decode(bytes, path));
     if (records.empty()) sourceError("文本文件 " + path + " 是空的，没有字段名。");
     std::vector<std::string> names = std::move(records.front());

@@ -91,17 +91,17 @@ TEST_F(SourceTest, ATextFileIsReadInOneEncodingAndDamagedUtf8IsNamed) {
     EXPECT_EQ(text(allRows(*u, "utf8.txt")[1][1]), "上海贸易公司");
 
     struct Case {
-        std::string file, says;
-    } damaged[] = {
-        {"utf8_bad_byte.txt", "文本文件第 3 行的 UTF-8 文字已损坏"},
-        {"utf8_bom_bad_byte.txt", "文本文件第 2 行的 UTF-8 文字已损坏"},
-    };
+        std::string file;
+        int line;
+    } damaged[] = {{"utf8_bad_byte.txt", 3}, {"utf8_bom_bad_byte.txt", 2}};
     for (const Case& c : damaged)
-        EXPECT_EQ(failure([&] { importing::openTextSource(fixture(c.file), c.file); }), c.says) << c.file;
+        EXPECT_EQ(failure([&] { importing::openTextSource(fixture(c.file), c.file); }),
+                  "文本文件 " + fixture(c.file) + " 第 " + std::to_string(c.line) + " 行的 UTF-8 文字已损坏。")
+            << c.file;
     // With a BOM a single stray byte among few characters is damage too.
     const std::string bom = dir.file("bom.txt");
     writeFile(bom, "\xEF\xBB\xBFNO,NAME\n1,a\n2,\xD6\n");
-    EXPECT_EQ(failure([&] { importing::openTextSource(bom, "bom.txt"); }), "文本文件第 3 行的 UTF-8 文字已损坏");
+    EXPECT_EQ(failure([&] { importing::openTextSource(bom, "bom.txt"); }), "文本文件 " + bom + " 第 3 行的 UTF-8 文字已损坏。");
 }
 
 TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
@@ -112,7 +112,10 @@ TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
         {"a,b\n1,2\n3\n", "第 2 条记录有 1 个值"},
         {std::string("a,b\n1,\0\x01\x02", 10), "不是文本文件"},
         {"", "是空的"},
-        {"\xFF\xFE\xFD,\x80\n", "既不是 UTF-8 也不是 GB18030"},
+        {"\x80\xFE\xFD,\x80\n", "第 1 行既不是 UTF-8 也不是 GB18030"},
+        {std::string("\xFF\xFE" "a\0\n\0b", 7), "第 2 行的 UTF-16 文字已损坏"},
+        {std::string("\xFE\xFF" "\0a\xDC\x00", 6), "第 1 行的 UTF-16 文字已损坏"},
+        {std::string("\xFF\xFE" "a\0\0\0", 6), "不是文本文件"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file("bad.txt");

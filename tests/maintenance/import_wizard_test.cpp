@@ -357,7 +357,8 @@ TEST_F(WizardTest, AFileIsImportedInOneEncodingOrNamedAsDamaged) {
     FileInputFm2& w = openWizard(1);
     for (const auto& [file, line] : {std::pair<std::string, int>{"utf8_bad_byte.txt", 3}, {"utf8_bom_bad_byte.txt", 2}}) {
         script.expectOpenFile(fixture(file));
-        script.expectMsgBox("数据源不能打开：文本文件第 " + std::to_string(line) + " 行的 UTF-8 文字已损坏！").title("信息提示");
+        script.expectMsgBox("数据源不能打开：文本文件 " + fixture(file) + " 第 " + std::to_string(line) + " 行的 UTF-8 文字已损坏！")
+            .title("信息提示");
         click(w.Command7[1]);
     }
     const std::string noSheet = fixture("damaged_nosheet.xls");
@@ -370,6 +371,83 @@ TEST_F(WizardTest, AFileIsImportedInOneEncodingOrNamedAsDamaged) {
     loadTable(w, "客户");
     EXPECT_EQ(w.List1.ListCount(), 0);
     EXPECT_EQ(rows("clientTable"), before);
+}
+
+// Small customer files as users bring them (fixtures/encodings, written by
+// make_encoding_fixtures.py), each a text file and a dBase file without a code
+// page unless its name says otherwise: each is read in the encoding its text
+// is written in, or refused naming the file and where it is damaged, and a
+// refused file writes nothing.
+TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
+    using Customers = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        std::string file;
+        Customers stored;     // as read back, when imported
+        std::string refusal;  // the message, when refused
+    };
+    std::vector<Case> cases;
+    // GBK whose bytes are well-formed UTF-8 too, and GBK whose UTF-8 reading has stray bytes.
+    const std::pair<std::string, std::string> gbkWords[] = {
+        {"zhi", "纸"}, {"moshui", "墨水"}, {"ping", "瓶"}, {"xiemao", "鞋帽"}, {"zheng", "郑"},
+        {"xie", "谢"}, {"ye", "叶"},      {"shi", "石"},  {"yipin", "一品"},  {"shanshui", "山水"}};
+    const Customers mixed{{"K01", "纸"}, {"K02", "墨水"}, {"K03", "鞋帽"}, {"K04", "笔"}};
+    for (const std::string ext : {".txt", ".dbf"}) {
+        for (const auto& [stem, word] : gbkWords) cases.push_back({"gbk_" + stem + ext, {{"K01", word}}, ""});
+        cases.push_back({"gbk_mixed" + ext, mixed, ""});
+        cases.push_back({"utf8_chinese" + ext, {{"K01", "上海贸易公司"}, {"K02", "纸"}}, ""});
+        cases.push_back({"utf8_muller" + ext, {{"K01", "Müller 商行"}}, ""});
+        cases.push_back({"utf8_cafe" + ext, {{"K01", "Café 上海"}}, ""});
+        cases.push_back({"gb18030_four_byte" + ext, {{"K01", "𠮷野家"}, {"K02", "Straße 商行"}, {"K03", "Björk 纸业"}}, ""});
+    }
+    const Customers unicode{{"K01", "上海贸易"}, {"K02", "Müller 商行"}};
+    cases.push_back({"utf16le.txt", unicode, ""});
+    cases.push_back({"utf16be.txt", unicode, ""});
+    const auto at = [](const std::string& file) { return fixture("encodings/" + file); };
+    cases.push_back({"utf8_cut.txt", {}, "数据源不能打开：文本文件 " + at("utf8_cut.txt") + " 第 3 行的 UTF-8 文字已损坏！"});
+    cases.push_back({"gbk_bad_byte.txt", {},
+                     "数据源不能打开：文本文件 " + at("gbk_bad_byte.txt") + " 第 3 行既不是 UTF-8 也不是 GB18030 编码的文字！"});
+    cases.push_back({"utf8_cut.dbf", {},
+                     "数据表不能读取：dBase 文件 " + at("utf8_cut.dbf") + " 的第 2 条记录中字段 NAME 的 UTF-8 文字已损坏！"});
+    cases.push_back({"gbk_declared_bad.dbf", {},
+                     "数据表不能读取：dBase 文件 " + at("gbk_declared_bad.dbf") + " 的第 2 条记录中字段 NAME 不是 GB18030 编码的文字！"});
+    cases.push_back({"vfp_binary.dbf", {},
+                     "数据表不能读取：dBase 文件 " + at("vfp_binary.dbf") + " 的第 1 条记录中字段 QTY 是二进制字段（类型 I），不能导入！"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = at(c.file);
+        const bool dbf = std::filesystem::path(path).extension() == ".dbf";
+        const int kind = dbf ? 0 : 1;
+        const std::string table = dbf ? std::filesystem::path(path).stem().string() : c.file;
+        const std::int64_t last = db.integer("Select Max(流水号) From clientTable");
+        const std::int64_t before = rows("clientTable");
+        FileInputFm2& w = openWizard(1);
+        const bool refusedAtOpen = c.refusal.rfind("数据源不能打开", 0) == 0;
+        script.expectOpenFile(path);
+        if (refusedAtOpen) script.expectMsgBox(c.refusal).title("信息提示");
+        click(w.Command7[kind]);
+        if (!refusedAtOpen) {
+            if (!c.refusal.empty()) script.expectMsgBox(c.refusal).title("信息提示");
+            loadTable(w, table);
+        }
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(w.List1.ListCount(), 0);
+            click(w.Command5);
+            EXPECT_EQ(rows("clientTable"), before);
+            continue;
+        }
+        pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
+        FileInputFm3& step2 = confirm(w, {kOk});
+        std::string expected;
+        for (const auto& [number, company] : c.stored) expected += (expected.empty() ? "" : "|") + number + "=" + company;
+        EXPECT_EQ(db.text("Select group_concat(客户编号 || '=' || 单位名称, '|') From (Select 客户编号, 单位名称 From "
+                          "clientTable Where 流水号 > " + std::to_string(last) + " Order By 流水号)"),
+                  expected);
+        ASSERT_TRUE(step2.close());
+        settle();
+        // Each file brings its customers anew.
+        db.exec("Delete From clientTable");
+    }
 }
 
 TEST_F(WizardTest, TheMenuChangingTheTargetEmptiesThePairsAndFollowsTheNewTable) {

@@ -1,0 +1,50 @@
+#pragma once
+// The encodings the texts of an import file arrive in. A file that names no
+// encoding is read in the one that makes its text the plausible text of a
+// Chinese shop, judged once for the whole file: GB18030 (GBK) bytes are often
+// well-formed UTF-8 by chance (纸 D6 BD reads as a Hebrew point), and UTF-8
+// bytes sometimes well-formed GB18030, so validity alone cannot decide.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace importing {
+
+bool isValidUtf8(std::string_view bytes);
+
+// bytes in the named encoding (an iconv name) as UTF-8; raises when they are
+// not text in that encoding.
+std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
+
+// The two readings of a file that names no encoding.
+enum class TextEncoding { Utf8, Gb18030 };
+
+// The reading of bytes whose characters make the more plausible text: common
+// Chinese characters (those of GB2312), Chinese and full-width punctuation,
+// Latin letters with accents beside Latin letters (Müller, Café) and common
+// signs beside letters or digits count for a reading; combining marks,
+// Hebrew, Cyrillic, IPA, rare ideographs, private-use characters and bytes
+// that are no character of the reading count against it. Each character
+// counts by its bytes, so both readings are weighed over the same bytes; at a
+// tie UTF-8 holds. The winner may have bad bytes: UTF-8 Chinese damaged in a
+// few places still wins, and is then refused as damaged UTF-8 rather than
+// read as GB18030; bytes that form no UTF-8 character at all are judged
+// GB18030. ASCII is UTF-8. The texts of a file with several (a dBase file's
+// names and values) are judged together, joined by line breaks.
+TextEncoding judgeEncoding(std::string_view bytes);
+
+// bytes read as that encoding, as UTF-8, as far as they are characters of it:
+// badAt is npos when all of them are, else the offset of the first byte that
+// is not, text then holding what came before it.
+struct Decoded {
+    std::string text;
+    std::size_t badAt = std::string_view::npos;
+    bool whole() const { return badAt == std::string_view::npos; }
+};
+Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
+
+// UTF-16 without its byte-order mark, little or big endian; a lone surrogate
+// or an odd last byte is the first bad byte.
+Decoded decodeUtf16(std::string_view bytes, bool bigEndian);
+
+}  // namespace importing
