@@ -65,22 +65,12 @@ testsupport::PowerCutTrial checkout(const std::string& setting) {
 }  // namespace
 
 TEST(CheckoutPowerCut, AFinishedCheckoutSurvivesEveryCutAndAnUnfinishedOneIsUndoneWhole) {
-    const testsupport::PowerCutTally t = testsupport::cutDuring(checkout(""), 24);
-    EXPECT_TRUE(t.faults.empty()) << t.faultText();
-    EXPECT_GT(t.events, 4);
-    EXPECT_EQ(t.lost, 0);
-    EXPECT_EQ(t.kept, 25);
-    // Cuts while it ran left it undone, and once it was committed, done.
-    EXPECT_GT(t.before, 0);
-    EXPECT_EQ(t.before + t.after, t.events);
+    testsupport::expectEveryCutKeepsWhatReturned(checkout(""));
 }
 
 // What the cuts above guard against: at the synchronous setting SQLite calls
 // FULL, a commit's removal of its journal may not have reached the disk, and
 // the next start rolls the finished checkout back.
 TEST(CheckoutPowerCut, AtTheFullSettingAFinishedCheckoutCanBeRolledBack) {
-    const testsupport::PowerCutTally t = testsupport::cutDuring(checkout("PRAGMA synchronous = FULL"), 24);
-    EXPECT_TRUE(t.faults.empty()) << t.faultText();
-    EXPECT_GT(t.lost, 0);
-    EXPECT_GT(t.kept, 0);
+    testsupport::expectSomeCutLosesWhatReturned(checkout("PRAGMA synchronous = FULL"));
 }

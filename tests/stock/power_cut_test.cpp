@@ -40,18 +40,9 @@ testsupport::PowerCutTrial stockIn(const std::string& setting) {
 }  // namespace
 
 TEST(StockInPowerCut, AFinishedStockInSurvivesEveryCutAndAnUnfinishedOneIsUndoneWhole) {
-    const testsupport::PowerCutTally t = testsupport::cutDuring(stockIn(""), 24);
-    EXPECT_TRUE(t.faults.empty()) << t.faultText();
-    EXPECT_GT(t.events, 4);
-    EXPECT_EQ(t.lost, 0);
-    EXPECT_EQ(t.kept, 25);
-    EXPECT_GT(t.before, 0);
-    EXPECT_EQ(t.before + t.after, t.events);
+    testsupport::expectEveryCutKeepsWhatReturned(stockIn(""));
 }
 
 TEST(StockInPowerCut, AtTheFullSettingAFinishedStockInCanBeRolledBack) {
-    const testsupport::PowerCutTally t = testsupport::cutDuring(stockIn("PRAGMA synchronous = FULL"), 24);
-    EXPECT_TRUE(t.faults.empty()) << t.faultText();
-    EXPECT_GT(t.lost, 0);
-    EXPECT_GT(t.kept, 0);
+    testsupport::expectSomeCutLosesWhatReturned(stockIn("PRAGMA synchronous = FULL"));
 }

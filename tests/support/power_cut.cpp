@@ -1,5 +1,6 @@
 #include "tests/support/power_cut.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -403,6 +404,27 @@ PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards) {
         else tally.faults.push_back(cut + "half written: " + now);
     }
     return tally;
+}
+
+namespace {
+constexpr int kCutsAfterwards = 24;
+}
+
+void expectEveryCutKeepsWhatReturned(const PowerCutTrial& trial) {
+    const PowerCutTally t = cutDuring(trial, kCutsAfterwards);
+    EXPECT_TRUE(t.faults.empty()) << t.faultText();
+    EXPECT_GT(t.events, 4);
+    EXPECT_EQ(t.lost, 0);
+    EXPECT_EQ(t.kept, kCutsAfterwards + 1);
+    EXPECT_GT(t.before, 0);
+    EXPECT_EQ(t.before + t.after, t.events);
+}
+
+void expectSomeCutLosesWhatReturned(const PowerCutTrial& trial) {
+    const PowerCutTally t = cutDuring(trial, kCutsAfterwards);
+    EXPECT_TRUE(t.faults.empty()) << t.faultText();
+    EXPECT_GT(t.lost, 0);
+    EXPECT_GT(t.kept, 0);
 }
 
 }  // namespace testsupport

@@ -77,4 +77,12 @@ struct PowerCutTally {
 // more times once the operation has returned, each with its own seed.
 PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards);
 
+// The checks of a trial's cuts (as test expectations): none left a damaged
+// file or a half-written operation, every cut while the operation ran left it
+// undone or done, and every cut after it returned kept it...
+void expectEveryCutKeepsWhatReturned(const PowerCutTrial& trial);
+// ... or, at a setting that does not make the commit last, some cut after it
+// returned lost it whole (and some kept it).
+void expectSomeCutLosesWhatReturned(const PowerCutTrial& trial);
+
 }  // namespace testsupport
