@@ -479,7 +479,7 @@ void clearLeftovers(const std::filesystem::path& dir, const std::string& target)
 // hold it as it was.
 void syncFolder(const std::filesystem::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int rc = fd < 0 ? -1 : ::fsync(fd);
+    const int rc = fd < 0 ? -1 : ::fsync(fd);
     const int e = errno;
     if (fd >= 0) ::close(fd);
     if (rc != 0)
