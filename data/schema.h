@@ -15,6 +15,10 @@ const std::vector<std::string>& schemaStatements();
 
 // Writes a new database file at path from the schema. Refuses (throws
 // vb::VbError) when a file already exists there: a database is never overwritten.
+// The file is built beside path and given its name once whole; the folder is
+// synced after that, so the name outlasts a power cut once this returns. What
+// an earlier build for the same path left when it was cut off (its process no
+// longer runs) is removed first.
 void createDatabase(const std::string& path);
 
 // Runs the schema on an open, empty SQLite database.

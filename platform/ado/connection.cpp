@@ -143,7 +143,12 @@ void Connection::Open(const std::string& path) {
     // A shop's database of a few hundred thousand lines (some 70 MB) stays
     // whole in a page cache of up to 256 MB, so that neither writing many rows
     // nor reading a table again reads the file again.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -262144;",
+    // A commit ends by removing the journal; until the folder is synced after
+    // that, a power cut can bring the journal back, and the next open would
+    // roll the finished write back. EXTRA syncs the folder there.
+    rc = sqlite3_exec(db,
+                      "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -262144; "
+                      "PRAGMA synchronous = EXTRA;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         // A journal left by an interrupted write is rolled back as the file is

@@ -1,0 +1,430 @@
+#include "tests/support/power_cut.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "platform/ado/ado.h"
+#include "tests/support/file_layer.h"
+
+namespace testsupport {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kPiece = 512;
+
+struct Write {
+    sqlite3_int64 offset;
+    std::string bytes;
+};
+struct Resize {
+    sqlite3_int64 size;
+};
+using Change = std::variant<Write, Resize>;
+
+// One file as the disk holds it: what its last sync made sure of, and what
+// was written since.
+struct Inode {
+    std::string synced;
+    std::vector<Change> unsynced;
+};
+using InodePtr = std::shared_ptr<Inode>;
+
+// A name made (inode set) or removed (inode null) in the folder.
+struct Entry {
+    std::string name;
+    InodePtr inode;
+};
+
+struct State {
+    sqlite3_vfs* base = nullptr;
+    sqlite3_vfs wrapper{};
+    sqlite3_io_methods methods{};
+    bool active = false;
+    bool off = false;  // the power has gone
+    long limit = PowerCut::kNever;
+    long events = 0;
+    std::string folder;  // with a trailing '/'
+    std::mt19937 random;
+    std::map<std::string, InodePtr> syncedNames;   // the folder as its last sync left it
+    std::map<std::string, InodePtr> currentNames;  // the folder as the system sees it
+    std::vector<Entry> unsyncedEntries;
+    std::set<std::string> seen;  // every name the run used
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// Counts an event; false once the power has gone (the event is not kept).
+bool record() {
+    State& s = state();
+    if (!s.active || s.off) return false;
+    if (s.events >= s.limit) {
+        s.off = true;
+        return false;
+    }
+    ++s.events;
+    return true;
+}
+
+void syncFolder() {
+    State& s = state();
+    for (const Entry& e : s.unsyncedEntries) {
+        if (e.inode) s.syncedNames[e.name] = e.inode;
+        else s.syncedNames.erase(e.name);
+    }
+    s.unsyncedEntries.clear();
+}
+
+void applyChange(std::string& contents, const Change& c) {
+    if (const auto* w = std::get_if<Write>(&c)) {
+        const auto end = std::size_t(w->offset) + w->bytes.size();
+        if (contents.size() < end) contents.resize(end, '\0');
+        contents.replace(std::size_t(w->offset), w->bytes.size(), w->bytes);
+    } else {
+        contents.resize(std::size_t(std::get<Resize>(c).size), '\0');
+    }
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool inFolder(const char* name) {
+    const State& s = state();
+    return s.active && name && std::string_view(name).starts_with(s.folder);
+}
+
+struct CutFile {
+    sqlite3_file file;  // its methods are ours
+    InodePtr inode;     // null: not watched
+    bool syncsFolder;   // the system's layer syncs the folder at the first sync of a new journal
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+
+CutFile* cf(sqlite3_file* f) { return reinterpret_cast<CutFile*>(f); }
+
+int cutClose(sqlite3_file* f) {
+    CutFile* c = cf(f);
+    const int rc = c->real()->pMethods->xClose(c->real());
+    c->~CutFile();
+    return rc;
+}
+int cutRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+    return cf(f)->real()->pMethods->xRead(cf(f)->real(), buf, n, off);
+}
+int cutWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    CutFile* c = cf(f);
+    if (c->inode && record()) c->inode->unsynced.push_back(Write{off, std::string(static_cast<const char*>(buf), n)});
+    return c->real()->pMethods->xWrite(c->real(), buf, n, off);
+}
+int cutTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    CutFile* c = cf(f);
+    if (c->inode && record()) c->inode->unsynced.push_back(Resize{size});
+    return c->real()->pMethods->xTruncate(c->real(), size);
+}
+int cutSync(sqlite3_file* f, int flags) {
+    CutFile* c = cf(f);
+    // A watched file's disk is the record: no real sync needed (and none
+    // made, which keeps a run of many cuts quick).
+    if (!c->inode) return c->real()->pMethods->xSync(c->real(), flags);
+    if (record()) {
+        for (const Change& ch : c->inode->unsynced) applyChange(c->inode->synced, ch);
+        c->inode->unsynced.clear();
+        if (c->syncsFolder) {
+            c->syncsFolder = false;
+            syncFolder();
+        }
+    }
+    return SQLITE_OK;
+}
+int cutFileSize(sqlite3_file* f, sqlite3_int64* size) { return cf(f)->real()->pMethods->xFileSize(cf(f)->real(), size); }
+int cutLock(sqlite3_file* f, int l) { return cf(f)->real()->pMethods->xLock(cf(f)->real(), l); }
+int cutUnlock(sqlite3_file* f, int l) { return cf(f)->real()->pMethods->xUnlock(cf(f)->real(), l); }
+int cutCheckReserved(sqlite3_file* f, int* out) {
+    return cf(f)->real()->pMethods->xCheckReservedLock(cf(f)->real(), out);
+}
+int cutFileControl(sqlite3_file* f, int op, void* arg) {
+    return cf(f)->real()->pMethods->xFileControl(cf(f)->real(), op, arg);
+}
+int cutSectorSize(sqlite3_file* f) { return cf(f)->real()->pMethods->xSectorSize(cf(f)->real()); }
+int cutCharacteristics(sqlite3_file* f) { return cf(f)->real()->pMethods->xDeviceCharacteristics(cf(f)->real()); }
+
+int cutOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    State& s = state();
+    CutFile* c = cf(file);
+    new (c) CutFile{};
+    const bool watched = inFolder(name);
+    bool existed = false;
+    if (watched) {
+        struct stat st {};
+        existed = ::stat(name, &st) == 0;
+    }
+    const int rc = s.base->xOpen(s.base, name, c->real(), flags, outFlags);
+    if (rc != SQLITE_OK || !c->real()->pMethods) {
+        c->~CutFile();
+        file->pMethods = nullptr;
+        return rc;
+    }
+    c->file.pMethods = &s.methods;
+    if (!watched) return rc;
+    s.seen.insert(name);
+    const auto current = s.currentNames.find(name);
+    if (current != s.currentNames.end()) {
+        c->inode = current->second;
+    } else if (existed) {
+        // A file from before the watch: all of it on the disk.
+        auto inode = std::make_shared<Inode>();
+        inode->synced = readWhole(name);
+        s.syncedNames[name] = inode;
+        s.currentNames[name] = inode;
+        c->inode = inode;
+    } else if (record()) {
+        auto inode = std::make_shared<Inode>();
+        s.currentNames[name] = inode;
+        s.unsyncedEntries.push_back({name, inode});
+        c->inode = inode;
+    }
+    const int type = flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL);
+    c->syncsFolder = type != 0 && (flags & SQLITE_OPEN_CREATE);
+    return rc;
+}
+
+int cutDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    State& s = state();
+    const bool watched = inFolder(name);
+    const int rc = s.base->xDelete(s.base, name, watched ? 0 : syncDir);
+    if (watched) {
+        s.seen.insert(name);
+        if (rc == SQLITE_OK && s.currentNames.count(name) && record()) {
+            s.currentNames.erase(name);
+            s.unsyncedEntries.push_back({name, nullptr});
+            // The system's layer syncs the folder after the removal when asked.
+            if (syncDir && record()) syncFolder();
+        }
+    }
+    return rc;
+}
+
+// The folder's files as the disk holds them after the cut.
+std::map<std::string, std::string> diskAfterCut() {
+    State& s = state();
+    auto names = s.syncedNames;
+    // The folder's changes reach the disk in the order they were made: some
+    // first part of them.
+    const std::size_t entries = s.random() % (s.unsyncedEntries.size() + 1);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const Entry& e = s.unsyncedEntries[i];
+        if (e.inode) names[e.name] = e.inode;
+        else names.erase(e.name);
+    }
+    std::map<std::string, std::string> files;
+    for (const auto& [name, inode] : names) {
+        std::string contents = inode->synced;
+        for (const Change& ch : inode->unsynced) {
+            if (const auto* w = std::get_if<Write>(&ch)) {
+                // Each 512-byte piece of the write reached the disk or not.
+                for (std::size_t at = 0; at < w->bytes.size();) {
+                    const auto offset = std::size_t(w->offset) + at;
+                    const std::size_t n = std::min(w->bytes.size() - at, kPiece - offset % kPiece);
+                    if (s.random() & 1) applyChange(contents, Write{sqlite3_int64(offset), w->bytes.substr(at, n)});
+                    at += n;
+                }
+            } else if (s.random() & 1) {
+                applyChange(contents, ch);
+            }
+        }
+        files[name] = std::move(contents);
+    }
+    return files;
+}
+
+}  // namespace
+
+PowerCut::PowerCut(const fs::path& folder, std::uint32_t seed, long cutAfter) {
+    State& s = state();
+    if (s.active) throw std::logic_error("one power cut at a time");
+    if (!s.base) {
+        s.base = systemFileLayer();
+        s.wrapper = standInFileLayer("tolvix-test-power-cut");
+        s.wrapper.szOsFile = int(sizeof(CutFile)) + s.base->szOsFile;
+        s.wrapper.xOpen = cutOpen;
+        s.wrapper.xDelete = cutDelete;
+        sqlite3_io_methods& m = s.methods;
+        m.iVersion = 1;
+        m.xClose = cutClose;
+        m.xRead = cutRead;
+        m.xWrite = cutWrite;
+        m.xTruncate = cutTruncate;
+        m.xSync = cutSync;
+        m.xFileSize = cutFileSize;
+        m.xLock = cutLock;
+        m.xUnlock = cutUnlock;
+        m.xCheckReservedLock = cutCheckReserved;
+        m.xFileControl = cutFileControl;
+        m.xSectorSize = cutSectorSize;
+        m.xDeviceCharacteristics = cutCharacteristics;
+    }
+    s.syncedNames.clear();
+    s.currentNames.clear();
+    s.unsyncedEntries.clear();
+    s.seen.clear();
+    s.folder = fs::weakly_canonical(folder).string() + "/";
+    s.random.seed(seed);
+    s.limit = cutAfter;
+    s.events = 0;
+    s.off = false;
+    s.active = true;
+    sqlite3_vfs_register(&s.wrapper, 1);
+}
+
+PowerCut::~PowerCut() {
+    State& s = state();
+    if (s.active) {
+        s.active = false;
+        sqlite3_vfs_register(s.base, 1);
+    }
+}
+
+void PowerCut::cut() { state().off = true; }
+
+long PowerCut::events() const { return state().events; }
+
+void PowerCut::restart() {
+    State& s = state();
+    s.off = true;
+    const auto files = diskAfterCut();
+    s.active = false;
+    sqlite3_vfs_register(s.base, 1);
+    for (const std::string& name : s.seen) {
+        const auto it = files.find(name);
+        std::error_code ec;
+        if (it == files.end()) {
+            fs::remove(name, ec);
+            continue;
+        }
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.write(it->second.data(), std::streamsize(it->second.size()));
+        if (!out) throw std::runtime_error("cannot write " + name);
+    }
+}
+
+namespace {
+void configure(ado::Connection& conn, const std::string& setting) {
+    if (sqlite3_exec(conn.handle(), setting.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(setting + ": " + sqlite3_errmsg(conn.handle()));
+}
+}  // namespace
+
+std::string PowerCutTally::faultText() const {
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    return all;
+}
+
+PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards) {
+    PowerCutTally tally;
+    TempDb prepared;
+    trial.prepare(prepared);
+    const std::string before = trial.state(prepared.path());
+    const std::string file = fs::path(prepared.path()).filename().string();
+    // The operation on a copy of the prepared database in a folder of its own,
+    // the power watched from before the connection is opened.
+    const auto runOn = [&](const TempDir& dir, std::uint32_t seed, long cutAfter) {
+        const std::string path = dir.file(file);
+        fs::copy_file(prepared.path(), path);
+        auto power = std::make_unique<PowerCut>(dir.path(), seed, cutAfter);
+        ado::Connection own;
+        ado::Connection& conn = trial.connection ? *trial.connection : own;
+        try {
+            conn.Open(path);
+            if (!trial.setting.empty()) configure(conn, trial.setting);
+            trial.operation(conn);
+        } catch (...) {
+            conn.Close();
+            throw;
+        }
+        power->cut();
+        conn.Close();
+        return power;
+    };
+    // Once as the power stays on: what the operation leaves, and how many
+    // events it takes.
+    std::string after;
+    {
+        TempDir dir;
+        tally.events = runOn(dir, 0, PowerCut::kNever)->events();
+        after = trial.state(dir.file(file));
+    }
+    if (before == after) tally.faults.push_back("the operation changed nothing: " + before);
+    const long runs = tally.events + 1 + afterwards;
+    for (long run = 0; run < runs; ++run) {
+        // A cut at the last event or later comes after the operation returned.
+        const bool midway = run < tally.events;
+        const std::string cut = "cut " + std::to_string(run) + ": ";
+        TempDir dir;
+        const std::string path = dir.file(file);
+        std::string now;
+        try {
+            runOn(dir, std::uint32_t(run + 1), midway ? run : PowerCut::kNever)->restart();
+        } catch (const std::exception& e) {
+            tally.faults.push_back(cut + "the operation failed: " + e.what());
+            continue;
+        }
+        try {
+            // The next start: a journal left hot is rolled back as the file is opened.
+            ado::Connection next;
+            next.Open(path);
+            next.Close();
+            const std::string check = querySql(path, "PRAGMA integrity_check").text;
+            if (check != "ok") throw std::runtime_error("damaged: " + check);
+            now = trial.state(path);
+        } catch (const std::exception& e) {
+            tally.faults.push_back(cut + e.what());
+            continue;
+        }
+        if (now == after) ++(midway ? tally.after : tally.kept);
+        else if (now == before) ++(midway ? tally.before : tally.lost);
+        else tally.faults.push_back(cut + "half written: " + now);
+    }
+    return tally;
+}
+
+namespace {
+constexpr int kCutsAfterwards = 24;
+}
+
+void expectEveryCutKeepsWhatReturned(const PowerCutTrial& trial) {
+    const PowerCutTally t = cutDuring(trial, kCutsAfterwards);
+    EXPECT_TRUE(t.faults.empty()) << t.faultText();
+    EXPECT_GT(t.events, 4);
+    EXPECT_EQ(t.lost, 0);
+    EXPECT_EQ(t.kept, kCutsAfterwards + 1);
+    EXPECT_GT(t.before, 0);
+    EXPECT_EQ(t.before + t.after, t.events);
+}
+
+void expectSomeCutLosesWhatReturned(const PowerCutTrial& trial) {
+    const PowerCutTally t = cutDuring(trial, kCutsAfterwards);
+    EXPECT_TRUE(t.faults.empty()) << t.faultText();
+    EXPECT_GT(t.lost, 0);
+    EXPECT_GT(t.kept, 0);
+}
+
+}  // namespace testsupport
