@@ -151,15 +151,25 @@ AnalysisResult ratioCopy(ado::RecordsetPtr& source, Measure m, float bound, bool
         src.setSort(measureSort(m));
         const MeasureColumns c = measureColumns(src);
         const long rows = src.RecordCount();
-        const double total = r.totals.of(m);
-        for (long row = 0; row < rows; ++row) {
-            if (total == 0) break;
-            addRow(r, src, c, row);
-            const double share = r.sum(m) / total;
-            ++r.kept;
-            // The bound is single precision; so is the comparison, so a share
-            // that meets the typed percentage exactly stops there.
-            if (static_cast<float>(share) >= bound) break;
+        if (r.totals.of(m) != 0) {
+            // The share is the running sum over the measure summed in the same
+            // order and precision, so the last customer above 0 brings it to
+            // exactly 1 and 100% keeps every one of them and nobody with 0;
+            // against the table's own sum, the last few could be cut off or a
+            // 0 let in by rounding.
+            const int mc = m == Measure::Spend ? c.spend : m == Measure::Profit ? c.profit : c.quantity;
+            double walked = 0;
+            for (long row = 0; row < rows; ++row) walked += amount(src.cell(row, mc));
+            // The bound is held in single precision (80% as 0.800000011920929);
+            // the share is compared with the percentage it stands for, so an
+            // exact 80% stops there.
+            const double limit = vb::Val(vb::singleText(bound));
+            for (long row = 0; row < rows; ++row) {
+                addRow(r, src, c, row);
+                ++r.kept;
+                const double share = walked == 0 ? 0.0 : r.sum(m) / walked;
+                if (share >= limit) break;
+            }
         }
         copyLeading(src, r.kept);
     });

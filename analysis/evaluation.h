@@ -67,8 +67,9 @@ struct AnalysisResult {
 // The ratio analysis: empties clientTable3 and copies into it, field by field
 // by position, the source's rows from the first of its view sorted by the
 // measure (descending, stable) until the running share of the measure's total
-// reaches bound (compared at single precision); nobody when the measure's
-// total is 0. The source's filter is cleared first. Totals are those of
+// reaches bound (the percentage the single-precision bound stands for; the
+// share against the measure summed in the walk's order, so 100% keeps every
+// row above 0); nobody when the measure's total is 0. The source's filter is cleared first. Totals are those of
 // clientTable, or of clientTable2 when periodTotals. All in one transaction;
 // the source ends on the last kept row, or past its end when all were kept.
 AnalysisResult ratioCopy(ado::RecordsetPtr& source, Measure m, float bound, bool periodTotals);

@@ -73,9 +73,6 @@ void saleroom_statistic::Fm_Activate_saleroom_statistic() {
     }
     rs.MoveLast();
     DataGrid1.setDataSource(saleRs);
-    // The sums are shown whole (15 digits and more), and the keys beside them.
-    DataGrid1.fitColumn("日期");
-    DataGrid1.fitColumn("营业额");
     Text1.setText(forms::positionText(rs));
 }
 

@@ -18,9 +18,14 @@ namespace analysis {
 
 enum class TurnoverPeriod { Month, Season, HalfYear, Year };
 
-// The grouping statement that sums saleTable by key; its rows come in the
-// order of the keys compared as text (2004-10 before 2004-2).
-inline constexpr const char* kTurnoverSums = "Select 日期, Sum(实收) As 营业额 From saleTable Group By 日期";
+// The grouping statement that sums saleTable by key. Its rows come in time
+// order: by the year, then by the month, quarter or half year as a number
+// (2004-2 before 2004-10, 上半年 before 下半年), the key's text last; the
+// empty key first. Compared as text the months would run 2004-1, 2004-10,
+// 2004-11, 2004-12, 2004-2, and the chart and the report with them.
+inline constexpr const char* kTurnoverSums =
+    "Select 日期, Sum(实收) As 营业额 From saleTable Group By 日期 "
+    "Order By Val(日期), Val(Mid(日期, InStr(日期 & '-', '-') + 1)), 日期";
 
 // The title of a period's turnover window and report:
 // "营 业 额 统 计(按月)", "营 业 额 统 计(按季度)", "营 业 额 统 计(按半年)", "营 业 额 统 计(按年)".

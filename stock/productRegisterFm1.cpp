@@ -421,11 +421,9 @@ void productRegisterFm1::Command4_Click() {
     if (!onRow(productRs)) return finish();
     const std::string typed = forms::InputBox("请输入产品数量：", "输入数字", "");
     if (vb::Trim(typed).empty() || !vb::IsNumeric(typed)) return finish();
+    // 0 and negative quantities are taken as they are: a negative one is how
+    // a stock-in typed too high is corrected.
     const double added = vb::Val(typed);
-    if (!(added > 0)) {
-        info("增加的产品数量必须大于0！");
-        return finish();
-    }
     if (forms::MsgBox("该产品将增加数：" + typed, forms::vbOKCancel | forms::vbQuestion, "信息提示") != forms::vbOK)
         return finish();
     Text2[kQuantity].setText(typed);

@@ -5,7 +5,9 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace forms {
 
@@ -351,36 +353,77 @@ void DataGrid::currentChangedByView(const QModelIndex& current, const QModelInde
     });
 }
 
+namespace {
+
+// A text's width in half-ideographs, to choose which values to measure: an
+// ideograph (or any character from the Hangul Jamo block on) counts two,
+// everything else one. A guess that only ranks the candidates; the chosen
+// few are measured in the grid's font.
+int roughWidth(const QString& text) {
+    int w = 0;
+    for (const QChar ch : text) w += ch.unicode() >= 0x1100 ? 2 : 1;
+    return w;
+}
+
+// The rows whose values size the columns: every row of a short view; of a
+// long one the rows at the top, the rows around the current one (the rows
+// the grid opens on) and rows spread evenly over the rest, so a bind costs
+// the same whatever the row count.
+std::vector<long> sampleRows(long rows, long current) {
+    constexpr long kAll = 2000, kEdge = 200, kSpread = 600;
+    std::vector<long> out;
+    if (rows <= kAll) {
+        out.resize(size_t(rows));
+        for (long r = 0; r < rows; ++r) out[size_t(r)] = r;
+        return out;
+    }
+    for (long r = 0; r < kEdge; ++r) out.push_back(r);
+    const long from = std::clamp(current - kEdge / 2, 0L, rows - kEdge);
+    for (long r = from; r < from + kEdge; ++r) out.push_back(r);
+    for (long k = 0; k < kSpread; ++k) out.push_back(k * (rows - 1) / (kSpread - 1));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool isNumber(const ado::FieldInfo& f) {
+    return f.form != ado::FieldForm::Text && f.form != ado::FieldForm::Date && f.form != ado::FieldForm::Boolean;
+}
+
+}  // namespace
+
 void DataGrid::sizeColumns() {
     if (!rs_) return;
-    const QFontMetrics fm = fontMetrics();
-    const int wide = fm.horizontalAdvance(QStringLiteral("中"));
+    // The widest values by rough width are measured as the cell paints them
+    // (through the delegate, in the grid's font), against the heading.
+    constexpr size_t kMeasured = 6;
+    const int wide = fontMetrics().horizontalAdvance(QStringLiteral("中"));
+    const int maxText = 20 * wide;  // a long text would push the other columns off the window
+    const int gridLine = showGrid() ? 1 : 0;
+    const std::vector<long> rows = sampleRows(model_->rows(), currentRow());
+    std::vector<std::pair<int, long>> candidates;
     for (int c = 0; c < model_->columnCount(); ++c) {
-        int content = 0;
+        bool number = false;
         try {
-            const ado::FieldInfo& f = rs_->fieldInfo(c);
-            switch (f.form) {
-            case ado::FieldForm::Text: content = int(std::clamp<long>(f.definedSize, 4, 12)) * wide; break;
-            case ado::FieldForm::Date: content = fm.horizontalAdvance(QStringLiteral("2000-12-31")); break;
-            case ado::FieldForm::Boolean: content = fm.horizontalAdvance(QStringLiteral("False")); break;
-            default: content = fm.horizontalAdvance(QStringLiteral("0000000000")); break;
-            }
+            number = isNumber(rs_->fieldInfo(c));
         } catch (const vb::VbError&) {
             // No field to measure (the recordset closed): the header's width.
         }
-        const int header = fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        setColumnWidth(c, std::min(260, std::max(content, header) + 14));
+        candidates.clear();
+        for (long r : rows) {
+            const int w = roughWidth(model_->data(model_->index(int(r), c), Qt::DisplayRole).toString());
+            if (w == 0) continue;
+            candidates.emplace_back(-w, r);
+        }
+        const size_t n = std::min(kMeasured, candidates.size());
+        std::partial_sort(candidates.begin(), candidates.begin() + long(n), candidates.end());
+        int width = horizontalHeader()->sectionSizeHint(c);
+        for (size_t k = 0; k < n; ++k)
+            width = std::max(width, sizeHintForIndex(model_->index(int(candidates[k].second), c)).width() + gridLine);
+        // A number is never cut; a text column stops at the maximum.
+        if (!number) width = std::min(width, std::max(maxText, horizontalHeader()->sectionSizeHint(c)));
+        setColumnWidth(c, width);
     }
-}
-
-void DataGrid::fitColumn(const std::string& fieldName) {
-    const int c = columnOf(fieldName);
-    if (c < 0 || c >= model_->columnCount()) return;
-    int width = horizontalHeader()->sectionSizeHint(c);
-    for (int r = 0, rows = model_->rowCount(); r < rows; ++r)
-        width = std::max(width, sizeHintForIndex(model_->index(r, c)).width());
-    // The grid line takes a pixel of the cell.
-    setColumnWidth(c, width + (showGrid() ? 1 : 0));
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* e) {

@@ -19,7 +19,10 @@ public:
 
     // ---- binding (Set DataGrid1.DataSource = rs) ----
     // Shows the recordset's fields in their order, headed by their names, all
-    // visible again, and follows its current row. Binding, also to the same
+    // visible again, and follows its current row. Each column is as wide as
+    // its heading and the widest value of the rows it opens on (every row of
+    // a short view, a bounded sample of a long one); a text stops at a
+    // maximum, a number is never cut. Binding, also to the same
     // recordset again, raises RowColChange. nullptr unbinds.
     void setDataSource(const ado::RecordsetPtr& rs);
     const ado::RecordsetPtr& DataSource() const { return rs_; }
@@ -39,10 +42,6 @@ public:
     std::string columnCaption(int column) const;
     void setColumnCaption(int column, const std::string& caption);
     void setColumnWidthTwips(int column, int widthTwips) { setColumnWidth(column, px(widthTwips)); }
-    // Sizes a field's column to its heading and the widest text of every row
-    // the view holds, so no cell is cut short. It reads every row: for the
-    // short result lists, not the large tables.
-    void fitColumn(const std::string& fieldName);
 
     // ---- current cell ----
     // The current column (its field position, hidden columns counted), -1 when none.

@@ -288,6 +288,7 @@ void ReportPreview::Form_Load() {
         forms::MsgBox(closed.description(), forms::vbOKOnly, "信息提示");
         throw closed;
     }
+    keepCallerRow();
     // The canvas at its load size (the page size of its orientation from the
     // first drawing on), the box list and the scroll bars.
     if (spec_.canvasPageSizeAtLoad) Picture2.setSize(pageWidthMm(), pageHeightMm());
@@ -405,6 +406,46 @@ void ReportPreview::repageIfReplaced() {
     redraw();
 }
 
+void ReportPreview::keepCallerRow() {
+    callerRow_ = CallerRow{};
+    ado::RecordsetPtr rs = spec_.source ? *spec_.source : nullptr;
+    if (!rs || rs->State() != ado::adStateOpen) return;
+    callerRow_.rs = rs;
+    if (rs->RecordCount() == 0) return;
+    if (rs->currentViewRow() >= 0) {
+        callerRow_.at = CallerRow::At::Row;
+        callerRow_.mark = rs->getBookmark();
+    } else {
+        callerRow_.at = rs->BOF() ? CallerRow::At::BeforeFirst : CallerRow::At::AfterLast;
+    }
+}
+
+void ReportPreview::restoreCallerRow() {
+    const ado::RecordsetPtr rs = callerRow_.rs.lock();
+    const CallerRow kept = callerRow_;
+    const CallerRow::At at = kept.at;
+    callerRow_ = CallerRow{};
+    if (!rs || at == CallerRow::At::None) return;
+    try {
+        if (rs->State() != ado::adStateOpen || rs->RecordCount() == 0) return;
+        switch (at) {
+        case CallerRow::At::Row: rs->setBookmark(kept.mark); break;
+        case CallerRow::At::BeforeFirst:
+            rs->MoveFirst();
+            rs->MovePrevious();
+            break;
+        case CallerRow::At::AfterLast:
+            rs->MoveLast();
+            rs->MoveNext();
+            break;
+        case CallerRow::At::None: break;
+        }
+    } catch (const vb::VbError&) {
+        // The row is gone (a window beside the report deleted it or filtered
+        // it out): the recordset stays where the report left it.
+    }
+}
+
 void ReportPreview::Form_Unload(int& cancel) {
     (void)cancel;
     onUnload();
@@ -412,6 +453,7 @@ void ReportPreview::Form_Unload(int& cancel) {
     // that did not hide it itself).
     forms::MdiFrame* frame = forms::mainFrame();
     if (frame && static_cast<forms::Form*>(frame) != this && frame->isLoaded() && frame->isHidden()) frame->Show();
+    restoreCallerRow();
 }
 
 // ---- Drawing ----

@@ -408,7 +408,21 @@ private:
     double pageWidthMm() const;
     double pageHeightMm() const;
 
+    // The caller's row when the report opened. The preview pages the
+    // caller's own recordset; as it closes that row is current again, so the
+    // caller's grid, position box and next command go on from the row the
+    // user chose, not from the last row drawn.
+    struct CallerRow {
+        enum class At { None, Row, BeforeFirst, AfterLast };
+        std::weak_ptr<ado::Recordset> rs;
+        At at = At::None;
+        ado::Recordset::Bookmark mark = 0;
+    };
+    void keepCallerRow();
+    void restoreCallerRow();
+
     ReportSpec spec_;
+    CallerRow callerRow_;
     std::vector<MoveOption> moveOptions_;
     std::vector<FontMenuItem> fontMenu_;
     std::vector<std::pair<std::string, QAction*>> actions_;

@@ -33,6 +33,14 @@ const RatioCase kRatioCases[] = {
     {"eighty over an exact eighty percent", {80, 20}, "80", {"1001"}, {"80", "80%", "1", "50%", "1", "50%", "1", "50%"}},
     {"one third", {1, 1, 1}, "30", {"1001"}, {"1", "33.33%", "1", "33.33%", "1", "33.33%", "1", "33.33%"}},
     {"a total of zero keeps nobody", {0, 0}, "50", {}, {"0", "0%", "0", "0%", "0", "0%", "0", "0%"}},
+    // Beside spends this large the two smallest make a share short of 1 that
+    // single precision cannot tell from 1: the whole still keeps them.
+    {"the whole keeps the smallest spends", {4e8, 4e8, 12.3, 5.5, 0}, "100", {"1001", "1002", "1003", "1004"},
+     {"800000017.8", "100%", "4", "100%", "4", "100%", "4", "80%"}},
+    // Summed in the table's order these make exactly 1, in the ranking's
+    // order a hair less: the whole still stops at the last spend above 0.
+    {"the whole leaves the zero out whatever the order of the sum", {0.1, 0.2, 0.7, 0}, "100",
+     {"1003", "1002", "1001"}, {"1", "100%", "3", "100%", "3", "100%", "3", "75%"}},
 };
 void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.name; }
 

@@ -55,7 +55,7 @@ TEST(TurnoverKeys, EachPeriodCutsItsKeyFromTheDateText) {
     EXPECT_STREQ(analysis::turnoverTitle(TurnoverPeriod::Season), "营 业 额 统 计(按季度)");
 }
 
-TEST_F(TurnoverRoutineTest, TheMonthSumsComeInTextOrderOneRowPerLineInTheWorkTable) {
+TEST_F(TurnoverRoutineTest, TheMonthSumsComeInCalendarOrderOneRowPerLineInTheWorkTable) {
     db.exec("INSERT INTO saleTable (日期, 实收) VALUES ('old', 1), ('old', 2)");
     seed.line("1001", "2004-09-08", 100);
     seed.line("1002", "2004-09-30", 50.5);
@@ -63,7 +63,7 @@ TEST_F(TurnoverRoutineTest, TheMonthSumsComeInTextOrderOneRowPerLineInTheWorkTab
     auto buy = lines();
     auto sums = analysis::turnoverSums(*buy, TurnoverPeriod::Month, analysis::UnmatchedKey::Empty);
     using Rows = std::vector<std::pair<std::string, double>>;
-    EXPECT_EQ(rowsOf(*sums), (Rows{{"2004-10", 20}, {"2004-9", 150.5}}));
+    EXPECT_EQ(rowsOf(*sums), (Rows{{"2004-9", 150.5}, {"2004-10", 20}}));
     EXPECT_EQ(sums->fieldInfo(0).name, "日期");
     EXPECT_EQ(sums->fieldInfo(1).name, "营业额");
     EXPECT_EQ(db.count("saleTable"), 3);
@@ -79,7 +79,8 @@ TEST_F(TurnoverRoutineTest, AnUndatedLineGetsTheEmptyKeyOrTheKeyOfTheLineBefore)
     auto season = analysis::turnoverSums(*buy, TurnoverPeriod::Season, analysis::UnmatchedKey::Empty);
     EXPECT_EQ(rowsOf(*season), (Rows{{"", 5}, {"2004-2季度", 10}, {"2004-3季度", -1}}));
     auto year = analysis::turnoverSums(*buy, TurnoverPeriod::Year, analysis::UnmatchedKey::Empty);
-    EXPECT_EQ(rowsOf(*year), (Rows{{"2004年", 10}, {"年", 5}}));
+    // Undated lines come before the dated ones in every period.
+    EXPECT_EQ(rowsOf(*year), (Rows{{"年", 5}, {"2004年", 10}}));
     auto evaluation = analysis::turnoverSums(*buy, TurnoverPeriod::HalfYear, analysis::UnmatchedKey::PreviousLine);
     EXPECT_EQ(rowsOf(*evaluation), (Rows{{"2004-上半年", 15}, {"2004-下半年", -1}}));
 }

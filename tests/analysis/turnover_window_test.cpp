@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tests/support/chart_labels.h"
+#include "tests/support/grid_cells.h"
 
 using namespace turnovertest;
 
@@ -42,9 +43,9 @@ TEST_F(TurnoverWindowTest, TheMonthSumsOpenTheTurnoverWindowInPlaceOfTheActiveCh
     EXPECT_EQ(w.Text1.Text(), "2/2");
     EXPECT_EQ(w.DataGrid1.DataSource(), saleRs);
     EXPECT_EQ(w.DataGrid1.model()->rowCount(), 2);
-    EXPECT_EQ(labels(w.MSChart1, 1, 3), (std::vector<std::string>{"2004-10", "2004-9", ""}));
-    EXPECT_DOUBLE_EQ(w.MSChart1.value(1), 20);
-    EXPECT_DOUBLE_EQ(w.MSChart1.value(2), 150.5);
+    EXPECT_EQ(labels(w.MSChart1, 1, 3), (std::vector<std::string>{"2004-9", "2004-10", ""}));
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(1), 150.5);
+    EXPECT_DOUBLE_EQ(w.MSChart1.value(2), 20);
     EXPECT_EQ(w.MSChart1.rowCount(), 24);
     EXPECT_DOUBLE_EQ(w.MSChart1.value(24), 0);
     EXPECT_EQ(buyRs->AbsolutePosition(), 3);
@@ -78,7 +79,7 @@ TEST_F(TurnoverWindowTest, WithoutPurchaseLinesNothingVisibleHappens) {
     EXPECT_EQ(reportTitle, "");
 }
 
-TEST_F(TurnoverWindowTest, TheChartTakesTheLastTwentyFourKeysInTextOrder) {
+TEST_F(TurnoverWindowTest, TheChartTakesTheLastTwentyFourMonthsInTimeOrder) {
     start();
     struct Case {
         int keys;
@@ -86,12 +87,13 @@ TEST_F(TurnoverWindowTest, TheChartTakesTheLastTwentyFourKeysInTextOrder) {
         const char* lastLabel;   // the last bar with a key
         int bars;                // bars with a key
     };
-    // Keys 2001-1 .. : as text 2001-1, 2001-10, 2001-11, 2001-12, 2001-2, ...
-    const Case cases[] = {{5, "2001-1", "2001-5", 5}, {24, "2001-1", "2002-9", 24}, {30, "2001-4", "2003-6", 24}};
+    // Keys 2001-1 .. in calendar order: 2001-9 before 2001-10, 2001-12 before 2002-1.
+    const Case cases[] = {{5, "2001-1", "2001-5", 5}, {24, "2001-1", "2002-12", 24}, {30, "2001-7", "2003-6", 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         db.exec("DELETE FROM buyList");
-        for (int k = 0; k < c.keys; ++k)
+        // Entered newest first, so no order of the lines carries over.
+        for (int k = c.keys - 1; k >= 0; --k)
             seed.line("1001", std::to_string(2001 + k / 12) + "-" + std::to_string(k % 12 + 1) + "-15", k + 1);
         choose("count_Month");
         auto& w = window<saleroom_statistic>();
@@ -100,14 +102,44 @@ TEST_F(TurnoverWindowTest, TheChartTakesTheLastTwentyFourKeysInTextOrder) {
         EXPECT_EQ(w.DataGrid1.model()->rowCount(), c.keys);
         EXPECT_EQ(w.MSChart1.label(1).toStdString(), c.firstLabel);
         EXPECT_EQ(w.MSChart1.label(c.bars).toStdString(), c.lastLabel);
+        // Bar by bar a month after the one before it, with its own sum.
+        for (int i = 1; i <= c.bars; ++i) EXPECT_DOUBLE_EQ(w.MSChart1.value(i), c.keys - c.bars + i) << i;
         for (int i = c.bars + 1; i <= 24; ++i) {
             EXPECT_EQ(w.MSChart1.label(i).toStdString(), "");
             EXPECT_DOUBLE_EQ(w.MSChart1.value(i), 0);
         }
+        // The grid lists the months in the same order, the newest last and current.
+        const QAbstractItemModel& m = *w.DataGrid1.model();
+        const int key = saleRs->fieldIndex("日期");
+        for (int row = 0; row < c.keys; ++row)
+            EXPECT_EQ(m.index(row, key).data().toString().toStdString(),
+                      std::to_string(2001 + row / 12) + "-" + std::to_string(row % 12 + 1));
         EXPECT_EQ(saleRs->AbsolutePosition(), c.keys);
     }
-    // Bar 1 of 30 keys is the 7th key in text order: 2001-4, the 4th line (paid 4).
-    EXPECT_DOUBLE_EQ(window<saleroom_statistic>().MSChart1.value(1), 4);
+}
+
+TEST_F(TurnoverWindowTest, QuartersHalfYearsAndYearsComeInTimeOrder) {
+    for (const char* d : {"2005-11-3", "2004-12-1", "2005-2-7", "2004-1-9", "2005-7-1", "2004-10-2"})
+        seed.line("1001", d, 1);
+    start();
+    const struct {
+        const char* command;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"count_Month", {"2004-1", "2004-10", "2004-12", "2005-2", "2005-7", "2005-11"}},
+        {"count_season", {"2004-1季度", "2004-4季度", "2005-1季度", "2005-3季度", "2005-4季度"}},
+        {"count_half_year", {"2004-上半年", "2004-下半年", "2005-上半年", "2005-下半年"}},
+        {"count_Year", {"2004年", "2005年"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        choose(c.command);
+        auto& w = window<saleroom_statistic>();
+        EXPECT_EQ(labels(w.MSChart1, 1, int(c.keys.size())), c.keys);
+        const int key = saleRs->fieldIndex("日期");
+        for (int row = 0; row < int(c.keys.size()); ++row)
+            EXPECT_EQ(w.DataGrid1.model()->index(row, key).data().toString().toStdString(), c.keys[size_t(row)]);
+    }
 }
 
 TEST_F(TurnoverWindowTest, ASumOrKeyWithoutValueStillCompletesTheRefresh) {
@@ -212,11 +244,11 @@ TEST_F(TurnoverWindowTest, EveryKeyIsDrawnUnderItsBarApartFromTheOthers) {
     start();
     struct Case {
         const char* command;
-        std::vector<std::string> first;  // the first keys charted, in text order
+        std::vector<std::string> first;  // the first keys charted, in time order
         size_t keys;
     };
     const Case cases[] = {
-        {"count_Month", {"2004-1", "2004-10", "2004-11", "2004-12", "2004-2"}, 24},
+        {"count_Month", {"2004-1", "2004-2", "2004-3", "2004-4", "2004-5"}, 24},
         {"count_season", {"2000-1季度", "2000-2季度", "2000-3季度"}, 24},
         {"count_half_year", {"2000-上半年", "2000-下半年"}, 12},
         {"count_Year", {"2000年", "2001年"}, 6},
@@ -256,16 +288,11 @@ TEST_F(TurnoverWindowTest, TheGridShowsEverySumWholeBesideItsKey) {
     settle();
     forms::DataGrid& g = w.DataGrid1;
     const int column = saleRs->fieldIndex("营业额");
-    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
     for (int row = 0; row < int(std::size(sums)); ++row) {
         SCOPED_TRACE(sums[row].shown);
         const QModelIndex index = g.model()->index(row, column);
-        const QString text = index.data().toString();
-        EXPECT_EQ(text.toStdString(), sums[row].shown);
-        // What the cell paints: its text in the room the cell leaves it, cut
-        // with an ellipsis where it would not fit.
-        const int room = g.visualRect(index).width() - 2 * margin;
-        EXPECT_EQ(g.fontMetrics().elidedText(text, Qt::ElideRight, room).toStdString(), text.toStdString());
+        EXPECT_EQ(testsupport::cellText(g, row, column), sums[row].shown);
+        EXPECT_EQ(testsupport::paintedText(g, row, column), sums[row].shown);
         EXPECT_LE(g.sizeHintForIndex(index).width(), g.columnWidth(column));
         // The key beside it is whole too.
         const QModelIndex key = g.model()->index(row, saleRs->fieldIndex("日期"));

@@ -2,6 +2,7 @@
 #include "analysis/statisticFm3.h"
 #include "analysis/userInfoFm2.h"
 #include "tests/analysis/views_fixture.h"
+#include "tests/support/grid_cells.h"
 #include "tools/orderFm1.h"
 
 using namespace viewstest;
@@ -38,6 +39,23 @@ protected:
     }
     static void onRow(long row) { clerkCountRs->setAbsolutePosition(row); }
 };
+
+TEST_F(Salesmen, TheTurnoverOfAShopsYearsShowsWholeBesideTheSalesman) {
+    addClient("C1", "甲公司", "张三", "S1");
+    addClient("C2", "乙公司", "李四", "S2");
+    addLine({"O1", "C1", "P1", "2004-05-03", 1, 6168176042.53});
+    addLine({"O2", "C2", "P1", "2004-05-03", 1, 12.5});
+    statisticFm3& w = open();
+    settle();
+    forms::DataGrid& g = w.DataGrid1;
+    const int turnover = clerkCountRs->fieldIndex("营业额");
+    ASSERT_EQ(testsupport::cellText(g, 0, turnover), "6168176042.53");
+    EXPECT_EQ(testsupport::paintedText(g, 0, turnover), "6168176042.53");
+    EXPECT_GE(g.columnWidth(turnover), testsupport::neededWidth(g, "6168176042.53"));
+    // The three columns stand side by side on screen.
+    for (const char* f : {"业务员编号", "营业额", "客户数"})
+        EXPECT_TRUE(testsupport::columnOnScreen(g, clerkCountRs->fieldIndex(f))) << f;
+}
 
 TEST_F(Salesmen, RanksTheSalesmenByTheTurnoverOfTheirCustomers) {
     seed();

@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/grid_cells.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
 
@@ -280,6 +282,68 @@ TEST_F(DataGridTest, AnErrorInARowChangeHandlerIsShownAndTheMoveStands) {
 
 // The grid over 200,000 purchase lines opens at once: the model reads the
 // cells on screen only. The figure is recorded, not asserted.
+using testsupport::neededWidth;
+using testsupport::paintedText;
+
+TEST_F(DataGridTest, EachColumnIsAsWideAsItsHeadingAndItsWidestValue) {
+    const std::string longName = "温州宏达文具用品有限公司";
+    const std::string address(std::string("浙江省温州市鹿城区") + "五马街一百二十八号宏达大厦十九楼东侧办公室");
+    db.exec("Update clientTable Set 单位名称 = '" + longName + "', 地址 = '" + address + "' Where 客户编号 = 'C05'");
+    db.exec("Update clientTable Set 消费合计 = 6168176042.53, 购买数 = 123456789012345 Where 客户编号 = 'C07'");
+    rs = ado::Recordset::open(conn, "Select * From clientTable");
+    grid.setDataSource(rs);
+    settle();
+    const auto c = [&](const char* f) { return rs->fieldIndex(f); };
+    const auto header = [&](const char* f) { return grid.horizontalHeader()->sectionSizeHint(c(f)); };
+    // A short key: its heading, not twelve ideographs of its declared size.
+    EXPECT_EQ(grid.columnWidth(c("客户编号")), std::max(header("客户编号"), neededWidth(grid, "C12")));
+    // The widest text of the column, whole.
+    EXPECT_EQ(grid.columnWidth(c("单位名称")), neededWidth(grid, QString::fromStdString(longName)));
+    EXPECT_EQ(paintedText(grid, 4, c("单位名称")), longName);
+    // Numbers of any length, whole.
+    EXPECT_EQ(grid.columnWidth(c("消费合计")), neededWidth(grid, "6168176042.53"));
+    EXPECT_EQ(paintedText(grid, 6, c("消费合计")), "6168176042.53");
+    EXPECT_EQ(paintedText(grid, 6, c("购买数")), "123456789012345");
+    // A text longer than the maximum stops there and is cut.
+    const int maximum = 20 * grid.fontMetrics().horizontalAdvance(QStringLiteral("中"));
+    EXPECT_EQ(grid.columnWidth(c("地址")), maximum);
+    EXPECT_NE(paintedText(grid, 4, c("地址")), address);
+    // An empty column is as wide as its heading.
+    EXPECT_EQ(grid.columnWidth(c("传真")), header("传真"));
+
+    // Bound again to other rows, the columns fit those.
+    db.exec("Update clientTable Set 单位名称 = '甲', 地址 = Null, 消费合计 = 5, 购买数 = 1");
+    rs = ado::Recordset::open(conn, "Select * From clientTable");
+    grid.setDataSource(rs);
+    settle();
+    EXPECT_EQ(grid.columnWidth(c("单位名称")), header("单位名称"));
+    EXPECT_EQ(grid.columnWidth(c("消费合计")), header("消费合计"));
+    EXPECT_EQ(grid.columnWidth(c("地址")), header("地址"));
+}
+
+TEST_F(DataGridTest, ALargeRecordsetFitsTheRowsItOpensOnAndASampleOfTheRest) {
+    db.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+        "INSERT INTO buyList (订单号, 客户编号, 产品编号, 日期, 品名, 实付) "
+        "SELECT 'D' || i, 'C' || (i % 500), 'P' || (i % 900), '2004-03-01', '纸', 21 FROM n");
+    // The last rows (where the grid opens on a recordset moved to its end)
+    // and the first ones hold the widest values.
+    db.exec("Update buyList Set 品名 = '宏达牌加厚型办公复印纸' Where 订单号 = 'D50000'");
+    db.exec("Update buyList Set 实付 = 6168176042.53 Where 订单号 = 'D3'");
+    auto buyRs = ado::Recordset::open(conn, "Select * From buyList ");
+    buyRs->MoveLast();
+    forms::DataGrid big;
+    big.resize(800, 500);
+    big.setDataSource(buyRs);
+    big.show();
+    settle();
+    const int name = buyRs->fieldIndex("品名"), paid = buyRs->fieldIndex("实付");
+    EXPECT_EQ(big.columnWidth(name), neededWidth(big, QStringLiteral("宏达牌加厚型办公复印纸")));
+    EXPECT_EQ(paintedText(big, 49999, name), "宏达牌加厚型办公复印纸");
+    EXPECT_EQ(paintedText(big, 2, paid), "6168176042.53");
+    big.setDataSource(nullptr);
+}
+
 TEST_F(DataGridTest, TwoHundredThousandRowsOpenWithoutDelay) {
     db.exec(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "

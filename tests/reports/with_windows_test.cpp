@@ -9,6 +9,7 @@
 #include "analysis/statisticFm1.h"
 #include "analysis/statisticFm2.h"
 #include "analysis/tempTable2Fm22.h"
+#include "analysis/userInfoFm1.h"
 #include "reports/forms/print_rs2.h"
 #include "reports/forms/print_rs_statistic.h"
 #include "reports/forms/report_forms.h"
@@ -93,6 +94,65 @@ TEST_F(ReportsFromTheirWindows, TheOrderLinesWindowsReportShowsTheChosenOrder) {
     EXPECT_EQ(openState, "Close");
     EXPECT_FALSE(mainWindow->isHidden());
     EXPECT_EQ(active(), "tempTable2Fm22");
+}
+
+TEST_F(ReportsFromTheirWindows, AfterAReportTheCustomerListStaysOnTheChosenCustomer) {
+    for (int i = 1; i <= 45; ++i) {
+        const std::string number = std::to_string(1000 + i);
+        addClient(number, "公司" + std::to_string(i));
+        addLine({"O" + number, number, "P1", "2004-05-01"});
+    }
+    start();
+    choose("show_whole_client");
+    ASSERT_EQ(active(), "userInfoFm1");
+    auto& w = window<userInfoFm1>();
+    // The first customer, and one on the report's second page.
+    for (const int row : {0, 42}) {
+        const std::string number = std::to_string(1001 + row);
+        SCOPED_TRACE(number);
+        clickRow(w.DataGrid1, row);
+        ASSERT_EQ(vb::trimmedText(clientRs->Fields("客户编号").Value()), number);
+        const std::string position = std::to_string(row + 1) + "/45";
+        ASSERT_EQ(w.Text1.Text(), position);
+        toolbar(6);
+        auto* r = dynamic_cast<reports::ReportPreview*>(forms::find("showprint_rs1"));
+        ASSERT_NE(r, nullptr);
+        // The report pages the list's own recordset: page 1 ends on its 40th row.
+        EXPECT_EQ(vb::trimmedText(clientRs->Fields("客户编号").Value()), "1040");
+        r->menuItem(r->reportSpec().returnMenuName)->trigger();
+        settle();
+        ASSERT_EQ(active(), "userInfoFm1");
+        // The list, its grid and its position box are where the user left them.
+        EXPECT_EQ(vb::trimmedText(clientRs->Fields("客户编号").Value()), number);
+        EXPECT_EQ(w.DataGrid1.currentRow(), row);
+        EXPECT_EQ(w.Text1.Text(), position);
+        // The next command acts on that customer.
+        choose("show_one_client2");
+        auto& chooser = dialog<order_Form_NumFm1>();
+        ASSERT_EQ(chooser.List1.ListCount(), 1);
+        EXPECT_EQ(chooser.List1.List(0), "O" + number);
+        chooser.Unload();
+        settle();
+    }
+}
+
+TEST_F(ReportsFromTheirWindows, TheTurnoverReportPrintsTheMonthsInTimeOrder) {
+    for (const char* d : {"2005-10-3", "2005-2-7", "2004-12-1", "2005-1-9"}) addLine({"O1", "C1", "P1", d});
+    start();
+    choose("count_Month");
+    toolbar(6);
+    auto* r = forms::find<print_rs_statistic>();
+    ASSERT_NE(r, nullptr);
+    const draw::Recording& rec = r->Picture2.recording();
+    double above = -1;
+    for (const char* key : {"2004-12", "2005-1", "2005-2", "2005-10"}) {
+        const auto* t = rec.findText(QString::fromUtf8(key));
+        ASSERT_NE(t, nullptr) << key;
+        EXPECT_GT(t->y1, above) << key;
+        above = t->y1;
+    }
+    r->menuItem("exit")->trigger();
+    settle();
 }
 
 TEST_F(ReportsFromTheirWindows, TheTurnoverWindowsReportCarriesTheTitleOfItsStatistics) {

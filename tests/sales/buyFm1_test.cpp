@@ -4,6 +4,9 @@
 #include "tests/sales/card_fixture.h"
 
 #include "sales/line_rules.h"
+#include "tests/support/grid_cells.h"
+
+#include <QHeaderView>
 
 namespace buytest {
 namespace {
@@ -14,6 +17,23 @@ using forms::vbOK;
 using forms::vbYes;
 
 // ---------------------------------------------------------------- opening ----
+
+TEST_F(BuyTest, TheNarrowProductListShowsEachProductsNumberAndNameWhole) {
+    addProduct("1001", "宏达牌加厚型复印纸", 8, 7, "100", 10);
+    buyFm1& f = open();
+    forms::DataGrid& g = f.DataGrid1;
+    const int number = productRs->fieldIndex("产品编号"), name = productRs->fieldIndex("品名");
+    const long row = productRs->viewCount() - 1;
+    ASSERT_EQ(testsupport::cellText(g, int(row), number), "1001");
+    // The number takes the room of its heading or its values, not of its
+    // declared size, and the name beside it is on screen whole.
+    EXPECT_EQ(g.columnWidth(number),
+              std::max(g.horizontalHeader()->sectionSizeHint(number), testsupport::neededWidth(g, "1001")));
+    EXPECT_TRUE(testsupport::columnOnScreen(g, number));
+    EXPECT_TRUE(testsupport::columnOnScreen(g, name));
+    for (long r = 0; r <= row; ++r)
+        EXPECT_EQ(testsupport::paintedText(g, int(r), name), testsupport::cellText(g, int(r), name)) << r;
+}
 
 TEST_F(BuyTest, OpensOnTheCustomerWithAnEmptyCartAndLeavesThePeriodCopyAlone) {
     db.exec("Insert Into buyCart (订单号, 客户编号, 产品编号, 数量) Values ('9', 'C2', 'P1', 1)");

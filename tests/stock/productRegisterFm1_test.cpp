@@ -245,8 +245,8 @@ TEST_F(StockTest, StockInAnswersThatWriteNothing) {
         const char* message;  // shown after the input box, or nullptr
         bool question;        // the confirmation asked (and cancelled)
     } cases[] = {
-        {"", nullptr, false},      {"abc", nullptr, false},
-        {"0", "增加的产品数量必须大于0！", false}, {"-5", "增加的产品数量必须大于0！", false},
+        {"", nullptr, false},
+        {"abc", nullptr, false},
         {"4", nullptr, true},
     };
     for (const Case& c : cases) {
@@ -259,6 +259,34 @@ TEST_F(StockTest, StockInAnswersThatWriteNothing) {
         EXPECT_EQ(stockOf("P1"), 5) << c.answer;
         EXPECT_EQ(db.count("product_Bank"), 0) << c.answer;
     }
+}
+
+TEST_F(StockTest, AZeroOrNegativeStockInIsJournalledAndCorrectsTheStock) {
+    addProduct({"P1", "订书机", 20});
+    productRegisterFm1& r = openRegister();
+    // A stock-in typed too high is taken back by a negative one.
+    script.expectInputBox("请输入产品数量：", "-5");
+    script.expectMsgBox("该产品将增加数：-5", forms::vbOK);
+    click(r.Command4);
+    EXPECT_EQ(stockOf("P1"), 15);
+    EXPECT_EQ(journalRows("P1"), 1);
+    EXPECT_EQ(db.number("Select 数量 From product_Bank"), -5);
+    EXPECT_EQ(figures(r), (std::vector<std::string>{"20", "-5", "15"}));
+    EXPECT_EQ(r.registerMode, 0);
+    // 0 leaves the stock and still writes its journal row.
+    script.expectInputBox("请输入产品数量：", "0");
+    script.expectMsgBox("该产品将增加数：0", forms::vbOK);
+    click(r.Command4);
+    EXPECT_EQ(stockOf("P1"), 15);
+    EXPECT_EQ(journalRows("P1"), 2);
+    EXPECT_EQ(db.number("Select 数量 From product_Bank Order By 流水号 Desc"), 0);
+    EXPECT_EQ(figures(r), (std::vector<std::string>{"20", "0", "15"}));
+    // Below zero, too: the register does not refuse it.
+    script.expectInputBox("请输入产品数量：", "-30");
+    script.expectMsgBox("该产品将增加数：-30", forms::vbOK);
+    click(r.Command4);
+    EXPECT_EQ(stockOf("P1"), -15);
+    EXPECT_EQ(journalRows("P1"), 3);
 }
 
 TEST_F(StockTest, AFailedStockUpdateTakesTheJournalRowBack) {
