@@ -28,24 +28,17 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    // What the test is doing now, for the message when it hangs there.
-    void doing(const std::string& step) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        step_ = step;
-    }
-
 private:
     void watch(std::chrono::seconds limit) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (woken_.wait_for(lock, limit, [this] { return done_; })) return;
-        std::fprintf(stderr, "\nHUNG: %s did not return within %lld s (%s)\n", what_.c_str(),
-                     static_cast<long long>(limit.count()), step_.c_str());
+        std::fprintf(stderr, "\nHUNG: %s did not return within %lld s\n", what_.c_str(),
+                     static_cast<long long>(limit.count()));
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
 
     std::string what_;
-    std::string step_;
     std::mutex mutex_;
     std::condition_variable woken_;
     bool done_ = false;
