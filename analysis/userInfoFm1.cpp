@@ -133,6 +133,9 @@ void userInfoFm1::data_search() {
 void userInfoFm1::data_whole_show() {
     if (!isOpen(clientRs)) return;
     clientRs->setFilter("");
+    // The dates the refresh puts in the boxes (and the print under the list)
+    // are those of every line, not of a period that filtered them.
+    if (isOpen(buyRs)) buyRs->setFilter("");
     scopeCode = vb::Variant(std::int16_t(1));
     savedClientScope = vb::Variant(std::int16_t(1));
     DataGrid1.setDataSource(clientRs);

@@ -96,27 +96,33 @@ void clientSum_Count(const ado::RecordsetPtr& clientRecordset, const ado::Record
         return;
     ado::Recordset& lines = *lineRecordset;
     lines.setFilter("");
-    customers.MoveFirst();
+    {
+        // A window that shows the customers answers each move of their grid
+        // (the customer card steps back to the last row at the end): the walk
+        // is told of nothing until it is done, so its cursor is its own.
+        const ado::NoticesHeld quiet(customers);
+        customers.MoveFirst();
 
-    const std::unordered_map<std::string, Sums> sums = sumsByCustomer(lines);
-    const ado::Field number = customers.Fields("客户编号");
-    const ado::Field spend = customers.Fields("消费合计");
-    const ado::Field profit = customers.Fields("差额利润");
-    const ado::Field quantity = customers.Fields("购买数");
-    const ado::Field rate = customers.Fields("差额利润率");
-    writeInOneTransaction(customers, [&] {
-        for (; !customers.EOF_(); customers.MoveNext()) {
-            Sums s;  // no lines, or a spend of 0: all zero
-            const auto found = sums.find(keyOf(vb::trimmedText(number.Value())));
-            if (found != sums.end() && found->second.spend != 0)
-                s = found->second;
-            spend = s.spend;
-            profit = s.profit;
-            quantity = s.quantity;
-            rate = marginRateText(s.spend, s.profit);
-            customers.Update();
-        }
-    });
+        const std::unordered_map<std::string, Sums> sums = sumsByCustomer(lines);
+        const ado::Field number = customers.Fields("客户编号");
+        const ado::Field spend = customers.Fields("消费合计");
+        const ado::Field profit = customers.Fields("差额利润");
+        const ado::Field quantity = customers.Fields("购买数");
+        const ado::Field rate = customers.Fields("差额利润率");
+        writeInOneTransaction(customers, [&] {
+            for (; !customers.EOF_(); customers.MoveNext()) {
+                Sums s;  // no lines, or a spend of 0: all zero
+                const auto found = sums.find(keyOf(vb::trimmedText(number.Value())));
+                if (found != sums.end() && found->second.spend != 0)
+                    s = found->second;
+                spend = s.spend;
+                profit = s.profit;
+                quantity = s.quantity;
+                rate = marginRateText(s.spend, s.profit);
+                customers.Update();
+            }
+        });
+    }
     lines.Requery();
 }
 
@@ -132,6 +138,7 @@ void profit_Count() {
     const ado::Field quantity = lines.Fields("数量");
     const ado::Field cost = lines.Fields("成本");
     const ado::Field profit = lines.Fields("差额利润");
+    const ado::NoticesHeld quiet(lines);  // the walk's cursor is its own, as above
     writeInOneTransaction(lines, [&] {
         // Lines that hold numbers (or nothing) in the three fields get the
         // same values from one statement over the table; the cursor still

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/MDIForm1.h"
+#include "app/data_window.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
@@ -263,6 +264,11 @@ void FileInputFm3::Command3_Click() {
         hideWait();
         Unload();
     }
+    // The evaluation window counts and sums its customers in its refresh
+    // alone: standing beneath the wizard it is brought up to the rows just
+    // imported, unless it shows an analysis result, which lasts until its own
+    // commands replace it.
+    if (forms::find("statisticFm1") && vb::textOf(scopeCode) != "8") app::refreshWindow("statisticFm1");
 }
 
 void FileInputFm3::Form_Unload(int& cancel) {

@@ -502,6 +502,9 @@ void paybackFm1::Command3_Click() {
 
     double quantity = 0, paid = 0;
     sumOrderLines(quantity, paid);
+    // The grid marks the saved line again: the line the editor shows, which
+    // "删除" takes next.
+    gotoShownLine();
     showOrderTotals(quantity, paid);
     showBoughtOfProduct(clientNo, productNo);
     fillingEditor = 1;
@@ -702,6 +705,8 @@ void paybackFm1::Command2_Click() {
     DataGrid2.setDataSource(productClientRs);
     if (w.clientFound) currentClientNo = w.clientNo;
     orderChosen = 0;
+    // No order is chosen now: the header no longer names the deleted one.
+    Label3.setCaption("订单号");
     {
         Filling filling(fillingEditor);
         record_Clear();

@@ -260,6 +260,12 @@ public:
     using Listener = std::function<void(Change)>;
     int addListener(Listener l);
     void removeListener(int id);
+    // While a hold lasts the listeners are told nothing; when the last hold
+    // ends they are told once that the rows changed, if anything did. A walk
+    // over a recordset that a grid shows holds it (NoticesHeld), so that no
+    // answer to the grid's row change can move the walk's cursor.
+    void holdNotices();
+    void releaseNotices();
 
     Connection& connection() const;
     const std::string& source() const;  // the statement as written
@@ -269,6 +275,24 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     friend class Field;
+};
+
+// Holds a recordset's change notices for the lifetime of the object.
+class NoticesHeld {
+public:
+    explicit NoticesHeld(Recordset& rs) : rs_(rs.shared_from_this()) { rs_->holdNotices(); }
+    ~NoticesHeld() {
+        try {
+            rs_->releaseNotices();
+        } catch (...) {
+            // A listener's failure to redraw must not fail the walk that ends here.
+        }
+    }
+    NoticesHeld(const NoticesHeld&) = delete;
+    NoticesHeld& operator=(const NoticesHeld&) = delete;
+
+private:
+    RecordsetPtr rs_;
 };
 
 // ADO's Command with Prepared = True: one action statement (Jet dialect)

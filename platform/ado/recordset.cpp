@@ -134,6 +134,10 @@ int Recordset::Impl::lookup(std::string_view name) const {
 }
 
 void Recordset::Impl::notify(Change c) {
+    if (noticesHeld > 0) {
+        noticeMissed = true;
+        return;
+    }
     auto copy = listeners;
     for (auto& l : copy) l.second(c);
 }
@@ -1438,6 +1442,14 @@ int Recordset::addListener(Listener l) {
 void Recordset::removeListener(int id) {
     auto& ls = d->listeners;
     ls.erase(std::remove_if(ls.begin(), ls.end(), [id](const auto& p) { return p.first == id; }), ls.end());
+}
+
+void Recordset::holdNotices() { ++d->noticesHeld; }
+
+void Recordset::releaseNotices() {
+    if (d->noticesHeld == 0 || --d->noticesHeld > 0 || !d->noticeMissed) return;
+    d->noticeMissed = false;
+    d->notify(Change::Rows);
 }
 
 Connection& Recordset::connection() const {

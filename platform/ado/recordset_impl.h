@@ -67,6 +67,8 @@ struct Recordset::Impl final : detail::ValueSource {
     long pageSize = 10;
     std::vector<std::pair<int, Listener>> listeners;
     int nextListener = 1;
+    int noticesHeld = 0;        // holds in force (Recordset::holdNotices)
+    bool noticeMissed = false;  // a change came while they were
 
     // ---- values ----
     detail::CellView value(std::uint32_t row, int column) const override {

@@ -363,6 +363,37 @@ TEST_F(AdoTest, ListenersHearMovesRowsValuesAndClosing) {
     rs->removeListener(id);
 }
 
+// A walk holds the notices: a listener that answers a move at the end by
+// moving back (as a bound window may) cannot keep the walk from ending.
+TEST_F(AdoTest, HeldNoticesReachNoListenerUntilTheLastHoldEndsAndThenOnce) {
+    RecordsetPtr rs = open("Select * From buyList");
+    std::vector<ado::Change> heard;
+    rs->addListener([&](ado::Change c) {
+        heard.push_back(c);
+        if (c == ado::Change::CurrentRow && rs->EOF_()) rs->MoveLast();
+    });
+    using C = ado::Change;
+    long walked = 0;
+    {
+        const ado::NoticesHeld outer(*rs);
+        {
+            const ado::NoticesHeld inner(*rs);
+            for (rs->MoveFirst(); !rs->EOF_() && walked < 100; rs->MoveNext()) ++walked;
+        }
+        EXPECT_TRUE(heard.empty());
+        EXPECT_TRUE(rs->EOF_());
+    }
+    EXPECT_EQ(walked, rs->RecordCount());
+    EXPECT_EQ(heard, (std::vector<C>{C::Rows}));
+    heard.clear();
+    {
+        const ado::NoticesHeld quiet(*rs);  // nothing changes: nothing to tell
+    }
+    EXPECT_TRUE(heard.empty());
+    rs->MoveFirst();
+    EXPECT_EQ(heard, (std::vector<C>{C::CurrentRow}));
+}
+
 TEST_F(AdoTest, AListenerMayReadTheRecordsetWhileNotified) {
     RecordsetPtr rs = open("Select * From buyList");
     std::vector<long> positions;

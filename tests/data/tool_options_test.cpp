@@ -91,6 +91,32 @@ TEST(ToolOptions, APathThatBeginsWithADashIsGivenAfterTheEndOfOptions) {
 }
 #endif
 
+#ifdef TOLVIX_GENDB
+TEST(ToolOptions, TheGeneratorSaysWhatIsWrongWithItsArgumentsBeforeTheUsage) {
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{}, "PATH is missing"},
+        {{""}, "PATH is empty"},
+        {{"x.mdb", "10000", "200000"}, "the product count is missing"},
+        {{"x.mdb", "10000"}, "the line count and the product count are missing"},
+        {{"x.mdb", "10", "many", "5"}, "the line count is not a whole number from 0 to 100000000: many"},
+        {{"x.mdb", "-1", "2", "3"}, "the customer count is not a whole number from 0 to 100000000: -1"},
+        {{"x.mdb", "1", "2", "3", "4"}, "too many arguments"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir cwd, outputs;
+        std::vector<std::string> args = {"--"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const testsupport::ProgramRun r = testsupport::runProgram(TOLVIX_GENDB, args, cwd.path(), outputs.path());
+        EXPECT_EQ(r.status, 2) << c.said;
+        EXPECT_EQ(r.err.rfind(std::string("tolvix-gendb: ") + c.said + "\nusage: tolvix-gendb", 0), 0u) << r.err;
+        EXPECT_EQ(filesIn(cwd.path()), std::vector<std::string>{}) << c.said;
+    }
+}
+#endif
+
 #ifdef TOLVIX_SQL
 TEST(ToolOptions, AnOptionWithoutItsValueIsRefused) {
     testsupport::TempDb db;

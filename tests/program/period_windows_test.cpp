@@ -202,4 +202,28 @@ TEST_F(PeriodWindows, TheCustomerListPrintsThePeriodItShows) {
     EXPECT_EQ(currentClientNo, "C2");
 }
 
+// "全库显示" after a period shows every customer, and the date boxes and the
+// print then give the dates of all purchase lines, not the period's.
+TEST_F(PeriodWindows, TheWholeCustomerListAfterAPeriodGivesTheDatesOfAllLines) {
+    seed();
+    start();
+    chooseItem("show_whole_client", true);
+    userInfoFm1& w = window<userInfoFm1>();
+    toolbar(1);
+    applyYear("2004");
+    ASSERT_EQ(w.Text3.Text(), "2004-7-1");
+    toolbar(3);
+    EXPECT_EQ(w.DataGrid1.DataSource(), clientRs);
+    EXPECT_EQ(w.DataGrid1.model()->rowCount(), 3);
+    EXPECT_EQ(w.Text2.Text(), "2004-5-3");
+    EXPECT_EQ(w.Text3.Text(), "2005-2-1");
+    toolbar(6);
+    forms::Form* report = forms::find("showprint_rs1");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(vb::textOf(shownStart), "2004-5-3");
+    EXPECT_EQ(vb::textOf(shownEnd), "2005-2-1");
+    report->Unload();
+    settle();
+}
+
 }  // namespace

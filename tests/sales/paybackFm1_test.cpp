@@ -343,6 +343,38 @@ TEST_F(PaybackTest, DeleteRemovesTheLineShownAndClearsTheEditor) {
     EXPECT_EQ(stock("2003"), 10);
 }
 
+// After a save the grid marks the saved line, so that "删除" takes the line
+// the user sees marked and shown.
+TEST_F(PaybackTest, AfterASaveTheGridMarksTheSavedLineAndDeleteTakesIt) {
+    addClient("1001");
+    for (const char* p : {"2001", "2002", "2003"}) addProduct(p, 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    addLine({"100001", "1001", "2002", "2004-02-01", 2, 10, "100", 6});
+    addLine({"100001", "1001", "2003", "2004-02-01", 3, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    const std::int64_t saved = serialOf("100001", "2002");
+    clickLine(w, saved);
+    type(w.Text4[10], "4");
+    script.expectMsgBox(totalsMessage("8", "80"));
+    save(w);
+    EXPECT_EQ(lineField("数量", saved), 4);
+    const int serial = oneClientRs->fieldIndex("流水号");
+    ASSERT_GE(w.DataGrid1.currentRow(), 0);
+    EXPECT_EQ(oneClientRs->cell(w.DataGrid1.currentRow(), serial).toDouble(), double(saved));
+    EXPECT_EQ(w.Text5.Text(), "2/3");
+    EXPECT_EQ(w.Text4[2].Text(), "2002");
+
+    script.expectMsgBox("确实要删除该记录吗？");
+    script.expectMsgBox(totalsMessage("4", "40"));
+    w.Command4.click();
+    EXPECT_FALSE(db.value("Select 流水号 From buyList Where 流水号 = " + std::to_string(saved)).hasRow());
+    EXPECT_EQ(db.count("buyList"), 2);
+    EXPECT_EQ(stock("2002"), 12);  // 10, 2 more sold by the save, 4 given back
+    EXPECT_EQ(stock("2001"), 10);
+    EXPECT_EQ(stock("2003"), 10);
+}
+
 TEST_F(PaybackTest, DeletingTheLastLineEndsTheOrder) {
     addClient("1001");
     addProduct("2001", 10);
@@ -413,6 +445,8 @@ TEST_F(PaybackTest, DeletingAWholeOrderGivesEveryLineBackOnce) {
     EXPECT_EQ(currentClientNo, "1001");
     EXPECT_EQ(productClientRs->RecordCount(), 1);
     EXPECT_EQ(w.orderChosen, 0);
+    EXPECT_EQ(w.Label3.Caption(), "订单号");  // the deleted order is named no more
+    EXPECT_EQ(w.Text2.Text(), "1/1");
     EXPECT_EQ(w.Text4[0].Text(), "");
     EXPECT_EQ(w.Label5.Caption(), "0");
     EXPECT_EQ(w.Text3.Text(), "0");

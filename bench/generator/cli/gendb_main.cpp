@@ -21,6 +21,25 @@ bool readCount(const char* s, int& out) {
     return true;
 }
 
+// What is wrong with the arguments after the options, "" when nothing is; the
+// counts given are read into size.
+std::string argumentFault(const std::vector<std::string>& a, benchgen::Size& size) {
+    const char* const names[] = {"the customer count", "the line count", "the product count"};
+    int* const counts[] = {&size.customers, &size.purchaseLines, &size.products};
+    if (a.empty()) return "PATH is missing";
+    if (a[0].empty()) return "PATH is empty";
+    if (a.size() > 4) return "too many arguments";
+    if (a.size() > 1 && a.size() < 4) {
+        std::string missing;
+        for (std::size_t i = a.size() - 1; i < 3; ++i) missing += (missing.empty() ? "" : " and ") + std::string(names[i]);
+        return missing + (a.size() == 3 ? " is missing" : " are missing");
+    }
+    for (std::size_t i = 1; i < a.size(); ++i)
+        if (!readCount(a[i].c_str(), *counts[i - 1]))
+            return std::string(names[i - 1]) + " is not a whole number from 0 to 100000000: " + a[i];
+    return {};
+}
+
 const char* const kUsage =
     "usage: tolvix-gendb [--] PATH [customers lines products]\n"
     "Writes a generated database at PATH (default 10000 200000 5000); replaces PATH.\n";
@@ -32,10 +51,10 @@ int main(int argc, char** argv) {
     if (!args) return status;
     const std::vector<std::string>& a = args->positional;
     benchgen::Size size;
-    if (!(a.size() == 1 || a.size() == 4) || a[0].empty() ||
-        (a.size() == 4 && !(readCount(a[1].c_str(), size.customers) && readCount(a[2].c_str(), size.purchaseLines) &&
-                            readCount(a[3].c_str(), size.products))))
+    if (const std::string fault = argumentFault(a, size); !fault.empty()) {
+        std::fprintf(stderr, "tolvix-gendb: %s\n", fault.c_str());
         return cli::refuse(kUsage);
+    }
     const std::string& path = a[0];
     const auto start = std::chrono::steady_clock::now();
     try {
