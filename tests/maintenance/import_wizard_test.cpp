@@ -482,10 +482,10 @@ TEST_F(WizardTest, ADbaseFileWithMoreRecordsThanItsHeaderCountsIsRefused) {
 }
 
 // Memo fields: the texts of the memo file beside the dBase file (dBase III,
-// dBase IV, FoxPro; its name in another case), in the file's encoding, cut
-// to the target field like other texts.
+// dBase IV, FoxPro, Visual FoxPro; its name in another case), in the file's
+// encoding, cut to the target field like other texts.
 TEST_F(WizardTest, MemoFieldsImportTheirTextsFromTheMemoFile) {
-    for (const char* name : {"MEMO3", "MEMO4", "MEMOFOX"}) {
+    for (const char* name : {"MEMO3", "MEMO4", "MEMOFOX", "MEMOVFP"}) {
         SCOPED_TRACE(name);
         db.exec("Delete From clientTable");
         FileInputFm2& w = openWizard(1);
