@@ -5,6 +5,7 @@
 // from the memo file beside it (.DBT of dBase III and IV, .FPT of FoxPro).
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
