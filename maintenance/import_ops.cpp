@@ -47,6 +47,45 @@ bool fullYear(const std::string& t) {
     return t[4] == '-' || t[4] == '/';
 }
 
+// The length of the blank (Unicode white space: ASCII blanks and controls
+// from tab to carriage return, no-break, full-width and the other typeset
+// spaces) that t begins at i with, in UTF-8; 0 when none starts there.
+std::size_t blankAt(std::string_view t, std::size_t i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    if (c < 0xC2) return 0;
+    char32_t cp = 0;
+    std::size_t len = 0;
+    if (c < 0xE0) cp = c & 0x1F, len = 2;
+    else if (c < 0xF0) cp = c & 0x0F, len = 3;
+    else return 0;
+    if (i + len > t.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto d = static_cast<unsigned char>(t[i + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    const bool blank = cp == 0x85 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
+                       cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
+    return blank ? len : 0;
+}
+
+// The text without the blanks of every kind at its ends.
+std::string_view withoutBlanks(std::string_view t) {
+    for (std::size_t n; !t.empty() && (n = blankAt(t, 0)) > 0;) t.remove_prefix(n);
+    // From the end: the last blank is the longest blank that ends there.
+    for (bool cut = true; cut && !t.empty();) {
+        cut = false;
+        for (std::size_t len = 1; len <= 3 && len <= t.size(); ++len)
+            if (blankAt(t, t.size() - len) == len) {
+                t.remove_suffix(len);
+                cut = true;
+                break;
+            }
+    }
+    return t;
+}
+
 // Why a source row without a number is refused: a customer or product that
 // nobody can find or delete alone.
 std::string emptyKey(const std::string& keyField) { return keyField + " 为空"; }
@@ -141,8 +180,14 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
     switch (field.form) {
     case ado::FieldForm::Number:
     case ado::FieldForm::Integer:
-    case ado::FieldForm::Boolean:
-        return vb::Variant(vb::Val(t));
+    case ado::FieldForm::Boolean: {
+        // The program reads the leading number of a text; an import must not
+        // store 1 for "1,234.50" or 0 for "￥12" without a word.
+        bool whole = false;
+        const double x = vb::Val(t, whole);
+        if (!whole) throw vb::VbError(vb::err::TypeMismatch, field.name + " 的值“" + t + "”不是数字");
+        return vb::Variant(x);
+    }
     case ado::FieldForm::Date: {
         // The first 10 characters, or the date before a time of day
         // ("2004-1-1 8:30:00"); the year in four digits, as the date check asks.
@@ -160,6 +205,8 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
 }
 
 std::string keyOf(const std::string& number) { return vb::UCase(vb::Trim(number)); }
+
+std::string importKeyOf(const std::string& number) { return vb::UCase(std::string(withoutBlanks(number))); }
 
 std::int64_t lastSerial(ado::Connection& db, const std::string& table) {
     ado::RecordsetPtr rs = ado::Recordset::open(db, "Select Max(流水号) From " + ado::quoteName(table));
@@ -182,7 +229,7 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
     if (keyColumn >= 0) {
         ado::RecordsetPtr existing = ado::Recordset::open(db, selectStatement({keyField}, table));
         for (long r = 0, n = existing->viewCount(); r < n; ++r) {
-            const std::string k = keyOf(vb::textOf(existing->cell(r, 0)));
+            const std::string k = importKeyOf(vb::textOf(existing->cell(r, 0)));
             if (!k.empty()) keys.emplace(k, 0);
         }
     }
@@ -248,7 +295,7 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
             }
             if (keyColumn >= 0) {
                 const std::string number = vb::textOf(values[values.size() - width + static_cast<std::size_t>(keyColumn)]);
-                const std::string k = keyOf(number);
+                const std::string k = importKeyOf(number);
                 if (k.empty()) throw RowError(row, emptyKey(keyField));
                 auto [it, fresh] = keys.emplace(k, row);
                 if (!fresh) {

@@ -54,7 +54,7 @@ void maintainFm1::Fm_Activate_maintainFm1() {
 
 void maintainFm1::rs2_Search() {
     if (clientRs->RecordCount() == 0) return;
-    buyRs->setFilter("客户编号 = " + ado::quote(vb::trimmedText(clientRs->Fields("客户编号").Value())));
+    buyRs->setFilter("客户编号 = " + ado::quote(storedCustomer(*clientRs).number));
 }
 
 void maintainFm1::Command6_Click() {
@@ -83,9 +83,9 @@ void maintainFm1::setCommandsEnabled(bool on) {
 void maintainFm1::Command5_Click() {
     if (deleting_ || !maintenance::hasRows(clientRs)) return;
     if (forms::MsgBox(msgConfirmDelete, forms::vbOKCancel + forms::vbQuestion, "删除提示") == forms::vbCancel) return;
-    // The current row itself goes, whatever other row shares its number.
-    const std::int64_t row = static_cast<std::int64_t>(vb::Val(clientRs->Fields("流水号").Value()));
-    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
+    // The current row itself goes, whatever other row shares its number, with
+    // the lines of its number as stored: one typed over it is no customer yet.
+    const auto [row, number] = storedCustomer(*clientRs);
     // Nothing may act on clientRs or buyRs until the delete has ended.
     deleting_ = true;
     setCommandsEnabled(false);

@@ -1,24 +1,38 @@
 #include "maintenance/maintenance_ops.h"
 
+#include <unordered_set>
+
 #include "platform/vb/variant.h"
 
 namespace maintenance {
 
 bool deleteLineGivingBack(ado::Connection& db, ado::Recordset& lines, ado::Recordset& products) {
-    const vb::Variant line = lines.Fields("流水号").Value();
-    const vb::Variant number = lines.Fields("产品编号").Value();
-    const vb::Variant quantity = lines.Fields("数量").Value();
+    // The line as stored: a product number or quantity typed over it and not
+    // saved moves no stock.
+    const vb::Variant line = lines.Fields("流水号").OriginalValue();
+    const vb::Variant number = lines.Fields("产品编号").OriginalValue();
+    const vb::Variant quantity = lines.Fields("数量").OriginalValue();
     const std::string productNo = vb::textOf(number);
     const bool givesBack = !number.isNull() && !productNo.empty() && !quantity.isNull() && !vb::textOf(quantity).empty();
-    // The product the stock goes back to: the first with that number in the
-    // products' own order, found before anything is written.
+    // The product the stock goes back to: the first, in the products' own
+    // order, whose number as stored is the line's (a number typed over a
+    // product and not saved names no product yet), found before anything is
+    // written.
     vb::Variant product;
     if (givesBack) {
         products.setFilter("");
-        if (products.RecordCount() > 0) {
-            products.MoveFirst();
-            products.Find("产品编号 = " + ado::quote(productNo));
-            if (!products.EOF_()) product = products.Fields("流水号").Value();
+        ado::RecordsetPtr stored =
+            ado::Recordset::open(db, "Select 流水号 From productTable Where 产品编号 = ?", {vb::Variant(productNo)});
+        std::unordered_set<std::int64_t> ids;
+        for (long r = 0, n = stored->viewCount(); r < n; ++r) ids.insert(static_cast<std::int64_t>(vb::CDbl(stored->cell(r, 0))));
+        const int id = products.fieldIndex("流水号");
+        for (long r = 0, n = ids.empty() ? 0 : products.viewCount(); r < n; ++r) {
+            const vb::Variant v = products.cell(r, id);
+            if (!v.isNull() && ids.count(static_cast<std::int64_t>(vb::CDbl(v)))) {
+                products.setCurrentViewRow(r);
+                product = v;
+                break;
+            }
         }
     }
     ado::inTransaction(db, [&] {

@@ -2,11 +2,17 @@
 // decoded by the code page that the .cpg file beside it or the language byte
 // of its header names; without either, by the one encoding, UTF-8 or
 // GB18030, that makes the whole file's texts plausible (judgeEncoding).
+// Memo fields are read from the memo file beside it (.DBT of dBase III and
+// IV, .FPT of FoxPro), in the file's encoding.
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "maintenance/import_source.h"
@@ -50,6 +56,130 @@ std::string encodingOf(const char* codePage) {
     return up;
 }
 
+// A memo file beside a dBase file: the memo texts that the records point to
+// by block number, read with every offset and length checked against the
+// file's size, so that a damaged memo file is refused and never read past.
+class MemoFile {
+public:
+    enum class Kind { DBase3, DBase4, FoxPro };
+
+    MemoFile(const std::filesystem::path& path, Kind kind, std::string dbfPath)
+        : path_(path.string()), dbfPath_(std::move(dbfPath)), kind_(kind), in_(path, std::ios::binary) {
+        std::error_code ec;
+        size_ = std::filesystem::file_size(path, ec);
+        if (ec || !in_) sourceError("dBase 文件 " + dbfPath_ + " 的备注文件 " + path_ + " 不能打开。");
+        if (size_ < 512) damaged("没有完整的文件头");
+        const std::string head = bytes(0, 512);
+        if (kind_ == Kind::FoxPro) {
+            // SET BLOCKSIZE TO 0 gives blocks of one byte.
+            blockSize_ = (static_cast<unsigned char>(head[6]) << 8) | static_cast<unsigned char>(head[7]);
+            if (blockSize_ == 0) blockSize_ = 1;
+        } else if (kind_ == Kind::DBase4) {
+            blockSize_ = static_cast<unsigned char>(head[20]) | (static_cast<unsigned char>(head[21]) << 8);
+            if (blockSize_ == 0) blockSize_ = 512;
+        }
+    }
+
+    // The bytes of the memo that starts at block n, for the record (1-based)
+    // and field named in a refusal.
+    std::string text(std::uint64_t n, long record, const std::string& field) {
+        const std::uint64_t at = n * blockSize_;
+        // The header takes the first 512 bytes; no memo starts inside it.
+        if (n == 0 || at / blockSize_ != n || at < 512 || at >= size_) pointsOutside(record, field);
+        if (kind_ == Kind::FoxPro) {
+            if (size_ - at < 8) pointsOutside(record, field);
+            const std::string h = bytes(at, 8);
+            const std::uint64_t length = bigEndian(h, 4);
+            if (length > size_ - at - 8) cut(record, field);
+            return bytes(at + 8, length);
+        }
+        if (kind_ == Kind::DBase4) {
+            const std::string h = bytes(at, std::min<std::uint64_t>(8, size_ - at));
+            if (h.size() == 8 && h.compare(0, 4, "\xFF\xFF\x08\x00", 4) == 0) {
+                // The length counts the eight bytes of the block's own head.
+                const std::uint64_t length = littleEndian(h, 4);
+                if (length < 8 || length - 8 > size_ - at - 8) cut(record, field);
+                std::string t = bytes(at + 8, length - 8);
+                if (const auto end = t.find('\x1A'); end != std::string::npos) t.resize(end);
+                return t;
+            }
+        }
+        // dBase III: the text runs to its end-of-file mark (two 0x1A bytes).
+        std::string t;
+        for (std::uint64_t pos = at; pos < size_;) {
+            const std::string chunk = bytes(pos, std::min<std::uint64_t>(4096, size_ - pos));
+            if (const auto end = chunk.find('\x1A'); end != std::string::npos) return t + chunk.substr(0, end);
+            t += chunk;
+            pos += chunk.size();
+        }
+        cut(record, field);
+    }
+
+private:
+    std::string bytes(std::uint64_t at, std::uint64_t count) {
+        std::string b(static_cast<std::size_t>(count), '\0');
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(at));
+        if (count && !in_.read(b.data(), static_cast<std::streamsize>(count)))
+            sourceError("dBase 文件 " + dbfPath_ + " 的备注文件 " + path_ + " 不能读取。");
+        return b;
+    }
+    static std::uint64_t bigEndian(const std::string& b, std::size_t at) {
+        std::uint64_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+        return v;
+    }
+    static std::uint64_t littleEndian(const std::string& b, std::size_t at) {
+        std::uint64_t v = 0;
+        for (std::size_t k = 4; k-- > 0;) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+        return v;
+    }
+    [[noreturn]] void damaged(const std::string& why) const {
+        sourceError("dBase 文件 " + dbfPath_ + " 的备注文件 " + path_ + " 已损坏：" + why + "。");
+    }
+    [[noreturn]] void pointsOutside(long record, const std::string& field) const {
+        damaged("第 " + std::to_string(record) + " 条记录的备注字段 " + field + " 指向文件之外");
+    }
+    [[noreturn]] void cut(long record, const std::string& field) const {
+        damaged("第 " + std::to_string(record) + " 条记录的备注字段 " + field + " 的文字不完整");
+    }
+
+    std::string path_, dbfPath_;
+    Kind kind_;
+    std::ifstream in_;
+    std::uint64_t size_ = 0;
+    std::uint64_t blockSize_ = 512;
+};
+
+// The memo file of a dBase file: the same name with .DBT or .FPT, in any
+// case, the one its version byte says first. None when neither is there.
+std::optional<std::pair<std::filesystem::path, MemoFile::Kind>> memoFileOf(const std::string& dbfPath,
+                                                                           unsigned char version) {
+    namespace fs = std::filesystem;
+    const fs::path dbf(dbfPath);
+    auto folded = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::string stem = folded(dbf.stem().string());
+    const bool foxPro = version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5 || version == 0xFB;
+    const fs::path folder = dbf.has_parent_path() ? dbf.parent_path() : fs::path(".");
+    std::optional<fs::path> dbt, fpt;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (folded(p.stem().string()) != stem) continue;
+        const std::string ext = folded(p.extension().string());
+        if (ext == ".dbt" && (!dbt || p.filename() == dbf.stem().string() + ".DBT")) dbt = p;
+        if (ext == ".fpt" && (!fpt || p.filename() == dbf.stem().string() + ".FPT")) fpt = p;
+    }
+    const auto dbase = version == 0x83 ? MemoFile::Kind::DBase3 : MemoFile::Kind::DBase4;
+    if (foxPro && fpt) return std::pair{*fpt, MemoFile::Kind::FoxPro};
+    if (dbt) return std::pair{*dbt, dbase};
+    if (fpt) return std::pair{*fpt, MemoFile::Kind::FoxPro};
+    return std::nullopt;
+}
+
 class DbfSource : public ImportSource {
 public:
     DbfSource(DBFHandle h, std::string path, std::string name) : h_(h), path_(std::move(path)), name_(std::move(name)) {
@@ -71,7 +201,10 @@ public:
             const char native = DBFGetNativeFieldType(h_, i);
             SourceField f;
             names.emplace_back(name);
-            if (t == FTInteger || t == FTDouble) f.form = ado::FieldForm::Number, f.size = 8;
+            memo_.push_back(native == 'M');
+            // A memo holds a text of any length; the copy cuts it to its target field.
+            if (native == 'M') f.form = ado::FieldForm::Text, f.size = 65535;
+            else if (t == FTInteger || t == FTDouble) f.form = ado::FieldForm::Number, f.size = 8;
             else if (t == FTDate) f.form = ado::FieldForm::Date, f.size = 8;
             else f.form = ado::FieldForm::Text, f.size = native == 'C' && width > 0 ? width : 255;
             fields_.push_back(f);
@@ -83,6 +216,7 @@ public:
             f.name = decodeText(names[static_cast<std::size_t>(i)], -1, i);
             if (f.name.empty()) f.name = "F" + std::to_string(i + 1);
         }
+        openMemoFile();
     }
     ~DbfSource() override { DBFClose(h_); }
 
@@ -99,8 +233,7 @@ public:
         SourceRow row(fields_.size());
         for (int r = 0; r < records; ++r) {
             // shapelib gives NULL for a record it cannot read (a cut file).
-            if (!DBFReadTuple(h_, r))
-                sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
+            if (!DBFReadTuple(h_, r)) unreadable(r);
             if (DBFIsRecordDeleted(h_, r)) continue;
             for (int i = 0; i < n; ++i) row[static_cast<std::size_t>(i)] = value(r, i);
             sink(row);
@@ -122,6 +255,68 @@ private:
         if (size < need)
             sourceError("dBase 文件 " + path_ + " 不完整：文件头记载 " + std::to_string(h_->nRecords) +
                         " 条记录，文件却没有那么长。");
+        // After the records only the end-of-file mark 0x1A may follow: more
+        // means records that the count leaves out (a damaged header).
+        bool whole = size == need;
+        if (size == need + 1) {
+            std::ifstream in(path_, std::ios::binary);
+            char mark = 0;
+            in.seekg(static_cast<std::streamoff>(need));
+            whole = in.get(mark) && mark == '\x1A';
+        }
+        if (!whole)
+            sourceError("dBase 文件 " + path_ + " 已损坏：文件头记载 " + std::to_string(h_->nRecords) +
+                        " 条记录，文件却比这更长。");
+    }
+
+    // A memo field's texts live in the memo file beside the file; without it
+    // the import would store block numbers for texts.
+    void openMemoFile() {
+        std::size_t first = 0;
+        while (first < memo_.size() && !memo_[first]) ++first;
+        if (first == memo_.size()) return;
+        unsigned char version = 0;
+        {
+            std::ifstream in(path_, std::ios::binary);
+            char c = 0;
+            if (in.get(c)) version = static_cast<unsigned char>(c);
+        }
+        const auto found = memoFileOf(path_, version);
+        if (!found)
+            sourceError("dBase 文件 " + path_ + " 的备注字段 " + fields_[first].name +
+                        " 的备注文件（.DBT 或 .FPT）不存在，备注文字不能读取。");
+        memoFile_.emplace(found->first, found->second, path_);
+    }
+
+    // A memo field's block number: ten digits, or (Visual FoxPro) a binary
+    // integer of four bytes; blank or 0 is no memo.
+    vb::Variant memoValue(int r, int i) const {
+        const char* record = DBFReadTuple(h_, r);
+        if (!record) unreadable(r);
+        const std::string_view raw(record + h_->panFieldOffset[i], static_cast<std::size_t>(h_->panFieldSize[i]));
+        const std::string& field = fields_[static_cast<std::size_t>(i)].name;
+        std::uint64_t block = 0;
+        if (raw.size() == 4) {
+            for (std::size_t k = 4; k-- > 0;) block = (block << 8) | static_cast<unsigned char>(raw[k]);
+        } else {
+            std::string_view t = raw;
+            while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
+            while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+            for (char c : t) {
+                if (c < '0' || c > '9' || block > (std::uint64_t(1) << 40))
+                    sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录的备注字段 " + field +
+                                " 不是块号，文件可能已损坏。");
+                block = block * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+        }
+        if (block == 0) return vb::Variant::null();
+        std::string s = decodeText(memoFile_->text(block, r + 1, field), r, i);
+        if (s.empty()) return vb::Variant::null();
+        return vb::Variant(std::move(s));
+    }
+
+    [[noreturn]] void unreadable(int r) const {
+        sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
     }
 
     // The encoding of a file whose header and .cpg name none, decided once
@@ -140,7 +335,8 @@ private:
                 if (!DBFReadTuple(h_, r)) return;
                 if (DBFIsRecordDeleted(h_, r)) continue;
                 for (std::size_t i = 0; i < fields_.size(); ++i) {
-                    if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i))) continue;
+                    // A memo field holds a block number here, not its text.
+                    if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i)) || memo_[i]) continue;
                     const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
                     if (!raw) return;
                     texts.append(raw).append(1, '\n');
@@ -193,8 +389,9 @@ private:
 
     // One read of the field's text per value; a blank value is Null.
     vb::Variant value(int r, int i) const {
+        if (memo_[static_cast<std::size_t>(i)]) return memoValue(r, i);
         const char* raw = DBFReadStringAttribute(h_, r, i);
-        if (!raw) sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
+        if (!raw) unreadable(r);
         const SourceField& f = fields_[static_cast<std::size_t>(i)];
         if (binaryType(i)) binaryField(r, i);
         if (f.form == ado::FieldForm::Number) {
@@ -232,6 +429,9 @@ private:
     std::string path_, name_, encoding_;
     bool judged_ = false;  // the encoding was judged from the texts, not named by the file
     std::vector<SourceField> fields_;
+    std::vector<bool> memo_;
+    // Mutable: reading a memo moves the file's position, not what it holds.
+    mutable std::optional<MemoFile> memoFile_;
 };
 
 }  // namespace

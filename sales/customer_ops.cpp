@@ -22,3 +22,8 @@ std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int6
     });
     return lines;
 }
+
+StoredCustomer storedCustomer(ado::Recordset& clients) {
+    return {static_cast<std::int64_t>(vb::Val(clients.Fields("流水号").OriginalValue())),
+            vb::trimmedText(clients.Fields("客户编号").OriginalValue())};
+}

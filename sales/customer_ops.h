@@ -15,3 +15,12 @@
 // touched and no cart line is deleted. Returns the 流水号 of the lines deleted.
 std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int64_t clientRow,
                                                   const std::string& clientNo);
+
+// The current customer of clients as stored: its row (流水号) and its
+// 客户编号, never a number typed over it and not saved, for a delete or a
+// save keyed by the customer.
+struct StoredCustomer {
+    std::int64_t row = 0;
+    std::string number;
+};
+StoredCustomer storedCustomer(ado::Recordset& clients);

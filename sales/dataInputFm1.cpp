@@ -607,8 +607,7 @@ void dataInputFm1::Command8_Click() {
 
 void dataInputFm1::deleteCurrentClient() {
     // The current row itself goes, whatever other row shares its number.
-    const std::int64_t row = static_cast<std::int64_t>(vb::Val(clientRs->Fields("流水号").Value()));
-    const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
+    const auto [row, number] = storedCustomer(*clientRs);
     const std::vector<std::int64_t> clients{row};
     std::vector<std::int64_t> lines;
     try {

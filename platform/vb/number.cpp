@@ -97,12 +97,18 @@ private:
 // ---- Val -------------------------------------------------------------------
 
 double Val(std::string_view s) {
+    bool whole;
+    return Val(s, whole);
+}
+
+double Val(std::string_view s, bool& whole) {
     const char* p = s.data();
     const char* end = p + s.size();
     auto skip = [&] {
         while (p < end && isValBlank(*p)) ++p;
     };
     skip();
+    whole = p == end;
     if (p == end) return 0;
 
     if (*p == '&') {
@@ -125,6 +131,7 @@ double Val(std::string_view s) {
             ++digits;
             ++p;
         }
+        whole = digits && p == end;
         return digits ? radixValue(v) : 0;
     }
 
@@ -178,8 +185,12 @@ double Val(std::string_view s) {
         if (!expDigit) {
             buf.truncate(mark);
             expNegative = false;
+        } else {
+            p = q;
         }
     }
+    skip();
+    whole = p == end;
     return convertDecimal(buf.data(), buf.data() + buf.size(), expNegative);
 }
 

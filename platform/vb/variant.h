@@ -90,6 +90,9 @@ std::string trimmedText(const Variant& v);
 // character that cannot continue the number; nothing numeric gives 0.
 // Full-width digits are not digits.
 double Val(std::string_view text);
+// The same reading, and whether it took the whole text: blanks only, or a
+// number with nothing after it but blanks ("12元", "1,234" and "1.2.3" are not).
+double Val(std::string_view text, bool& whole);
 double Val(const Variant& v);  // Null raises InvalidUseOfNull; numbers pass through
 // Texts given as literals or std::string take the text overload (without these
 // the Variant overload would make such calls ambiguous).

@@ -22,8 +22,8 @@ TEST(ConvertValue, ByTheTargetFieldsForm) {
         const TargetField* field;
         std::string out;
     } cases[] = {
-        {" 12.5 ", &number, "number 12.5"},  {"12abc", &number, "number 12"},
-        {"1,234", &number, "number 1"},      {"abc", &number, "number 0"},
+        {" 12.5 ", &number, "number 12.5"},  {"12", &number, "number 12"},
+        {"-3", &number, "number -3"},        {"1e3", &number, "number 1000"},
         {vb::Variant::null(), &number, "number 0"}, {"", &number, "number 0"},
         {"2004-1-1", &date, "date 2004-1-1"}, {"2004-10-10 8:30:00", &date, "date 2004-10-10"},
         {"2004-1-1 8:30:00", &date, "date 2004-1-1"}, {vb::Variant::date(vb::DateSerialOf(2004, 2, 1) + 0.5), &date, "date 2004-2-1"},
@@ -34,6 +34,17 @@ TEST(ConvertValue, ByTheTargetFieldsForm) {
     for (const Case& c : cases) EXPECT_EQ(shown(importing::convertValue(c.in, *c.field)), c.out) << vb::textOf(c.in);
     for (const char* bad : {"abcd-xyz", "2004-2-30", "", "04-1-1"})
         EXPECT_THROW(importing::convertValue(vb::Variant(bad), date), vb::VbError) << bad;
+    // A number field takes only a text that is a number whole.
+    for (const char* bad : {"1,234.50", "￥12", "12元", "1.2.3", "12abc", "abc", "-"}) {
+        try {
+            importing::convertValue(vb::Variant(bad), number);
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.description(), std::string("数量 的值“") + bad + "”不是数字");
+        }
+    }
+    // A date that arrives for a number is no number either.
+    EXPECT_THROW(importing::convertValue(vb::Variant::date(vb::DateSerialOf(2004, 2, 1)), number), vb::VbError);
 }
 
 // A shop database and a work database holding a source table of texts.
@@ -71,7 +82,7 @@ protected:
 };
 
 TEST_F(TransferTest, EveryRowGoesInConvertedByItsField) {
-    auto src = source({{"2004-1-1", "C1", " 5 ", "很长的产品名称超过十个字符的部分被截掉了"}, {"2004-10-10 8:30:00", "C2", "1,5", ""}}, 4);
+    auto src = source({{"2004-1-1", "C1", " 5 ", "很长的产品名称超过十个字符的部分被截掉了"}, {"2004-10-10 8:30:00", "C2", "1", ""}}, 4);
     const long n = importing::transferRows(shop, *src, "buyList", fields("buyList", {"日期", "客户编号", "数量", "计量单位"}), "");
     EXPECT_EQ(n, 2);
     EXPECT_EQ(db.text("Select 日期 From buyList Where 客户编号 = 'C2'"), "2004-10-10");
@@ -136,6 +147,11 @@ TEST_F(TransferTest, ANumberAlreadyInTheTableOrRepeatedRefusesTheWhole) {
         {{{"B1"}, {"B2"}, {"b1"}}, 3, "客户编号 b1 与第1条记录重复"},
         {{{"B1"}, {"B2"}, {""}}, 3, "客户编号 为空"},
         {{{"   "}, {"B2"}}, 1, "客户编号 为空"},
+        // Blanks of every kind around a number: a tab, a no-break space, a full-width space.
+        {{{"B1"}, {"\tb1"}}, 2, "客户编号 \tb1 与第1条记录重复"},
+        {{{"A1\u00A0"}}, 1, "客户编号 A1\u00A0 已在表中"},
+        {{{"B1"}, {"\u3000B1\u3000"}}, 2, "客户编号 \u3000B1\u3000 与第1条记录重复"},
+        {{{"B1"}, {"\u3000\t\u00A0"}}, 2, "客户编号 为空"},
     };
     for (const Case& c : cases) {
         vb::resumeNext([&] { work.Execute("Drop Table src"); });

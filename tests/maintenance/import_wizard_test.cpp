@@ -172,9 +172,9 @@ TEST_F(WizardTest, RequiredFieldsAreTestedInOrder) {
 TEST_F(WizardTest, ANumberAlreadyThereRefusesTheImportWhole) {
     addProduct("P2", "旧", 1);
     FileInputFm2& w = openWizard(3);
-    openSource(w, 1, linesFile(4));
-    loadTable(w, "lines.txt");
-    pair(w, {{"产品", "产品编号"}, {"实付", "单价"}, {"日期", "成本"}, {"数量", "数量"}});
+    openSource(w, 1, textFile("products.txt", "产品,单价,成本,数量\nP1,2,1,5\nP2,2,1,5\nP3,2,1,5\nP4,2,1,5\n"));
+    loadTable(w, "products.txt");
+    pair(w, {{"产品", "产品编号"}, {"单价", "单价"}, {"成本", "成本"}, {"数量", "数量"}});
     confirm(w, {{"第2条记录导入失败，未导入任何数据：产品编号 P2 已在表中！", "信息提示"}});
     EXPECT_EQ(rows("productTable"), 1);
 }
@@ -503,6 +503,149 @@ TEST_F(WizardTest, AFreshWindowReleasesTheSourceAnEarlierOneLeftOpen) {
     click(again.Command6);
     EXPECT_EQ(again.List1.ListCount(), 0);
     EXPECT_FALSE(again.Picture2.isVisible());
+}
+
+// A number field takes a text only when it is a number whole; an empty value
+// is 0 as before.
+TEST_F(WizardTest, ANumberThatIsNotANumberWholeRefusesTheImportNamingRowFieldAndValue) {
+    const std::string head = "产品,单价,成本,数量\nP1,2,1,5\n";
+    for (const char* bad : {"\"1,234.50\"", "￥12", "12元", "1.2.3"}) {
+        SCOPED_TRACE(bad);
+        FileInputFm2& w = openWizard(3);
+        openSource(w, 1, textFile("prices.txt", head + "P2," + bad + ",1,5\nP3,2,1,5\n"));
+        loadTable(w, "prices.txt");
+        pair(w, {{"产品", "产品编号"}, {"单价", "单价"}, {"成本", "成本"}, {"数量", "数量"}});
+        const std::string shown = bad[0] == '"' ? "1,234.50" : bad;
+        FileInputFm3& step2 =
+            confirm(w, {{"第2条记录导入失败，未导入任何数据：单价 的值“" + shown + "”不是数字！", "信息提示"}});
+        EXPECT_EQ(rows("productTable"), 0);
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+    // From a dBase file too: its text field mapped to a number.
+    const std::string dbf = files.file("PRICES.DBF");
+    writeDbf(dbf, {{"NO", 'C', 10}, {"PRICE", 'C', 10}, {"COST", 'N', 8}, {"QTY", 'N', 8}},
+             {{"P1", "12", "1", "5"}, {"P2", "12元", "1", "5"}});
+    FileInputFm2& w = openWizard(3);
+    openSource(w, 0, dbf);
+    loadTable(w, "PRICES");
+    pair(w, {{"NO", "产品编号"}, {"PRICE", "单价"}, {"COST", "成本"}, {"QTY", "数量"}});
+    FileInputFm3& step2 = confirm(w, {{"第2条记录导入失败，未导入任何数据：单价 的值“12元”不是数字！", "信息提示"}});
+    EXPECT_EQ(rows("productTable"), 0);
+    ASSERT_TRUE(step2.close());
+    settle();
+    // Empty values and plain numbers import as they always did.
+    FileInputFm2& good = openWizard(3);
+    openSource(good, 1, textFile("plain.txt", "产品,单价,成本,数量\nP1,12,\" 12.5 \",-3\nP2,1e3,,0\n"));
+    loadTable(good, "plain.txt");
+    pair(good, {{"产品", "产品编号"}, {"单价", "单价"}, {"成本", "成本"}, {"数量", "数量"}});
+    confirm(good, {kOk});
+    EXPECT_EQ(db.number("Select 单价 From productTable Where 产品编号 = 'P1'"), 12);
+    EXPECT_EQ(db.number("Select 成本 From productTable Where 产品编号 = 'P1'"), 12.5);
+    EXPECT_EQ(db.number("Select 数量 From productTable Where 产品编号 = 'P1'"), -3);
+    EXPECT_EQ(db.number("Select 单价 From productTable Where 产品编号 = 'P2'"), 1000);
+    EXPECT_EQ(db.number("Select 成本 From productTable Where 产品编号 = 'P2'"), 0);
+}
+
+// Numbers that differ only by blanks of another kind are one number.
+TEST_F(WizardTest, NumbersThatDifferOnlyByATabOrANoBreakOrFullWidthSpaceAreOneCustomer) {
+    addCustomer("K1");
+    const struct {
+        std::string body, message;
+    } cases[] = {
+        {"编号,名称\nK2,甲\n\u3000K2\u3000,乙\n", "第2条记录导入失败，未导入任何数据：客户编号 \u3000K2\u3000 与第1条记录重复！"},
+        {"编号,名称\nK2,甲\n\"K2\t\",乙\n", "第2条记录导入失败，未导入任何数据：客户编号 K2\t 与第1条记录重复！"},
+        {"编号,名称\nK1\u00A0,甲\n", "第1条记录导入失败，未导入任何数据：客户编号 K1\u00A0 已在表中！"},
+        {"编号,名称\nK2,甲\n\u3000\u00A0,乙\n", "第2条记录导入失败，未导入任何数据：客户编号 为空！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        FileInputFm2& w = openWizard(1);
+        openSource(w, 1, textFile("keys.txt", c.body));
+        loadTable(w, "keys.txt");
+        pair(w, {{"编号", "客户编号"}, {"名称", "单位名称"}});
+        FileInputFm3& step2 = confirm(w, {{c.message, "信息提示"}});
+        EXPECT_EQ(rows("clientTable"), 1);
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+}
+
+// A dBase file whose records outnumber its header's count is damaged; the
+// end-of-file mark after the last record is not a record.
+TEST_F(WizardTest, ADbaseFileWithMoreRecordsThanItsHeaderCountsIsRefused) {
+    FileInputFm2& w = openWizard(1);
+    const std::string low = fixture("COUNTLOW.DBF");
+    script.expectOpenFile(low);
+    script.expectMsgBox("数据源不能打开：dBase 文件 " + low + " 已损坏：文件头记载 2 条记录，文件却比这更长！")
+        .title("信息提示");
+    click(w.Command7[0]);
+    EXPECT_EQ(w.List1.ListCount(), 0);
+    // Counted right, with or without the mark.
+    for (const char* name : {"NOEOF", "MEMO3"}) {
+        SCOPED_TRACE(name);
+        openSource(w, 0, fixture(std::string(name) + ".DBF"));
+        loadTable(w, name);
+        EXPECT_EQ(entries(w.List1)[0], "NO");
+    }
+    pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
+    confirm(w, {kOk});
+    EXPECT_EQ(rows("clientTable"), 3);
+}
+
+// Memo fields: the texts of the memo file beside the dBase file (dBase III,
+// dBase IV, FoxPro, Visual FoxPro; its name in another case), in the file's
+// encoding, cut to the target field like other texts.
+TEST_F(WizardTest, MemoFieldsImportTheirTextsFromTheMemoFile) {
+    for (const char* name : {"MEMO3", "MEMO4", "MEMOFOX", "MEMOVFP"}) {
+        SCOPED_TRACE(name);
+        db.exec("Delete From clientTable");
+        FileInputFm2& w = openWizard(1);
+        openSource(w, 0, fixture(std::string(name) + ".DBF"));
+        loadTable(w, name);
+        EXPECT_EQ(entries(w.List1), (std::vector<std::string>{"NO", "NAME", "NOTE"}));
+        pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}, {"NOTE", "地址"}});
+        FileInputFm3& step2 = confirm(w, {kOk});
+        EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = 'M1'"), "华北公司");
+        EXPECT_EQ(db.text("Select 地址 From clientTable Where 客户编号 = 'M1'"), "北京市海淀区\r\n中关村大街1号");
+        EXPECT_EQ(db.text("Select 地址 From clientTable Where 客户编号 = 'M2'"), "");
+        std::string cut;
+        for (int i = 0; i < 255; ++i) cut += "长";
+        EXPECT_EQ(db.text("Select 地址 From clientTable Where 客户编号 = 'M3'"), cut);
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+}
+
+// A memo file that is missing or damaged refuses the file, naming the field
+// (and the record), and nothing is imported.
+TEST_F(WizardTest, AMissingOrDamagedMemoFileRefusesTheImport) {
+    FileInputFm2& w = openWizard(1);
+    const std::string missing = fixture("NOMEMO.DBF");
+    script.expectOpenFile(missing);
+    script.expectMsgBox("数据源不能打开：dBase 文件 " + missing +
+                        " 的备注字段 NOTE 的备注文件（.DBT 或 .FPT）不存在，备注文字不能读取！")
+        .title("信息提示");
+    click(w.Command7[0]);
+    EXPECT_EQ(w.List1.ListCount(), 0);
+    const struct {
+        const char* name;
+        std::string memo, why;
+    } damaged[] = {
+        {"BADMEMO", "BADMEMO.DBT", "第 2 条记录的备注字段 NOTE 指向文件之外"},
+        {"BADFOX", "BADFOX.FPT", "第 2 条记录的备注字段 NOTE 的文字不完整"},
+        {"OPENMEMO", "OPENMEMO.DBT", "第 3 条记录的备注字段 NOTE 的文字不完整"},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        const std::string dbf = fixture(std::string(c.name) + ".DBF");
+        openSource(w, 0, dbf);
+        script.expectMsgBox("数据表不能读取：dBase 文件 " + dbf + " 的备注文件 " + fixture(c.memo) + " 已损坏：" + c.why + "！")
+            .title("信息提示");
+        loadTable(w, c.name);
+        EXPECT_EQ(w.List1.ListCount(), 0);
+    }
+    EXPECT_EQ(rows("clientTable"), 0);
 }
 
 }  // namespace

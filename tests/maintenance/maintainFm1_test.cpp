@@ -61,6 +61,28 @@ TEST_F(CustomerMaintainTest, DeletingCustomerOneTakesItsLinesAndLeavesTen) {
     EXPECT_EQ(rows("clientTable"), 1);
 }
 
+// A number typed over the current row and not saved is no customer yet: the
+// delete takes the row and the lines of the number as stored.
+TEST_F(CustomerMaintainTest, TheDeleteTakesTheStoredNumberNotOneTypedOverIt) {
+    addCustomer("A1");
+    addCustomer("C3");
+    addLine("A1", "P1", 1);
+    addLine("A1", "P2", 1);
+    addLine("C3", "P1", 1);
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    editCell(w.DataGrid1, 0, "客户编号", "C3");
+    clickRow(w.DataGrid1, 0);
+    script.expectMsgBox(kAskDelete, forms::vbOK).title("删除提示");
+    click(w.Command5);
+    EXPECT_EQ(rows("clientTable", "客户编号 = 'A1'"), 0);
+    EXPECT_EQ(rows("buyList", "客户编号 = 'A1'"), 0);
+    EXPECT_EQ(rows("clientTable", "客户编号 = 'C3'"), 1);
+    EXPECT_EQ(rows("buyList", "客户编号 = 'C3'"), 1);
+    EXPECT_EQ(w.Text1.Text(), "1/1");
+    EXPECT_EQ(vb::textOf(clientRs->Fields("客户编号").Value()), "C3");
+}
+
 // The row the user stands on goes, with the lines of exactly its number:
 // another customer of the same number, or of the same letters in another
 // case, keeps its row and its lines.

@@ -63,6 +63,28 @@ TEST_F(MaintainTest, DeletingALineGivesItsQuantityBackInOneStep) {
     EXPECT_EQ(db.text("Select 差额利润率 From clientTable Where 客户编号 = 'C1'"), "0");
 }
 
+// A product number or quantity typed over the line, or a number typed over a
+// product, and not saved moves no stock: the line as stored gives its
+// quantity back to its own product.
+TEST_F(MaintainTest, DeletingALineGivesBackWhatIsStoredNotWhatWasTypedOverIt) {
+    addProduct("P1", "纸", 10);
+    addProduct("P2", "笔", 10);
+    addLine("C1", "P1", 5, 50);
+    start();
+    // In the product grid P2 (笔, the first by 品名) gets P1's number, not saved.
+    maintainFm3& products = open<maintainFm3>("maintain_Data3");
+    editCell(products.DataGrid1, 0, "产品编号", "P1");
+    maintainFm2& w = open<maintainFm2>("maintain_Data2");
+    editCell(w.DataGrid1, 0, "产品编号", "P2");
+    editCell(w.DataGrid1, 0, "数量", "9");
+    script.expectMsgBox("确实要删除该记录吗？", forms::vbOK).title("删除提示");
+    click(w.Command5);
+    EXPECT_EQ(rows("buyList"), 0);
+    EXPECT_EQ(db.number("Select 数量 From productTable Where 产品编号 = 'P1'"), 15);
+    EXPECT_EQ(db.number("Select 数量 From productTable Where 产品编号 = 'P2'"), 10);
+    EXPECT_EQ(w.Text1.Text(), "0/0");
+}
+
 TEST_F(MaintainTest, ALineWithoutQuantityOrProductIsDeletedGivingNothing) {
     addProduct("P1", "纸", 10);
     db.exec("INSERT INTO buyList (客户编号, 产品编号, 数量, 实付) VALUES ('C1', 'P1', NULL, 1)");

@@ -92,6 +92,30 @@ TEST(Val, TableOfThePartsExamples) {
     }
 }
 
+// Whether the reading took the whole text: what an import needs to know
+// before it stores the number that a text begins with.
+TEST(Val, SaysWhetherItReadTheWholeText) {
+    const struct {
+        const char* text;
+        double value;
+        bool whole;
+    } cases[] = {
+        {"", 0, true},       {"   ", 0, true},     {"12", 12, true},          {" 12.5 ", 12.5, true},
+        {"-3", -3, true},    {"1e3", 1000, true},  {"1 2", 12, true},         {"&HFF", 255, true},
+        {"2.5E-1 ", 0.25, true},
+        {"1,234.50", 1, false}, {"￥12", 0, false}, {"12元", 12, false},      {"1.2.3", 1.2, false},
+        {"abc", 0, false},   {"-", 0, false},      {".", 0, false},           {"1e", 1, false},
+        {"1e3x", 1000, false}, {"&H", 0, false},   {"&H1G", 1, false},        {"&X1", 0, false},
+        {"12\r", 12, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Val(\"") + c.text + "\")");
+        bool whole = !c.whole;
+        EXPECT_DOUBLE_EQ(vb::Val(c.text, whole), c.value);
+        EXPECT_EQ(whole, c.whole);
+    }
+}
+
 TEST(Val, LongDigitStringsAndExactness) {
     EXPECT_EQ(vb::Val("0.1"), 0.1);
     EXPECT_EQ(vb::Val("123456789012345678"), 123456789012345678.0);
