@@ -64,6 +64,8 @@ void TableMarks::onRollback(void* self) { ++static_cast<TableMarks*>(self)->roll
 
 int TableMarks::onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*) {
     auto* m = static_cast<TableMarks*>(self);
+    const bool afterDrop = m->dropping_;
+    m->dropping_ = false;
     switch (action) {
     case SQLITE_SAVEPOINT:
         // Marked as the statement is prepared: every rollback to a savepoint
@@ -72,19 +74,15 @@ int TableMarks::onAuthorize(void* self, int action, const char* first, const cha
         break;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TEMP_INDEX:
-    case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
         m->dropping_ = true;
         break;
     case SQLITE_DELETE:
-        // A drop asks for the delete of its rows in the schema next; ignoring
-        // that would keep the drop from happening.
-        if (m->dropping_) {
-            m->dropping_ = false;
-            break;
-        }
+        // A drop asks for the delete of its rows in the schema, and of the
+        // table or view dropped right after the drop itself; ignoring either
+        // would silently keep the drop from happening.
+        if (afterDrop || !first || jet::detail::asciiUpper(std::string_view(first).substr(0, 7)) == "SQLITE_") break;
         // A delete statement: its rows are deleted one by one, each reaching
         // the update hook, instead of the table being emptied at once.
         return SQLITE_IGNORE;

@@ -40,7 +40,7 @@ private:
     std::unordered_map<std::string, std::uint64_t> writes_;  // rows written, by folded table name
     std::string lastTable_;
     std::uint64_t* lastCount_ = nullptr;
-    bool dropping_ = false;  // the statement being prepared drops a table, an index or a trigger
+    bool dropping_ = false;  // the last action authorised was the drop of a table or a view
     std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders_;
 };
 

@@ -92,3 +92,27 @@ TEST_F(AdoTest, ATableWithoutRowIdsReadsAsAnyTableAndItsWritesShow) {
         EXPECT_EQ(open(std::string("Select v From ") + table)->RecordCount(), 1);
     }
 }
+
+// Every delete statement deletes its rows one by one so that the mark counts
+// them; the drops, which delete rows of the schema, still drop.
+TEST_F(AdoTest, DropsStillDropBesideDeletesCountedRowByRow) {
+    rawExec(path, "CREATE TABLE D (流水号 INTEGER PRIMARY KEY, v DOUBLE); CREATE INDEX byV ON D (v);"
+                  "CREATE TEMP TABLE dummy (x)");
+    sqlite3_exec(conn.handle(),
+                 "CREATE VIEW DV AS SELECT v FROM D; CREATE TRIGGER DT AFTER INSERT ON D BEGIN SELECT 1; END;"
+                 "CREATE TEMP TABLE TT (x); CREATE TEMP VIEW TV AS SELECT 1",
+                 nullptr, nullptr, nullptr);
+    conn.Execute("Insert Into D (v) Values (1)");
+    conn.Execute("Insert Into D (v) Values (2)");
+    EXPECT_EQ(conn.Execute("Delete * From D"), 2);
+    for (const char* drop : {"DROP TRIGGER DT", "DROP INDEX byV", "DROP VIEW DV", "DROP TABLE D", "DROP TABLE TT",
+                             "DROP VIEW TV"}) {
+        SCOPED_TRACE(drop);
+        EXPECT_EQ(sqlite3_exec(conn.handle(), drop, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    EXPECT_EQ(db("Select count(*) From sqlite_master Where name In ('D', 'byV', 'DV', 'DT')"), "0");
+    RecordsetPtr temp = open("Select count(*) From sqlite_temp_master Where name In ('TT', 'TV')");
+    EXPECT_EQ(text(temp->cell(0, 0)), "0");
+    conn.Execute("Drop Table saleTable");
+    EXPECT_FALSE(conn.tableExists("saleTable"));
+}
