@@ -25,9 +25,10 @@ std::string rows(const RecordsetPtr& rs) {
 
 }  // namespace
 
-// The command's delete empties the table without a row reaching the update
-// hook; the update that fails on its third row took two rows the hook saw
-// back: as many rows as were deleted.
+// A delete without a condition, which SQLite would carry out by emptying the
+// table at once, run by a command prepared before the read; beside it an
+// update that fails on its third row after writing two: as many rows as the
+// delete took.
 TEST_F(AdoTest, ADeleteRunAgainBesideAStatementThatFailsPartWayIsSeenByTheRequery) {
     rawExec(path, "CREATE TABLE P (流水号 INTEGER PRIMARY KEY, v DOUBLE);"
                   "CREATE TABLE Q (流水号 INTEGER PRIMARY KEY, v DOUBLE CHECK (v < 3));"
