@@ -69,13 +69,12 @@ public:
 
     // A mark of a table's rows as they stand: it differs after any row of the
     // table was written on this connection (also by a trigger, also when
-    // rolled back), after a write whose rows cannot be told apart (a delete
-    // of a whole table), any delete statement on the table, a rollback (also
-    // to a savepoint), a change of schema, a commit by another
-    // connection, and after the connection was opened again. Equal marks
-    // mean the table holds what it held, row for row.
+    // rolled back), a rollback (also to a savepoint), a change of schema, a
+    // commit by another connection, and after the connection was opened
+    // again. Equal marks mean the table holds what it held, row for row, for
+    // a table with row ids of the main database (platform/ado/kept_rows.cpp).
     struct TableVersion {
-        std::uint64_t opening = 0, rollbacks = 0, writes = 0, unseen = 0, data = 0, schema = 0;
+        std::uint64_t opening = 0, rollbacks = 0, writes = 0, data = 0, schema = 0;
         bool operator==(const TableVersion&) const = default;
     };
     TableVersion tableVersion(const std::string& table) const;

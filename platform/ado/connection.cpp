@@ -11,6 +11,7 @@
 #include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
 #include "platform/ado/jet_sql.h"
+#include "platform/ado/kept_rows.h"
 #include "platform/vb/error.h"
 
 namespace ado {
@@ -25,47 +26,8 @@ struct Connection::Impl {
     int depth = 0;       // BeginTrans nesting
     bool doomed = false; // an inner RollbackTrans voided the outer transaction
 
-    // What tells a table's rows apart from their state at an earlier read:
-    // the rows written in each table (every insert, update and delete of a
-    // table with row ids, triggers' included, reaches the update hook), the
-    // rollbacks, and which opening of the connection this is.
-    std::uint64_t opening = 0;
-    std::uint64_t rollbacks = 0;
-    std::uint64_t hooked = 0;  // row writes the hook saw, all tables
-    std::unordered_map<std::string, std::uint64_t> writes;
-    std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders;
-    std::string lastTable;
-    std::uint64_t* lastCount = nullptr;
-
-    static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64) {
-        auto* d = static_cast<Impl*>(self);
-        ++d->hooked;
-        if (!d->lastCount || d->lastTable != table) {
-            d->lastTable = table;
-            d->lastCount = &d->writes[foldedName(table)];
-        }
-        ++*d->lastCount;
-    }
-    static void onRollback(void* self) { ++static_cast<Impl*>(self)->rollbacks; }
-    // Two writes the hooks never hear of, marked as their statements are
-    // prepared (every statement here is prepared just before it runs, and
-    // the statements of a trigger with the statement that fires it): a
-    // rollback to a savepoint, which can take back rows written before a
-    // read, and a delete, which SQLite may carry out by emptying the whole
-    // table at once, past the update hook and, in a statement that fails
-    // beside it, past the count of changes as well.
-    static int onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*) {
-        auto* d = static_cast<Impl*>(self);
-        if (action == SQLITE_SAVEPOINT && first && std::string_view(first) == "ROLLBACK") ++d->rollbacks;
-        if (action == SQLITE_DELETE && first) ++d->writes[foldedName(first)];
-        return SQLITE_OK;
-    }
-    static std::string foldedName(std::string_view name) {
-        std::string n(name);
-        for (char& c : n)
-            if (c >= 'a' && c <= 'z') c = char(c - 32);
-        return n;
-    }
+    // What tells a table's rows apart from their state at an earlier read.
+    detail::TableMarks marks;
 
     sqlite3* need() const {
         if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
@@ -191,14 +153,7 @@ void Connection::adopt(sqlite3* db, const std::string& path) {
         sqlite3_close(db);
         throw;
     }
-    sqlite3_update_hook(db, &Impl::onWrite, d.get());
-    sqlite3_rollback_hook(db, &Impl::onRollback, d.get());
-    sqlite3_set_authorizer(db, &Impl::onAuthorize, d.get());
-    ++d->opening;
-    d->writes.clear();
-    d->wholeReaders.clear();
-    d->lastCount = nullptr;
-    d->hooked = 0;
+    d->marks.attach(db);
     d->db = db;
     d->path = path;
     d->depth = 0;
@@ -311,42 +266,15 @@ void Connection::RollbackTrans() {
 bool Connection::inTransaction() const { return d->depth > 0; }
 
 void Connection::noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs) {
-    auto& readers = d->wholeReaders[Impl::foldedName(table)];
-    for (const auto& w : readers)
-        if (w.lock() == rs) return;
-    std::erase_if(readers, [](const std::weak_ptr<Recordset>& w) { return w.expired(); });
-    readers.push_back(rs);
+    d->marks.noteWholeTable(table, rs);
 }
 
 std::vector<std::shared_ptr<Recordset>> Connection::wholeTableReaders(const std::string& table) {
-    std::vector<std::shared_ptr<Recordset>> out;
-    const auto it = d->wholeReaders.find(Impl::foldedName(table));
-    if (it == d->wholeReaders.end()) return out;
-    for (const auto& w : it->second)
-        if (auto rs = w.lock()) out.push_back(std::move(rs));
-    return out;
+    return d->marks.wholeTableReaders(table);
 }
 
 Connection::TableVersion Connection::tableVersion(const std::string& table) const {
-    TableVersion v;
-    sqlite3* db = d->db;
-    if (!db) return v;
-    v.opening = d->opening;
-    v.rollbacks = d->rollbacks;
-    const auto it = d->writes.find(Impl::foldedName(table));
-    v.writes = it == d->writes.end() ? 0 : it->second;
-    // Rows counted as written that the hook never saw: a delete of a whole
-    // table, a write of a table without row ids.
-    const auto total = static_cast<std::uint64_t>(sqlite3_total_changes64(db));
-    v.unseen = total - d->hooked;
-    // Another connection's commits, and any change of the schema.
-    detail::Stmt data(db, "PRAGMA data_version");
-    if (data.step()) v.data = sqlite3_column_int64(data, 0);
-    detail::Stmt schema(db, "PRAGMA schema_version");
-    if (schema.step()) v.schema = sqlite3_column_int64(schema, 0);
-    detail::Stmt temp(db, "PRAGMA temp.schema_version");
-    if (temp.step()) v.schema ^= static_cast<std::uint64_t>(sqlite3_column_int64(temp, 0)) << 32;
-    return v;
+    return d->marks.version(d->db, table);
 }
 
 void Connection::backupTo(const std::string& targetPath) {

@@ -374,7 +374,17 @@ void storeInto(RowStore& store, Cell& c, const Variant& v) {
     case vb::VarType::Null: c.tag = Tag::Null; c.len = 0; c.i = 0; break;
     case vb::VarType::String: store.setText(c, v.text()); break;
     case vb::VarType::Single:
-    case vb::VarType::Double: c.tag = Tag::Real; c.d = v.number(); break;
+    case vb::VarType::Double:
+        // SQLite stores a number that is not a number as Null.
+        if (std::isnan(v.number())) {
+            c.tag = Tag::Null;
+            c.len = 0;
+            c.i = 0;
+        } else {
+            c.tag = Tag::Real;
+            c.d = v.number();
+        }
+        break;
     case vb::VarType::Integer:
     case vb::VarType::Long:
     case vb::VarType::Boolean: c.tag = Tag::Int; c.i = v.integer(); break;

@@ -7,6 +7,8 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_sql.h"
+#include "platform/ado/jet_tokens.h"
+#include "platform/ado/kept_rows.h"
 #include "platform/ado/recordset_impl.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
@@ -23,13 +25,6 @@ const char* kNoCurrent = "BOF 或 EOF 中有一个是“真”，或者当前的
 const char* kDeleted = "当前的记录已被删除。";
 const char* kClosed = "对象关闭时，不允许操作。";
 const char* kConnClosed = "连接已关闭，不能读写数据库。";
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return u;
-}
 
 bool sameValue(const detail::CellView& a, const detail::CellView& b) {
     if (a.tag != b.tag) return false;
@@ -84,7 +79,7 @@ void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, i
 // stays an integer, which a statement multiplies exactly where the program's
 // doubles round.
 bool keepsDoubles(std::string_view declaration) {
-    const std::string d = upper(declaration);
+    const std::string d = jet::detail::asciiUpper(declaration);
     auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
     if (has("INT") || has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB")) return false;
     return has("REAL") || has("FLOA") || has("DOUB");
@@ -217,14 +212,41 @@ void Recordset::Impl::load() {
         return;
     }
 
-    // Describe the columns.
     std::vector<FieldInfo> fs(ncols);
     std::vector<bool> known(ncols);
+    const bool ownDatabase = describe(db, s, fs, known);
+
+    // Hold the rows. Until they are all read the recordset is closed, so a
+    // failure part-way leaves it closed.
+    open = false;
+    grid.clear();
+    edits.clear();
+    mode = Mode::None;
+    order.clear();
+    view.clear();
+    store.reset(ncols);
+    const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
+    if (!copied) readRows(s, fs, known);
+    formsFromValues(fs, known);
+    fields = std::move(fs);
+    noteRead(db, ownDatabase, copied);
+
+    order.resize(store.rows());
+    std::iota(order.begin(), order.end(), 0u);
+    view = order;
+    pos = 0;
+    onDeleted = false;
+    open = true;
+}
+
+bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldInfo>& fs, std::vector<bool>& known) {
+    const int ncols = static_cast<int>(fs.size());
     pkCol = -1;
     // A table's mark sees other connections' commits to the main database
     // only: the rows of an attached database's table are read again at
     // every requery.
     bool ownDatabase = true;
+    std::string tableDatabase;
     for (int c = 0; c < ncols; ++c) {
         FieldInfo& f = fs[c];
         const char* name = sqlite3_column_name(s, c);
@@ -241,11 +263,12 @@ void Recordset::Impl::load() {
             ownDatabase = ownDatabase && dbn && (std::string_view(dbn) == "main" || std::string_view(dbn) == "temp");
             f.baseTable = tbl;
             f.baseColumn = org;
+            if (tableDatabase.empty() && dbn) tableDatabase = dbn;
             int notNull = 0, pk = 0, autoinc = 0;
             if (sqlite3_table_column_metadata(db, dbn, tbl, org, nullptr, nullptr, &notNull, &pk, &autoinc) ==
                 SQLITE_OK) {
                 f.autoIncrement = autoinc != 0;
-                if (pk && upper(f.declaration) == "INTEGER" && pkCol < 0) pkCol = c;
+                if (pk && jet::detail::asciiUpper(f.declaration) == "INTEGER" && pkCol < 0) pkCol = c;
             }
         }
     }
@@ -257,21 +280,18 @@ void Recordset::Impl::load() {
         else if (detail::compareFolded(table, f.baseTable) != 0) several = true;
     }
     if (several) table.clear();
-    if (pkCol >= 0 && (table.empty() || detail::compareFolded(fs[pkCol].baseTable, table) != 0)) pkCol = -1;
+    // A table WITHOUT ROWID has no row ids to find its rows by.
+    rowids = table.empty() || sqlite3_table_column_metadata(db, tableDatabase.c_str(), table.c_str(), "rowid", nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (pkCol >= 0 && (!rowids || table.empty() || detail::compareFolded(fs[pkCol].baseTable, table) != 0)) pkCol = -1;
+    return ownDatabase;
+}
 
-    // Hold the rows. Until they are all read the recordset is closed, so a
-    // failure part-way leaves it closed.
-    open = false;
-    grid.clear();
-    edits.clear();
-    mode = Mode::None;
-    order.clear();
-    view.clear();
-    store.reset(ncols);
+void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs, const std::vector<bool>& known) {
+    const int ncols = static_cast<int>(fs.size());
     std::vector<FieldForm> forms(ncols);
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
-    const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
-    while (!copied && s.step(source)) {
+    while (s.step(source)) {
         const std::uint32_t r = store.addRow();
         for (int c = 0; c < ncols; ++c) {
             detail::Cell& cell = store.at(r, c);
@@ -312,8 +332,10 @@ void Recordset::Impl::load() {
             }
         }
     }
+}
 
-    // Columns without a declaration take their form from their values.
+void Recordset::Impl::formsFromValues(std::vector<FieldInfo>& fs, const std::vector<bool>& known) {
+    const int ncols = static_cast<int>(fs.size());
     const std::uint32_t nrows = store.rows();
     for (int c = 0; c < ncols; ++c) {
         if (known[c]) continue;
@@ -353,96 +375,6 @@ void Recordset::Impl::load() {
             }
         }
     }
-    fields = std::move(fs);
-    readMaxId = -1;
-    if (pkCol < 0 && readsEveryRow()) {
-        detail::Stmt m(db, "SELECT max(rowid) FROM " + detail::ident(table), source);
-        if (m.step(source)) readMaxId = sqlite3_column_type(m, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(m, 0);
-    }
-    idsAscending = pkCol >= 0;
-    for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
-    if (copied) idsAscending = true;  // the ids of the rows taken, in their order
-    bool star = false;
-    versioned = pkCol >= 0 && idsAscending && ownDatabase && readsEveryRow(&star) && star;
-    if (versioned) {
-        readVersion = conn->tableVersion(table);
-        conn->noteWholeTable(table, self->shared_from_this());
-    }
-    order.resize(nrows);
-    std::iota(order.begin(), order.end(), 0u);
-    view = order;
-    pos = 0;
-    onDeleted = false;
-    mode = Mode::None;
-    edits.clear();
-    grid.clear();
-    open = true;
-}
-
-bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, const std::vector<FieldInfo>& fs,
-                                          const std::vector<bool>& known) {
-    if (!readsEveryRow(fs, nullptr)) return false;
-    for (bool k : known)
-        if (!k) return false;
-    Recordset* donor = nullptr;
-    std::vector<int> from(fs.size(), -1);
-    for (const RecordsetPtr& rs : conn->wholeTableReaders(table)) {
-        Impl& o = *rs->d;
-        if (rs.get() == self || !o.unchangedSinceRead() || detail::compareFolded(o.table, table) != 0) continue;
-        bool all = true;
-        for (std::size_t k = 0; k < fs.size() && all; ++k) {
-            from[k] = -1;
-            for (std::size_t j = 0; j < o.fields.size(); ++j)
-                if (detail::compareFolded(o.fields[j].baseColumn, fs[k].baseColumn) == 0 && o.fields[j].form == fs[k].form)
-                    from[k] = static_cast<int>(j);
-            all = from[k] >= 0;
-        }
-        if (all) {
-            donor = rs.get();
-            break;
-        }
-    }
-    if (!donor) return false;
-    // The statement must read the table itself, row after row (not an index
-    // that would give another order).
-    {
-        detail::Stmt plan(db, "EXPLAIN QUERY PLAN " + sql, source);
-        int steps = 0;
-        bool scan = false;
-        while (plan.step(source)) {
-            ++steps;
-            const char* d = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-            const std::string detailText = d ? d : "";
-            scan = detail::compareFolded(detailText, "SCAN " + table) == 0 ||
-                   detail::compareFolded(detailText, "SCAN TABLE " + table) == 0;
-        }
-        if (steps != 1 || !scan) return false;
-    }
-    const Impl& o = *donor->d;
-    const std::uint32_t n = o.store.rows();
-    for (std::uint32_t r = 0; r < n; ++r) {
-        const std::uint32_t mine = store.addRow();
-        store.rowid[mine] = o.store.rowid[r];
-        for (std::size_t k = 0; k < fs.size(); ++k) {
-            const detail::Cell& c = o.store.at(r, from[k]);
-            detail::Cell& cell = store.at(mine, static_cast<int>(k));
-            if (c.tag == Tag::Text) store.setText(cell, o.store.text(c));
-            else cell = c;
-        }
-    }
-    return true;
-}
-
-void Recordset::Impl::keepRows() {
-    grid.clear();
-    std::fill(store.flags.begin(), store.flags.end(), std::uint8_t(0));
-    edits.clear();
-    mode = Mode::None;
-    order.resize(store.rows());
-    std::iota(order.begin(), order.end(), 0u);
-    view = order;
-    pos = 0;
-    onDeleted = false;
 }
 
 void Recordset::Impl::rebuildView() {
@@ -472,9 +404,13 @@ void Recordset::Impl::applySort() {
     };
     const auto& keys = sortKeys;
     const detail::SortKey first = keys.front();
+    // From the rows in their stored order, not the last sort's: equal keys
+    // stand as a new reading of the statement would place them.
     std::vector<Item> items;
     items.reserve(order.size());
-    for (std::uint32_t r : order) items.push_back({r, value(r, first.column)});
+    for (std::uint32_t r = 0, n = store.rows(); r < n; ++r)
+        if (!(store.flags[r] & detail::RowDeleted)) items.push_back({r, value(r, first.column)});
+    order.resize(items.size());
     std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         int c = detail::compareForSort(a.key, b.key);
         if (c != 0) return first.descending ? c > 0 : c < 0;
@@ -490,6 +426,7 @@ void Recordset::Impl::applySort() {
 // ---- Impl: writing --------------------------------------------------------------------
 
 std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
+    if (!rowids) throw VbError(err::NotUpdatable, "表 " + table + " 没有行号（WITHOUT ROWID），不能通过记录集更改它的行。");
     if (store.rowid[row] >= 0 || pkCol >= 0) {
         if (store.rowid[row] < 0)
             throw VbError(err::RowDeleted, "无法在表 " + table + " 中定位这一行：它没有流水号。");
@@ -592,85 +529,6 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
         }
         i = end;
     }
-}
-
-namespace {
-
-std::size_t skipBlanks(std::string_view t, std::size_t i) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
-    return i;
-}
-
-bool wordChar(char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ';' && c != '(' && c != ')'; }
-
-// The word (a bare name or keyword) at i, or "" when none starts there.
-std::string_view wordAt(std::string_view t, std::size_t i) {
-    std::size_t e = i;
-    while (e < t.size() && wordChar(t[e]) && t[e] != '[' && t[e] != '"' && t[e] != '\'' && t[e] != '`') ++e;
-    return t.substr(i, e - i);
-}
-
-}  // namespace
-
-bool Recordset::Impl::readsEveryRow(const std::vector<FieldInfo>& fs, bool* star) const {
-    if (star) *star = false;
-    if (!params.empty() || table.empty() || fs.empty()) return false;
-    for (const auto& f : fs)
-        if (f.baseColumn.empty() || detail::compareFolded(f.baseTable, table) != 0) return false;
-    // Select <columns> From <table>, nothing before the columns (Distinct,
-    // Top) and nothing after the table (a condition, a join, an order).
-    const std::string_view t(source);
-    std::size_t i = skipBlanks(t, 0);
-    if (upper(wordAt(t, i)) != "SELECT") return false;
-    i = skipBlanks(t, i + 6);
-    const std::string first = upper(wordAt(t, i));
-    if (first == "DISTINCT" || first == "DISTINCTROW" || first == "TOP" || first == "ALL") return false;
-    const bool all = i < t.size() && t[i] == '*';
-    const std::size_t afterStar = all ? skipBlanks(t, i + 1) : 0;
-    // The column list, to the From outside quotes; an expression has no place in it.
-    std::size_t from = std::string_view::npos;
-    while (i < t.size()) {
-        const char c = t[i];
-        if (c == '[' || c == '"' || c == '`' || c == '\'') {
-            const char close = c == '[' ? ']' : c;
-            const std::size_t e = t.find(close, i + 1);
-            if (e == std::string_view::npos) return false;
-            i = e + 1;
-        } else if (c == '(') {
-            return false;
-        } else if (wordChar(c)) {
-            const std::string_view w = wordAt(t, i);
-            if (w.empty()) {
-                ++i;
-                continue;
-            }
-            if (upper(w) == "FROM") {
-                from = i;
-                break;
-            }
-            i += w.size();
-        } else {
-            ++i;
-        }
-    }
-    if (from == std::string_view::npos) return false;
-    i = skipBlanks(t, from + 4);
-    std::string_view name;
-    if (i < t.size() && (t[i] == '[' || t[i] == '"' || t[i] == '`')) {
-        const char close = t[i] == '[' ? ']' : t[i];
-        const std::size_t e = t.find(close, i + 1);
-        if (e == std::string_view::npos) return false;
-        name = t.substr(i + 1, e - i - 1);
-        i = e + 1;
-    } else {
-        name = wordAt(t, i);
-        i += name.size();
-    }
-    i = skipBlanks(t, i);
-    while (i < t.size() && t[i] == ';') i = skipBlanks(t, i + 1);
-    const bool every = i == t.size() && !name.empty() && detail::compareFolded(name, table) == 0;
-    if (star) *star = every && all && afterStar == from;
-    return every;
 }
 
 // ---- Recordset --------------------------------------------------------------------------
@@ -879,8 +737,16 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     if (!d->unchangedSinceRead() || d->filter || !d->grid.empty() || d->mode != Impl::Mode::None ||
         f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number)
         return false;
-    for (const FieldInfo& n : d->fields)
-        if (n.form == FieldForm::Number && !keepsDoubles(n.declaration)) return false;
+    // The program reads every number as a double, also those of a field
+    // declared as an integer: where SQLite would keep a number the
+    // expression names as an integer, the statement's arithmetic is not the
+    // program's.
+    for (const jet::detail::Token& token : jet::detail::tokenize(jetExpression)) {
+        const int c = token.isName() ? d->lookup(token.name) : -1;
+        if (c < 0) continue;
+        const FieldInfo& n = d->fields[static_cast<std::size_t>(c)];
+        if (n.form != FieldForm::Text && n.form != FieldForm::Date && !keepsDoubles(n.declaration)) return false;
+    }
     const Connection::TableVersion before = d->readVersion;
     const long rows = static_cast<long>(d->store.rows());
     const long written = d->conn->Execute("Update " + quoteName(d->table) + " Set " + quoteName(f.baseColumn) + " = " +
@@ -1150,6 +1016,8 @@ void Recordset::AddNew() {
     d->requireOpen();
     if (d->table.empty())
         throw VbError(err::NotUpdatable, "不能向这个记录集添加行：它的字段不是来自数据库中的同一个表。");
+    if (!d->rowids)
+        throw VbError(err::NotUpdatable, "表 " + d->table + " 没有行号（WITHOUT ROWID），不能通过记录集向它添加行。");
     if (d->mode != Impl::Mode::None) Update();
     d->mode = Impl::Mode::Add;
     d->edits.clear();

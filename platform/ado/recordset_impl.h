@@ -46,12 +46,15 @@ struct Recordset::Impl final : detail::ValueSource {
     // column: the table's largest row id when the rows were read (-1
     // otherwise). A row of a larger id is one the set does not hold.
     std::int64_t readMaxId = -1;
+    // The base table has row ids (it is not a table WITHOUT ROWID).
+    bool rowids = true;
     // For "Select * From T" over a table with row ids, read in their order:
     // the table's mark when the rows were read. While the table's mark is
-    // the same, reading the statement again would give these rows again.
+    // the same, reading the statement again would give these rows again
+    // (kept_rows.cpp says why).
     bool versioned = false;
     Connection::TableVersion readVersion;
-    bool unchangedSinceRead() const { return versioned && open && conn->tableVersion(table) == readVersion; }
+    bool unchangedSinceRead() const;
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
     }
@@ -101,6 +104,17 @@ struct Recordset::Impl final : detail::ValueSource {
 
     // ---- work ----
     void load();
+    // The statement's columns: their names, forms and base columns, the id
+    // column and the one base table. False where a column comes from a
+    // table of an attached database.
+    bool describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldInfo>& fs, std::vector<bool>& known);
+    // Holds the statement's rows in the columns' forms.
+    void readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs, const std::vector<bool>& known);
+    // Columns without a declaration take their form from their values.
+    void formsFromValues(std::vector<FieldInfo>& fs, const std::vector<bool>& known);
+    // After the rows are held: what the shortcuts of kept_rows.cpp need to
+    // know of them (the largest id read, whether the ids rise, the mark).
+    void noteRead(sqlite3* db, bool ownDatabase, bool copied);
     // What a load leaves, for rows held that the statement would read again
     // unchanged: no pending change, every row in storage order.
     void keepRows();

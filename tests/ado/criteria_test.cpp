@@ -232,11 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"数量", {5, 4, 3, 6, 2, 1}}, SortCase{"次数 desc", {6, 4, 3, 2, 1, 5}},
                       SortCase{"[品名] desc", {2, 3, 1, 6, 4, 5}}, SortCase{"折扣", {5, 2, 4, 1, 3, 6}}));
 
-TEST_F(AdoTest, SortKeepsTiesInTheOrderTheyHadAndEmptyRestores) {
+// Ties stand in the stored order, as a sort of the rows just read puts them,
+// whatever the sort before.
+TEST_F(AdoTest, SortPutsTiesInTheStoredOrderAndEmptyRestores) {
     RecordsetPtr rs = open("Select * From buyList");
     rs->setSort("日期 desc");
     rs->setSort("客户编号");
-    EXPECT_EQ(ids(rs), (Ids{5, 3, 1, 6, 2, 4}));
+    EXPECT_EQ(ids(rs), (Ids{5, 1, 3, 2, 6, 4}));
     rs->setSort("");
     EXPECT_EQ(rs->Sort(), "");
     EXPECT_EQ(ids(rs), (Ids{1, 2, 3, 4, 5, 6}));

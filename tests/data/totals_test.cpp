@@ -323,6 +323,42 @@ TEST_F(Totals, ProfitWrittenAtOnceIsProfitWrittenLineByLine) {
     EXPECT_EQ(atOnce[2], 0.1 - 0.3333333333333333 * -3.75);
 }
 
+// With 实付, 数量 and 成本 declared as integers SQLite would multiply them
+// exactly; every line's profit is the walk's number in doubles all the same.
+TEST_F(Totals, ProfitOfIntegerFieldsIsTheRowByRowWalksNumber) {
+    db.exec("DROP TABLE buyList; CREATE TABLE buyList (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, 订单号 TEXT(20), "
+            "客户编号 TEXT(20), 日期 DATE, 实付 INTEGER, 数量 INTEGER, 成本 INTEGER, 差额利润 DOUBLE);"
+            "INSERT INTO buyList (实付, 数量, 成本) VALUES (873421, 1674216078, 1858720391), (5, 2, 3)");
+    dbConnection.Close();
+    dbConnection.Open(db.path());
+    reopen_rs(buyRs, "Select * From buyList ");
+    profit_Count();
+    const double walk = 873421.0 - 1674216078.0 * 1858720391.0;
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 1"), walk);
+    EXPECT_EQ(db.number("SELECT 差额利润 FROM buyList WHERE 流水号 = 2"), -1);
+    buyRs->MoveFirst();
+    EXPECT_EQ(buyRs->Fields("差额利润").Value().toDouble(), walk);
+}
+
+// Infinite amounts give a profit that is not a number, which SQLite stores as
+// Null: the line holds what is stored, written at once or line by line.
+TEST_F(Totals, AProfitThatIsNotANumberIsHeldAsStored) {
+    line("1001", "9e999", "7", "9e999", "1");
+    line("1001", "5", "7", "2", "3");
+    for (const char* filter : {"", "流水号 > 0"}) {
+        SCOPED_TRACE(filter);
+        db.exec("UPDATE buyList SET 差额利润 = 7");
+        reopen_rs(buyRs, "Select * From buyList ");
+        buyRs->setFilter(filter);
+        profit_Count();
+        EXPECT_TRUE(db.value("SELECT 差额利润 FROM buyList WHERE 流水号 = 1").isNull());
+        buyRs->MoveFirst();
+        EXPECT_TRUE(buyRs->Fields("差额利润").Value().isNull()) << vb::textOf(buyRs->Fields("差额利润").Value());
+        buyRs->MoveNext();
+        EXPECT_EQ(buyRs->Fields("差额利润").Value().toDouble(), -1);
+    }
+}
+
 TEST_F(Totals, ALineWhosePaidIsNoNumberStopsTheProfitWithNothingWritten) {
     line("1001", "27", "5", "3", "7");
     line("1001", "'abc'", "5", "3", "7");

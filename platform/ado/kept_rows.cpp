@@ -1,0 +1,303 @@
+// Rows a recordset keeps instead of reading them again.
+//
+// THE RULE. Rows read by "Select * From T", where T is a table of the main
+// database with row ids and an id column, read in the order of their ids,
+// are T's rows as stored for as long as T's mark is the one noted at the
+// read. Every shortcut here rests on that and on nothing else:
+//   - Requery keeps the rows (keepRows);
+//   - a read of some of T's columns copies them from such a set
+//     (copyFromWholeTable), where SQLite would scan T in the order of its rows;
+//   - UpdateAllRows writes a field of every row in one statement and keeps
+//     the rows it holds.
+//
+// The mark is a set of counts, each of which only grows, compared one by one,
+// so that no two events can cancel out:
+//   - the rows of T written on this connection: every insert, update and
+//     delete of a table with row ids reaches the update hook, triggers'
+//     writes and rows of a statement that fails part-way included. SQLite
+//     would empty a table by a delete without a condition at once, past the
+//     hook; the authorizer switches that off, so that those rows are counted
+//     too;
+//   - the rollbacks, whole or to a savepoint (rows written before a read and
+//     taken back after it);
+//   - another connection's commits (data_version), any change of the schema
+//     of the main or the temporary database, and which opening of the
+//     connection this is.
+// Writes to a table without row ids reach no hook, and another connection's
+// commits to an attached database do not show in data_version: the rows of
+// such tables are read again every time.
+#include "platform/ado/kept_rows.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/ado/jet_tokens.h"
+#include "platform/ado/recordset_impl.h"
+
+namespace ado {
+
+namespace detail {
+
+// ---- the table marks ------------------------------------------------------------
+
+void TableMarks::attach(sqlite3* db) {
+    sqlite3_update_hook(db, &TableMarks::onWrite, this);
+    sqlite3_rollback_hook(db, &TableMarks::onRollback, this);
+    sqlite3_set_authorizer(db, &TableMarks::onAuthorize, this);
+    ++opening_;
+    writes_.clear();
+    wholeReaders_.clear();
+    lastCount_ = nullptr;
+    dropping_ = false;
+}
+
+void TableMarks::onWrite(void* self, int, const char*, const char* table, sqlite3_int64) {
+    auto* m = static_cast<TableMarks*>(self);
+    if (!m->lastCount_ || m->lastTable_ != table) {
+        m->lastTable_ = table;
+        m->lastCount_ = &m->writes_[jet::detail::asciiUpper(table)];
+    }
+    ++*m->lastCount_;
+}
+
+void TableMarks::onRollback(void* self) { ++static_cast<TableMarks*>(self)->rollbacks_; }
+
+int TableMarks::onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*) {
+    auto* m = static_cast<TableMarks*>(self);
+    const bool afterDrop = m->dropping_;
+    m->dropping_ = false;
+    switch (action) {
+    case SQLITE_SAVEPOINT:
+        // Marked as the statement is prepared: every rollback to a savepoint
+        // here is prepared just before it runs.
+        if (first && std::string_view(first) == "ROLLBACK") ++m->rollbacks_;
+        break;
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+        m->dropping_ = true;
+        break;
+    case SQLITE_DELETE:
+        // A drop asks for the delete of its rows in the schema, and of the
+        // table or view dropped right after the drop itself; ignoring either
+        // would silently keep the drop from happening.
+        if (afterDrop || !first || jet::detail::asciiUpper(std::string_view(first).substr(0, 7)) == "SQLITE_") break;
+        // A delete statement: its rows are deleted one by one, each reaching
+        // the update hook, instead of the table being emptied at once.
+        return SQLITE_IGNORE;
+    default: break;
+    }
+    return SQLITE_OK;
+}
+
+Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& table) const {
+    Connection::TableVersion v;
+    if (!db) return v;
+    v.opening = opening_;
+    v.rollbacks = rollbacks_;
+    const auto it = writes_.find(jet::detail::asciiUpper(table));
+    v.writes = it == writes_.end() ? 0 : it->second;
+    Stmt data(db, "PRAGMA data_version");
+    if (data.step()) v.data = sqlite3_column_int64(data, 0);
+    Stmt schema(db, "PRAGMA schema_version");
+    if (schema.step()) v.schema = sqlite3_column_int64(schema, 0);
+    Stmt temp(db, "PRAGMA temp.schema_version");
+    if (temp.step()) v.schema ^= static_cast<std::uint64_t>(sqlite3_column_int64(temp, 0)) << 32;
+    return v;
+}
+
+void TableMarks::noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs) {
+    auto& readers = wholeReaders_[jet::detail::asciiUpper(table)];
+    for (const auto& w : readers)
+        if (w.lock() == rs) return;
+    std::erase_if(readers, [](const std::weak_ptr<Recordset>& w) { return w.expired(); });
+    readers.push_back(rs);
+}
+
+std::vector<std::shared_ptr<Recordset>> TableMarks::wholeTableReaders(const std::string& table) {
+    std::vector<std::shared_ptr<Recordset>> out;
+    const auto it = wholeReaders_.find(jet::detail::asciiUpper(table));
+    if (it == wholeReaders_.end()) return out;
+    for (const auto& w : it->second)
+        if (auto rs = w.lock()) out.push_back(std::move(rs));
+    return out;
+}
+
+}  // namespace detail
+
+using detail::Tag;
+
+// ---- what a read leaves for the shortcuts -------------------------------------------
+
+bool Recordset::Impl::unchangedSinceRead() const {
+    return versioned && open && conn->tableVersion(table) == readVersion;
+}
+
+void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
+    const std::uint32_t nrows = store.rows();
+    readMaxId = -1;
+    if (pkCol < 0 && readsEveryRow()) {
+        detail::Stmt m(db, "SELECT max(rowid) FROM " + detail::ident(table), source);
+        if (m.step(source)) readMaxId = sqlite3_column_type(m, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(m, 0);
+    }
+    idsAscending = pkCol >= 0;
+    for (std::uint32_t r = 1; r < nrows && idsAscending; ++r) idsAscending = store.rowid[r - 1] < store.rowid[r];
+    if (copied) idsAscending = true;  // the ids of the rows taken, in their order
+    bool star = false;
+    versioned = pkCol >= 0 && idsAscending && ownDatabase && readsEveryRow(&star) && star;
+    if (versioned) {
+        readVersion = conn->tableVersion(table);
+        conn->noteWholeTable(table, self->shared_from_this());
+    }
+}
+
+void Recordset::Impl::keepRows() {
+    grid.clear();
+    std::fill(store.flags.begin(), store.flags.end(), std::uint8_t(0));
+    edits.clear();
+    mode = Mode::None;
+    order.resize(store.rows());
+    std::iota(order.begin(), order.end(), 0u);
+    view = order;
+    pos = 0;
+    onDeleted = false;
+}
+
+bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, const std::vector<FieldInfo>& fs,
+                                          const std::vector<bool>& known) {
+    if (!readsEveryRow(fs, nullptr)) return false;
+    for (bool k : known)
+        if (!k) return false;
+    Recordset* donor = nullptr;
+    std::vector<int> from(fs.size(), -1);
+    for (const RecordsetPtr& rs : conn->wholeTableReaders(table)) {
+        Impl& o = *rs->d;
+        if (rs.get() == self || !o.unchangedSinceRead() || detail::compareFolded(o.table, table) != 0) continue;
+        bool all = true;
+        for (std::size_t k = 0; k < fs.size() && all; ++k) {
+            from[k] = -1;
+            for (std::size_t j = 0; j < o.fields.size(); ++j)
+                if (detail::compareFolded(o.fields[j].baseColumn, fs[k].baseColumn) == 0 && o.fields[j].form == fs[k].form)
+                    from[k] = static_cast<int>(j);
+            all = from[k] >= 0;
+        }
+        if (all) {
+            donor = rs.get();
+            break;
+        }
+    }
+    if (!donor) return false;
+    // The statement must read the table itself, row after row (not an index
+    // that would give another order).
+    {
+        detail::Stmt plan(db, "EXPLAIN QUERY PLAN " + sql, source);
+        int steps = 0;
+        bool scan = false;
+        while (plan.step(source)) {
+            ++steps;
+            const char* d = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+            const std::string detailText = d ? d : "";
+            scan = detail::compareFolded(detailText, "SCAN " + table) == 0 ||
+                   detail::compareFolded(detailText, "SCAN TABLE " + table) == 0;
+        }
+        if (steps != 1 || !scan) return false;
+    }
+    const Impl& o = *donor->d;
+    const std::uint32_t n = o.store.rows();
+    for (std::uint32_t r = 0; r < n; ++r) {
+        const std::uint32_t mine = store.addRow();
+        store.rowid[mine] = o.store.rowid[r];
+        for (std::size_t k = 0; k < fs.size(); ++k) {
+            const detail::Cell& c = o.store.at(r, from[k]);
+            detail::Cell& cell = store.at(mine, static_cast<int>(k));
+            if (c.tag == Tag::Text) store.setText(cell, o.store.text(c));
+            else cell = c;
+        }
+    }
+    return true;
+}
+
+// ---- whether a statement reads every row of one table --------------------------------
+
+namespace {
+
+std::size_t skipBlanks(std::string_view t, std::size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+bool wordChar(char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ';' && c != '(' && c != ')'; }
+
+// The word (a bare name or keyword) at i, or "" when none starts there.
+std::string_view wordAt(std::string_view t, std::size_t i) {
+    std::size_t e = i;
+    while (e < t.size() && wordChar(t[e]) && t[e] != '[' && t[e] != '"' && t[e] != '\'' && t[e] != '`') ++e;
+    return t.substr(i, e - i);
+}
+
+}  // namespace
+
+bool Recordset::Impl::readsEveryRow(const std::vector<FieldInfo>& fs, bool* star) const {
+    if (star) *star = false;
+    // Rows are told apart by their row ids.
+    if (!params.empty() || table.empty() || !rowids || fs.empty()) return false;
+    for (const auto& f : fs)
+        if (f.baseColumn.empty() || detail::compareFolded(f.baseTable, table) != 0) return false;
+    // Select <columns> From <table>, nothing before the columns (Distinct,
+    // Top) and nothing after the table (a condition, a join, an order).
+    const std::string_view t(source);
+    std::size_t i = skipBlanks(t, 0);
+    if (jet::detail::asciiUpper(wordAt(t, i)) != "SELECT") return false;
+    i = skipBlanks(t, i + 6);
+    const std::string first = jet::detail::asciiUpper(wordAt(t, i));
+    if (first == "DISTINCT" || first == "DISTINCTROW" || first == "TOP" || first == "ALL") return false;
+    const bool all = i < t.size() && t[i] == '*';
+    const std::size_t afterStar = all ? skipBlanks(t, i + 1) : 0;
+    // The column list, to the From outside quotes; an expression has no place in it.
+    std::size_t from = std::string_view::npos;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '[' || c == '"' || c == '`' || c == '\'') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t e = t.find(close, i + 1);
+            if (e == std::string_view::npos) return false;
+            i = e + 1;
+        } else if (c == '(') {
+            return false;
+        } else if (wordChar(c)) {
+            const std::string_view w = wordAt(t, i);
+            if (w.empty()) {
+                ++i;
+                continue;
+            }
+            if (jet::detail::asciiUpper(w) == "FROM") {
+                from = i;
+                break;
+            }
+            i += w.size();
+        } else {
+            ++i;
+        }
+    }
+    if (from == std::string_view::npos) return false;
+    i = skipBlanks(t, from + 4);
+    std::string_view name;
+    if (i < t.size() && (t[i] == '[' || t[i] == '"' || t[i] == '`')) {
+        const char close = t[i] == '[' ? ']' : t[i];
+        const std::size_t e = t.find(close, i + 1);
+        if (e == std::string_view::npos) return false;
+        name = t.substr(i + 1, e - i - 1);
+        i = e + 1;
+    } else {
+        name = wordAt(t, i);
+        i += name.size();
+    }
+    i = skipBlanks(t, i);
+    while (i < t.size() && t[i] == ';') i = skipBlanks(t, i + 1);
+    const bool every = i == t.size() && !name.empty() && detail::compareFolded(name, table) == 0;
+    if (star) *star = every && all && afterStar == from;
+    return every;
+}
+
+}  // namespace ado

@@ -1,0 +1,47 @@
+#pragma once
+// What lets a recordset keep the rows it holds instead of reading them again
+// (private to platform/ado; the rule itself is stated in kept_rows.cpp).
+//
+// The connection counts, for each table, what could change its rows: the
+// table marks. A recordset that read a whole table notes the mark; while the
+// mark stays the same, a requery keeps the rows, a read of some of the
+// table's columns copies them, and a one-statement update of a field knows
+// the rows it holds are the table's.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ado/ado.h"
+
+namespace ado::detail {
+
+class TableMarks {
+public:
+    // Starts counting for a newly opened database: every count a mark held
+    // before no longer matches.
+    void attach(sqlite3* db);
+    Connection::TableVersion version(sqlite3* db, const std::string& table) const;
+
+    void noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs);
+    std::vector<std::shared_ptr<Recordset>> wholeTableReaders(const std::string& table);
+
+private:
+    static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64);
+    static void onRollback(void* self);
+    static int onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*);
+
+    std::uint64_t opening_ = 0;
+    std::uint64_t rollbacks_ = 0;
+    std::unordered_map<std::string, std::uint64_t> writes_;  // rows written, by folded table name
+    std::string lastTable_;
+    std::uint64_t* lastCount_ = nullptr;
+    bool dropping_ = false;  // the last action authorised was the drop of a table or a view
+    std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders_;
+};
+
+}  // namespace ado::detail

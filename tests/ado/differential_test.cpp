@@ -1,0 +1,414 @@
+// Seeded random sequences of writes (by recordsets and by statements, through
+// triggers, savepoints and rollbacks, statements failing part-way, prepared
+// commands run again, a second connection, an attached database, VACUUM,
+// make-table statements, a table without row ids), and after every step each
+// held recordset, requeried, and a new read of some columns against a plain
+// SQLite read of the same statement on the same connection.
+//
+// TOLVIX_DIFF_SEQUENCES sets how many sequences run (TOLVIX_DIFF_SEED the
+// first seed); a failing sequence prints its seed and its steps.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/ado/ado_fixture.h"
+
+using namespace adotest;
+using ado::RecordsetPtr;
+
+namespace {
+
+const char* kTables = R"SQL(
+BEGIN;
+CREATE TABLE T1 (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT(10) COLLATE NOCASE, v DOUBLE CHECK (v < 1000));
+CREATE TABLE T2 (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT(10) COLLATE NOCASE, v DOUBLE);
+CREATE TABLE W (t TEXT(10) PRIMARY KEY, v DOUBLE) WITHOUT ROWID;
+CREATE TABLE U (x INTEGER UNIQUE);
+CREATE TRIGGER bigT2 AFTER INSERT ON T2 WHEN new.v > 50 BEGIN
+  UPDATE T1 SET a = 'trig' WHERE 流水号 = (SELECT min(流水号) FROM T1);
+END;
+INSERT INTO T1 (a, v) VALUES ('x', 1), ('y', 2), ('z', 3), ('x', 4), (NULL, 5);
+INSERT INTO T2 (a, v) VALUES ('p', 10), ('q', 20), ('r', 30);
+INSERT INTO W VALUES ('k1', 1), ('k2', 2), ('k3', 3);
+COMMIT;
+)SQL";
+
+// The statements held open through a sequence, and those read anew after each step.
+const char* kHeld[] = {"Select * From T1", "Select * From T2", "Select * From W", "Select a, v From T1",
+                       "Select v From T2", "Select * From T3", "Select * From X"};
+const char* kFresh[] = {"Select a, v From T1", "Select v, a From T2", "Select a From T3", "Select t, v From W",
+                        "Select v From X"};
+
+std::string number(double d) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    return buf;
+}
+
+std::string shownValue(const vb::Variant& v) {
+    if (v.isNull() || v.isEmpty()) return "<null>";
+    if (v.isNumber()) return number(v.toDouble());
+    return "'" + vb::textOf(v);
+}
+
+using Rows = std::vector<std::string>;
+
+Rows rowsOf(const RecordsetPtr& rs) {
+    Rows out;
+    for (long r = 0; r < rs->viewCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < rs->FieldCount(); ++c) row += (c ? " | " : "") + shownValue(rs->cell(r, c));
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The statement's rows as SQLite gives them; false when it cannot run.
+bool plainRows(sqlite3* db, const std::string& sql, Rows& out) {
+    out.clear();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            if (c) row += " | ";
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_NULL: row += "<null>"; break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: row += number(sqlite3_column_double(s, c)); break;
+            default: row += "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            }
+        }
+        out.push_back(row);
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+}
+
+std::string joined(const Rows& rows) {
+    std::string out;
+    for (const auto& r : rows) out += "    " + r + "\n";
+    return out.empty() ? "    (no rows)\n" : out;
+}
+
+class Sequence {
+public:
+    Sequence(const fs::path& dir, unsigned seed) : rng_(seed), seed_(seed) {
+        path_ = (dir / ("d" + std::to_string(seed) + ".mdb")).string();
+        auxPath_ = (dir / ("x" + std::to_string(seed) + ".mdb")).string();
+        rawExec(path_, kTables);
+        rawExec(auxPath_, "BEGIN; CREATE TABLE X (流水号 INTEGER PRIMARY KEY, v DOUBLE); INSERT INTO X (v) VALUES (1), (2); COMMIT");
+        sqlite3_open_v2(path_.c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(auxPath_.c_str(), &otherAux_, SQLITE_OPEN_READWRITE, nullptr);
+        open();
+    }
+    ~Sequence() {
+        held_.clear();
+        commands_.clear();
+        conn_.Close();
+        sqlite3_close(other_);
+        sqlite3_close(otherAux_);
+        std::error_code ec;
+        fs::remove(path_, ec);
+        fs::remove(auxPath_, ec);
+    }
+
+    // Runs the steps; false (with a failure reported) at the first difference.
+    bool run(int steps) {
+        if (!compare()) return false;
+        for (int i = 0; i < steps; ++i) {
+            step();
+            if (!compare()) return false;
+        }
+        return true;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool quiet() const { return !conn_.inTransaction() && savepoints_ == 0; }
+
+    void note(const std::string& what) { log_ += "  " + std::to_string(++steps_) + ". " + what + "\n"; }
+
+    // A statement straight on the connection's handle; a failure is one of the steps.
+    void raw(const std::string& sql) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(conn_.handle(), sql.c_str(), nullptr, nullptr, &msg);
+        note(sql + (rc == SQLITE_OK ? "" : std::string("  -> failed: ") + (msg ? msg : "")));
+        sqlite3_free(msg);
+    }
+    void execute(const std::string& sql, const ado::Params& p = {}) {
+        std::string outcome;
+        try {
+            conn_.Execute(sql, p);
+        } catch (const vb::VbError& e) {
+            outcome = "  -> failed: " + e.description();
+        }
+        note("Execute " + sql + outcome);
+    }
+
+    // Nothing here needs to outlast the run: no waiting for the disk.
+    void open() {
+        conn_.Open(path_);
+        for (sqlite3* db : {conn_.handle(), other_, otherAux_})
+            sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        prepare();
+    }
+
+    void prepare() {
+        commands_.clear();
+        commands_.push_back(std::make_unique<ado::Command>(conn_, "Delete From T2"));
+        commands_.push_back(std::make_unique<ado::Command>(conn_, "Update T1 Set v = v * 2 Where 流水号 = ?"));
+        commands_.push_back(std::make_unique<ado::Command>(conn_, "Insert Into T2 (a, v) Values ('c', ?)"));
+        commands_.push_back(std::make_unique<ado::Command>(conn_, "Delete From W Where v > ?"));
+    }
+
+    RecordsetPtr heldOf(const std::string& sql) {
+        for (auto& h : held_)
+            if (h.first == sql && h.second && h.second->State() == ado::adStateOpen) return h.second;
+        return nullptr;
+    }
+
+    // A write through a held recordset of the whole table.
+    void writeByRecordset() {
+        const std::string sql = pick(2) ? "Select * From T1" : "Select * From T2";
+        RecordsetPtr rs = heldOf(sql);
+        if (!rs) return;
+        const int kind = pick(3);
+        const double v = pick(8) == 0 ? 1500 : pick(700);  // 1500 breaks T1's check
+        std::string what = sql + ": ";
+        try {
+            if (kind == 0 || rs->RecordCount() == 0) {
+                what += "AddNew v = " + number(v);
+                rs->AddNew();
+                rs->Fields("a") = vb::Variant(std::string("n"));
+                rs->Fields("v") = vb::Variant(v);
+                rs->Update();
+            } else {
+                const long at = 1 + pick(static_cast<int>(rs->RecordCount()));
+                rs->setAbsolutePosition(at);
+                if (kind == 1) {
+                    what += "row " + std::to_string(at) + " v = " + number(v);
+                    rs->Fields("v") = vb::Variant(v);
+                    rs->Update();
+                } else {
+                    what += "Delete row " + std::to_string(at);
+                    rs->Delete();
+                }
+            }
+        } catch (const vb::VbError& e) {
+            what += "  -> failed: " + e.description();
+            if (rs->editing()) rs->CancelUpdate();
+        }
+        note(what);
+    }
+
+    void step() {
+        const int n = pick(100);
+        const std::string k = std::to_string(pick(7));
+        if (n < 14) {
+            writeByRecordset();
+        } else if (n < 20) {
+            execute("Update T" + std::to_string(1 + pick(2)) + " Set v = v + 1 Where 流水号 % 3 = " + std::to_string(pick(3)));
+        } else if (n < 26) {
+            execute("Insert Into T2 (a, v) Values ('s', " + std::to_string(pick(100)) + ")");
+        } else if (n < 29) {
+            execute(std::string("Delete * From T") + (pick(2) ? "1" : "2"));
+        } else if (n < 32) {
+            execute("Delete From T" + std::to_string(1 + pick(2)) + " Where v < " + std::to_string(pick(40)));
+        } else if (n < 38) {
+            // Part-way: the first rows are written (and seen) before the statement fails.
+            if (pick(2)) {
+                const std::string x = std::to_string(++unique_ * 10);
+                raw("INSERT INTO U VALUES (" + x + "), (" + x + " + 1), (" + x + ")");
+            } else {
+                execute("Update T1 Set v = v + 600");
+            }
+        } else if (n < 44) {
+            raw("SAVEPOINT s" + std::to_string(++savepoints_));
+        } else if (n < 50) {
+            if (savepoints_ > 0) {
+                const std::string name = "s" + std::to_string(savepoints_--);
+                raw(pick(2) ? "ROLLBACK TO " + name + "; RELEASE " + name : "RELEASE " + name);
+            }
+        } else if (n < 54) {
+            if (savepoints_ == 0 && !conn_.inTransaction()) {
+                conn_.BeginTrans();
+                note("BeginTrans");
+            } else if (conn_.inTransaction()) {
+                const bool commit = pick(2);
+                try {
+                    commit ? conn_.CommitTrans() : conn_.RollbackTrans();
+                    note(commit ? "CommitTrans" : "RollbackTrans");
+                } catch (const vb::VbError& e) {
+                    note(std::string(commit ? "CommitTrans" : "RollbackTrans") + "  -> failed: " + e.description());
+                }
+                savepoints_ = 0;
+            }
+        } else if (n < 58) {
+            if (quiet()) {
+                const std::string sql = pick(2) ? "UPDATE T1 SET v = v + 3 WHERE 流水号 % 2 = " + std::to_string(pick(2))
+                                                : "INSERT INTO T1 (a, v) VALUES ('o', 7)";
+                const int rc = sqlite3_exec(other_, sql.c_str(), nullptr, nullptr, nullptr);
+                note("other connection: " + sql + (rc == SQLITE_OK ? "" : "  -> failed"));
+            }
+        } else if (n < 61) {
+            if (quiet() && !attached_) {
+                raw("ATTACH '" + auxPath_ + "' AS aux");
+                attached_ = true;
+            } else if (attached_ && quiet() && pick(2)) {
+                const int rc = sqlite3_exec(otherAux_, "UPDATE X SET v = v + 1 WHERE 流水号 = 1", nullptr, nullptr, nullptr);
+                note(std::string("other connection: UPDATE X SET v = v + 1 WHERE 流水号 = 1") + (rc == SQLITE_OK ? "" : "  -> failed"));
+            } else if (attached_) {
+                execute("Update X Set v = v * 3");
+            }
+        } else if (n < 63) {
+            if (quiet()) raw("VACUUM");
+        } else if (n < 67) {
+            if (pick(3) == 0) {
+                execute("Drop Table T3");
+            } else {
+                execute("Drop Table T3");
+                execute(std::string("Select * Into T3 From T") + (pick(2) ? "1" : "2"));
+            }
+        } else if (n < 78) {
+            const int c = pick(static_cast<int>(commands_.size()));
+            std::string outcome;
+            ado::Params p;
+            if (c == 1) p.push_back(vb::Variant(static_cast<long long>(1 + pick(8))));
+            if (c == 2) p.push_back(vb::Variant(static_cast<double>(pick(100))));
+            if (c == 3) p.push_back(vb::Variant(static_cast<double>(pick(5))));
+            try {
+                commands_[static_cast<std::size_t>(c)]->Execute(p);
+            } catch (const vb::VbError& e) {
+                outcome = "  -> failed: " + e.description();
+            }
+            note("prepared command " + std::to_string(c) + outcome);
+        } else if (n < 86) {
+            switch (pick(3)) {
+            case 0: execute("Insert Into W Values ('k" + k + "', " + k + ")"); break;
+            case 1: execute("Update W Set v = v + 1 Where t <> 'k" + k + "'"); break;
+            default: execute("Delete From W Where v > " + k); break;
+            }
+        } else if (n < 90) {
+            if (quiet()) {
+                commands_.clear();
+                conn_.Close();
+                open();
+                attached_ = false;
+                note("connection opened again");
+            }
+        } else {
+            // A new recordset held from now on.
+            const std::string sql = kHeld[pick(sizeof kHeld / sizeof *kHeld)];
+            try {
+                held_.emplace_back(sql, ado::Recordset::open(conn_, sql));
+                note("open " + sql);
+            } catch (const vb::VbError&) {
+                note("open " + sql + "  -> failed");
+            }
+        }
+    }
+
+    bool differs(const std::string& what, const std::string& sql, const Rows& mine, const Rows& plain) {
+        if (mine == plain) return false;
+        ADD_FAILURE() << "seed " << seed_ << " (TOLVIX_DIFF_SEED=" << seed_ << " TOLVIX_DIFF_SEQUENCES=1): " << what
+                      << " \"" << sql << "\" differs from a plain read after these steps:\n"
+                      << log_ << "  the recordset shows:\n"
+                      << joined(mine) << "  SQLite reads:\n"
+                      << joined(plain);
+        return true;
+    }
+
+    bool compare() {
+        sqlite3* db = conn_.handle();
+        Rows plain;
+        for (auto& h : held_) {
+            if (!h.second || h.second->State() != ado::adStateOpen) continue;
+            const bool readable = plainRows(db, h.first, plain);
+            try {
+                h.second->Requery();
+            } catch (const vb::VbError& e) {
+                if (readable) {
+                    ADD_FAILURE() << "seed " << seed_ << ": requery of \"" << h.first << "\" failed (" << e.description()
+                                  << ") where SQLite reads it, after:\n"
+                                  << log_;
+                    return false;
+                }
+                continue;
+            }
+            if (h.second->State() != ado::adStateOpen) continue;
+            if (!readable) {
+                ADD_FAILURE() << "seed " << seed_ << ": \"" << h.first << "\" requeried where SQLite cannot read it, after:\n"
+                              << log_;
+                return false;
+            }
+            if (differs("the requeried", h.first, rowsOf(h.second), plain)) return false;
+        }
+        for (const char* sql : kFresh) {
+            if (!plainRows(db, sql, plain)) continue;
+            RecordsetPtr rs;
+            try {
+                rs = ado::Recordset::open(conn_, sql);
+            } catch (const vb::VbError& e) {
+                ADD_FAILURE() << "seed " << seed_ << ": \"" << sql << "\" failed (" << e.description()
+                              << ") where SQLite reads it, after:\n"
+                              << log_;
+                return false;
+            }
+            if (differs("the new read", sql, rowsOf(rs), plain)) return false;
+        }
+        return true;
+    }
+
+    std::mt19937 rng_;
+    unsigned seed_;
+    std::string path_, auxPath_;
+    ado::Connection conn_;
+    sqlite3* other_ = nullptr;
+    sqlite3* otherAux_ = nullptr;
+    std::vector<std::pair<std::string, RecordsetPtr>> held_;
+    std::vector<std::unique_ptr<ado::Command>> commands_;
+    int savepoints_ = 0, steps_ = 0, unique_ = 0;
+    bool attached_ = false;
+    std::string log_;
+
+public:
+    void holdAll() {
+        for (const char* sql : kHeld) {
+            try {
+                held_.emplace_back(sql, ado::Recordset::open(conn_, sql));
+            } catch (const vb::VbError&) {
+                // A table not made yet (T3) or not attached (X): opened by a later step.
+            }
+        }
+    }
+};
+
+long fromEnvironment(const char* name, long otherwise) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : otherwise;
+}
+
+}  // namespace
+
+TEST(DifferentialRecordsets, EveryRequeryAndColumnReadIsAPlainRead) {
+    const long sequences = fromEnvironment("TOLVIX_DIFF_SEQUENCES", 200);
+    const long first = fromEnvironment("TOLVIX_DIFF_SEED", 1);
+    const fs::path dir = makeTempDir();
+    for (long i = 0; i < sequences; ++i) {
+        const auto seed = static_cast<unsigned>(first + i);
+        Sequence s(dir, seed);
+        s.holdAll();
+        if (!s.run(30)) break;  // one failing sequence is reported, with its seed
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}

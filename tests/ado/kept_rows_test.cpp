@@ -1,0 +1,119 @@
+// Rows a recordset keeps or orders between reads where SQLite's own counting
+// differs from a plain read: a delete run again by a prepared command beside
+// a statement that fails part-way, a table without row ids; and equal sort
+// keys after an earlier sort.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "tests/ado/ado_fixture.h"
+
+using namespace adotest;
+using ado::RecordsetPtr;
+using Ids = std::vector<long long>;
+
+namespace {
+
+std::string rows(const RecordsetPtr& rs) {
+    std::string out;
+    for (long r = 0; r < rs->viewCount(); ++r) {
+        for (int c = 0; c < rs->FieldCount(); ++c) out += (c ? "|" : "") + text(rs->cell(r, c));
+        out += ";";
+    }
+    return out;
+}
+
+}  // namespace
+
+// A delete without a condition, which SQLite would carry out by emptying the
+// table at once, run by a command prepared before the read; beside it an
+// update that fails on its third row after writing two: as many rows as the
+// delete took.
+TEST_F(AdoTest, ADeleteRunAgainBesideAStatementThatFailsPartWayIsSeenByTheRequery) {
+    rawExec(path, "CREATE TABLE P (流水号 INTEGER PRIMARY KEY, v DOUBLE);"
+                  "CREATE TABLE Q (流水号 INTEGER PRIMARY KEY, v DOUBLE CHECK (v < 3));"
+                  "INSERT INTO Q (v) VALUES (0), (1), (2)");
+    ado::Command emptyP(conn, "Delete From P");
+    conn.Execute("Insert Into P (v) Values (1)");
+    conn.Execute("Insert Into P (v) Values (2)");
+    RecordsetPtr rs = open("Select * From P");
+    ASSERT_EQ(rs->RecordCount(), 2);
+    conn.BeginTrans();
+    emptyP.Execute({});
+    EXPECT_NE(errorOf([&] { conn.Execute("Update Q Set v = v + 1"); }), 0);  // the third row breaks the check
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(open("Select v From P")->RecordCount(), 0);
+    conn.CommitTrans();
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(open("Select v From P")->RecordCount(), 0);
+    EXPECT_EQ(db("Select count(*) From P"), "0");
+}
+
+TEST_F(AdoTest, SortingOnEqualKeysGivesTheStoredOrderWhateverTheSortBefore) {
+    rawExec(path, "CREATE TABLE S (流水号 INTEGER PRIMARY KEY, v DOUBLE, w TEXT(5));"
+                  "INSERT INTO S (v, w) VALUES (1, 'b'), (2, 'a'), (1, 'a'), (2, 'b'), (1, 'a')");
+    RecordsetPtr alone = open("Select * From S");
+    alone->setSort("v Desc");
+    const Ids expected = ids(alone);
+    ASSERT_EQ(expected, (Ids{2, 4, 1, 3, 5}));
+    RecordsetPtr after = open("Select * From S");
+    after->setSort("流水号 Desc");
+    after->setSort("v Desc");
+    EXPECT_EQ(ids(after), expected);
+    after->setSort("w, 流水号 Desc");
+    after->setSort("w");
+    EXPECT_EQ(ids(after), (Ids{2, 3, 5, 1, 4}));
+    // A filter in between changes nothing of that.
+    after->setFilter("v = 1");
+    after->setSort("流水号 Desc");
+    after->setSort("v");
+    EXPECT_EQ(ids(after), (Ids{1, 3, 5}));
+}
+
+TEST_F(AdoTest, ATableWithoutRowIdsReadsAsAnyTableAndItsWritesShow) {
+    rawExec(path, "CREATE TABLE W (t TEXT(10) PRIMARY KEY, v DOUBLE) WITHOUT ROWID;"
+                  "CREATE TABLE WI (k INTEGER PRIMARY KEY, v DOUBLE) WITHOUT ROWID;"
+                  "CREATE TABLE once (x UNIQUE);"
+                  "INSERT INTO W VALUES ('a', 1), ('b', 2); INSERT INTO WI VALUES (1, 1), (2, 2)");
+    EXPECT_EQ(rows(open("Select t, v From W")), "a|1;b|2;");
+    EXPECT_EQ(rows(open("Select v From WI")), "1;2;");
+    for (const char* table : {"W", "WI"}) {
+        SCOPED_TRACE(table);
+        RecordsetPtr all = open(std::string("Select * From ") + table);
+        ASSERT_EQ(all->RecordCount(), 2);
+        // A write the update hook never hears of, and a failed statement whose
+        // two rows it heard of and SQLite took back.
+        conn.Execute(std::string("Delete From ") + table + " Where v = 1");
+        const std::string twice = std::string("INSERT INTO once VALUES ('") + table + "'), ('" + table + "')";
+        EXPECT_NE(sqlite3_exec(conn.handle(), twice.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        all->Requery();
+        EXPECT_EQ(all->RecordCount(), 1);
+        EXPECT_EQ(open(std::string("Select v From ") + table)->RecordCount(), 1);
+    }
+}
+
+// Every delete statement deletes its rows one by one so that the mark counts
+// them; the drops, which delete rows of the schema, still drop.
+TEST_F(AdoTest, DropsStillDropBesideDeletesCountedRowByRow) {
+    rawExec(path, "CREATE TABLE D (流水号 INTEGER PRIMARY KEY, v DOUBLE); CREATE INDEX byV ON D (v);"
+                  "CREATE TEMP TABLE dummy (x)");
+    sqlite3_exec(conn.handle(),
+                 "CREATE VIEW DV AS SELECT v FROM D; CREATE TRIGGER DT AFTER INSERT ON D BEGIN SELECT 1; END;"
+                 "CREATE TEMP TABLE TT (x); CREATE TEMP VIEW TV AS SELECT 1",
+                 nullptr, nullptr, nullptr);
+    conn.Execute("Insert Into D (v) Values (1)");
+    conn.Execute("Insert Into D (v) Values (2)");
+    EXPECT_EQ(conn.Execute("Delete * From D"), 2);
+    for (const char* drop : {"DROP TRIGGER DT", "DROP INDEX byV", "DROP VIEW DV", "DROP TABLE D", "DROP TABLE TT",
+                             "DROP VIEW TV"}) {
+        SCOPED_TRACE(drop);
+        EXPECT_EQ(sqlite3_exec(conn.handle(), drop, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    EXPECT_EQ(db("Select count(*) From sqlite_master Where name In ('D', 'byV', 'DV', 'DT')"), "0");
+    RecordsetPtr temp = open("Select count(*) From sqlite_temp_master Where name In ('TT', 'TV')");
+    EXPECT_EQ(text(temp->cell(0, 0)), "0");
+    conn.Execute("Drop Table saleTable");
+    EXPECT_FALSE(conn.tableExists("saleTable"));
+}
