@@ -100,4 +100,4 @@ BENCHMARK(BM_ratioBySpend100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_rankingBySpend1000_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_rankingBySpend1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchgen::runBenchmarks(argc, argv); }

@@ -49,7 +49,7 @@ struct Db {
     ado::Connection conn;
     ado::RecordsetPtr buyRs;
     Db() {
-        conn.Open(benchgen::cachedDatabase(benchgen::kShopSize));
+        conn.Open(benchgen::shopDatabase(benchgen::kShopSize));
         buyRs = ado::Recordset::open(conn, "Select * From buyList ");
     }
 };

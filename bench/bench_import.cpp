@@ -36,7 +36,6 @@
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
 constexpr int kLines = 100000;
 namespace fs = std::filesystem;
 
@@ -124,7 +123,7 @@ struct Program {
     Answers answers;
     Program() {
         fs::create_directories(dir);
-        fs::copy_file(benchgen::cachedDatabase(kSize), dir / "TrovinClientBank.mdb", fs::copy_options::overwrite_existing);
+        fs::copy_file(benchgen::shopDatabase(benchgen::kShopSize), dir / "TrovinClientBank.mdb", fs::copy_options::overwrite_existing);
         appPath = dir.string();
         forms::setInteraction(&answers);
         app::registerAppForms();
@@ -215,7 +214,7 @@ struct Sqlite3Cli {
     Sqlite3Cli(const Sqlite3Cli&) = delete;
     Sqlite3Cli& operator=(const Sqlite3Cli&) = delete;
     double run() const {
-        fs::copy_file(benchgen::cachedDatabase(kSize), copy, fs::copy_options::overwrite_existing);
+        fs::copy_file(benchgen::shopDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
         int rc = 0;
         const double t = benchgen::timed([&] { rc = std::system(command.c_str()); });
         if (rc != 0) throw std::runtime_error("sqlite3 failed");
@@ -323,7 +322,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchgen::runSpecified();
     benchmark::Shutdown();
     forms::discardAll();
     forms::setInteraction(nullptr);

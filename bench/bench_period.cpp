@@ -142,4 +142,4 @@ BENCHMARK(BM_periodTotals_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_periodTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_periodRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchgen::runBenchmarks(argc, argv); }

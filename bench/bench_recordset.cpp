@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "bench/generator/generator.h"
+#include "bench/support.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_sql.h"
 
 namespace {
 
-const benchgen::Size kSize{10000, 200000, 5000};
 const char* kStatement = "Select * From buyList ";
 
 struct Shared {
@@ -54,7 +54,7 @@ struct PlainRows {
             std::size_t off;
         };
     };
-    std::vector<Slot> slots;
+    std::vector<Slot> values;
     std::string texts;
     long rows = 0;
 };
@@ -66,9 +66,9 @@ PlainRows stepIntoMemory(sqlite3* db, const std::string& sql, const std::string&
         sqlite3_stmt* c = nullptr;
         sqlite3_prepare_v2(db, countSql.c_str(), -1, &c, nullptr);
         if (!param.empty()) sqlite3_bind_text(c, 1, param.data(), static_cast<int>(param.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(c) == SQLITE_ROW) out.slots.reserve(static_cast<std::size_t>(sqlite3_column_int64(c, 0)) * 17);
+        if (sqlite3_step(c) == SQLITE_ROW) out.values.reserve(static_cast<std::size_t>(sqlite3_column_int64(c, 0)) * 17);
         sqlite3_finalize(c);
-        out.texts.reserve(out.slots.capacity() * 4);
+        out.texts.reserve(out.values.capacity() * 4);
     }
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
@@ -90,7 +90,7 @@ PlainRows stepIntoMemory(sqlite3* db, const std::string& sql, const std::string&
                 out.texts.append(p ? p : "", slot.len);
             }
             }
-            out.slots.push_back(slot);
+            out.values.push_back(slot);
         }
     }
     sqlite3_finalize(s);
@@ -116,7 +116,7 @@ void BM_SqliteStepIntoMemory(benchmark::State& state) {
     for (auto _ : state) {
         PlainRows r = stepIntoMemory(sh.conn.handle(), sh.sqliteSelect);
         rows = r.rows;
-        benchmark::DoNotOptimize(r.slots.data());
+        benchmark::DoNotOptimize(r.values.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -141,7 +141,7 @@ void BM_SqliteFilterOneCustomer(benchmark::State& state) {
     for (auto _ : state) {
         PlainRows r = stepIntoMemory(sh.conn.handle(), "SELECT * FROM buyList WHERE 客户编号 = ?1", sh.customer);
         rows = r.rows;
-        benchmark::DoNotOptimize(r.slots.data());
+        benchmark::DoNotOptimize(r.values.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -163,7 +163,7 @@ void BM_SqliteSortDateDesc(benchmark::State& state) {
     for (auto _ : state) {
         PlainRows r = stepIntoMemory(sh.conn.handle(), "SELECT * FROM buyList ORDER BY 日期 DESC");
         rows = r.rows;
-        benchmark::DoNotOptimize(r.slots.data());
+        benchmark::DoNotOptimize(r.values.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -220,7 +220,7 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 int main(int argc, char** argv) {
     auto& sh = shared();
-    sh.path = benchgen::cachedDatabase(kSize);
+    sh.path = benchgen::shopDatabase(benchgen::kShopSize);
     const double fileMb = static_cast<double>(std::filesystem::file_size(sh.path)) / (1024.0 * 1024.0);
     sh.conn.Open(sh.path);
     sh.sqliteSelect = ado::jet::translate(sh.conn.handle(), kStatement).statements.back();
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchgen::runSpecified();
     benchmark::Shutdown();
     sh.rs.reset();
     sh.conn.Close();

@@ -111,7 +111,7 @@ struct Journal {
     Journal() {
         benchgen::Size size = benchgen::kShopSize;
         size.journalRows = 200000;
-        path = benchgen::cachedDatabase(size);
+        path = benchgen::shopDatabase(size);
         forms::discardAll();
         resetSharedRecordsets();
         dbConnection.Open(path);
@@ -204,7 +204,7 @@ const char* const kContactHeadings[] = {"联系人", "电话", "手机", "传真
 const double kContactEdges[] = {0, 15, 37, 59, 81, 123, 175, 227};
 
 struct ContactList {
-    std::string path = benchgen::cachedDatabase(benchgen::kShopSize);
+    std::string path = benchgen::shopDatabase(benchgen::kShopSize);
     ContactList() {
         forms::discardAll();
         resetSharedRecordsets();
@@ -387,7 +387,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchgen::runSpecified();
     benchmark::Shutdown();
     forms::discardAll();  // while the application still runs
     resetSharedRecordsets();

@@ -149,7 +149,7 @@ BENCHMARK(BM_NewStockCountSheet)->Unit(benchmark::kMillisecond);
 
 void BM_NewStockCountSheet_PlainSqlite(benchmark::State& state) {
     const fs::path copy = fs::temp_directory_path() / "tolvix_bench_stock_plain.mdb";
-    fs::copy_file(benchgen::cachedDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
+    fs::copy_file(benchgen::shopDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
     {
         Plain plain(copy.string());
         for (auto _ : state) {

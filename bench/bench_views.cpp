@@ -112,7 +112,7 @@ BENCHMARK(BM_OneCustomerStatistics)->Unit(benchmark::kMillisecond);
 void BM_OneCustomerStatistics_PlainSqlite(benchmark::State& state) {
     const std::string customer = busiestCustomer();
     const fs::path copy = fs::temp_directory_path() / "tolvix_bench_views_plain.mdb";
-    fs::copy_file(benchgen::cachedDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
+    fs::copy_file(benchgen::shopDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
     {
         Plain plain(copy.string());
         for (auto _ : state) {

@@ -5,6 +5,7 @@
 // read into memory as a window holds them.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -31,14 +32,77 @@
 
 namespace benchgen {
 
-inline const Size kShopSize{10000, 200000, 5000};
-// The shop after an import of 100,000 lines.
-inline const Size kShopAfterImport{10000, 300000, 5000};
+// How many times the ordinary shop a run works on: TOLVIX_BENCH_SCALE (a
+// whole number from 1, 1 when unset), so the costs that grow with the shop
+// can be measured at 5x and 20x with the same benchmarks.
+inline int benchScale() {
+    const char* text = std::getenv("TOLVIX_BENCH_SCALE");
+    if (!text || !*text) return 1;
+    char* end = nullptr;
+    const long scale = std::strtol(text, &end, 10);
+    if (*end || scale < 1 || scale > 1000) throw std::runtime_error("TOLVIX_BENCH_SCALE must be a whole number from 1");
+    return int(scale);
+}
+
+// base with its customers, purchase lines and products multiplied by the scale.
+inline Size scaled(Size base) {
+    const int scale = benchScale();
+    base.customers *= scale;
+    base.purchaseLines *= scale;
+    base.products *= scale;
+    return base;
+}
+
+inline const Size kShopSize = scaled({10000, 200000, 5000});
+// The shop after an import of 100,000 lines (the import scaled with the shop).
+inline const Size kShopAfterImport = scaled({10000, 300000, 5000});
+
+// The purchase lines of the shop the running benchmark last took, printed
+// beside every result as the counter "lines".
+inline long& shopLines() {
+    static long lines = 0;
+    return lines;
+}
+
+// The cached database of a shop of that size, noted as the shop the running
+// benchmark works on.
+inline std::string shopDatabase(const Size& size = kShopSize) {
+    shopLines() = size.purchaseLines;
+    return cachedDatabase(size);
+}
+
+// The console's report with the counter "lines" added to every result, so a
+// run at another scale says what it measured.
+class ShopSizeReporter : public benchmark::ConsoleReporter {
+public:
+    // Coloured on a terminal only, so that a report sent to a file reads plainly.
+    ShopSizeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> withLines = runs;
+        for (Run& run : withLines) run.counters["lines"] = benchmark::Counter(double(shopLines()));
+        ConsoleReporter::ReportRuns(withLines);
+    }
+};
+
+// Runs the benchmarks chosen on the command line, reported with their shop's size.
+inline void runSpecified() {
+    ShopSizeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
+// The main of a benchmark: the benchmarks chosen on the command line.
+inline int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    runSpecified();
+    benchmark::Shutdown();
+    return 0;
+}
 
 // A copy of the shop's database under the temporary folder, so that a writing
 // benchmark never changes the cached original.
 inline std::string freshCopy(const std::string& name, const Size& size = kShopSize) {
-    const std::string source = cachedDatabase(size);
+    const std::string source = shopDatabase(size);
     const auto target = std::filesystem::temp_directory_path() / name;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     return target.string();
@@ -171,7 +235,7 @@ struct Program {
             forms::Interaction* answers = nullptr, const Size& size = kShopSize) {
         dir = std::filesystem::temp_directory_path() / folder;
         std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(cachedDatabase(size), dir / "TrovinClientBank.mdb",
+        std::filesystem::copy_file(shopDatabase(size), dir / "TrovinClientBank.mdb",
                                    std::filesystem::copy_options::overwrite_existing);
         appPath = dir.string();
         if (answers) forms::setInteraction(answers);
@@ -277,13 +341,10 @@ inline int runWindowBenchmarks(int argc, char** argv, void (*beforeRun)() = null
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     if (beforeRun) beforeRun();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runBenchmarks(argc, argv);
     forms::discardAll();
     forms::setInteraction(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace benchgen

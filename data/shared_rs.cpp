@@ -48,8 +48,12 @@ ado::RecordsetPtr importProductRs = freshRecordset();
 
 void reopen_rs(ado::RecordsetPtr& rs, ado::Connection& connection, const std::string& statement,
                const ado::Params& params) {
-    rs = freshRecordset();
-    rs = ado::Recordset::open(connection, statement, params);
+    // The variable holds a fresh, closed recordset while the statement
+    // opens; the one it held is released by the opening (which takes its
+    // rows when they are the statement's, unchanged).
+    ado::RecordsetPtr previous = freshRecordset();
+    previous.swap(rs);
+    rs = ado::Recordset::reopen(std::move(previous), connection, statement, params);
 }
 
 void reopen_rs(ado::RecordsetPtr& rs, const std::string& statement, const ado::Params& params) {

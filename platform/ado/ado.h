@@ -158,6 +158,12 @@ public:
     // Opens a recordset on a statement. A Select holds its rows; an action
     // statement runs and leaves the recordset closed; a failing statement raises.
     static RecordsetPtr open(Connection& conn, const std::string& jetSql, const Params& params = {});
+    // Opens the statement as open does, in a new object, releasing previous.
+    // Where previous held this statement's every row of its table, the table
+    // unchanged since, and nothing else holds previous, the new object takes
+    // those rows instead of reading them again.
+    static RecordsetPtr reopen(RecordsetPtr previous, Connection& conn, const std::string& jetSql,
+                               const Params& params = {});
     // A fresh recordset that was never opened: its state reads closed and every
     // other use raises ObjectClosed.
     static RecordsetPtr create();

@@ -132,6 +132,12 @@ public:
         if (v.tag == Tag::Text) return holds(op_, compareFolded(v.s, v_));
         return holds(op_, compareFolded(textOfView(v), v_));
     }
+    bool equalText(int& column, std::string_view& text) const override {
+        if (op_ != CmpOp::Eq) return false;
+        column = col_;
+        text = v_;
+        return true;
+    }
 
 private:
     int col_;
@@ -191,6 +197,12 @@ public:
         }
         for (const auto& p : parts_)
             if (p->eval(src, row)) return true;
+        return false;
+    }
+    bool equalText(int& column, std::string_view& text) const override {
+        if (and_)
+            for (const auto& p : parts_)
+                if (p->equalText(column, text)) return true;
         return false;
     }
 

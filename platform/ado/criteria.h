@@ -35,6 +35,10 @@ class Predicate {
 public:
     virtual ~Predicate() = default;
     virtual bool eval(const ValueSource& src, std::uint32_t row) const = 0;
+    // A column and a text that every row the predicate holds for has, as
+    // the text comparison sees it (an equality on a text field, alone or as
+    // a part of an And); false when there is none.
+    virtual bool equalText(int& /*column*/, std::string_view& /*text*/) const { return false; }
 };
 
 // Finds a field by name (without case); -1 when absent.

@@ -157,8 +157,8 @@ void Recordset::Impl::keepRows() {
     std::fill(store.flags.begin(), store.flags.end(), std::uint8_t(0));
     edits.clear();
     mode = Mode::None;
-    order.resize(store.rows());
-    std::iota(order.begin(), order.end(), 0u);
+    naturalOrder();
+    orderHasGone = false;  // no row is deleted any more
     view = order;
     pos = 0;
     onDeleted = false;

@@ -224,15 +224,20 @@ void Recordset::Impl::load() {
     mode = Mode::None;
     order.clear();
     view.clear();
+    orderHasGone = false;
+    textIndex.reset();
     store.reset(ncols);
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
     if (!copied) readRows(s, fs, known);
     formsFromValues(fs, known);
     fields = std::move(fs);
     noteRead(db, ownDatabase, copied);
+    readInIdOrder = (pkCol < 0 || idsAscending) && readsEveryRow();
+    rowsRead = store.rows();
 
     order.resize(store.rows());
     std::iota(order.begin(), order.end(), 0u);
+    orderNatural = true;
     view = order;
     pos = 0;
     onDeleted = false;
@@ -377,26 +382,67 @@ void Recordset::Impl::formsFromValues(std::vector<FieldInfo>& fs, const std::vec
     }
 }
 
+void Recordset::Impl::naturalOrder() {
+    order.resize(store.rows());
+    std::iota(order.begin(), order.end(), 0u);
+    orderNatural = true;
+    orderHasGone = true;  // every stored row, deleted ones too
+    for (std::size_t i = 1; i < order.size(); ++i)
+        if (naturalBefore(order[i], order[i - 1])) {
+            std::sort(order.begin(), order.end(),
+                      [this](std::uint32_t a, std::uint32_t b) { return naturalBefore(a, b); });
+            return;
+        }
+}
+
 void Recordset::Impl::rebuildView() {
     viewFresh = true;
-    view.clear();
-    view.reserve(order.size());
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::uint32_t r = order[i];
-        if (store.flags[r] & detail::RowDeleted) continue;
-        order[w++] = r;
-        if (!filter || filter->eval(*this, r)) view.push_back(r);
+    if (orderHasGone) {
+        order.erase(std::remove_if(order.begin(), order.end(),
+                                   [this](std::uint32_t r) { return (store.flags[r] & detail::RowDeleted) != 0; }),
+                    order.end());
+        orderHasGone = false;
     }
-    order.resize(w);
+    if (!filter) {
+        view = order;
+        return;
+    }
+    if (viewFromIndex()) return;
+    view.clear();
+    for (const std::uint32_t r : order)
+        if (filter->eval(*this, r)) view.push_back(r);
+}
+
+// Below this many rows a filter compares every row: an index would cost more than it saves.
+constexpr std::size_t kIndexedRows = 4096;
+
+bool Recordset::Impl::viewFromIndex() {
+    int column = -1;
+    std::string_view text;
+    if (order.size() < kIndexedRows || !sortKeys.empty() || !orderNatural || !filter->equalText(column, text))
+        return false;
+    if (!textIndex || textIndex->column() != column || textIndex->worn())
+        textIndex = std::make_unique<detail::ColumnIndex>(column);
+    std::vector<std::uint32_t> rows = textIndex->candidates(store, text);
+    for (const auto& g : grid) rows.push_back(g.first);  // a pending edit is the value the filter sees
+    auto before = [this](std::uint32_t a, std::uint32_t b) { return naturalBefore(a, b); };
+    std::sort(rows.begin(), rows.end(), before);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    view.clear();
+    for (const std::uint32_t r : rows)
+        if (!(store.flags[r] & detail::RowDeleted) && filter->eval(*this, r)) view.push_back(r);
+    return true;
 }
 
 void Recordset::Impl::applySort() {
     if (sortKeys.empty()) {
-        order.resize(store.rows());
-        std::iota(order.begin(), order.end(), 0u);
+        naturalOrder();
         return;
     }
+    // From the rows as a new reading of the statement would give them, not
+    // the last sort's order: equal keys stand as a reopened set places them.
+    naturalOrder();
+    orderNatural = false;
     // The first key is read once per row; later keys only for its ties.
     struct Item {
         std::uint32_t row;
@@ -404,13 +450,12 @@ void Recordset::Impl::applySort() {
     };
     const auto& keys = sortKeys;
     const detail::SortKey first = keys.front();
-    // From the rows in their stored order, not the last sort's: equal keys
-    // stand as a new reading of the statement would place them.
     std::vector<Item> items;
     items.reserve(order.size());
-    for (std::uint32_t r = 0, n = store.rows(); r < n; ++r)
+    for (const std::uint32_t r : order)
         if (!(store.flags[r] & detail::RowDeleted)) items.push_back({r, value(r, first.column)});
     order.resize(items.size());
+    orderHasGone = false;
     std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         int c = detail::compareForSort(a.key, b.key);
         if (c != 0) return first.descending ? c > 0 : c < 0;
@@ -525,6 +570,7 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
             }
             for (std::size_t j = 0; j < cols.size(); ++j)
                 storeColumn(store, store.at(r, cols[j]), s, static_cast<int>(j + 1), fields[cols[j]].form);
+            storedChanged(r, -1);
             found[k] = true;
         }
         i = end;
@@ -545,6 +591,39 @@ RecordsetPtr Recordset::open(Connection& conn, const std::string& jetSql, const 
     return rs;
 }
 
+RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const std::string& jetSql,
+                               const Params& params) {
+    const bool takeRows = previous && previous.use_count() == 1 && previous->d->conn == &conn &&
+                          previous->d->source == jetSql && params.empty() && previous->d->unchangedSinceRead();
+    if (!takeRows) {
+        previous.reset();
+        return open(conn, jetSql, params);
+    }
+    // Nothing but this call holds previous: its rows move to the new object,
+    // which reads as a fresh opening of the same statement.
+    Impl& o = *previous->d;
+    RecordsetPtr rs(new Recordset());
+    Impl& n = *rs->d;
+    n.conn = &conn;
+    n.source = jetSql;
+    n.fields = std::move(o.fields);
+    n.store = std::move(o.store);
+    n.pkCol = o.pkCol;
+    n.table = o.table;
+    n.idsAscending = o.idsAscending;
+    n.readMaxId = o.readMaxId;
+    n.versioned = true;
+    n.readVersion = o.readVersion;
+    n.readInIdOrder = o.readInIdOrder;
+    n.rowsRead = o.rowsRead;
+    n.textIndex = std::move(o.textIndex);
+    n.open = true;
+    previous.reset();
+    n.keepRows();
+    conn.noteWholeTable(n.table, rs);
+    return rs;
+}
+
 RecordsetPtr Recordset::create() { return RecordsetPtr(new Recordset()); }
 
 int Recordset::State() const { return d->open ? adStateOpen : adStateClosed; }
@@ -556,6 +635,7 @@ void Recordset::Close() {
     d->grid.clear();
     d->store.reset(1);
     d->store = detail::RowStore();
+    d->textIndex.reset();
     std::vector<std::uint32_t>().swap(d->order);
     std::vector<std::uint32_t>().swap(d->view);
     d->filter.reset();
@@ -666,14 +746,15 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     std::vector<bool> found;
     d->readBackMany(ids, target, found);
 
-    // Without a sort, order and view hold rows in storage order: each row
-    // read again is put in or taken out where it belongs, and the other rows
-    // keep what the filter last said of them. With a sort, the view is made
-    // again once all are read.
-    const bool unsorted = d->sortKeys.empty();
-    auto place = [this, unsorted](std::uint32_t r) {
+    // Without a sort, order and view hold rows as a read gives them: each
+    // row read again is put in or taken out where it belongs (a new row where
+    // its id falls), and the other rows keep what the filter last said of
+    // them. With a sort, the view is made again once all are read.
+    const bool unsorted = d->sortKeys.empty() && d->orderNatural;
+    auto before = [this](std::uint32_t a, std::uint32_t b) { return d->naturalBefore(a, b); };
+    auto place = [this, unsorted, &before](std::uint32_t r) {
         if (!unsorted) return;
-        auto at = std::lower_bound(d->view.begin(), d->view.end(), r);
+        auto at = std::lower_bound(d->view.begin(), d->view.end(), r, before);
         const bool in = at != d->view.end() && *at == r;
         const bool passes = !(d->store.flags[r] & detail::RowDeleted) && (!d->filter || d->filter->eval(*d, r));
         if (passes && !in) d->view.insert(at, r);
@@ -682,10 +763,14 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const std::uint32_t r = target[i];
         if (r == UINT32_MAX) continue;  // neither held nor in the table
-        if (held[i] == UINT32_MAX) d->order.push_back(r);
+        if (held[i] == UINT32_MAX) {
+            if (unsorted) d->order.insert(std::lower_bound(d->order.begin(), d->order.end(), r, before), r);
+            else d->order.push_back(r);
+        }
         d->grid.erase(r);
         // A row gone from the table stays in order until the next rebuild drops it.
         d->store.flags[r] = found[i] ? 0 : detail::RowDeleted;
+        if (!found[i]) d->orderHasGone = true;
         place(r);
     }
     if (!unsorted) {
@@ -696,7 +781,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     d->onDeleted = false;
     long p = 0;
     if (hadCurrent) {
-        auto it = unsorted ? std::lower_bound(d->view.begin(), d->view.end(), currentRow)
+        auto it = unsorted ? std::lower_bound(d->view.begin(), d->view.end(), currentRow, before)
                            : std::find(d->view.begin(), d->view.end(), currentRow);
         if (it != d->view.end() && *it == currentRow) p = static_cast<long>(it - d->view.begin());
         // Gone or filtered out: the row now after it.
@@ -767,6 +852,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
         }
         storeColumn(d->store, d->store.at(r, col), s, 1, f.form);
     }
+    if (d->textIndex && d->textIndex->column() == col) d->textIndex.reset();
     // The statement wrote that field of each row once and nothing else
     // touched the table: the rows held are the table's still.
     Connection::TableVersion now = d->conn->tableVersion(d->table);
@@ -1058,6 +1144,8 @@ void Recordset::Update() {
         d->store.rowid[r] = id;
         d->noteAppendedId(r);
         d->readBack(r, id);
+        // The added row stands last, wherever a read would put it.
+        if (!d->order.empty() && d->naturalBefore(r, d->order.back())) d->orderNatural = false;
         d->order.push_back(r);
         d->view.push_back(r);
         d->pos = d->count() - 1;
@@ -1071,9 +1159,11 @@ void Recordset::Update() {
     d->writeRow(r, d->edits);
     for (const auto& e : d->edits) {
         detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+        d->storedChanged(r, e.first);
         if (e.first == d->pkCol && e.second.isNumber()) {
             d->store.rowid[r] = e.second.integer();
             d->idsAscending = false;
+            d->orderNatural = false;  // the row keeps its place under its new id
         }
     }
     auto it = d->grid.find(r);
@@ -1136,6 +1226,7 @@ void Recordset::Delete() {
     sqlite3_bind_int64(s, 1, id);
     s.step(d->source);
     d->store.flags[r] = detail::RowDeleted;
+    d->orderHasGone = true;
     d->grid.erase(r);
     d->view.erase(d->view.begin() + d->pos);
     d->onDeleted = true;
@@ -1168,7 +1259,10 @@ void Recordset::UpdateBatch() {
     }
     detail::exec(db, "RELEASE ado_batch", d->source);
     for (std::uint32_t r : rows) {
-        for (const auto& e : d->grid[r]) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+        for (const auto& e : d->grid[r]) {
+            detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+            d->storedChanged(r, e.first);
+        }
         d->store.flags[r] &= static_cast<std::uint8_t>(~detail::RowPending);
     }
     d->grid.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/column_index.h"
 #include "platform/ado/criteria.h"
 #include "platform/ado/detail.h"
 #include "platform/ado/row_store.h"
@@ -58,8 +59,43 @@ struct Recordset::Impl final : detail::ValueSource {
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
     }
+    // The statement reads every row of its one table in the order of the
+    // rows' ids, as a scan of the table gives them: a row read back after
+    // the read belongs where its id falls.
+    bool readInIdOrder = false;
+    std::uint32_t rowsRead = 0;  // the rows the read itself stored (their ids unknown without an id column)
+    // Whether a before b in the order reading the statement again would give.
+    bool naturalBefore(std::uint32_t a, std::uint32_t b) const {
+        if (readInIdOrder) {
+            if (pkCol < 0) {
+                // Rows the read stored come first, in their order; rows added later (ids above the read's) by id.
+                const bool ra = a < rowsRead, rb = b < rowsRead;
+                if (ra || rb) return ra && rb ? a < b : ra;
+            }
+            const std::int64_t ia = store.rowid[a], ib = store.rowid[b];
+            if (ia != ib) return ia < ib;
+        }
+        return a < b;
+    }
+    // Without a sort, order holds the rows as naturalBefore places them
+    // (false once a row kept its place against it: an added row, a changed id).
+    bool orderNatural = true;
+    // order as reading the statement again would give it, every stored row.
+    void naturalOrder();
     std::unique_ptr<detail::Predicate> filter;
     std::vector<detail::SortKey> sortKeys;
+    // order may still hold rows deleted since it was last made.
+    bool orderHasGone = false;
+    // The rows by the text of the column an equality filter last named
+    // (made at the first such filter over many rows).
+    std::unique_ptr<detail::ColumnIndex> textIndex;
+    // A held row's stored value in column changed (-1: in every column).
+    void storedChanged(std::uint32_t row, int column) {
+        if (textIndex && (column < 0 || column == textIndex->column())) textIndex->changed(row);
+    }
+    // The view of an equality filter from the index; false (view untouched)
+    // where the filter or the set is not of that kind.
+    bool viewFromIndex();
 
     enum class Mode { None, Edit, Add } mode = Mode::None;
     std::uint32_t editRow = 0;

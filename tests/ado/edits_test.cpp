@@ -415,6 +415,46 @@ TEST_F(AdoTest, ResyncReadsChangedRowsDropsGoneOnesAndAddsNewOnesKeepingTheView)
     EXPECT_DOUBLE_EQ(rs->Fields("数量").Value().number(), 100);
 }
 
+// A row written below the ids held (another program's insert with its own
+// id, or an id taken again) is placed where reading the table would put it.
+TEST_F(AdoTest, ResyncPutsARowBelowTheHeldIdsWhereAReadWouldPutIt) {
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (1, 'a', 1)");
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (3, 'c', 3)");
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (5, 'e', 5)");
+    RecordsetPtr all = open("Select * From emptyTable");
+    RecordsetPtr some = open("Select * From emptyTable");
+    some->setFilter("值 > 1");
+    all->MoveLast();   // on 5
+    some->MoveFirst();  // on 3
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (2, 'b', 2)");
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (4, 'd', 0)");
+    all->Resync({4, 2});
+    some->Resync({2, 4});
+    EXPECT_EQ(ids(all), (Ids{1, 2, 3, 4, 5}));
+    EXPECT_EQ(all->Fields("流水号").Value().integer(), 5);
+    EXPECT_EQ(all->AbsolutePosition(), 5);
+    EXPECT_EQ(ids(some), (Ids{2, 3, 5}));  // 4 fails the filter
+    EXPECT_EQ(some->Fields("流水号").Value().integer(), 3);
+    // The rows keep that order without a sort, and after one is dropped.
+    all->setSort("值 Desc");
+    EXPECT_EQ(ids(all), (Ids{5, 3, 2, 1, 4}));
+    all->setSort("");
+    EXPECT_EQ(ids(all), (Ids{1, 2, 3, 4, 5}));
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (6, 'f', 6)");
+    all->Resync({6});
+    EXPECT_EQ(ids(all), (Ids{1, 2, 3, 4, 5, 6}));
+
+    // Rows a column list adds after its read keep their ids' order too.
+    RecordsetPtr names = open("Select 名 From emptyTable");
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (10, 'j', 10)");
+    names->Resync({10});
+    conn.Execute("Insert Into emptyTable (流水号, 名, 值) Values (8, 'h', 8)");
+    names->Resync({8});
+    std::vector<std::string> shown;
+    for (long r = 0; r < names->viewCount(); ++r) shown.push_back(text(names->cell(r, 0)));
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "h", "j"}));
+}
+
 TEST_F(AdoTest, ResyncOfAGoneCurrentRowStandsOnTheRowAfterItAndAnyOtherStatementRunsAgain) {
     RecordsetPtr rs = open("Select * From buyList ");
     rs->MoveLast();

@@ -106,9 +106,15 @@ TEST_F(AdoTest, RequeryShowsTheTableAsStoredWhateverWroteItSinceTheRead) {
         }
         c.before();
         RecordsetPtr rs = open("Select * From buyList");
+        RecordsetPtr reopened = open("Select * From buyList");
         rs->Requery();  // nothing written since: the same rows
         EXPECT_EQ(shown(rs), stored(conn));
         c.write();
+        // Opened again in its place: the table's rows, whatever the set held.
+        if (conn.isOpen()) {
+            reopened = ado::Recordset::reopen(std::move(reopened), conn, "Select * From buyList");
+            if (reopened->State() == ado::adStateOpen) EXPECT_EQ(shown(reopened), stored(conn));
+        }
         // A column read beside the set that held the table: the table's rows.
         if (conn.isOpen()) {
             EXPECT_EQ(namesAlone(conn), storedNames(conn));
@@ -260,4 +266,46 @@ TEST_F(AdoTest, RequeryOfAnAttachedTableSeesAnotherConnectionsWrite) {
     EXPECT_EQ(text(open("Select 名 From far")->cell(0, 0)), "changed");
     rs->Requery();
     EXPECT_EQ(text(rs->cell(0, 1)), "changed");
+}
+
+TEST_F(AdoTest, AReopenOfAnUnchangedTableIsANewOpeningOfTheSameRows) {
+    RecordsetPtr rs = open("Select * From buyList ");
+    rs->setSort("流水号 Desc");
+    rs->setFilter("客户编号 = 'C2'");
+    rs->setGridCell(0, rs->fieldIndex("品名"), vb::Variant("grid edit"));
+    rs->MoveLast();
+    rs->Fields("品名") = vb::Variant("program edit");
+    const ado::Recordset* before = rs.get();
+    RecordsetPtr again = ado::Recordset::reopen(std::move(rs), conn, "Select * From buyList ");
+    EXPECT_NE(again.get(), before);
+    EXPECT_TRUE(again->Filter().empty());
+    EXPECT_TRUE(again->Sort().empty());
+    EXPECT_FALSE(again->editing());
+    EXPECT_FALSE(again->hasPendingBatch());
+    EXPECT_EQ(again->AbsolutePosition(), 1);
+    EXPECT_EQ(shown(again), stored(conn));
+    // Written through the new set, which goes on like any other.
+    again->MoveLast();
+    again->Fields("品名") = vb::Variant("written");
+    again->Update();
+    EXPECT_EQ(db("Select 品名 From buyList Where 流水号 = 6"), "written");
+    EXPECT_EQ(shown(again), stored(conn));
+
+    // A set something else still holds (a grid bound to it) keeps its rows
+    // and its view; the new one reads the table.
+    RecordsetPtr bound = again;
+    bound->setFilter("客户编号 = 'C1'");
+    conn.Execute("Update buyList Set 品名 = 'beside' Where 流水号 = 1");
+    RecordsetPtr third = ado::Recordset::reopen(std::move(again), conn, "Select * From buyList ");
+    EXPECT_NE(third.get(), bound.get());
+    EXPECT_EQ(bound->Filter(), "客户编号 = 'C1'");
+    EXPECT_EQ(text(bound->Fields("品名").Value()), "Apple");
+    EXPECT_EQ(shown(third), stored(conn));
+    bound->setFilter("");
+    const RecordsetPtr fourth = ado::Recordset::reopen(std::move(bound), conn, "Select * From buyList ");
+    EXPECT_EQ(shown(fourth), stored(conn));
+    // Another statement over the same table reads its own rows.
+    const RecordsetPtr some = ado::Recordset::reopen(fourth, conn, "Select * From buyList Where 客户编号 = 'C2'");
+    EXPECT_EQ(ids(some), (Ids{2, 6}));
+    EXPECT_EQ(fourth->RecordCount(), 6);
 }
