@@ -113,7 +113,9 @@ TEST_F(AdoTest, RequeryShowsTheTableAsStoredWhateverWroteItSinceTheRead) {
         // Opened again in its place: the table's rows, whatever the set held.
         if (conn.isOpen()) {
             reopened = ado::Recordset::reopen(std::move(reopened), conn, "Select * From buyList");
-            if (reopened->State() == ado::adStateOpen) EXPECT_EQ(shown(reopened), stored(conn));
+            if (reopened->State() == ado::adStateOpen) {
+                EXPECT_EQ(shown(reopened), stored(conn));
+            }
         }
         // A column read beside the set that held the table: the table's rows.
         if (conn.isOpen()) {
