@@ -33,6 +33,18 @@ protected:
         return w;
     }
     void choose(paybackFm1& w, const std::string& order) { clickRow(w.DataGrid2, 0, order); }
+    // Order 100001 of customer 1001: one line each of 2001, 2002, 2003 (1, 2
+    // and 3 at 10, stock 10 each), chosen in the window.
+    paybackFm1& openThreeLineOrder() {
+        addClient("1001");
+        for (const char* p : {"2001", "2002", "2003"}) addProduct(p, 10);
+        addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+        addLine({"100001", "1001", "2002", "2004-02-01", 2, 10, "100", 6});
+        addLine({"100001", "1001", "2003", "2004-02-01", 3, 10, "100", 6});
+        paybackFm1& w = open();
+        choose(w, "100001");
+        return w;
+    }
     void clickLine(paybackFm1& w, std::int64_t serial) {
         clickRow(w.DataGrid1, oneClientRs->fieldIndex("流水号"), std::to_string(serial));
     }
@@ -304,13 +316,7 @@ TEST_F(PaybackTest, TheMarginRateIsTheWindowsOwnSinglePrecisionText) {
 }
 
 TEST_F(PaybackTest, DeleteRemovesTheLineShownAndClearsTheEditor) {
-    addClient("1001");
-    for (const char* p : {"2001", "2002", "2003"}) addProduct(p, 10);
-    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
-    addLine({"100001", "1001", "2002", "2004-02-01", 2, 10, "100", 6});
-    addLine({"100001", "1001", "2003", "2004-02-01", 3, 10, "100", 6});
-    paybackFm1& w = open();
-    choose(w, "100001");
+    paybackFm1& w = openThreeLineOrder();
     clickLine(w, serialOf("100001", "2001"));
     w.Command5[3].click();  // ">>": the grid's current line is now another one
     EXPECT_EQ(w.Text5.Text(), "3/3");
@@ -346,13 +352,7 @@ TEST_F(PaybackTest, DeleteRemovesTheLineShownAndClearsTheEditor) {
 // After a save the grid marks the saved line, so that "删除" takes the line
 // the user sees marked and shown.
 TEST_F(PaybackTest, AfterASaveTheGridMarksTheSavedLineAndDeleteTakesIt) {
-    addClient("1001");
-    for (const char* p : {"2001", "2002", "2003"}) addProduct(p, 10);
-    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
-    addLine({"100001", "1001", "2002", "2004-02-01", 2, 10, "100", 6});
-    addLine({"100001", "1001", "2003", "2004-02-01", 3, 10, "100", 6});
-    paybackFm1& w = open();
-    choose(w, "100001");
+    paybackFm1& w = openThreeLineOrder();
     const std::int64_t saved = serialOf("100001", "2002");
     clickLine(w, saved);
     type(w.Text4[10], "4");
