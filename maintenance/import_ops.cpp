@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "maintenance/text_encoding.h"
+
 namespace importing {
 
 void openWorkDatabase(ado::Connection& conn) {
@@ -51,23 +53,12 @@ bool fullYear(const std::string& t) {
 // from tab to carriage return, no-break, full-width and the other typeset
 // spaces) that t begins at i with, in UTF-8; 0 when none starts there.
 std::size_t blankAt(std::string_view t, std::size_t i) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    if (c < 0xC2) return 0;
     char32_t cp = 0;
-    std::size_t len = 0;
-    if (c < 0xE0) cp = c & 0x1F, len = 2;
-    else if (c < 0xF0) cp = c & 0x0F, len = 3;
-    else return 0;
-    if (i + len > t.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto d = static_cast<unsigned char>(t[i + k]);
-        if ((d & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    const bool blank = cp == 0x85 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
-                       cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
-    return blank ? len : 0;
+    const std::size_t len = utf8At(t, i, cp);
+    const bool blank = cp == ' ' || (cp >= '\t' && cp <= '\r') || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+                       (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+                       cp == 0x3000;
+    return len && blank ? len : 0;
 }
 
 // The text without the blanks of every kind at its ends.

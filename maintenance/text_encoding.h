@@ -12,6 +12,11 @@ namespace importing {
 
 bool isValidUtf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 sequence at i (1 for an ASCII byte) and
+// its code point, 0 when none starts there. Overlong forms, surrogates and
+// values beyond Unicode are not UTF-8.
+std::size_t utf8At(std::string_view s, std::size_t i, char32_t& cp);
+
 // bytes in the named encoding (an iconv name) as UTF-8; raises when they are
 // not text in that encoding.
 std::string convertToUtf8(std::string_view bytes, const std::string& encoding);

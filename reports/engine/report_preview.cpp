@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "app/data_window.h"
 #include "app/errors.h"
@@ -421,14 +422,12 @@ void ReportPreview::keepCallerRow() {
 }
 
 void ReportPreview::restoreCallerRow() {
-    const ado::RecordsetPtr rs = callerRow_.rs.lock();
-    const CallerRow kept = callerRow_;
-    const CallerRow::At at = kept.at;
-    callerRow_ = CallerRow{};
-    if (!rs || at == CallerRow::At::None) return;
+    const CallerRow kept = std::exchange(callerRow_, CallerRow{});
+    const ado::RecordsetPtr rs = kept.rs.lock();
+    if (!rs || kept.at == CallerRow::At::None) return;
     try {
         if (rs->State() != ado::adStateOpen || rs->RecordCount() == 0) return;
-        switch (at) {
+        switch (kept.at) {
         case CallerRow::At::Row: rs->setBookmark(kept.mark); break;
         case CallerRow::At::BeforeFirst:
             rs->MoveFirst();
