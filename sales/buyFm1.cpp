@@ -301,6 +301,9 @@ void buyFm1::Form_Load() {
     reopen_rs(productRs, "Select * From productTable");
     bindProducts();
     showProductPosition();
+    // Every checkout filters the purchase lines to the customer: their index
+    // is made while the window opens, not in the middle of the first checkout.
+    if (isOpen(buyRs) && buyRs->fieldIndex("客户编号") >= 0) buyRs->optimize("客户编号");
 
     record_Clear3();
     lineMode = 0;
@@ -770,11 +773,14 @@ void buyFm1::checkout() {
         buyRs->setFilter("客户编号 = " + ado::quote(currentClientNo));
     }
     // The whole product list (any query dropped), on the product of the last line.
-    if (!isOpen(productRs)) reopen_rs(productRs, "Select * From productTable");
+    const bool opened = !isOpen(productRs);
+    if (opened) reopen_rs(productRs, "Select * From productTable");
     if (!productRs->Filter().empty()) productRs->setFilter("");
     if (!productRs->Sort().empty()) productRs->setSort("");
     productRs->Resync(done.products);
-    bindProducts();
+    // The grid already shows the list whose rows were read again in place; a
+    // list opened anew is bound to it.
+    if (opened || DataGrid1.DataSource() != productRs) bindProducts();
     if (hasRows(productRs)) {
         const long row = viewRowOfProduct(lastProduct);
         if (row >= 0) productRs->setCurrentViewRow(row);

@@ -119,8 +119,9 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
         // The stock of each line's product (its first row), from the stored stock.
         const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
         ado::Command lowerStock(db, "Update productTable Set 数量 = Nz(数量, 0) - ? Where 流水号 = ?");
+        salesrows::FirstProductRows firstRow(db);
         for (const auto& row : cart.rows) {
-            const std::int64_t product = salesrows::firstProductRow(db, vb::trimmedText(row[std::size_t(productCol)]));
+            const std::int64_t product = firstRow(vb::trimmedText(row[std::size_t(productCol)]));
             if (product == 0) continue;
             lowerStock.Execute({Variant(num(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
             if (std::find(result.products.begin(), result.products.end(), product) == result.products.end())

@@ -14,4 +14,14 @@ std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& stat
 // The 流水号 of the product's first productTable row (0 when it has none).
 std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo);
 
+// The same look-up prepared once, for the many products of one operation.
+class FirstProductRows {
+public:
+    explicit FirstProductRows(ado::Connection& db);
+    std::int64_t operator()(const std::string& productNo);
+
+private:
+    ado::Command lookup_;
+};
+
 }  // namespace salesrows

@@ -221,6 +221,11 @@ public:
     void setFilter(const std::string& criteria);  // "" clears; first row becomes current
     const std::string& Sort() const;
     void setSort(const std::string& sort);        // "" restores the statement's order
+    // Makes now what the first filter "field = 'text'" over a large set would
+    // make (an index of the field's values, as ADO's Optimize property of a
+    // field does), so that the first such filter costs what the next ones do.
+    // Unknown name raises ItemNotFound.
+    void optimize(const std::string& fieldName);
     // From the current row forward (skip 1 starts at the next row); EOF when not found.
     void Find(const std::string& criterion, long skipRecords = 0);
 
@@ -257,6 +262,9 @@ public:
     // These neither move the cursor nor notify.
     long viewCount() const;                    // == RecordCount()
     Variant cell(long viewRow, int column) const;  // shows pending grid edits
+    // vb::textOf(cell(viewRow, column)) into out, a stored text copied
+    // without a Variant made of it: for callers going over many cells.
+    void cellText(long viewRow, int column, std::string& out) const;
     void setGridCell(long viewRow, int column, const Variant& v);  // a pending grid edit
     long currentViewRow() const;               // -1 at BOF/EOF or empty
     void setCurrentViewRow(long viewRow);      // moves the cursor, notifies CurrentRow
@@ -311,6 +319,10 @@ public:
     Command& operator=(const Command&) = delete;
     // Runs the statement with these values bound to its "?"; returns the rows affected.
     long Execute(const Params& params);
+    // For a prepared query (a look-up run many times): the first column of
+    // its first row with these values bound, as stored (an integer, a double,
+    // a text), Null when there is no row.
+    Variant Scalar(const Params& params);
 
 private:
     struct Impl;

@@ -17,22 +17,50 @@ std::uint64_t ColumnIndex::keyOf(std::string_view text) {
     return h;
 }
 
+ColumnIndex::Slot& ColumnIndex::slotOf(std::uint64_t key) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(key ^ (key >> 29)) & mask;
+    while (slots_[i].head != kNone && slots_[i].key != key) i = (i + 1) & mask;
+    return slots_[i];
+}
+
+void ColumnIndex::grow() {
+    std::vector<Slot> old(slots_.empty() ? 0 : slots_.size() * 2);
+    old.swap(slots_);
+    if (slots_.empty()) slots_.resize(1024);
+    for (const Slot& s : old)
+        if (s.head != kNone) slotOf(s.key) = s;
+}
+
 void ColumnIndex::fileNewRows(const RowStore& store) {
     const std::uint32_t rows = store.rows();
     if (filed_ >= rows) return;
-    if (filed_ == 0) rows_.reserve(rows / 8);
+    next_.resize(rows, kNone);
+    if (slots_.empty()) {
+        slots_.resize(1024);
+        while (slots_.size() < std::size_t(rows - filed_) / 4) slots_.resize(slots_.size() * 2);
+    }
     std::uint64_t lastKey = 0;
-    std::vector<std::uint32_t>* last = nullptr;
+    Slot* last = nullptr;
     for (std::uint32_t r = filed_; r < rows; ++r) {
         const Cell& c = store.at(r, column_);
         if (c.tag == Tag::Null) continue;  // a Null equals nothing
         const std::uint64_t key = c.tag == Tag::Text ? keyOf(store.text(c)) : keyOf(textOfView(viewOf(store, c)));
         // The lines of one order stand together: the same key again skips the look-up.
         if (!last || key != lastKey) {
-            last = &rows_[key];
+            if (2 * (used_ + 1) > slots_.size()) grow();
+            last = &slotOf(key);
             lastKey = key;
+            if (last->head == kNone) {
+                last->key = key;
+                last->head = r;
+                last->tail = r;
+                ++used_;
+                continue;
+            }
         }
-        last->push_back(r);
+        next_[last->tail] = r;
+        last->tail = r;
     }
     filed_ = rows;
 }
@@ -40,8 +68,8 @@ void ColumnIndex::fileNewRows(const RowStore& store) {
 std::vector<std::uint32_t> ColumnIndex::candidates(const RowStore& store, std::string_view text) {
     fileNewRows(store);
     std::vector<std::uint32_t> out;
-    const auto it = rows_.find(keyOf(text));
-    if (it != rows_.end()) out = it->second;
+    if (!slots_.empty())
+        for (std::uint32_t r = slotOf(keyOf(text)).head; r != kNone; r = next_[r]) out.push_back(r);
     if (!loose_.empty()) {
         std::sort(loose_.begin(), loose_.end());
         loose_.erase(std::unique(loose_.begin(), loose_.end()), loose_.end());

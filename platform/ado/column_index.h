@@ -12,7 +12,6 @@
 // at every look-up until the index is made again.
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ado/row_store.h"
@@ -38,12 +37,24 @@ public:
     // The hash a text is filed under (letters folded as the filter compares).
     static std::uint64_t keyOf(std::string_view text);
 
-private:
+    // Files the rows added to the store since the last look-up.
     void fileNewRows(const RowStore& store);
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // One hash and its rows: a chain through next_, rising, from head to tail.
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t head = kNone, tail = kNone;
+    };
+    Slot& slotOf(std::uint64_t key);  // the key's slot, or the empty one where it would go
+    void grow();
 
     int column_;
     std::uint32_t filed_ = 0;  // rows 0 .. filed_-1 are filed
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> rows_;
+    std::vector<Slot> slots_;  // open addressing, a power of two in size
+    std::size_t used_ = 0;
+    std::vector<std::uint32_t> next_;  // per filed row: the next row of its hash
     std::vector<std::uint32_t> loose_;
 };
 

@@ -1,4 +1,4 @@
-// A prepared action statement run many times.
+// A prepared action statement, or a look-up, run many times.
 #include <sqlite3.h>
 
 #include <memory>
@@ -23,8 +23,9 @@ Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_uniq
     sqlite3* db = conn.handle();
     if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
     jet::Translation t = jet::translate(db, jetSql);
-    if (t.kind != jet::Translation::Kind::Action || t.statements.size() != 1)
-        throw VbError(err::SyntaxError, "只有单条操作语句可以预备多次执行：" + jetSql);
+    if ((t.kind != jet::Translation::Kind::Action && t.kind != jet::Translation::Kind::Query) ||
+        t.statements.size() != 1)
+        throw VbError(err::SyntaxError, "只有单条操作语句或查询可以预备多次执行：" + jetSql);
     d->conn = &conn;
     d->source = jetSql;
     d->stmt = std::make_unique<detail::Stmt>(db, t.statements.front(), jetSql);
@@ -49,6 +50,34 @@ long Command::Execute(const Params& params) {
     const long affected = static_cast<long>(sqlite3_changes(db));
     sqlite3_reset(s);
     return affected;
+}
+
+Variant Command::Scalar(const Params& params) {
+    sqlite3* db = d->conn->handle();
+    if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
+    sqlite3_stmt* s = d->stmt->get();
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    detail::bindParams(s, params, d->source);
+    Variant v = Variant::null();
+    try {
+        if (d->stmt->step(d->source) && sqlite3_column_count(s) > 0) {
+            switch (sqlite3_column_type(s, 0)) {
+            case SQLITE_INTEGER: v = Variant(static_cast<long long>(sqlite3_column_int64(s, 0))); break;
+            case SQLITE_FLOAT: v = Variant(sqlite3_column_double(s, 0)); break;
+            case SQLITE_NULL: break;
+            default:
+                v = Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(s, 0))));
+                break;
+            }
+        }
+    } catch (...) {
+        sqlite3_reset(s);
+        throw;
+    }
+    sqlite3_reset(s);
+    return v;
 }
 
 }  // namespace ado

@@ -163,6 +163,7 @@ void Connection::adopt(sqlite3* db, const std::string& path) {
 void Connection::Close() {
     if (!d->db) return;
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d->marks.detach();
     sqlite3_close_v2(d->db);
     d->db = nullptr;
     d->depth = 0;

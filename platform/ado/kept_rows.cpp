@@ -40,7 +40,30 @@ namespace detail {
 
 // ---- the table marks ------------------------------------------------------------
 
+void TableMarks::detach() {
+    for (sqlite3_stmt*& s : pragmas_) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
+}
+
+std::int64_t TableMarks::pragma(sqlite3* db, int which) const {
+    static const char* const kPragmas[] = {"PRAGMA data_version", "PRAGMA schema_version",
+                                           "PRAGMA temp.schema_version"};
+    sqlite3_stmt*& s = pragmas_[which];
+    if (!s && sqlite3_prepare_v3(db, kPragmas[which], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        s = nullptr;
+        return 0;
+    }
+    std::int64_t v = 0;
+    if (sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    return v;
+}
+
 void TableMarks::attach(sqlite3* db) {
+    detach();
     sqlite3_update_hook(db, &TableMarks::onWrite, this);
     sqlite3_rollback_hook(db, &TableMarks::onRollback, this);
     sqlite3_set_authorizer(db, &TableMarks::onAuthorize, this);
@@ -98,12 +121,9 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     v.rollbacks = rollbacks_;
     const auto it = writes_.find(jet::detail::asciiUpper(table));
     v.writes = it == writes_.end() ? 0 : it->second;
-    Stmt data(db, "PRAGMA data_version");
-    if (data.step()) v.data = sqlite3_column_int64(data, 0);
-    Stmt schema(db, "PRAGMA schema_version");
-    if (schema.step()) v.schema = sqlite3_column_int64(schema, 0);
-    Stmt temp(db, "PRAGMA temp.schema_version");
-    if (temp.step()) v.schema ^= static_cast<std::uint64_t>(sqlite3_column_int64(temp, 0)) << 32;
+    v.data = pragma(db, 0);
+    v.schema = pragma(db, 1);
+    v.schema ^= static_cast<std::uint64_t>(pragma(db, 2)) << 32;
     return v;
 }
 

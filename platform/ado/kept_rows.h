@@ -25,6 +25,9 @@ public:
     // Starts counting for a newly opened database: every count a mark held
     // before no longer matches.
     void attach(sqlite3* db);
+    // Before the database is closed: the statements the marks keep are finalized.
+    void detach();
+    ~TableMarks() { detach(); }
     Connection::TableVersion version(sqlite3* db, const std::string& table) const;
 
     void noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs);
@@ -41,6 +44,9 @@ private:
     std::string lastTable_;
     std::uint64_t* lastCount_ = nullptr;
     bool dropping_ = false;  // the last action authorised was the drop of a table or a view
+    // The three pragmas a mark reads, prepared once for the database attached.
+    mutable sqlite3_stmt* pragmas_[3] = {nullptr, nullptr, nullptr};
+    std::int64_t pragma(sqlite3* db, int which) const;
     std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders_;
 };
 

@@ -416,13 +416,18 @@ void Recordset::Impl::rebuildView() {
 // Below this many rows a filter compares every row: an index would cost more than it saves.
 constexpr std::size_t kIndexedRows = 4096;
 
+detail::ColumnIndex& Recordset::Impl::indexOf(int column) {
+    if (!textIndex || textIndex->column() != column || textIndex->worn())
+        textIndex = std::make_unique<detail::ColumnIndex>(column);
+    return *textIndex;
+}
+
 bool Recordset::Impl::viewFromIndex() {
     int column = -1;
     std::string_view text;
     if (order.size() < kIndexedRows || !sortKeys.empty() || !orderNatural || !filter->equalText(column, text))
         return false;
-    if (!textIndex || textIndex->column() != column || textIndex->worn())
-        textIndex = std::make_unique<detail::ColumnIndex>(column);
+    indexOf(column);
     std::vector<std::uint32_t> rows = textIndex->candidates(store, text);
     for (const auto& g : grid) rows.push_back(g.first);  // a pending edit is the value the filter sees
     auto before = [this](std::uint32_t a, std::uint32_t b) { return naturalBefore(a, b); };
@@ -1025,6 +1030,14 @@ void Recordset::setFilter(const std::string& criteria) {
     d->notify(Change::CurrentRow);
 }
 
+void Recordset::optimize(const std::string& fieldName) {
+    d->requireOpen();
+    const int column = d->lookup(fieldName);
+    if (column < 0)
+        throw VbError(err::ItemNotFound, "在对应所需名称或序数的集合中，未找到项目（记录集中没有字段 " + fieldName + "）。");
+    if (d->order.size() >= kIndexedRows) d->indexOf(column).fileNewRows(d->store);
+}
+
 const std::string& Recordset::Sort() const {
     d->requireOpen();
     return d->sortText;
@@ -1331,16 +1344,30 @@ long Recordset::viewCount() const {
     return d->count();
 }
 
-Variant Recordset::cell(long viewRow, int column) const {
-    d->requireColumn(column);
-    if (viewRow < 0 || viewRow >= d->count())
+const Variant* Recordset::Impl::cellAt(long viewRow, int column, detail::CellView& stored) const {
+    requireColumn(column);
+    if (viewRow < 0 || viewRow >= count())
         throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +
-                                                    std::to_string(d->count()) + " 行之内。");
-    const std::uint32_t r = d->view[viewRow];
-    if (d->mode == Impl::Mode::Edit && d->editRow == r)
-        for (const auto& e : d->edits)
-            if (e.first == column) return e.second;
-    return detail::variantOf(d->value(r, column), d->fields[column].form);
+                                                    std::to_string(count()) + " 行之内。");
+    const std::uint32_t r = view[static_cast<std::size_t>(viewRow)];
+    if (mode == Mode::Edit && editRow == r)
+        for (const auto& e : edits)
+            if (e.first == column) return &e.second;
+    stored = value(r, column);
+    return nullptr;
+}
+
+Variant Recordset::cell(long viewRow, int column) const {
+    detail::CellView v;
+    if (const Variant* edited = d->cellAt(viewRow, column, v)) return *edited;
+    return detail::variantOf(v, d->fields[column].form);
+}
+
+void Recordset::cellText(long viewRow, int column, std::string& out) const {
+    detail::CellView v;
+    if (const Variant* edited = d->cellAt(viewRow, column, v)) out = vb::textOf(*edited);
+    else if (v.tag == detail::Tag::Text) out.assign(v.s);  // a text reads as itself in every form
+    else out = vb::textOf(detail::variantOf(v, d->fields[column].form));
 }
 
 void Recordset::setGridCell(long viewRow, int column, const Variant& v) {

@@ -96,6 +96,8 @@ struct Recordset::Impl final : detail::ValueSource {
     // The view of an equality filter from the index; false (view untouched)
     // where the filter or the set is not of that kind.
     bool viewFromIndex();
+    // The index of a column's values, made anew when there is none of that column or it is worn.
+    detail::ColumnIndex& indexOf(int column);
 
     enum class Mode { None, Edit, Add } mode = Mode::None;
     std::uint32_t editRow = 0;
@@ -131,6 +133,10 @@ struct Recordset::Impl final : detail::ValueSource {
     // The stored row of the current row; raises at BOF/EOF or on a deleted row.
     std::uint32_t currentRow() const;
     int lookup(std::string_view name) const;
+
+    // The cell of a view row: the current row's edit of it when there is one,
+    // else nullptr with the value in stored. Raises for a row or column out of range.
+    const Variant* cellAt(long viewRow, int column, detail::CellView& stored) const;
 
     // ---- field access ----
     Variant fieldValue(int column) const;

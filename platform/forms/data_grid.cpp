@@ -156,7 +156,24 @@ private:
 
 // ---- the grid ----
 
+namespace {
+
+// The record selector column is of a fixed width: its size hint needs no
+// measuring of the rows' headings, which every change of the rows or of the
+// current row would otherwise do again at the next layout.
+class RecordSelectors final : public QHeaderView {
+public:
+    explicit RecordSelectors(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
+};
+
+}  // namespace
+
 DataGrid::DataGrid() {
+    setVerticalHeader(new RecordSelectors(this));
     model_ = new RecordsetModel(this);
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -359,9 +376,21 @@ namespace {
 // ideograph (or any character from the Hangul Jamo block on) counts two,
 // everything else one. A guess that only ranks the candidates; the chosen
 // few are measured in the grid's font.
-int roughWidth(const QString& text) {
+// Counted on the UTF-8 text as its UTF-16 units would be: from U+1100 on a
+// character counts two, one beyond U+FFFF (two units) four.
+int roughWidth(std::string_view text) {
     int w = 0;
-    for (const QChar ch : text) w += ch.unicode() >= 0x1100 ? 2 : 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0xE0) {
+            if ((b & 0xC0) != 0x80) w += 1;  // ASCII or a two-byte lead; continuation bytes count nothing
+        } else if (b < 0xF0) {
+            const unsigned next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+            w += (b > 0xE1 || (b == 0xE1 && next >= 0x84)) ? 2 : 1;
+        } else {
+            w += 4;
+        }
+    }
     return w;
 }
 
@@ -402,6 +431,7 @@ void DataGrid::sizeColumns() {
     const int gridLine = showGrid() ? 1 : 0;
     const std::vector<long> rows = sampleRows(model_->rows(), currentRow());
     std::vector<std::pair<int, long>> candidates;
+    std::string text;
     for (int c = 0; c < model_->columnCount(); ++c) {
         bool number = false;
         try {
@@ -411,7 +441,12 @@ void DataGrid::sizeColumns() {
         }
         candidates.clear();
         for (long r : rows) {
-            const int w = roughWidth(model_->data(model_->index(int(r), c), Qt::DisplayRole).toString());
+            try {
+                rs_->cellText(r, c, text);
+            } catch (const vb::VbError&) {
+                continue;  // as the cell shows: empty
+            }
+            const int w = roughWidth(text);
             if (w == 0) continue;
             candidates.emplace_back(-w, r);
         }

@@ -19,8 +19,9 @@ TEST_F(AdoTest, APreparedInsertRunsAgainAndAgainWithNewValues) {
     EXPECT_EQ(db("SELECT 实收 FROM saleTable WHERE 日期 = '2004-9'"), "7.0");
 }
 
-TEST_F(AdoTest, OnlyOneActionStatementCanBePrepared) {
-    EXPECT_THROW(ado::Command(conn, "Select * From saleTable"), vb::VbError);
+TEST_F(AdoTest, OnlyOneActionStatementOrQueryCanBePrepared) {
+    EXPECT_THROW(ado::Command(conn, "Select * Into saleCopy From saleTable"), vb::VbError);
+    EXPECT_THROW(ado::Command(conn, "Drop Table saleTable"), vb::VbError);
     EXPECT_THROW(ado::Command(conn, "Insert Into noSuchTable (a) Values (?)"), vb::VbError);
     ado::Connection closed;
     EXPECT_THROW(ado::Command(closed, "Delete * From saleTable"), vb::VbError);
@@ -33,4 +34,22 @@ TEST_F(AdoTest, APreparedCommandWritesInsideTheConnectionsTransaction) {
     insert.Execute({vb::Variant("k"), vb::Variant(1.0)});
     conn.RollbackTrans();
     EXPECT_EQ(db("SELECT count(*) FROM saleTable"), before);
+}
+
+TEST_F(AdoTest, APreparedLookUpGivesTheFirstValueOfEachRun) {
+    conn.Execute("Delete * From saleTable");
+    ado::Command insert(conn, "Insert Into saleTable (日期, 实收) Values (?, ?)");
+    insert.Execute({vb::Variant("2004-9"), vb::Variant(7.5)});
+    insert.Execute({vb::Variant("2004-9"), vb::Variant(2.0)});
+    insert.Execute({vb::Variant("2004-10"), vb::Variant::null()});
+    ado::Command first(conn, "Select 实收 From saleTable Where 日期 = ? Order By 实收");
+    EXPECT_EQ(first.Scalar({vb::Variant("2004-9")}).number(), 2.0);
+    EXPECT_TRUE(first.Scalar({vb::Variant("2004-10")}).isNull());  // a Null value
+    EXPECT_TRUE(first.Scalar({vb::Variant("2004-11")}).isNull());  // no row
+    // The same look-up sees what was written since it was prepared, as text when stored as text.
+    insert.Execute({vb::Variant("2004-11"), vb::Variant(1.0)});
+    EXPECT_EQ(first.Scalar({vb::Variant("2004-11")}).number(), 1.0);
+    ado::Command month(conn, "Select 日期 From saleTable Where 实收 = ?");
+    EXPECT_EQ(month.Scalar({vb::Variant(7.5)}).text(), "2004-9");
+    EXPECT_THROW(first.Scalar({}), vb::VbError);
 }

@@ -101,4 +101,16 @@ TEST_F(EqualityFilterTest, StaysExactAsRowsAreAddedEditedDeletedAndReadAgain) {
     EXPECT_EQ(lines->RecordCount(), before);
 }
 
+TEST_F(EqualityFilterTest, AFieldIndexedAheadFiltersAsComparingEveryRow) {
+    lines->optimize("客户编号");
+    // Rows added and changed after the index was made, before any filter.
+    conn.Execute("Insert Into buyList (订单号, 客户编号) Values ('9001', 'c1')");
+    conn.Execute("Update buyList Set 客户编号 = 'C2' Where 流水号 = 1");
+    const long long added = std::stoll(db("Select max(流水号) From buyList"));
+    lines->Resync({1, added});
+    scanned->Requery();
+    for (const char* f : kFilters) expectSameRows(f);
+    EXPECT_THROW(lines->optimize("没有的字段"), vb::VbError);
+}
+
 }  // namespace
