@@ -102,14 +102,16 @@ void Connection::Open(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 0);
     // Reading the schema proves the file is a whole database.
-    // A shop's database of a few hundred thousand lines (some 70 MB) stays
-    // whole in a page cache of up to 256 MB, so that neither writing many rows
-    // nor reading a table again reads the file again.
+    // The recordsets hold the rows they read; the page cache of 32 MB keeps
+    // what statements go over again (a table's pages for a Group By, the
+    // indexes) without re-reading the file. A larger one costs every commit:
+    // SQLite goes over the cached pages as a write ends, and with a whole
+    // shop cached that walk outweighed the commit's own writes.
     // A commit ends by removing the journal; until the folder is synced after
     // that, a power cut can bring the journal back, and the next open would
     // roll the finished write back. EXTRA syncs the folder there.
     rc = sqlite3_exec(db,
-                      "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -262144; "
+                      "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768; "
                       "PRAGMA synchronous = EXTRA;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

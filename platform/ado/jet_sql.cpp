@@ -10,7 +10,9 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "platform/ado/jet_tokens.h"
 #include "platform/vb/error.h"
@@ -231,7 +233,12 @@ namespace {
 
 [[noreturn]] void raiseSqlite(sqlite3* db) { raiseSqliteError(db); }
 
+// Every look at the database a translation takes goes through prepare():
+// a translation that took none is a matter of the statement's text alone.
+thread_local unsigned consultations = 0;
+
 Stmt prepare(sqlite3* db, const std::string& sql) {
+    ++consultations;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
         sqlite3_finalize(s);
@@ -652,7 +659,36 @@ std::string shortText(std::string_view sql) {
 
 }  // namespace
 
+namespace {
+
+Translation translateNow(sqlite3* db, std::string_view jetSql);
+
+}  // namespace
+
 Translation translate(sqlite3* db, std::string_view jetSql) {
+    // The windows run the same few hundred statements again and again; those
+    // whose translation needs nothing of the database are kept by their text.
+    static std::mutex guard;
+    static std::unordered_map<std::string, Translation> kept;
+    const std::string text(jetSql);
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        const auto it = kept.find(text);
+        if (it != kept.end()) return it->second;
+    }
+    const unsigned before = consultations;
+    Translation tr = translateNow(db, jetSql);
+    if (consultations == before) {
+        std::lock_guard<std::mutex> lock(guard);
+        if (kept.size() >= 1024) kept.clear();
+        kept.emplace(text, tr);
+    }
+    return tr;
+}
+
+namespace {
+
+Translation translateNow(sqlite3* db, std::string_view jetSql) {
     Tokens t = detail::tokenize(jetSql);
     while (!t.empty() && t.back().isPunct(";")) t.pop_back();
     if (t.empty()) syntax("空的 SQL 语句。");
@@ -727,5 +763,7 @@ Translation translate(sqlite3* db, std::string_view jetSql) {
     }
     return tr;
 }
+
+}  // namespace
 
 }  // namespace ado::jet

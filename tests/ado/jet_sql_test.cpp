@@ -539,6 +539,20 @@ TEST_F(JetSql, JetFunctions) {
     EXPECT_THROW(run("Select CDbl('abc') As x"), std::runtime_error);
 }
 
+TEST_F(JetSql, TranslationsThatLookAtTheDatabaseFollowItsChanges) {
+    const char* copy = "Select * Into clientCopy From clientTable";
+    const std::string before = translate(db, copy).statements.front();
+    ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE clientTable ADD COLUMN 备注 TEXT(10)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string after = translate(db, copy).statements.front();
+    EXPECT_EQ(before.find("备注"), std::string::npos);
+    EXPECT_NE(after.find("备注"), std::string::npos) << after;
+    // A drop is translated against the tables there are now, every time.
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE gone (a)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(translate(db, "Drop Table gone").kind, ado::jet::Translation::Kind::DropTable);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE gone", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_THROW(translate(db, "Drop Table gone"), vb::VbError);
+}
+
 TEST_F(JetSql, UnsupportedOrMalformedStatementsRaiseClearly) {
     for (const char* bad : {"Selec * From clientTable", "Transform Count(*) Select 1", "", "   ", "Select * From clientTable Where 单位名称 = 'abc",
                             "Select * From [clientTable", "Select (1 From clientTable", "Select Top x * From clientTable",
