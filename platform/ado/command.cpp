@@ -33,13 +33,33 @@ Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_uniq
 
 Command::~Command() = default;
 
-long Command::Execute(const Params& params) {
-    sqlite3* db = d->conn->handle();
-    if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
-    sqlite3_stmt* s = d->stmt->get();
+namespace {
+
+// The prepared statement with these values bound, from its start.
+sqlite3_stmt* rebind(Connection* conn, detail::Stmt& stmt, const Params& params, const std::string& source) {
+    if (!conn->handle()) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
+    sqlite3_stmt* s = stmt.get();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    detail::bindParams(s, params, d->source);
+    detail::bindParams(s, params, source);
+    return s;
+}
+
+Variant firstColumn(sqlite3_stmt* s) {
+    switch (sqlite3_column_type(s, 0)) {
+    case SQLITE_INTEGER: return Variant(static_cast<long long>(sqlite3_column_int64(s, 0)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(s, 0));
+    case SQLITE_NULL: return Variant::null();
+    default:
+        return Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
+                                   static_cast<std::size_t>(sqlite3_column_bytes(s, 0))));
+    }
+}
+
+}  // namespace
+
+long Command::Execute(const Params& params) {
+    sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source);
     try {
         while (d->stmt->step(d->source)) {
         }
@@ -47,31 +67,16 @@ long Command::Execute(const Params& params) {
         sqlite3_reset(s);
         throw;
     }
-    const long affected = static_cast<long>(sqlite3_changes(db));
+    const long affected = static_cast<long>(sqlite3_changes(d->conn->handle()));
     sqlite3_reset(s);
     return affected;
 }
 
 Variant Command::Scalar(const Params& params) {
-    sqlite3* db = d->conn->handle();
-    if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
-    sqlite3_stmt* s = d->stmt->get();
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    detail::bindParams(s, params, d->source);
+    sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source);
     Variant v = Variant::null();
     try {
-        if (d->stmt->step(d->source) && sqlite3_column_count(s) > 0) {
-            switch (sqlite3_column_type(s, 0)) {
-            case SQLITE_INTEGER: v = Variant(static_cast<long long>(sqlite3_column_int64(s, 0))); break;
-            case SQLITE_FLOAT: v = Variant(sqlite3_column_double(s, 0)); break;
-            case SQLITE_NULL: break;
-            default:
-                v = Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
-                                        static_cast<std::size_t>(sqlite3_column_bytes(s, 0))));
-                break;
-            }
-        }
+        if (d->stmt->step(d->source) && sqlite3_column_count(s) > 0) v = firstColumn(s);
     } catch (...) {
         sqlite3_reset(s);
         throw;
