@@ -297,9 +297,11 @@ void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs
     std::vector<FieldForm> forms(ncols);
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
     while (s.step(source)) {
-        const std::uint32_t r = store.addRow();
+        const std::uint32_t r = store.rows();
+        detail::Cell* row = store.addRowToFill();
         for (int c = 0; c < ncols; ++c) {
-            detail::Cell& cell = store.at(r, c);
+            detail::Cell& cell = row[c];
+            cell = detail::Cell();
             switch (sqlite3_column_type(s, c)) {
             case SQLITE_NULL: break;
             case SQLITE_INTEGER: {
