@@ -436,6 +436,69 @@ bool Recordset::Impl::viewFromIndex() {
     return true;
 }
 
+namespace {
+
+// A row of a sort by one number: its key, its place in the order before the
+// sort (which settles ties, as a stable sort would) and the row.
+template <class Key>
+struct NumberItem {
+    Key key;
+    std::uint32_t place;
+    std::uint32_t row;
+};
+
+template <class Key>
+void sortNumbers(std::vector<NumberItem<Key>>& items, bool descending) {
+    auto before = [descending](const NumberItem<Key>& a, const NumberItem<Key>& b) {
+        if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
+        return a.place < b.place;
+    };
+    if (!std::is_sorted(items.begin(), items.end(), before)) std::sort(items.begin(), items.end(), before);
+}
+
+template <class Key>
+void appendRows(std::vector<std::uint32_t>& out, const std::vector<NumberItem<Key>>& items) {
+    for (const auto& item : items) out.push_back(item.row);
+}
+
+}  // namespace
+
+bool Recordset::Impl::sortByOneNumber(const detail::SortKey& key) {
+    // Nulls come first (last when descending), then numbers as compareForSort
+    // orders them: integers exactly when all are integers, doubles when none is.
+    std::vector<std::uint32_t> nulls;
+    std::vector<NumberItem<double>> reals;
+    std::vector<NumberItem<std::int64_t>> ints;
+    std::uint32_t place = 0;
+    for (const std::uint32_t r : order) {
+        if (store.flags[r] & detail::RowDeleted) continue;
+        const detail::CellView v = value(r, key.column);
+        switch (v.tag) {
+        case Tag::Null: nulls.push_back(r); break;
+        case Tag::Int:
+            if (!reals.empty()) return false;
+            ints.push_back({v.i, place, r});
+            break;
+        case Tag::Real:
+        case Tag::Date:
+            if (!ints.empty() || v.d != v.d) return false;  // mixed, or not a number
+            reals.push_back({v.d, place, r});
+            break;
+        case Tag::Text: return false;
+        }
+        ++place;
+    }
+    sortNumbers(reals, key.descending);
+    sortNumbers(ints, key.descending);
+    order.clear();
+    if (!key.descending) order.insert(order.end(), nulls.begin(), nulls.end());
+    appendRows(order, reals);
+    appendRows(order, ints);
+    if (key.descending) order.insert(order.end(), nulls.begin(), nulls.end());
+    orderHasGone = false;
+    return true;
+}
+
 void Recordset::Impl::applySort() {
     if (sortKeys.empty()) {
         naturalOrder();
@@ -445,6 +508,7 @@ void Recordset::Impl::applySort() {
     // the last sort's order: equal keys stand as a reopened set places them.
     naturalOrder();
     orderNatural = false;
+    if (sortKeys.size() == 1 && sortByOneNumber(sortKeys.front())) return;
     // The first key is read once per row; later keys only for its ties.
     struct Item {
         std::uint32_t row;

@@ -156,6 +156,9 @@ struct Recordset::Impl final : detail::ValueSource {
     void keepRows();
     void rebuildView();
     void applySort();
+    // The sort by one key where every value of it is a number or Null, on
+    // keys read once; false (order untouched) where another value is held.
+    bool sortByOneNumber(const detail::SortKey& key);
     void cancelEdit();
     void notify(Change c);
     std::int64_t rowidOf(std::uint32_t row);
