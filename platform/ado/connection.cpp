@@ -104,12 +104,15 @@ void Connection::Open(const std::string& path) {
     // Reading the schema proves the file is a whole database.
     // A shop's database of a few hundred thousand lines (some 70 MB) stays
     // whole in a page cache of up to 256 MB, so that neither writing many rows
-    // nor reading a table again reads the file again.
+    // nor reading a table again reads the file again. Pages that are only
+    // read come straight from the file mapped into memory: no copy of each
+    // into memory of the program's own.
     // A commit ends by removing the journal; until the folder is synced after
     // that, a power cut can bring the journal back, and the next open would
     // roll the finished write back. EXTRA syncs the folder there.
     rc = sqlite3_exec(db,
                       "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -262144; "
+                      "PRAGMA mmap_size = 2147418112; "
                       "PRAGMA synchronous = EXTRA;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
