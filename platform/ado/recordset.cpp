@@ -453,7 +453,7 @@ void sortNumbers(std::vector<NumberItem<Key>>& items, bool descending) {
         if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
         return a.place < b.place;
     };
-    if (!std::is_sorted(items.begin(), items.end(), before)) std::sort(items.begin(), items.end(), before);
+    std::sort(items.begin(), items.end(), before);
 }
 
 template <class Key>
@@ -466,6 +466,11 @@ void appendRows(std::vector<std::uint32_t>& out, const std::vector<NumberItem<Ke
 bool Recordset::Impl::sortByOneNumber(const detail::SortKey& key) {
     // Nulls come first (last when descending), then numbers as compareForSort
     // orders them: integers exactly when all are integers, doubles when none is.
+    if (standsSortedByNumber(key)) {
+        std::erase_if(order, [this](std::uint32_t r) { return (store.flags[r] & detail::RowDeleted) != 0; });
+        orderHasGone = false;
+        return true;
+    }
     std::vector<std::uint32_t> nulls;
     std::vector<NumberItem<double>> reals;
     std::vector<NumberItem<std::int64_t>> ints;
@@ -496,6 +501,34 @@ bool Recordset::Impl::sortByOneNumber(const detail::SortKey& key) {
     appendRows(order, ints);
     if (key.descending) order.insert(order.end(), nulls.begin(), nulls.end());
     orderHasGone = false;
+    return true;
+}
+
+bool Recordset::Impl::standsSortedByNumber(const detail::SortKey& key) const {
+    // The rows as they stand already pass the sort (a journal kept in the
+    // order of its dates): nothing to gather or move.
+    bool nulls = false, numbers = false, ints = false, reals = false;
+    detail::CellView last;
+    for (const std::uint32_t r : order) {
+        if (store.flags[r] & detail::RowDeleted) continue;
+        const detail::CellView v = value(r, key.column);
+        if (v.tag == Tag::Null) {
+            if (numbers && !key.descending) return false;
+            nulls = true;
+            continue;
+        }
+        if (v.tag == Tag::Text || (v.tag != Tag::Int && v.d != v.d)) return false;
+        if (nulls && key.descending) return false;
+        (v.tag == Tag::Int ? ints : reals) = true;
+        if (ints && reals) return false;
+        if (numbers) {
+            const bool rises = v.tag == Tag::Int ? last.i < v.i : last.d < v.d;
+            const bool falls = v.tag == Tag::Int ? last.i > v.i : last.d > v.d;
+            if (key.descending ? rises : falls) return false;
+        }
+        numbers = true;
+        last = v;
+    }
     return true;
 }
 

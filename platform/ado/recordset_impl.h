@@ -159,6 +159,7 @@ struct Recordset::Impl final : detail::ValueSource {
     // The sort by one key where every value of it is a number or Null, on
     // keys read once; false (order untouched) where another value is held.
     bool sortByOneNumber(const detail::SortKey& key);
+    bool standsSortedByNumber(const detail::SortKey& key) const;
     void cancelEdit();
     void notify(Change c);
     std::int64_t rowidOf(std::uint32_t row);
