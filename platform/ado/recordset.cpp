@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <unordered_map>
 
@@ -83,6 +84,14 @@ bool keepsDoubles(std::string_view declaration) {
     auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
     if (has("INT") || has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB")) return false;
     return has("REAL") || has("FLOA") || has("DOUB");
+}
+
+// Whether SQLite keeps a text written to a column so declared as that text
+// (TEXT affinity).
+bool keepsTexts(std::string_view declaration) {
+    const std::string d = jet::detail::asciiUpper(declaration);
+    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
+    return !has("INT") && (has("CHAR") || has("CLOB") || has("TEXT"));
 }
 
 void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
@@ -622,6 +631,21 @@ void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(conn->handle(), rc, source);
     if (sqlite3_changes(conn->handle()) == 0)
         throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中已没有这一行。");
+}
+
+void Recordset::Impl::noteOwnWrite(const Edits& e) {
+    if (!versioned || e.empty()) return;
+    for (const auto& [column, v] : e) {
+        const FieldInfo& f = fields[static_cast<std::size_t>(column)];
+        if (column == pkCol || f.baseColumn.empty()) return;
+        if (v.isNull() || v.isEmpty()) continue;
+        const bool exact = v.type() == vb::VarType::String ? keepsTexts(f.declaration)
+                           : v.type() == vb::VarType::Double || v.type() == vb::VarType::Single
+                               ? keepsDoubles(f.declaration) && !(v.number() == 0 && std::signbit(v.number()))
+                               : false;
+        if (!exact) return;
+    }
+    ++ownWrites;
 }
 
 bool Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
@@ -1256,6 +1280,7 @@ void Recordset::Update() {
     }
     const std::uint32_t r = d->editRow;
     d->writeRow(r, d->edits);
+    d->noteOwnWrite(d->edits);
     for (const auto& e : d->edits) {
         detail::storeInto(d->store, d->store.at(r, e.first), e.second);
         d->storedChanged(r, e.first);
