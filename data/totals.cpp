@@ -1,9 +1,11 @@
 #include "data/totals.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "data/shared_rs.h"
 
@@ -22,25 +24,72 @@ struct Sums {
     double quantity = 0;  // Σ 数量
 };
 
+// Sums by folded customer number, in one open-addressed table of slots over
+// one array of entries: a shop's tens of thousands of customers stay compact
+// enough for the cache, where a node per number would be a miss per line.
+class SumsTable {
+public:
+    // The sums of key, new (all zero) when the key is new. The reference
+    // holds until the next new key.
+    Sums& operator[](const std::string& key) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 1024 : slots_.size() * 2);
+        const std::size_t h = std::hash<std::string>()(key);
+        std::size_t i = h & (slots_.size() - 1);
+        for (; slots_[i] != 0; i = (i + 1) & (slots_.size() - 1)) {
+            Entry& e = entries_[slots_[i] - 1];
+            if (e.hash == h && e.key == key) return e.sums;
+        }
+        entries_.push_back({h, key, {}});
+        slots_[i] = static_cast<std::uint32_t>(entries_.size());
+        return entries_.back().sums;
+    }
+    const Sums* find(const std::string& key) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t h = std::hash<std::string>()(key);
+        for (std::size_t i = h & (slots_.size() - 1); slots_[i] != 0; i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& e = entries_[slots_[i] - 1];
+            if (e.hash == h && e.key == key) return &e.sums;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Entry {
+        std::size_t hash;
+        std::string key;
+        Sums sums;
+    };
+    void rehash(std::size_t size) {
+        slots_.assign(size, 0);
+        for (std::size_t n = 0; n < entries_.size(); ++n) {
+            std::size_t i = entries_[n].hash & (size - 1);
+            while (slots_[i] != 0) i = (i + 1) & (size - 1);
+            slots_[i] = static_cast<std::uint32_t>(n + 1);
+        }
+    }
+    std::vector<std::uint32_t> slots_;  // entry index + 1, 0 for an empty slot
+    std::vector<Entry> entries_;
+};
+
 // Σ per customer number over the lines of the recordset's current view, each
 // sum taken in the view's row order. Lines without a number belong to nobody.
-std::unordered_map<std::string, Sums> sumsByCustomer(ado::Recordset& lines) {
+SumsTable sumsByCustomer(ado::Recordset& lines) {
     const int keyCol = lines.Fields("客户编号").index();
     const int spendCol = lines.Fields("实付").index();
     const int profitCol = lines.Fields("差额利润").index();
     const int quantityCol = lines.Fields("数量").index();
-    std::unordered_map<std::string, Sums> sums;
-    std::string lastKey;
+    SumsTable sums;
+    std::string lastText;  // the number of the line before, as it stands
     Sums* last = nullptr;
     const long n = lines.viewCount();
     for (long row = 0; row < n; ++row) {
         const vb::Variant key = lines.cell(row, keyCol);
         if (key.isNull())
             continue;
-        std::string k = keyOf(vb::textOf(key));
-        if (!last || k != lastKey) {  // the lines of one order stand together
-            last = &sums[k];
-            lastKey = std::move(k);
+        std::string text = vb::textOf(key);
+        if (!last || text != lastText) {  // the lines of one order stand together
+            last = &sums[keyOf(text)];
+            lastText = std::move(text);
         }
         last->spend += amount(lines.cell(row, spendCol));
         last->profit += amount(lines.cell(row, profitCol));
@@ -103,7 +152,7 @@ void clientSum_Count(const ado::RecordsetPtr& clientRecordset, const ado::Record
         const ado::NoticesHeld quiet(customers);
         customers.MoveFirst();
 
-        const std::unordered_map<std::string, Sums> sums = sumsByCustomer(lines);
+        const SumsTable sums = sumsByCustomer(lines);
         const ado::Field number = customers.Fields("客户编号");
         const ado::Field spend = customers.Fields("消费合计");
         const ado::Field profit = customers.Fields("差额利润");
@@ -112,9 +161,9 @@ void clientSum_Count(const ado::RecordsetPtr& clientRecordset, const ado::Record
         writeInOneTransaction(customers, [&] {
             for (; !customers.EOF_(); customers.MoveNext()) {
                 Sums s;  // no lines, or a spend of 0: all zero
-                const auto found = sums.find(keyOf(vb::trimmedText(number.Value())));
-                if (found != sums.end() && found->second.spend != 0)
-                    s = found->second;
+                const Sums* found = sums.find(keyOf(vb::trimmedText(number.Value())));
+                if (found && found->spend != 0)
+                    s = *found;
                 spend = s.spend;
                 profit = s.profit;
                 quantity = s.quantity;

@@ -8,7 +8,15 @@
 //   - a read of some of T's columns copies them from such a set
 //     (copyFromWholeTable), where SQLite would scan T in the order of its rows;
 //   - UpdateAllRows writes a field of every row in one statement and keeps
-//     the rows it holds.
+//     the rows it holds;
+//   - Update writes one held row by its id: where that write is the table's
+//     only change since the read (the mark grew by exactly the own writes,
+//     one each, nothing else) and the table stores each value written as the
+//     row now holds it (a Null, a text in a column of text affinity, a
+//     number other than -0 in a column of REAL affinity; no id changed; no
+//     conflict resolved by replacing, which deletes rows past the hook; no
+//     generated column), the rows held are again the table's rows as
+//     stored, and the mark noted moves on.
 //
 // The mark is a set of counts, each of which only grows, compared one by one,
 // so that no two events can cancel out:
@@ -150,13 +158,42 @@ using detail::Tag;
 
 // ---- what a read leaves for the shortcuts -------------------------------------------
 
-bool Recordset::Impl::unchangedSinceRead() const {
-    return versioned && open && conn->tableVersion(table) == readVersion;
+bool Recordset::Impl::unchangedSinceRead() {
+    if (!versioned || !open) return false;
+    const Connection::TableVersion now = conn->tableVersion(table);
+    if (now == readVersion) return true;
+    Connection::TableVersion expected = readVersion;
+    expected.writes += ownWrites;
+    if (ownWrites == 0 || now != expected || mayStoreOtherwise()) return false;
+    readVersion = now;
+    ownWrites = 0;
+    return true;
+}
+
+bool Recordset::Impl::mayStoreOtherwise() {
+    sqlite3* db = conn->handle();
+    detail::Stmt s(db,
+                   "SELECT sql FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE UNION ALL "
+                   "SELECT sql FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE",
+                   source);
+    sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    bool found = false;
+    while (s.step(source)) {
+        found = true;
+        const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string words;  // the definition in capitals, without blanks
+        for (const char* c = sql ? sql : ""; *c; ++c)
+            if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') words += *c >= 'a' && *c <= 'z' ? char(*c - 32) : *c;
+        // A generated column is declared "AS (", after GENERATED ALWAYS or not.
+        if (words.find("REPLACE") != std::string::npos || words.find("AS(") != std::string::npos) return true;
+    }
+    return !found;
 }
 
 void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
     const std::uint32_t nrows = store.rows();
     readMaxId = -1;
+    ownWrites = 0;
     if (pkCol < 0 && readsEveryRow()) {
         detail::Stmt m(db, "SELECT max(rowid) FROM " + detail::ident(table), source);
         if (m.step(source)) readMaxId = sqlite3_column_type(m, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(m, 0);

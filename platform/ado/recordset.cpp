@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <unordered_map>
 
@@ -83,6 +84,14 @@ bool keepsDoubles(std::string_view declaration) {
     auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
     if (has("INT") || has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB")) return false;
     return has("REAL") || has("FLOA") || has("DOUB");
+}
+
+// Whether SQLite keeps a text written to a column so declared as that text
+// (TEXT affinity).
+bool keepsTexts(std::string_view declaration) {
+    const std::string d = jet::detail::asciiUpper(declaration);
+    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
+    return !has("INT") && (has("CHAR") || has("CLOB") || has("TEXT"));
 }
 
 void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
@@ -297,9 +306,11 @@ void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs
     std::vector<FieldForm> forms(ncols);
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
     while (s.step(source)) {
-        const std::uint32_t r = store.addRow();
+        const std::uint32_t r = store.rows();
+        detail::Cell* row = store.addRowToFill();
         for (int c = 0; c < ncols; ++c) {
-            detail::Cell& cell = store.at(r, c);
+            detail::Cell& cell = row[c];
+            cell = detail::Cell();
             switch (sqlite3_column_type(s, c)) {
             case SQLITE_NULL: break;
             case SQLITE_INTEGER: {
@@ -439,6 +450,102 @@ bool Recordset::Impl::viewFromIndex() {
     return true;
 }
 
+namespace {
+
+// A row of a sort by one number: its key, its place in the order before the
+// sort (which settles ties, as a stable sort would) and the row.
+template <class Key>
+struct NumberItem {
+    Key key;
+    std::uint32_t place;
+    std::uint32_t row;
+};
+
+template <class Key>
+void sortNumbers(std::vector<NumberItem<Key>>& items, bool descending) {
+    auto before = [descending](const NumberItem<Key>& a, const NumberItem<Key>& b) {
+        if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
+        return a.place < b.place;
+    };
+    std::sort(items.begin(), items.end(), before);
+}
+
+template <class Key>
+void appendRows(std::vector<std::uint32_t>& out, const std::vector<NumberItem<Key>>& items) {
+    for (const auto& item : items) out.push_back(item.row);
+}
+
+}  // namespace
+
+bool Recordset::Impl::sortByOneNumber(const detail::SortKey& key) {
+    // Nulls come first (last when descending), then numbers as compareForSort
+    // orders them: integers exactly when all are integers, doubles when none is.
+    if (standsSortedByNumber(key)) {
+        std::erase_if(order, [this](std::uint32_t r) { return (store.flags[r] & detail::RowDeleted) != 0; });
+        orderHasGone = false;
+        return true;
+    }
+    std::vector<std::uint32_t> nulls;
+    std::vector<NumberItem<double>> reals;
+    std::vector<NumberItem<std::int64_t>> ints;
+    std::uint32_t place = 0;
+    for (const std::uint32_t r : order) {
+        if (store.flags[r] & detail::RowDeleted) continue;
+        const detail::CellView v = value(r, key.column);
+        switch (v.tag) {
+        case Tag::Null: nulls.push_back(r); break;
+        case Tag::Int:
+            if (!reals.empty()) return false;
+            ints.push_back({v.i, place, r});
+            break;
+        case Tag::Real:
+        case Tag::Date:
+            if (!ints.empty() || v.d != v.d) return false;  // mixed, or not a number
+            reals.push_back({v.d, place, r});
+            break;
+        case Tag::Text: return false;
+        }
+        ++place;
+    }
+    sortNumbers(reals, key.descending);
+    sortNumbers(ints, key.descending);
+    order.clear();
+    if (!key.descending) order.insert(order.end(), nulls.begin(), nulls.end());
+    appendRows(order, reals);
+    appendRows(order, ints);
+    if (key.descending) order.insert(order.end(), nulls.begin(), nulls.end());
+    orderHasGone = false;
+    return true;
+}
+
+bool Recordset::Impl::standsSortedByNumber(const detail::SortKey& key) const {
+    // The rows as they stand already pass the sort (a journal kept in the
+    // order of its dates): nothing to gather or move.
+    bool nulls = false, numbers = false, ints = false, reals = false;
+    detail::CellView last;
+    for (const std::uint32_t r : order) {
+        if (store.flags[r] & detail::RowDeleted) continue;
+        const detail::CellView v = value(r, key.column);
+        if (v.tag == Tag::Null) {
+            if (numbers && !key.descending) return false;
+            nulls = true;
+            continue;
+        }
+        if (v.tag == Tag::Text || (v.tag != Tag::Int && v.d != v.d)) return false;
+        if (nulls && key.descending) return false;
+        (v.tag == Tag::Int ? ints : reals) = true;
+        if (ints && reals) return false;
+        if (numbers) {
+            const bool rises = v.tag == Tag::Int ? last.i < v.i : last.d < v.d;
+            const bool falls = v.tag == Tag::Int ? last.i > v.i : last.d > v.d;
+            if (key.descending ? rises : falls) return false;
+        }
+        numbers = true;
+        last = v;
+    }
+    return true;
+}
+
 void Recordset::Impl::applySort() {
     if (sortKeys.empty()) {
         naturalOrder();
@@ -448,6 +555,7 @@ void Recordset::Impl::applySort() {
     // the last sort's order: equal keys stand as a reopened set places them.
     naturalOrder();
     orderNatural = false;
+    if (sortKeys.size() == 1 && sortByOneNumber(sortKeys.front())) return;
     // The first key is read once per row; later keys only for its ties.
     struct Item {
         std::uint32_t row;
@@ -528,6 +636,21 @@ void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(conn->handle(), rc, source);
     if (sqlite3_changes(conn->handle()) == 0)
         throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中已没有这一行。");
+}
+
+void Recordset::Impl::noteOwnWrite(const Edits& e) {
+    if (!versioned || e.empty()) return;
+    for (const auto& [column, v] : e) {
+        const FieldInfo& f = fields[static_cast<std::size_t>(column)];
+        if (column == pkCol || f.baseColumn.empty()) return;
+        if (v.isNull() || v.isEmpty()) continue;
+        const bool exact = v.type() == vb::VarType::String ? keepsTexts(f.declaration)
+                           : v.type() == vb::VarType::Double || v.type() == vb::VarType::Single
+                               ? keepsDoubles(f.declaration) && !(v.number() == 0 && std::signbit(v.number()))
+                               : false;
+        if (!exact) return;
+    }
+    ++ownWrites;
 }
 
 bool Recordset::Impl::readBack(std::uint32_t row, std::int64_t rowid) {
@@ -1170,6 +1293,7 @@ void Recordset::Update() {
     }
     const std::uint32_t r = d->editRow;
     d->writeRow(r, d->edits);
+    d->noteOwnWrite(d->edits);
     for (const auto& e : d->edits) {
         detail::storeInto(d->store, d->store.at(r, e.first), e.second);
         d->storedChanged(r, e.first);

@@ -55,7 +55,20 @@ struct Recordset::Impl final : detail::ValueSource {
     // (kept_rows.cpp says why).
     bool versioned = false;
     Connection::TableVersion readVersion;
-    bool unchangedSinceRead() const;
+    // The rows this set's own Update wrote since readVersion, each one write
+    // of the table that left it storing what the row now holds (the values'
+    // kinds in their columns' affinities say so; kept_rows.cpp says when).
+    std::uint64_t ownWrites = 0;
+    // After Update wrote the edits e to a held row: counts the write where
+    // the table stores exactly the values held.
+    void noteOwnWrite(const Edits& e);
+    // Whether the table's definition could store a written row otherwise
+    // than as written, or change other rows on the way (a conflict resolved
+    // by replacing, a generated column).
+    bool mayStoreOtherwise();
+    // Also brings the own writes counted into the mark noted, where they are
+    // the only change of the table since the read.
+    bool unchangedSinceRead();
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
     }
@@ -162,6 +175,10 @@ struct Recordset::Impl final : detail::ValueSource {
     void keepRows();
     void rebuildView();
     void applySort();
+    // The sort by one key where every value of it is a number or Null, on
+    // keys read once; false (order untouched) where another value is held.
+    bool sortByOneNumber(const detail::SortKey& key);
+    bool standsSortedByNumber(const detail::SortKey& key) const;
     void cancelEdit();
     void notify(Change c);
     std::int64_t rowidOf(std::uint32_t row);

@@ -244,6 +244,37 @@ TEST_F(AdoTest, SortPutsTiesInTheStoredOrderAndEmptyRestores) {
     EXPECT_EQ(ids(rs), (Ids{1, 2, 3, 4, 5, 6}));
 }
 
+// A sort by one key gives what the same sort with its ties settled by the
+// stored order gives, over many rows with ties, Nulls, integers, numbers
+// and integers in one column, an infinity, a text among numbers, rows that
+// already stand in the order asked for (or all but one), and a grid's
+// pending edit of the key.
+TEST_F(AdoTest, ASortByOneKeyIsTheSortWithTiesInStoredOrder) {
+    rawExec(path, R"SQL(
+CREATE TABLE nums ("流水号" INTEGER PRIMARY KEY, r DOUBLE, i INTEGER, m, t, up DOUBLE, down INTEGER, most DOUBLE);
+WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000)
+INSERT INTO nums SELECT k,
+  CASE WHEN k % 11 = 0 THEN NULL WHEN k = 17 THEN 1e999 WHEN k = 18 THEN -1e999 ELSE (k * 7919 % 101) / 4.0 - 9 END,
+  CASE WHEN k % 13 = 0 THEN NULL ELSE k * 104729 % 97 - 40 END,
+  CASE WHEN k % 2 = 0 THEN k % 50 ELSE (k % 50) + 0.5 END,
+  CASE WHEN k = 77 THEN 'x' ELSE k % 30 END,
+  CASE WHEN k <= 5 THEN NULL ELSE k / 7 + 0.5 END,
+  CASE WHEN k > 2990 THEN NULL ELSE -(k / 5) END,
+  CASE WHEN k = 2000 THEN 1 ELSE k / 3 END
+FROM n;
+)SQL");
+    RecordsetPtr rs = open("Select * From nums");
+    rs->setGridCell(4, 1, vb::Variant(2.0));  // row 5's r as the grid shows it, before the batch is written
+    for (const char* column : {"r", "i", "m", "t", "up", "down", "most"})
+        for (const char* direction : {"", " Desc"}) {
+            const std::string key = std::string(column) + direction;
+            rs->setSort(key + ", 流水号");
+            const Ids settled = ids(rs);
+            rs->setSort(key);
+            EXPECT_EQ(ids(rs), settled) << key;
+        }
+}
+
 TEST_F(AdoTest, SortAndFilterCombine) {
     RecordsetPtr rs = open("Select * From buyList");
     rs->setFilter("客户编号 = 'C2' Or 客户编号 = 'C1'");

@@ -31,18 +31,23 @@ CREATE TABLE T1 (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT(10) COLLATE
 CREATE TABLE T2 (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT(10) COLLATE NOCASE, v DOUBLE);
 CREATE TABLE W (t TEXT(10) PRIMARY KEY, v DOUBLE) WITHOUT ROWID;
 CREATE TABLE U (x INTEGER UNIQUE);
+CREATE TABLE T4 (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT(5) UNIQUE ON CONFLICT REPLACE, v DOUBLE);
+CREATE TABLE T6 (流水号 INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT(10), v DOUBLE, w DOUBLE AS (v * 2));
 CREATE TRIGGER bigT2 AFTER INSERT ON T2 WHEN new.v > 50 BEGIN
   UPDATE T1 SET a = 'trig' WHERE 流水号 = (SELECT min(流水号) FROM T1);
 END;
 INSERT INTO T1 (a, v) VALUES ('x', 1), ('y', 2), ('z', 3), ('x', 4), (NULL, 5);
 INSERT INTO T2 (a, v) VALUES ('p', 10), ('q', 20), ('r', 30);
 INSERT INTO W VALUES ('k1', 1), ('k2', 2), ('k3', 3);
+INSERT INTO T4 (a, v) VALUES ('a0', 1), ('a1', 2), ('a2', 3);
+INSERT INTO T6 (a, v) VALUES ('p', 1), ('q', 2);
 COMMIT;
 )SQL";
 
 // The statements held open through a sequence, and those read anew after each step.
-const char* kHeld[] = {"Select * From T1", "Select * From T2", "Select * From W", "Select a, v From T1",
-                       "Select v From T2", "Select * From T3", "Select * From X"};
+const char* kHeld[] = {"Select * From T1", "Select * From T2", "Select * From W",  "Select a, v From T1",
+                       "Select v From T2", "Select * From T3", "Select * From X",  "Select * From T4",
+                       "Select * From T6"};
 const char* kFresh[] = {"Select a, v From T1", "Select v, a From T2", "Select a From T3", "Select t, v From W",
                         "Select v From X"};
 
@@ -176,13 +181,16 @@ private:
         return nullptr;
     }
 
-    // A write through a held recordset of the whole table.
+    // A write through a held recordset of the whole table: T4 replaces the
+    // row of a text it takes, T6 computes a column from the one written.
     void writeByRecordset() {
-        const std::string sql = pick(2) ? "Select * From T1" : "Select * From T2";
+        static const char* const tables[] = {"Select * From T1", "Select * From T2", "Select * From T4",
+                                             "Select * From T6"};
+        const std::string sql = tables[pick(3) ? pick(2) : 2 + pick(2)];
         RecordsetPtr rs = heldOf(sql);
         if (!rs) return;
-        const int kind = pick(3);
-        const double v = pick(8) == 0 ? 1500 : pick(700);  // 1500 breaks T1's check
+        const int kind = pick(4);
+        const double v = pick(8) == 0 ? 1500 : pick(10) == 0 ? -0.0 : pick(700);  // 1500 breaks T1's check
         std::string what = sql + ": ";
         try {
             if (kind == 0 || rs->RecordCount() == 0) {
@@ -197,6 +205,12 @@ private:
                 if (kind == 1) {
                     what += "row " + std::to_string(at) + " v = " + number(v);
                     rs->Fields("v") = vb::Variant(v);
+                    rs->Update();
+                } else if (kind == 2) {
+                    const std::string a = pick(2) ? "a" + std::to_string(pick(4)) : std::to_string(pick(20));
+                    what += "row " + std::to_string(at) + " a = '" + a + "'";
+                    rs->Fields("a") = vb::Variant(a);
+                    if (pick(2)) rs->Fields("v") = vb::Variant(pick(3) ? vb::Variant::null() : vb::Variant(v));
                     rs->Update();
                 } else {
                     what += "Delete row " + std::to_string(at);

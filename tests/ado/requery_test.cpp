@@ -7,6 +7,8 @@
 // row against assignment and update row by row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sqlite3.h>
 
 #include "tests/ado/ado_fixture.h"
@@ -268,6 +270,52 @@ TEST_F(AdoTest, RequeryOfAnAttachedTableSeesAnotherConnectionsWrite) {
     EXPECT_EQ(text(open("Select 名 From far")->cell(0, 0)), "changed");
     rs->Requery();
     EXPECT_EQ(text(rs->cell(0, 1)), "changed");
+}
+
+// Every value of every row, numbers to the last digit and sign, texts marked.
+std::string everyValue(const RecordsetPtr& rs) {
+    std::string out;
+    for (long r = 0; r < rs->viewCount(); ++r) {
+        out += "\n";
+        for (int c = 0; c < rs->FieldCount(); ++c) {
+            const vb::Variant v = rs->cell(r, c);
+            char number[40];
+            std::snprintf(number, sizeof number, "%.17g", v.isNumber() ? v.toDouble() : 0.0);
+            out += v.isNull() ? "<null>" : v.isNumber() ? number : "'" + text(v);
+            out += " | ";
+        }
+    }
+    return out;
+}
+
+// After the set's own writes (texts, numbers, a -0 the table keeps as 0, a
+// Null, a text that reads as a number, an integer), a reopen and a requery
+// show what the table stores, also after a write of another statement.
+TEST_F(AdoTest, AReopenAfterTheSetsOwnWritesShowsWhatTheTableStores) {
+    RecordsetPtr rs = open("Select * From buyList ");
+    const struct {
+        int row;
+        const char* field;
+        vb::Variant value;
+    } writes[] = {{1, "品名", vb::Variant("written")}, {2, "数量", vb::Variant(-0.0)},
+                  {3, "单价", vb::Variant::null()},      {4, "折扣", vb::Variant("12")},
+                  {5, "数量", vb::Variant(2.5)},         {6, "次数", vb::Variant(7.0)}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(std::string(w.field) + " of row " + std::to_string(w.row));
+        rs->setAbsolutePosition(w.row);
+        rs->Fields(w.field) = w.value;
+        rs->Update();
+        rs = ado::Recordset::reopen(std::move(rs), conn, "Select * From buyList ");
+        EXPECT_EQ(everyValue(rs), everyValue(open("Select * From buyList")));
+        rs->Requery();
+        EXPECT_EQ(everyValue(rs), everyValue(open("Select * From buyList")));
+    }
+    rs->setAbsolutePosition(1);
+    rs->Fields("品名") = vb::Variant("again");
+    rs->Update();
+    conn.Execute("Update buyList Set 品名 = 'beside' Where 流水号 = 2");
+    rs = ado::Recordset::reopen(std::move(rs), conn, "Select * From buyList ");
+    EXPECT_EQ(everyValue(rs), everyValue(open("Select * From buyList")));
 }
 
 TEST_F(AdoTest, AReopenOfAnUnchangedTableIsANewOpeningOfTheSameRows) {

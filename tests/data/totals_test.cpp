@@ -296,6 +296,29 @@ TEST_F(Totals, EveryCustomersTotalsAreThoseOfOneGroupByPass) {
     EXPECT_EQ(zeros, 2);  // c4 has no lines, D5 spends 0 (with a profit)
 }
 
+// Thousands of customers, their lines mixed so that the number changes from
+// line to line, written in either case: each customer's sums are those of a
+// Group By, also once the sums of many numbers have been gathered.
+TEST_F(Totals, ManyCustomersWithMixedLinesGetTheirOwnSums) {
+    const int customers = 3000;
+    db.exec("WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 3000) "
+            "INSERT INTO clientTable (客户编号, 消费合计, 购买数, 差额利润, 差额利润率) SELECT 'K' || c, -9, -9, -9, 'x' FROM n");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 8999) "
+            "INSERT INTO buyList (订单号, 客户编号, 日期, 实付, 差额利润, 数量, 成本) "
+            "SELECT '100001', (CASE WHEN i % 2 THEN 'k' ELSE 'K' END) || (1 + i * 7919 % 3000), '2004-01-01', "
+            "(i * 31 % 17 + 1) * 0.25, (i * 13 % 11 - 5) * 0.5, i % 4 + 1, 0 FROM n");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+
+    ado::RecordsetPtr differing = ado::Recordset::open(
+        dbConnection,
+        "SELECT c.流水号 FROM clientTable c LEFT JOIN (SELECT 客户编号 COLLATE NOCASE AS k, total(实付) AS s, "
+        "total(差额利润) AS p, total(数量) AS q FROM buyList GROUP BY 1) g ON g.k = c.客户编号 "
+        "WHERE c.消费合计 IS NOT g.s OR c.差额利润 IS NOT g.p OR c.购买数 IS NOT g.q");
+    EXPECT_EQ(differing->RecordCount(), 0) << "customer 流水号 " << (differing->RecordCount() ? vb::textOf(differing->cell(0, 0)) : "");
+    EXPECT_EQ(db.text("SELECT count(*) FROM clientTable WHERE 消费合计 > 0"), std::to_string(customers));
+}
+
 // A line's 差额利润 is the same whether the lines are written in one
 // statement (every line shown, numbers only) or one by one (a filter shown).
 TEST_F(Totals, ProfitWrittenAtOnceIsProfitWrittenLineByLine) {
