@@ -74,25 +74,28 @@ void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, i
     }
 }
 
+// A column's affinity by SQLite's rule for its declared type, the first that applies.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+Affinity affinityOf(std::string_view declaration) {
+    const std::string d = jet::detail::asciiUpper(declaration);
+    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
+    if (has("INT")) return Affinity::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
+    if (has("BLOB") || d.find_first_not_of(" \t") == std::string::npos) return Affinity::Blob;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
+    return Affinity::Numeric;
+}
+
 // Whether SQLite keeps the numbers of a column so declared as doubles (REAL
 // affinity): arithmetic over them in a statement is then the program's own
 // arithmetic over the numbers it reads. Under another affinity an integer
 // stays an integer, which a statement multiplies exactly where the program's
 // doubles round.
-bool keepsDoubles(std::string_view declaration) {
-    const std::string d = jet::detail::asciiUpper(declaration);
-    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
-    if (has("INT") || has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB")) return false;
-    return has("REAL") || has("FLOA") || has("DOUB");
-}
+bool keepsDoubles(std::string_view declaration) { return affinityOf(declaration) == Affinity::Real; }
 
 // Whether SQLite keeps a text written to a column so declared as that text
 // (TEXT affinity).
-bool keepsTexts(std::string_view declaration) {
-    const std::string d = jet::detail::asciiUpper(declaration);
-    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
-    return !has("INT") && (has("CHAR") || has("CLOB") || has("TEXT"));
-}
+bool keepsTexts(std::string_view declaration) { return affinityOf(declaration) == Affinity::Text; }
 
 void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
     switch (v.tag) {
@@ -438,8 +441,7 @@ bool Recordset::Impl::viewFromIndex() {
     std::string_view text;
     if (order.size() < kIndexedRows || !sortKeys.empty() || !orderNatural || !filter->equalText(column, text))
         return false;
-    indexOf(column);
-    std::vector<std::uint32_t> rows = textIndex->candidates(store, text);
+    std::vector<std::uint32_t> rows = indexOf(column).candidates(store, text);
     for (const auto& g : grid) rows.push_back(g.first);  // a pending edit is the value the filter sees
     auto before = [this](std::uint32_t a, std::uint32_t b) { return naturalBefore(a, b); };
     std::sort(rows.begin(), rows.end(), before);
