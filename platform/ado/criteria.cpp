@@ -1,6 +1,7 @@
 // The criteria language of Filter and Find, and the Sort text.
 #include "platform/ado/criteria.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/vb/error.h"
@@ -19,6 +20,12 @@ std::size_t utf8Len(unsigned char c) {
     if ((c >> 4) == 0xe) return 3;
     if ((c >> 3) == 0x1e) return 4;
     return 1;
+}
+
+// Where the character at i ends, never past the text: a text cut inside a
+// character ends with that character.
+std::size_t nextChar(std::string_view t, std::size_t i) {
+    return std::min(t.size(), i + utf8Len(static_cast<unsigned char>(t[i])));
 }
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
@@ -72,7 +79,7 @@ bool LikePattern::matches(std::string_view t) const {
             }
             if (pc.op == Op::One) {
                 if (i < t.size()) {
-                    i += utf8Len(static_cast<unsigned char>(t[i]));
+                    i = nextChar(t, i);
                     ++p;
                     continue;
                 }
@@ -93,7 +100,7 @@ bool LikePattern::matches(std::string_view t) const {
             return true;
         }
         if (starP == std::string::npos || starT >= t.size()) return false;
-        starT += utf8Len(static_cast<unsigned char>(t[starT]));
+        starT = nextChar(t, starT);
         i = starT;
         p = starP + 1;
     }

@@ -3,6 +3,7 @@
 
 #include "platform/ado/criteria.h"
 #include "tests/ado/ado_fixture.h"
+#include "tests/support/case_names.h"
 
 using namespace adotest;
 using ado::RecordsetPtr;
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the windows' search forms
         FilterCase{"订单号 = 'tea' Or 客户编号 = 'tea' Or 品名 Like '%tea%' Or 折扣 Like '%tea%'", {2}},
         FilterCase{"折扣 = ' 90'", {2}}, FilterCase{"[品名] = 'apple'", {1}}, FilterCase{"品名 = Null", {}},
-        FilterCase{"品名 = \"apple\"", {1}}));
+        FilterCase{"品名 = \"apple\"", {1}}),
+    [](const ::testing::TestParamInfo<FilterCase>& i) { return testsupport::caseName(i.index, i.param.criteria); });
 
 TEST_F(AdoTest, FilterNamingAMissingFieldRaisesAndKeepsTheView) {
     RecordsetPtr rs = open("Select * From buyList");
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Criteria, MalformedFilter,
                                            "日期 = #2004-2-30#", "日期 = #2004-13-1#", "日期 = #2004-2-1",
                                            "数量 = 'abc'", "数量 = ''", "日期 = 'abc'", "品名 Like '%[%'",
                                            "品名 Like '%[ab]%'", "客户编号 = C1", "= 'x'", "客户编号 = 'C1' 'C2'",
-                                           "客户编号 == 'C1'", "数量 > 1x", "()", "[品名 = 'x'"));
+                                           "客户编号 == 'C1'", "数量 > 1x", "()", "[品名 = 'x'"),
+    [](const ::testing::TestParamInfo<const char*>& i) { return testsupport::caseName(i.index, i.param); });
 
 TEST_F(AdoTest, FilterSetOrClearedMakesTheFirstRowCurrent) {
     RecordsetPtr rs = open("Select * From buyList");
@@ -198,7 +201,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{"%字", "中文", false}, LikeCase{"%a%a%", "banana", true}, LikeCase{"%x%", "banana", false},
                       LikeCase{"[%]", "%", true}, LikeCase{"[%]", "a", false}, LikeCase{"[[]", "[", true},
                       LikeCase{"[中]文", "中文", true}, LikeCase{"%ab", "aab", true}, LikeCase{"a%%b", "ab", true},
-                      LikeCase{"Ä%", "ä", false}));
+                      LikeCase{"Ä%", "ä", false}),
+    [](const ::testing::TestParamInfo<LikeCase>& i) {
+        return testsupport::caseName(i.index, std::string(i.param.pattern) + " " + i.param.text);
+    });
+
+// A text that ends inside a character (its first byte promises more than
+// are left) ends with that character: no step reads beyond the text, even
+// when the bytes after it in memory would make a match.
+TEST(LikePatternCutText, StepsStayWithinTheText) {
+    const char memory[] = "\xE5\x80\x80"
+                          "a";
+    const std::string_view cut(memory, 1);  // E5 alone
+    struct Case {
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {{"_a", false}, {"%a", false}, {"_", true}, {"%", true}, {"_%", true},
+                          {"__", false}, {"%_", true}, {"a", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ado::detail::LikePattern(c.pattern).matches(cut), c.matches) << c.pattern;
+    // Cut after a whole character: the one before counts whole.
+    const std::string_view tail(memory + 0, 2);  // E5 80: one character cut short
+    EXPECT_TRUE(ado::detail::LikePattern("_").matches(tail));
+    EXPECT_FALSE(ado::detail::LikePattern("_%a").matches(tail));
+    const std::string text = "中\xE5";
+    EXPECT_TRUE(ado::detail::LikePattern("中_").matches(text));
+    EXPECT_FALSE(ado::detail::LikePattern("%_a").matches(std::string_view(text)));
+}
 
 TEST(LikePatternErrors, UnclosedBracketRaises) {
     EXPECT_EQ(errorOf([] { ado::detail::LikePattern("a["); }), err::BadFilter);
@@ -230,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"日期 DESC", {3, 6, 2, 1, 4, 5}}, SortCase{"  日期   desc ", {3, 6, 2, 1, 4, 5}},
                       SortCase{"客户编号, 数量 desc", {5, 1, 3, 2, 6, 4}}, SortCase{"品名", {5, 4, 6, 1, 3, 2}},
                       SortCase{"数量", {5, 4, 3, 6, 2, 1}}, SortCase{"次数 desc", {6, 4, 3, 2, 1, 5}},
-                      SortCase{"[品名] desc", {2, 3, 1, 6, 4, 5}}, SortCase{"折扣", {5, 2, 4, 1, 3, 6}}));
+                      SortCase{"[品名] desc", {2, 3, 1, 6, 4, 5}}, SortCase{"折扣", {5, 2, 4, 1, 3, 6}}),
+    [](const ::testing::TestParamInfo<SortCase>& i) { return testsupport::caseName(i.index, i.param.sort); });
 
 // Ties stand in the stored order, as a sort of the rows just read puts them,
 // whatever the sort before.
