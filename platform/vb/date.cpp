@@ -203,7 +203,10 @@ std::string dateText(DateSerial d) {
     if (dn != 0) {
         int y, m, dd;
         ymdOf(dn, y, m, dd);
-        putInt(s, y);
+        // The year in four digits (0204, as the stored form has it): a year
+        // of three reads as no date, and one of two as a year of this century.
+        put2(s, y / 100);
+        put2(s, y % 100);
         s += '-';
         putInt(s, m);
         s += '-';

@@ -60,7 +60,8 @@ TEST(DateText, YearMonthDayWithoutLeadingZeros) {
         {DateSerialOf(2004, 1, 1) + 86399.0 / 86400, "2004-1-1 23:59:59", "2004-01-01 23:59:59"},
         {DateSerialOf(2004, 1, 1) + 0.9999999999, "2004-1-2", "2004-01-02"},  // rounds to midnight
         {DateSerialOf(1899, 12, 29) - 0.25, "1899-12-29 6:00:00", "1899-12-29 06:00:00"},
-        {DateSerialOf(100, 1, 1), "100-1-1", "0100-01-01"},
+        {DateSerialOf(100, 1, 1), "0100-1-1", "0100-01-01"},
+        {DateSerialOf(204, 5, 3), "0204-5-3", "0204-05-03"},
         {0, "0:00:00", "1899-12-30"},
         {h830, "8:30:00", "1899-12-30 08:30:00"},
     };
@@ -69,6 +70,27 @@ TEST(DateText, YearMonthDayWithoutLeadingZeros) {
         EXPECT_EQ(vb::dateText(c.d), c.text);
         EXPECT_EQ(vb::isoDate(c.d), c.iso);
     }
+}
+
+// Every date the program holds reads back from the text it shows, the years
+// before 1000 too, with and without a time.
+TEST(DateText, ReadsBackOverTheWholeRange) {
+    const vb::DateSerial days[] = {DateSerialOf(100, 1, 1),  DateSerialOf(204, 5, 3),   DateSerialOf(999, 12, 31),
+                                   DateSerialOf(1000, 1, 1), DateSerialOf(1899, 12, 30) + 1, DateSerialOf(2004, 2, 29),
+                                   DateSerialOf(9999, 12, 31)};
+    for (vb::DateSerial d : days) {
+        for (double time : {0.0, 0.5, 3723.0 / 86400}) {
+            const vb::DateSerial value = d + time;
+            const std::string text = vb::dateText(value);
+            SCOPED_TRACE(text);
+            vb::DateSerial back = -1;
+            ASSERT_TRUE(vb::parseDate(text, back));
+            EXPECT_NEAR(back, value, 1e-9);
+            EXPECT_TRUE(vb::IsDate(text));
+        }
+    }
+    // A year typed with three digits is still no date.
+    EXPECT_FALSE(vb::IsDate("204-5-3"));
 }
 
 TEST(SplitDate, YearMonthDay) {
