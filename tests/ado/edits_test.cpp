@@ -123,6 +123,7 @@ TEST_F(AdoTest, UpdateOfAnExistingRowWritesOnlyTheAssignedFields) {
 }
 
 struct RefusedCase {
+    const char* name;  // the case in the test list
     const char* field;
     vb::Variant value;
     int number;
@@ -147,15 +148,18 @@ TEST_P(RefusedAssignment, RaisesAtTheAssignmentAndLeavesTheRowAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assignments, RefusedAssignment,
-    ::testing::Values(RefusedCase{"品名", vb::Variant("1234567890123"), err::MultiStep},      // 13 > 12 characters
-                      RefusedCase{"品名", vb::Variant("一二三四五六七八九十一二三"), err::MultiStep},
-                      RefusedCase{"数量", vb::Variant("abc"), err::TypeMismatch},
-                      RefusedCase{"数量", vb::Variant(""), err::TypeMismatch},
-                      RefusedCase{"日期", vb::Variant("2004-2-30"), err::TypeMismatch},
-                      RefusedCase{"日期", vb::Variant("2004-13-1"), err::TypeMismatch},
-                      RefusedCase{"日期", vb::Variant(""), err::TypeMismatch},
-                      RefusedCase{"次数", vb::Variant("x"), err::TypeMismatch},
-                      RefusedCase{"流水号", vb::Variant(99), err::MultiStep}));
+    ::testing::Values(// 13 > 12 characters
+                      RefusedCase{"TextLongerThanTheField", "品名", vb::Variant("1234567890123"), err::MultiStep},
+                      RefusedCase{"IdeographsLongerThanTheField", "品名", vb::Variant("一二三四五六七八九十一二三"),
+                                  err::MultiStep},
+                      RefusedCase{"LettersInANumber", "数量", vb::Variant("abc"), err::TypeMismatch},
+                      RefusedCase{"EmptyTextInANumber", "数量", vb::Variant(""), err::TypeMismatch},
+                      RefusedCase{"NoSuchDay", "日期", vb::Variant("2004-2-30"), err::TypeMismatch},
+                      RefusedCase{"NoSuchMonth", "日期", vb::Variant("2004-13-1"), err::TypeMismatch},
+                      RefusedCase{"EmptyTextInADate", "日期", vb::Variant(""), err::TypeMismatch},
+                      RefusedCase{"LetterInAnInteger", "次数", vb::Variant("x"), err::TypeMismatch},
+                      RefusedCase{"TheSerial", "流水号", vb::Variant(99), err::MultiStep}),
+    [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AdoTest, TextsAreMeasuredInCharacters) {
     RecordsetPtr rs = open("Select * From buyList");
