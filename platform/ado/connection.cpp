@@ -106,15 +106,17 @@ void Connection::Open(const std::string& path) {
     // what statements go over again (a table's pages for a Group By, the
     // indexes) without re-reading the file. A larger one costs every commit:
     // SQLite goes over the cached pages as a write ends, and with a whole
-    // shop cached that walk outweighed the commit's own writes. Pages that
-    // are only read come straight from the file mapped into memory: no copy
-    // of each into memory of the program's own.
+    // shop cached that walk outweighed the commit's own writes. The file is
+    // read, never mapped into memory: a mapped page that the disk cannot give
+    // (a file cut short by another program, a stick pulled out, a failing
+    // disk) ends the program with a signal where a read is an error that the
+    // window shows.
     // A commit ends by removing the journal; until the folder is synced after
     // that, a power cut can bring the journal back, and the next open would
     // roll the finished write back. EXTRA syncs the folder there.
     rc = sqlite3_exec(db,
                       "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768; "
-                      "PRAGMA mmap_size = 2147418112; "
+                      "PRAGMA mmap_size = 0; "
                       "PRAGMA synchronous = EXTRA;",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
