@@ -535,8 +535,9 @@ void QuantityDialog::Command1_Click() {
     ado::RecordsetPtr journal = *info_.journal.whole;
     if (!isOpen(journal)) return;
     const double q = vb::Val(Text6[0].Text());
-    // Only a positive quantity leaves the stock; a negative one would raise it.
-    if (!(q > 0)) {
+    // A negative quantity is taken as typed: it raises the stock (a return
+    // of goods booked as a stock-out corrected, say). Only none is refused.
+    if (q == 0) {
         say(info_.zeroMessage);
         return;
     }

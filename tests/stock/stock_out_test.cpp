@@ -190,13 +190,13 @@ TEST_P(StockOut, TheQuantityIsJudgedAgainstTheStock) {
     EXPECT_EQ(d.Text6[1].Text(), "28");
     // A typed amount stays until the quantity changes.
     d.Text6[1].setText("30");
-    for (const char* q : {"0", "", "abc", "-3"}) {
+    for (const char* q : {"0", "", "abc", "0.0", " 0 "}) {
         d.Text6[0].setText(q);
         script.expectMsgBox(kind().zeroMessage).title("信息提示");
         click(d.Command1);
         EXPECT_NE(dialog(), nullptr) << q;
     }
-    EXPECT_EQ(w.Label7[1].Caption(), "3");  // -3 shows as a rise
+    EXPECT_EQ(journal(), 0);
     d.Text6[0].setText("7");
     d.Text6[1].setText("30");
     // The question answered Cancel: nothing written, the dialog stays.
@@ -217,6 +217,38 @@ TEST_P(StockOut, TheQuantityIsJudgedAgainstTheStock) {
     click(again.Command1);
     EXPECT_EQ(journal(), 1);
     EXPECT_EQ(stockOf("P3"), 0);
+}
+
+// A negative quantity is a stock-out taken back: the journal keeps it with
+// its sign and the stock rises by its size.
+TEST_P(StockOut, ANegativeQuantityIsJournalledAndRaisesTheStock) {
+    seed();
+    stockout::EntryWindow& w = openEntry();
+    goTo("P2");  // 7 in stock, 成本 4
+    stockout::QuantityDialog& d = openDialog(w);
+    d.Text6[0].setText("-3");
+    EXPECT_EQ(w.Label7[1].Caption(), "3");  // shown as a rise
+    EXPECT_EQ(d.Text6[1].Text(), "-12");
+    d.Text6[2].setText("退回冲正");
+    confirm(d);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(stockOf("P2"), 10);
+    EXPECT_EQ(journal(), 1);
+    EXPECT_EQ(journalText("产品编号"), "P2");
+    EXPECT_EQ(journalNumber("数量"), -3);
+    EXPECT_EQ(journalNumber(kind().amountField), -12);
+    EXPECT_EQ(journalText("说明"), "退回冲正");
+    EXPECT_EQ(w.Label7[2].Caption(), "10");
+    EXPECT_EQ(vb::CDbl(productRs->Fields("数量").Value()), 10);
+    // A product without stock takes a negative quantity too.
+    goTo("P3");
+    stockout::QuantityDialog& again = openDialog(w);
+    again.Text6[0].setText("-2.5");
+    confirm(again);
+    EXPECT_EQ(stockOf("P3"), 2.5);
+    EXPECT_EQ(journalNumber("数量"), -2.5);
+    EXPECT_EQ(journalNumber(kind().amountField), -2.5);
+    EXPECT_EQ(journal(), 2);
 }
 
 TEST_P(StockOut, ANegativeStockShowsTheLimitAtOnceAndAnEmptyStockCountsAsNone) {
