@@ -27,6 +27,8 @@ using namespace forms;
 
 namespace {
 
+using salesline::storedNumber;
+
 const char* const title = "信息提示";
 const char* const cartTable = "buyCart";
 
@@ -38,12 +40,6 @@ using ado::hasRows;
 using ado::isOpen;
 bool onRow(const ado::RecordsetPtr& rs) { return hasRows(rs) && !rs->BOF() && !rs->EOF_() && !rs->currentDeleted(); }
 
-double num(const vb::Variant& v) {
-    if (v.isNull() || v.isEmpty()) return 0;
-    if (v.isNumber()) return v.number();
-    if (v.isDate()) return v.dateValue();
-    return vb::Val(v.text());
-}
 
 std::string trimmed(const ado::RecordsetPtr& rs, const char* field) {
     return vb::trimmedText(rs->Fields(field).Value());
@@ -62,7 +58,7 @@ bool stockOf(const std::string& productNo, double& stock) {
     ado::RecordsetPtr rs = ado::Recordset::open(
         dbConnection, "Select 数量 From productTable Where 产品编号 = ? Order By 流水号", {vb::Variant(productNo)});
     if (rs->EOF_()) return false;
-    stock = num(rs->Fields(0).Value());
+    stock = storedNumber(rs->Fields(0).Value());
     return true;
 }
 
@@ -359,8 +355,8 @@ void buyFm1::showCartTotals(double& quantity, double& paid) {
     if (isOpen(cartRs)) {
         const int q = cartRs->fieldIndex("数量"), p = cartRs->fieldIndex("实付");
         for (long r = 0; r < cartRs->viewCount(); ++r) {
-            quantity += num(cartRs->cell(r, q));
-            paid += num(cartRs->cell(r, p));
+            quantity += storedNumber(cartRs->cell(r, q));
+            paid += storedNumber(cartRs->cell(r, p));
         }
         if (cartRs->RecordCount() > 0) cartRs->MoveLast();
     }
@@ -407,7 +403,7 @@ void buyFm1::GataGrid1_show() {
             return;
         }
         showProductPosition();
-        lineCost = num(productRs->Fields("成本").Value());
+        lineCost = storedNumber(productRs->Fields("成本").Value());
         product_Num3();
         record_Clear3();
         Record_display3();
@@ -438,7 +434,7 @@ void buyFm1::product_Num3() {
                 {vb::Variant(currentClientNo), vb::Variant(trimmed(productRs, "产品编号"))});
             std::int32_t sum = 0;
             for (; !lines->EOF_(); lines->MoveNext())
-                sum = vb::CLng(vb::Variant(double(sum) + num(lines->Fields(0).Value())));
+                sum = vb::CLng(vb::Variant(double(sum) + storedNumber(lines->Fields(0).Value())));
             earlierQuantity = sum;
             if (!buyRs->Filter().empty()) buyRs->setFilter("");
         }
@@ -479,9 +475,9 @@ void buyFm1::Record_display3() {
 void buyFm1::Record_display5() {
     if (!onRow(cartRs)) return;
     auto t = [&](const char* f) { return trimmed(cartRs, f); };
-    auto n = [&](const char* f) { return vb::numText(num(cartRs->Fields(f).Value())); };
+    auto n = [&](const char* f) { return vb::numText(storedNumber(cartRs->Fields(f).Value())); };
     // The boxes now edit this line: its own cost goes with it.
-    lineCost = num(cartRs->Fields("成本").Value());
+    lineCost = storedNumber(cartRs->Fields("成本").Value());
     Text4[0].setText(t("订单号"));
     Text4[1].setText(t("客户编号"));
     Text4[2].setText(t("产品编号"));
@@ -755,7 +751,7 @@ void buyFm1::checkout() {
 
     // One write; when it fails nothing was written and every window still
     // shows what it showed before.
-    const CheckoutResult done = checkoutCart(dbConnection, currentClientNo, std::llround(num(nextOrderNo)), cart);
+    const CheckoutResult done = checkoutCart(dbConnection, currentClientNo, std::llround(storedNumber(nextOrderNo)), cart);
 
     nextOrderNo = vb::Variant(done.nextOrderNo);
     vb::resumeNext([] {
@@ -881,8 +877,8 @@ void buyFm1::recomputeCartLine(int column) {
         }
         showProductPosition();
 
-        const double before = num(cartRs->Fields("数量").OriginalValue());
-        double quantity = num(cell("数量"));
+        const double before = storedNumber(cartRs->Fields("数量").OriginalValue());
+        double quantity = storedNumber(cell("数量"));
         double stock = 0;
         if (!stockOf(p, stock)) {
             quantity = before;  // the product has gone; checkout refuses the line
@@ -893,19 +889,14 @@ void buyFm1::recomputeCartLine(int column) {
             MsgBox("该产品订购数量超出现有库存数，现订购数量为现有库存数！", vbOKOnly, title);
             quantity = stock > 0 ? stock : before;
         }
-        const double price = num(cell("单价"));
-        const double cost = num(cell("成本"));
-        const double discount = salesline::discountOf(vb::textOf(cell("折扣")));
-        const double total = salesline::lineTotal(price, quantity);
-        const double paid = salesline::linePaid(discount, total);
+        const double price = storedNumber(cell("单价"));
+        const double cost = storedNumber(cell("成本"));
+        const std::string discount = vb::textOf(cell("折扣"));
         ado::Field name = cartRs->Fields("品名");
         name = vb::Variant(vb::Trim(vb::Left(vb::textOf(cell("品名")), name.DefinedSize())));
         cartRs->Fields("单价") = vb::Variant(price);
         cartRs->Fields("数量") = vb::Variant(quantity);
-        cartRs->Fields("折扣") = vb::Variant(salesline::discountText(discount));
-        cartRs->Fields("合计") = vb::Variant(total);
-        cartRs->Fields("实付") = vb::Variant(paid);
-        cartRs->Fields("差额利润") = vb::Variant(salesline::lineProfit(paid, quantity, cost));
+        salesline::writeLineFigures(*cartRs, price, quantity, cost, discount);
         cartRs->Update();
     }
     if (userRow >= 0 && userRow != row && userRow < cartRs->viewCount()) cartRs->setCurrentViewRow(userRow);
@@ -915,7 +906,7 @@ void buyFm1::Command12_Click() {
     if (cartCount() == 0) return;
     const int q = cartRs->fieldIndex("数量");
     for (long r = 0; r < cartRs->viewCount(); ++r)
-        if (num(cartRs->cell(r, q)) <= 0) {
+        if (storedNumber(cartRs->cell(r, q)) <= 0) {
             MsgBox("请输入数量！", vbOKOnly, title);
             return;
         }
@@ -993,9 +984,9 @@ void buyFm1::cost_profit_num() {
     double spend = 0, profit = 0, bought = 0;
     for (long r = 0; r < buyRs->viewCount(); ++r) {
         if (vb::compareText(vb::trimmedText(buyRs->cell(r, c)), client) != 0) continue;
-        spend += num(buyRs->cell(r, paidCol));
-        profit += num(buyRs->cell(r, profitCol));
-        bought += num(buyRs->cell(r, quantityCol));
+        spend += storedNumber(buyRs->cell(r, paidCol));
+        profit += storedNumber(buyRs->cell(r, profitCol));
+        bought += storedNumber(buyRs->cell(r, quantityCol));
     }
     dbConnection.Execute(
         "Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",

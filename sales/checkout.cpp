@@ -12,14 +12,10 @@ using vb::Variant;
 
 namespace {
 
+using salesline::storedNumber;
+
 const char* const cartTable = "buyCart";
 
-double num(const Variant& v) {
-    if (v.isNull() || v.isEmpty()) return 0;
-    if (v.isNumber()) return v.number();
-    if (v.isDate()) return v.dateValue();
-    return vb::Val(v.text());
-}
 
 int fieldOf(const CartLines& cart, const char* name) {
     for (std::size_t i = 0; i < cart.fields.size(); ++i)
@@ -60,7 +56,7 @@ std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
     for (std::size_t r = 0; r < cart.rows.size(); ++r) {
         const std::string& p = products[r].text();
         if (!present.count(vb::LCase(p))) return "产品“" + p + "”已不在产品表中，不能结算！";
-        if (num(cart.rows[r][std::size_t(quantityCol)]) <= 0) return "产品“" + p + "”的数量不大于0，不能结算！";
+        if (storedNumber(cart.rows[r][std::size_t(quantityCol)]) <= 0) return "产品“" + p + "”的数量不大于0，不能结算！";
     }
     return "";
 }
@@ -107,9 +103,9 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
         // The customer's four totals over all of the customer's lines, as stored now.
         ado::RecordsetPtr sums = ado::Recordset::open(
             db, "Select Sum(实付), Sum(差额利润), Sum(数量) From buyList Where 客户编号 = ?", {Variant(client)});
-        result.spend = num(sums->Fields(0).Value());
-        result.profit = num(sums->Fields(1).Value());
-        result.bought = num(sums->Fields(2).Value());
+        result.spend = storedNumber(sums->Fields(0).Value());
+        result.profit = storedNumber(sums->Fields(1).Value());
+        result.bought = storedNumber(sums->Fields(2).Value());
         result.rate = salesline::checkoutRateText(result.spend, result.profit);
         db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
                    {Variant(result.spend), Variant(result.profit), Variant(result.bought), Variant(result.rate),
@@ -123,7 +119,7 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
         for (const auto& row : cart.rows) {
             const std::int64_t product = firstRow(vb::trimmedText(row[std::size_t(productCol)]));
             if (product == 0) continue;
-            lowerStock.Execute({Variant(num(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
+            lowerStock.Execute({Variant(storedNumber(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
             if (std::find(result.products.begin(), result.products.end(), product) == result.products.end())
                 result.products.push_back(product);
         }
@@ -139,16 +135,10 @@ void saveCartLines(ado::Connection& db, ado::Recordset& cart) {
         cart.UpdateBatch();
         for (long r = 0; r < cart.viewCount(); ++r) {
             cart.setCurrentViewRow(r);
-            const double price = num(cart.Fields("单价").Value());
-            const double quantity = num(cart.Fields("数量").Value());
-            const double cost = num(cart.Fields("成本").Value());
-            const double discount = salesline::discountOf(vb::textOf(cart.Fields("折扣").Value()));
-            const double total = salesline::lineTotal(price, quantity);
-            const double paid = salesline::linePaid(discount, total);
-            cart.Fields("折扣") = Variant(salesline::discountText(discount));
-            cart.Fields("合计") = Variant(total);
-            cart.Fields("实付") = Variant(paid);
-            cart.Fields("差额利润") = Variant(salesline::lineProfit(paid, quantity, cost));
+            salesline::writeLineFigures(cart, storedNumber(cart.Fields("单价").Value()),
+                                        storedNumber(cart.Fields("数量").Value()),
+                                        storedNumber(cart.Fields("成本").Value()),
+                                        vb::textOf(cart.Fields("折扣").Value()));
             cart.Update();
         }
     });

@@ -1,8 +1,24 @@
 #include "sales/line_rules.h"
 
+#include "platform/ado/ado.h"
 #include "platform/vb/variant.h"
 
 namespace salesline {
+
+double storedNumber(const vb::Variant& v) {
+    if (v.isNull() || v.isEmpty()) return 0;
+    return vb::Val(v);
+}
+
+void writeLineFigures(ado::Recordset& rs, double price, double quantity, double cost, const std::string& discount) {
+    const double d = discountOf(discount);
+    const double total = lineTotal(price, quantity);
+    const double paid = linePaid(d, total);
+    rs.Fields("折扣") = vb::Variant(discountText(d));
+    rs.Fields("合计") = vb::Variant(total);
+    rs.Fields("实付") = vb::Variant(paid);
+    rs.Fields("差额利润") = vb::Variant(lineProfit(paid, quantity, cost));
+}
 
 double discountOf(const std::string& text) {
     const std::string d = vb::Trim(text);

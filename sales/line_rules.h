@@ -4,7 +4,18 @@
 // apply one rule.
 #include <string>
 
+namespace ado {
+class Recordset;
+}
+namespace vb {
+class Variant;
+}
+
 namespace salesline {
+
+// A stored number of a line or a product (数量, 单价, 成本, 实付, a sum): an
+// empty field counts as 0, a text is read by Val.
+double storedNumber(const vb::Variant& v);
 
 // The discount a text stands for: its numeric value when that lies strictly
 // between 0 and 100, otherwise 100 (full price). "0", "", blanks, a text that
@@ -20,6 +31,11 @@ inline double lineTotal(double price, double quantity) { return price * quantity
 inline double linePaid(double discount, double total) { return discount * total / 100; }
 // 差额利润 = 实付 − 数量 × 成本.
 inline double lineProfit(double paid, double quantity, double cost) { return paid - quantity * cost; }
+
+// Writes the figures of the current line of rs that follow from its price,
+// quantity, cost and discount text: 折扣 in its stored form, 合计, 实付 and
+// 差额利润. It does not save the row.
+void writeLineFigures(ado::Recordset& rs, double price, double quantity, double cost, const std::string& discount);
 
 // The 差额利润率 that checkout stores for a customer whose lines sum to spend
 // S and margin profit P: r = 100 × P ÷ S (0 when S is 0), its number text cut

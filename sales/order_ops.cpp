@@ -11,11 +11,8 @@ using vb::Variant;
 
 namespace {
 
-// A stored number; an empty field counts as 0.
-double num(const Variant& v) {
-    if (v.isNull() || v.isEmpty()) return 0;
-    return vb::Val(v);
-}
+using salesline::storedNumber;
+
 
 // The values of a purchase line as stored.
 struct StoredLine {
@@ -76,14 +73,14 @@ OrderWrite describe(const StoredLine& line, std::int64_t serial) {
     w.orderNo = line.orderNo;
     w.clientNo = line.clientNo;
     w.productNo = line.productKey;
-    w.oldQuantity = num(line.quantity);
+    w.oldQuantity = storedNumber(line.quantity);
     w.lines.push_back(serial);
     return w;
 }
 
 void deleteLine(ado::Connection& db, std::int64_t serial, const StoredLine& line, OrderWrite& w) {
     db.Execute("Delete From buyList Where 流水号 = ?", {Variant(static_cast<long long>(serial))});
-    w.productFound = giveBack(db, line, num(line.quantity), w);
+    w.productFound = giveBack(db, line, storedNumber(line.quantity), w);
 }
 
 }  // namespace
@@ -112,9 +109,9 @@ bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::ve
         for (ado::RecordsetPtr rs = ado::Recordset::open(
                  db, "Select 实付, 差额利润, 数量 From buyList Where 客户编号 = ? Order By 流水号", {key});
              !rs->EOF_(); rs->MoveNext()) {
-            spend += num(rs->Fields(0).Value());
-            profit += num(rs->Fields(1).Value());
-            quantity += num(rs->Fields(2).Value());
+            spend += storedNumber(rs->Fields(0).Value());
+            profit += storedNumber(rs->Fields(1).Value());
+            quantity += storedNumber(rs->Fields(2).Value());
         }
         const std::string rate = spend == 0 ? std::string("0%") : orderRateText(spend, profit);
         db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
@@ -129,7 +126,7 @@ OrderWrite saveOrderLine(ado::Connection& db, std::int64_t serial, const OrderLi
     ado::inTransaction(db, [&] {
         const StoredLine line = readLine(db, serial);
         w = describe(line, serial);
-        const double profit = salesline::lineProfit(edit.paid, edit.quantity, num(line.cost));
+        const double profit = salesline::lineProfit(edit.paid, edit.quantity, storedNumber(line.cost));
         db.Execute(
             "Update buyList Set 日期 = ?, 品名 = ?, 产地 = ?, 规格 = ?, 厂家 = ?, 单价 = ?, 计量单位 = ?, 数量 = ?, "
             "合计 = ?, 折扣 = ?, 实付 = ?, 差额利润 = ? Where 流水号 = ?",
@@ -174,7 +171,7 @@ OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
             w.orderNo = line.orderNo;
             w.clientNo = line.clientNo;
             w.productNo = line.productKey;
-            w.oldQuantity = num(line.quantity);
+            w.oldQuantity = storedNumber(line.quantity);
             w.lines.push_back(serial);
             deleteLine(db, serial, line, w);
             if (std::find(customers.begin(), customers.end(), line.clientNo) == customers.end())

@@ -12,12 +12,15 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
+#include "sales/line_rules.h"
 #include "sales/order_ops.h"
 
 using namespace forms;
 using vb::Variant;
 
 namespace {
+
+using salesline::storedNumber;
 
 const char* const title = "信息提示";
 const char* const msgNoOrder = "无此订单号！";
@@ -37,11 +40,6 @@ using ado::hasRows;
 using ado::isOpen;
 bool onRow(const ado::RecordsetPtr& rs) { return hasRows(rs) && !rs->BOF() && !rs->EOF_(); }
 
-// A stored number; an empty field counts as 0.
-double num(const Variant& v) {
-    if (v.isNull() || v.isEmpty()) return 0;
-    return vb::Val(v);
-}
 
 std::string trimmed(const ado::RecordsetPtr& rs, const char* field) {
     return vb::trimmedText(rs->Fields(field).Value());
@@ -226,8 +224,8 @@ void paybackFm1::sumOrderLines(double& quantity, double& paid) {
     if (!hasRows(oneClientRs)) return;
     oneClientRs->MoveFirst();
     while (!oneClientRs->EOF_()) {
-        quantity += num(oneClientRs->Fields("数量").Value());
-        paid += num(oneClientRs->Fields("实付").Value());
+        quantity += storedNumber(oneClientRs->Fields("数量").Value());
+        paid += storedNumber(oneClientRs->Fields("实付").Value());
         oneClientRs->MoveNext();
     }
     oneClientRs->MoveLast();
@@ -244,7 +242,7 @@ void paybackFm1::showBoughtOfProduct(const std::string& clientNo, const std::str
     if (buyRs->RecordCount() > 0) {
         buyRs->MoveFirst();
         while (!buyRs->EOF_()) {
-            bought += num(buyRs->Fields("数量").Value());
+            bought += storedNumber(buyRs->Fields("数量").Value());
             buyRs->MoveNext();
         }
     }
@@ -406,10 +404,10 @@ bool paybackFm1::stock_check() {
         if (oneClientRs->cell(r, serialCol) == shownSerial_) row = r;
     if (row < 0) return false;
     const std::string productNo = vb::trimmedText(oneClientRs->cell(row, productCol));
-    const double taken = num(oneClientRs->cell(row, quantityCol));
+    const double taken = storedNumber(oneClientRs->cell(row, quantityCol));
 
     const bool found = findProduct(productNo);
-    const double stock = found ? num(productRs->Fields("数量").Value()) : 0;
+    const double stock = found ? storedNumber(productRs->Fields("数量").Value()) : 0;
     if (stock + taken - wanted >= 0) return true;
     if (!found) MsgBox(msgNoProduct, vbOKOnly, title);
     else if (stock <= 0) MsgBox(msgNoStock, vbOKOnly, title);
@@ -489,7 +487,7 @@ void paybackFm1::Command3_Click() {
     if (!stock_check()) return;
     if (!gotoShownLine()) return;
 
-    oldQuantity = num(oneClientRs->Fields("数量").Value());
+    oldQuantity = storedNumber(oneClientRs->Fields("数量").Value());
     currentProductNo = trimmed(oneClientRs, "产品编号");
     currentClientNo = trimmed(oneClientRs, "客户编号");
     const std::string clientNo = currentClientNo, productNo = currentProductNo;

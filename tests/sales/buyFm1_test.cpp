@@ -133,6 +133,7 @@ TEST_F(BuyTest, TheQueryMatchesLiterallyAndANoMatchWaitsForTheWholeList) {
 // ---------------------------------------------------------- the line boxes ----
 
 struct DiscountCase {
+    const char* name;  // the case in the test list
     const char* typed;
     const char* box;     // what the discount box ends with
     double paid;         // of 3 × 10
@@ -171,15 +172,16 @@ TEST_P(DiscountTest, TheDiscountRuleHoldsInTheLineBoxesAndTheCartGridAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Discounts, DiscountTest,
-                         ::testing::Values(DiscountCase{"0", "100", 30, " 100"}, DiscountCase{"", "100", 30, " 100"},
-                                           DiscountCase{"abc", "100", 30, " 100"},
-                                           DiscountCase{"-5", "100", 30, " 100"},
-                                           DiscountCase{"100", "100", 30, " 100"},
-                                           DiscountCase{"150", "100", 30, " 100"},
-                                           DiscountCase{"50", "50", 15, " 50"},
-                                           DiscountCase{"95.5", "95.5", 28.65, " 95.5"},
+                         ::testing::Values(DiscountCase{"Zero", "0", "100", 30, " 100"}, DiscountCase{"Empty", "", "100", 30, " 100"},
+                                           DiscountCase{"Letters", "abc", "100", 30, " 100"},
+                                           DiscountCase{"Negative", "-5", "100", 30, " 100"},
+                                           DiscountCase{"Hundred", "100", "100", 30, " 100"},
+                                           DiscountCase{"AboveHundred", "150", "100", 30, " 100"},
+                                           DiscountCase{"Half", "50", "50", 15, " 50"},
+                                           DiscountCase{"WithADecimal", "95.5", "95.5", 28.65, " 95.5"},
                                            // Longer than the field was once: stored whole.
-                                           DiscountCase{"33.3333333", "33.3333333", 9.99999999, " 33.3333333"}));
+                                           DiscountCase{"LongerThanTheFieldWasOnce", "33.3333333", "33.3333333", 9.99999999, " 33.3333333"}),
+                         [](const ::testing::TestParamInfo<DiscountCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BuyTest, AQuantityAboveTheStockIsRefusedAndTheGridShowsWhatWouldRemain) {
     buyFm1& f = open();
