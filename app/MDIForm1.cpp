@@ -9,7 +9,6 @@
 #include <QToolBar>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 #include "app/data_window.h"
 #include "app/errors.h"
@@ -77,9 +76,8 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !ca.empty() && ca == cb;
 }
 
-// Copies the open database to target: refuses the live database file itself,
-// writes a temporary file beside the target and renames it over the target only
-// when the copy is whole. Returns whether the backup was made.
+// Copies the open database to target, refusing the live database file itself.
+// Returns whether the backup was made.
 bool copyDatabase(const std::string& source, const std::string& target) {
     if (target.empty()) return false;
     if (sameFile(target, source) || sameFile(target, dbConnection.path())) return false;
@@ -93,20 +91,13 @@ bool copyDatabase(const std::string& source, const std::string& target) {
     fs::path dir = t.parent_path();
     if (dir.empty()) dir = ".";
     if (!fs::is_directory(dir, ec)) return false;
-    fs::path temp;
-    for (int i = 0;; ++i) {
-        temp = dir / ("." + t.filename().string() + ".tolvix-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(i) + ".part");
-        if (!fs::exists(temp, ec)) break;
-    }
     try {
-        dbConnection.backupTo(temp.string());
-        fs::rename(temp, t);
+        // Written beside the target and given its name only when whole.
+        dbConnection.backupTo(target);
         return true;
     } catch (const std::exception&) {
         // The caller reports a failed copy as "备份失败！", the one message of
-        // the command; the part written goes, the target stays as it was.
-        fs::remove(temp, ec);
+        // the command; the target stays as it was.
         return false;
     }
 }

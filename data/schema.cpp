@@ -33,8 +33,6 @@
 // orderTable is included, although nothing reachable uses it.
 #include "data/schema.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -48,6 +46,7 @@
 #include <system_error>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/folder.h"
 #include "platform/vb/error.h"
 
 namespace data {
@@ -441,48 +440,18 @@ std::string buildingName(const std::string& target, long pid, unsigned serial) {
 
 // The process whose building file this is (with or without its journal), or
 // 0 when the name is not one of ours for target.
-long builderOf(const std::string& name, const std::string& target) {
-    std::string_view rest(name);
+long builderOf(std::string_view name, const std::string& target) {
     const std::string head = target + ".tmp-";
-    if (!rest.starts_with(head)) return 0;
-    rest.remove_prefix(head.size());
-    if (rest.ends_with("-journal")) rest.remove_suffix(std::strlen("-journal"));
-    const auto digits = [](std::string_view v) {
-        return !v.empty() && v.size() <= 18 &&
-               std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    };
-    const auto dash = rest.find('-');
-    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
-    return std::stol(std::string(rest.substr(0, dash)));
+    if (!name.starts_with(head)) return 0;
+    name.remove_prefix(head.size());
+    if (name.ends_with("-journal")) name.remove_suffix(std::strlen("-journal"));
+    return ado::processOfPart(name);
 }
 
-// Removes what an earlier build of target left in dir when it was cut off
-// (its process killed, the power gone): building files of target's name, and
-// their journals, whose process no longer runs. A running process's files
-// and any other file are left alone.
-void clearLeftovers(const std::filesystem::path& dir, const std::string& target) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const long pid = builderOf(it->path().filename().string(), target);
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // it runs (or may)
-        std::error_code kind;
-        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-        std::error_code ignore;
-        fs::remove(it->path(), ignore);
-    }
-}
-
-// Makes the folder's names (a file given its name, a file removed) last
-// through a power cut: until the folder itself is synced, the disk may still
-// hold it as it was.
+// Makes the folder's names last through a power cut (the tool's message when
+// it cannot).
 void syncFolder(const std::filesystem::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int rc = fd < 0 ? -1 : ::fsync(fd);
-    const int e = errno;
-    if (fd >= 0) ::close(fd);
-    if (rc != 0)
+    if (const int e = ado::syncFolder(dir))
         throw vb::VbError(vb::err::DatabaseOpen,
                           "Cannot write the folder " + dir.string() + ": " + std::strerror(e));
 }
@@ -504,7 +473,10 @@ void createDatabase(const std::string& path) {
     // that fails when a file of that name appeared meanwhile (link does not
     // replace), so a half-written file never carries the name and nothing is
     // ever overwritten.
-    clearLeftovers(dir, target.filename().string());
+    // What an earlier build of this target left when it was cut off (its
+    // process killed, the power gone): building files and their journals.
+    const std::string name = target.filename().string();
+    ado::clearLeftovers(dir, [&](std::string_view file) { return builderOf(file, name); });
     static std::atomic<unsigned> serial{0};
     const fs::path tmp = dir / buildingName(target.filename().string(), ::getpid(), serial++);
     auto removeTmp = [&] {

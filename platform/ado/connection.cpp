@@ -1,15 +1,18 @@
 // The one connection to the database file.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
 #include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
+#include "platform/ado/folder.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/kept_rows.h"
 #include "platform/vb/error.h"
@@ -285,6 +288,31 @@ Connection::TableVersion Connection::tableVersion(const std::string& table) cons
     return d->marks.version(d->db, table);
 }
 
+namespace {
+
+// A backup is written under a hidden name beside its target, ".NAME.tolvix-"
+// with the process and a serial, ".part": a copy cut off there never carries
+// the target's name. Earlier versions wrote it as that name and ".tmp", and
+// SQLite adds "-journal" to either while it writes.
+std::string backupPartName(const std::string& target, long pid, unsigned serial) {
+    return "." + target + ".tolvix-" + std::to_string(pid) + "-" + std::to_string(serial) + ".part";
+}
+
+// The process whose backup part (or its journal) a name in the target's
+// folder is, or 0 when it is none.
+long backupWriterOf(std::string_view name, const std::string& target) {
+    const std::string head = "." + target + ".tolvix-";
+    if (!name.starts_with(head)) return 0;
+    name.remove_prefix(head.size());
+    for (const std::string_view tail : {"-journal", ".tmp"})
+        if (name.ends_with(tail)) name.remove_suffix(tail.size());
+    if (!name.ends_with(".part")) return 0;
+    name.remove_suffix(std::string_view(".part").size());
+    return processOfPart(name);
+}
+
+}  // namespace
+
 void Connection::backupTo(const std::string& targetPath) {
     sqlite3* src = d->need();
     std::error_code ec;
@@ -296,8 +324,19 @@ void Connection::backupTo(const std::string& targetPath) {
     if (fs::exists(target, ec) && fs::equivalent(target, fs::path(d->path), ec))
         throw VbError(err::InvalidProcedureCall,
                       "备份文件 '" + targetPath + "' 就是正在使用的数据库本身，请选择另一个文件。");
-    const std::string tmp = targetPath + ".tmp";
-    fs::remove(tmp, ec);
+    // Each cut-off backup left a whole copy of the database beside its target.
+    const std::string name = target.filename().string();
+    clearLeftovers(folder, [&](std::string_view file) { return backupWriterOf(file, name); });
+    static unsigned serial = 0;
+    fs::path part;
+    do part = folder / backupPartName(name, ::getpid(), serial++);
+    while (fs::exists(fs::symlink_status(part, ec)));
+    const std::string tmp = part.string();
+    auto removePart = [&] {
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        fs::remove(tmp + "-journal", ignore);
+    };
     sqlite3* dst = nullptr;
     int rc = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string msg;
@@ -318,6 +357,8 @@ void Connection::backupTo(const std::string& targetPath) {
     } else {
         msg = dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc);
     }
+    // The copy's last step synced it: it is on the disk whole before it
+    // takes the target's name.
     if (dst) {
         int crc = sqlite3_close(dst);
         if (rc == SQLITE_OK && crc != SQLITE_OK) {
@@ -333,10 +374,14 @@ void Connection::backupTo(const std::string& targetPath) {
         }
     }
     if (rc != SQLITE_OK) {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
+        removePart();
         throw VbError(err::DatabaseOpen, "备份到 '" + targetPath + "' 失败：" + msg + "。");
     }
+    // Until the folder is synced, a power cut can take the new name back:
+    // no backup, or the one it replaced.
+    if (const int e = syncFolder(folder))
+        throw VbError(err::DatabaseOpen, "备份到 '" + targetPath + "' 失败：" +
+                                             std::error_code(e, std::generic_category()).message() + "。");
 }
 
 bool Connection::tableExists(const std::string& table) const {

@@ -6,7 +6,6 @@
 // before the tool ends, so the next open cannot roll it back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/processes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_db.h"
 
@@ -68,15 +68,6 @@ long lastIndex(const std::vector<std::string>& calls, const std::function<bool(c
     return found;
 }
 
-// A process number that no process has: a child's, after it ended.
-pid_t endedProcess() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    return pid;
-}
-
 void touch(const fs::path& p) { std::ofstream(p) << "x"; }
 
 TEST(NewdbPowerCut, TheFolderIsSyncedAfterTheNewNameIsGivenAndBeforeItSaysWrote) {
@@ -108,7 +99,7 @@ TEST(NewdbPowerCut, TheFolderIsSyncedAfterTheNewNameIsGivenAndBeforeItSaysWrote)
 TEST(NewdbPowerCut, WhatACutOffBuildLeftIsClearedAndNothingElse) {
     testsupport::TempDir dir, outputs;
     const fs::path folder = dir.path();
-    const std::string ended = std::to_string(endedProcess());
+    const std::string ended = std::to_string(testsupport::endedProcess());
     const std::string running = std::to_string(::getpid());
     const std::string t = "TrovinClientBank.mdb.tmp-";
     const std::vector<std::string> cleared = {t + ended + "-0", t + ended + "-0-journal", t + ended + "-7"};

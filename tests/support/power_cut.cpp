@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -43,10 +44,13 @@ struct Inode {
 };
 using InodePtr = std::shared_ptr<Inode>;
 
-// A name made (inode set) or removed (inode null) in the folder.
+// A name made (inode set) or removed (inode null) in the folder; or, with
+// from set, a file renamed from there to name (one change: a rename reaches
+// the disk whole or not at all).
 struct Entry {
     std::string name;
     InodePtr inode;
+    std::string from;
 };
 
 struct State {
@@ -82,12 +86,15 @@ bool record() {
     return true;
 }
 
+void applyEntry(std::map<std::string, InodePtr>& names, const Entry& e) {
+    if (!e.from.empty()) names.erase(e.from);
+    if (e.inode) names[e.name] = e.inode;
+    else names.erase(e.name);
+}
+
 void syncFolder() {
     State& s = state();
-    for (const Entry& e : s.unsyncedEntries) {
-        if (e.inode) s.syncedNames[e.name] = e.inode;
-        else s.syncedNames.erase(e.name);
-    }
+    for (const Entry& e : s.unsyncedEntries) applyEntry(s.syncedNames, e);
     s.unsyncedEntries.clear();
 }
 
@@ -198,7 +205,7 @@ int cutOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
     } else if (record()) {
         auto inode = std::make_shared<Inode>();
         s.currentNames[name] = inode;
-        s.unsyncedEntries.push_back({name, inode});
+        s.unsyncedEntries.push_back({name, inode, {}});
         c->inode = inode;
     }
     const int type = flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL);
@@ -214,12 +221,32 @@ int cutDelete(sqlite3_vfs*, const char* name, int syncDir) {
         s.seen.insert(name);
         if (rc == SQLITE_OK && s.currentNames.count(name) && record()) {
             s.currentNames.erase(name);
-            s.unsyncedEntries.push_back({name, nullptr});
+            s.unsyncedEntries.push_back({name, nullptr, {}});
             // The system's layer syncs the folder after the removal when asked.
             if (syncDir && record()) syncFolder();
         }
     }
     return rc;
+}
+
+// A file of the folder the record does not know yet, as the system's layer
+// holds it: on the disk whole (it was there before the watch, or made by
+// other means than SQLite's).
+void adoptExisting(const std::string& name) {
+    State& s = state();
+    if (s.currentNames.count(name)) return;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    auto inode = std::make_shared<Inode>();
+    inode->synced = readWhole(name);
+    s.syncedNames[name] = inode;
+    s.currentNames[name] = inode;
+}
+
+std::string canonical(const char* path) {
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(path, ec);
+    return ec ? std::string(path) : p.string();
 }
 
 // The folder's files as the disk holds them after the cut.
@@ -229,11 +256,7 @@ std::map<std::string, std::string> diskAfterCut() {
     // The folder's changes reach the disk in the order they were made: some
     // first part of them.
     const std::size_t entries = s.random() % (s.unsyncedEntries.size() + 1);
-    for (std::size_t i = 0; i < entries; ++i) {
-        const Entry& e = s.unsyncedEntries[i];
-        if (e.inode) names[e.name] = e.inode;
-        else names.erase(e.name);
-    }
+    for (std::size_t i = 0; i < entries; ++i) applyEntry(names, s.unsyncedEntries[i]);
     std::map<std::string, std::string> files;
     for (const auto& [name, inode] : names) {
         std::string contents = inode->synced;
@@ -253,6 +276,41 @@ std::map<std::string, std::string> diskAfterCut() {
         files[name] = std::move(contents);
     }
     return files;
+}
+
+// A rename within the watched folder (a file written beside its target and
+// given the target's name), recorded as a change of the folder.
+int recordedRename(int (*real)(const char*, const char*), const char* from, const char* to) {
+    State& s = state();
+    if (!s.active || !from || !to) return real(from, to);
+    const std::string a = canonical(from), b = canonical(to);
+    if (!inFolder(a.c_str()) || !inFolder(b.c_str())) return real(from, to);
+    adoptExisting(a);
+    adoptExisting(b);
+    const int rc = real(from, to);
+    if (rc != 0) return rc;
+    s.seen.insert(a);
+    s.seen.insert(b);
+    const auto moved = s.currentNames.find(a);
+    if (moved == s.currentNames.end()) return rc;
+    const InodePtr inode = moved->second;
+    s.currentNames.erase(moved);
+    s.currentNames[b] = inode;
+    if (record()) s.unsyncedEntries.push_back({b, inode, a});
+    return rc;
+}
+
+// A sync of the watched folder itself makes its changes so far last.
+int recordedFsync(int (*real)(int), int fd) {
+    State& s = state();
+    if (!s.active) return real(fd);
+    struct stat of {}, folder {};
+    if (::fstat(fd, &of) != 0 || !S_ISDIR(of.st_mode) || ::stat(s.folder.c_str(), &folder) != 0 ||
+        of.st_dev != folder.st_dev || of.st_ino != folder.st_ino)
+        return real(fd);
+    // The record stands for the disk: no real sync needed.
+    if (record()) syncFolder();
+    return 0;
 }
 
 }  // namespace
@@ -344,11 +402,13 @@ PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards) {
     trial.prepare(prepared);
     const std::string before = trial.state(prepared.path());
     const std::string file = fs::path(prepared.path()).filename().string();
-    // The operation on a copy of the prepared database in a folder of its own,
-    // the power watched from before the connection is opened.
+    // The operation on a copy of the prepared folder (the database and what
+    // the preparation put beside it) in a folder of its own, the power
+    // watched from before the connection is opened.
     const auto runOn = [&](const TempDir& dir, std::uint32_t seed, long cutAfter) {
         const std::string path = dir.file(file);
-        fs::copy_file(prepared.path(), path);
+        for (const auto& e : fs::directory_iterator(prepared.dir()))
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir.path() / e.path().filename());
         auto power = std::make_unique<PowerCut>(dir.path(), seed, cutAfter);
         ado::Connection own;
         ado::Connection& conn = trial.connection ? *trial.connection : own;
@@ -428,3 +488,20 @@ void expectSomeCutLosesWhatReturned(const PowerCutTrial& trial) {
 }
 
 }  // namespace testsupport
+
+// The system's calls that name a file or sync a folder outside SQLite's file
+// layer, seen by the record while a power cut is watched (and passed on
+// unchanged otherwise): the test program's own definitions come before the C
+// library's for every part of it.
+extern "C" {
+
+int rename(const char* from, const char* to) {
+    static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+    return testsupport::recordedRename(real, from, to);
+}
+
+int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    return testsupport::recordedFsync(real, fd);
+}
+}

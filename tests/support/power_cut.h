@@ -5,9 +5,11 @@
 // folder, what a disk would keep if the power went now (the record stands
 // for the disk, so the syncs of those files are only recorded): each file's contents
 // as of its last sync, the writes since then (which a disk may have kept in
-// part, torn into 512-byte pieces, or not at all), and the files made and
-// removed since the folder was last synced (which a disk may have kept only
-// up to some point, in the order they were made).
+// part, torn into 512-byte pieces, or not at all), and the files made,
+// renamed and removed since the folder was last synced (which a disk may have
+// kept only up to some point, in the order they were made; a rename whole or
+// not at all). Renames and syncs of the folder itself that the program makes
+// through the system's calls, outside SQLite, are recorded too.
 //
 // cut() is the moment the power goes: what happens after it reaches the files
 // but is no longer recorded. restart() writes the files as the disk would
@@ -50,7 +52,8 @@ public:
 // power cut at another moment, and what the database holds after the next
 // start, compared with what it held before the operation and after it.
 struct PowerCutTrial {
-    // Fills the fresh database (before the power is watched).
+    // Fills the fresh database (before the power is watched); files it puts
+    // beside the database are there in every run.
     std::function<void(const TempDb&)> prepare;
     // The operation on a connection opened as the system opens a shop's database.
     std::function<void(ado::Connection&)> operation;

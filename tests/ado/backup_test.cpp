@@ -1,0 +1,112 @@
+// A backup and the power going: once backupTo has returned, every cut keeps
+// the new backup under its name; a cut while it runs leaves the backup that
+// was there (or none), never a part of one. What a backup cut off earlier left
+// beside its target (a whole copy each) is cleared at the next backup, unless
+// its process still runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ado/ado.h"
+#include "tests/support/power_cut.h"
+#include "tests/support/processes.h"
+#include "tests/support/temp_db.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kBackup = "备份.mdb";
+
+fs::path backupBeside(const std::string& dbPath) { return fs::path(dbPath).parent_path() / kBackup; }
+
+// The customers the backup beside the database holds, or that there is none.
+std::string backupState(const std::string& dbPath) {
+    const fs::path backup = backupBeside(dbPath);
+    if (!fs::exists(backup)) return "no backup";
+    const std::string check = testsupport::querySql(backup.string(), "PRAGMA integrity_check").text;
+    if (check != "ok") return "a damaged backup: " + check;
+    return testsupport::querySql(backup.string(),
+                                 "Select group_concat(客户编号 || '/' || 单位名称, ',') From clientTable").text;
+}
+
+testsupport::PowerCutTrial backup(bool olderBackup) {
+    testsupport::PowerCutTrial t;
+    t.prepare = [olderBackup](const testsupport::TempDb& db) {
+        db.exec("INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C1', '甲公司')");
+        if (olderBackup) {
+            ado::Connection conn;
+            conn.Open(db.path());
+            conn.backupTo(backupBeside(db.path()).string());
+        }
+        db.exec("INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C2', '乙公司')");
+    };
+    t.operation = [](ado::Connection& conn) { conn.backupTo(backupBeside(conn.path()).string()); };
+    t.state = backupState;
+    return t;
+}
+
+}  // namespace
+
+TEST(BackupPowerCut, AFinishedBackupSurvivesEveryCut) { testsupport::expectEveryCutKeepsWhatReturned(backup(false)); }
+
+TEST(BackupPowerCut, AFinishedBackupNeverBringsTheOlderOneBack) {
+    testsupport::expectEveryCutKeepsWhatReturned(backup(true));
+}
+
+namespace {
+
+void touch(const fs::path& p) { std::ofstream(p) << "x"; }
+
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+TEST(BackupLeftovers, WhatACutOffBackupLeftIsClearedAndNothingElse) {
+    testsupport::TempDb db;
+    testsupport::TempDir target, elsewhere;
+    const fs::path folder = target.path();
+    testsupport::RunningProcess running;
+    const std::string ended = std::to_string(testsupport::endedProcess());
+    const std::string live = std::to_string(running.pid());
+    const std::string own = std::to_string(::getpid());
+    const std::string b = std::string(".") + kBackup + ".tolvix-";
+    const std::vector<std::string> cleared = {
+        b + ended + "-0.part",     b + ended + "-0.part-journal", b + ended + "-0.part.tmp",
+        b + ended + "-0.part.tmp-journal", b + ended + "-12.part",
+    };
+    const std::vector<std::string> kept = {
+        b + live + "-0.part", b + live + "-0.part.tmp", b + live + "-0.part.tmp-journal",  // a backup that runs
+        b + own + "-7.part",                                                               // this program's own
+        b + ended + "-0.part.bak", b + ended + ".part", b + ended + "-.part", b + "x-0.part",  // not a backup's names
+        b.substr(1) + ended + "-0.part", ".other.mdb.tolvix-" + ended + "-0.part", "notes.txt",
+    };
+    for (const auto& n : cleared) touch(folder / n);
+    for (const auto& n : kept) touch(folder / n);
+    fs::create_directory(folder / (b + ended + "-1.part"));  // a folder is never a backup's
+    touch(elsewhere.path() / "mine.txt");
+    fs::create_symlink(elsewhere.path() / "mine.txt", folder / (b + ended + "-2.part"));
+
+    ado::Connection conn;
+    conn.Open(db.path());
+    conn.backupTo((folder / kBackup).string());
+
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert({kBackup, b + ended + "-1.part", b + ended + "-2.part"});
+    EXPECT_EQ(namesIn(folder), expected);
+    EXPECT_TRUE(fs::exists(elsewhere.path() / "mine.txt"));
+    // A backup over the one made leaves nothing of its own beside it either.
+    conn.Execute("Delete From clientTable");
+    conn.backupTo((folder / kBackup).string());
+    EXPECT_EQ(namesIn(folder), expected);
+    EXPECT_EQ(testsupport::querySql((folder / kBackup).string(), "Select count(*) From clientTable").integer, 0);
+}
