@@ -8,7 +8,8 @@ function(tolvix_library name)
 endfunction()
 
 # tolvix_test(NAME DEPS...) builds the tests of the calling folder into one
-# GoogleTest executable registered with ctest.
+# GoogleTest executable registered with ctest. A parameterised case is listed
+# by the name its suite gives it, without the printed bytes of its parameter.
 function(tolvix_test name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
@@ -16,6 +17,6 @@ function(tolvix_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} tolvix_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
