@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "maintenance/import_source.h"
-#include "maintenance/reader_program.h"
 #include "maintenance/workbook_wire.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/support/temp_db.h"
@@ -18,11 +17,6 @@ namespace {
 
 const std::pair<std::string, std::string> kOk{"OK", "数据导入成功！"};
 
-std::string little(std::uint64_t v, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return out;
-}
 std::string doubleBytes(double x) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &x, sizeof x);
@@ -81,12 +75,6 @@ std::string padded(const std::string& s, std::size_t width) {
 std::string rightAligned(const std::string& s, std::size_t width) {
     return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
 }
-
-// The reader programs looked for in another folder for the length of a test.
-struct ReaderFolder {
-    explicit ReaderFolder(const std::string& folder) { importing::setReaderFolder(folder); }
-    ~ReaderFolder() { importing::setReaderFolder(TOLVIX_READER_FOLDER); }
-};
 
 class FilesTest : public MaintenanceTest {
 protected:
