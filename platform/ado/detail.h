@@ -11,6 +11,16 @@
 
 namespace ado::detail {
 
+// ---- Shortcuts -------------------------------------------------------------
+
+// False when TOLVIX_NO_SHORTCUTS=1 is in the environment: every way the data
+// layer answers without reading the database as written (rows kept or copied
+// from another set, the equality index, the sort shortcuts, the translation
+// cache, the one-statement updates, late reads) then does the full work, so
+// that the two runs of a suite hold each shortcut against a plain read. Read
+// once per process.
+bool shortcutsOn();
+
 // ---- SQLite ----------------------------------------------------------------
 
 // A prepared statement that finalizes itself.
