@@ -195,7 +195,7 @@ void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
     readMaxId = -1;
     ownWrites = 0;
     if (pkCol < 0 && readsEveryRow()) {
-        detail::Stmt m(db, "SELECT max(rowid) FROM " + detail::ident(table), source);
+        detail::Stmt m(db, "SELECT max(" + detail::ident(rowidName) + ") FROM " + detail::ident(table), source);
         if (m.step(source)) readMaxId = sqlite3_column_type(m, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(m, 0);
     }
     idsAscending = pkCol >= 0;

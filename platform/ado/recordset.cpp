@@ -11,6 +11,7 @@
 #include "platform/ado/jet_tokens.h"
 #include "platform/ado/kept_rows.h"
 #include "platform/ado/recordset_impl.h"
+#include "platform/ado/row_identity.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
@@ -116,6 +117,13 @@ void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
 }  // namespace
 
 // ---- Impl: checks ---------------------------------------------------------------
+
+void Recordset::Impl::raiseNoRowid(std::string_view doing) const {
+    if (rowidNamesTaken)
+        throw VbError(err::NotUpdatable, "表 " + table + " 的字段占用了行号的每一个名字（rowid、oid、_rowid_），不能通过记录集" +
+                                             std::string(doing) + "。");
+    throw VbError(err::NotUpdatable, "表 " + table + " 没有行号（WITHOUT ROWID），不能通过记录集" + std::string(doing) + "。");
+}
 
 void Recordset::Impl::requireOpen() const {
     if (!open) throw VbError(err::ObjectClosed, kClosed);
@@ -281,12 +289,10 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
             f.baseTable = tbl;
             f.baseColumn = org;
             if (tableDatabase.empty() && dbn) tableDatabase = dbn;
-            int notNull = 0, pk = 0, autoinc = 0;
-            if (sqlite3_table_column_metadata(db, dbn, tbl, org, nullptr, nullptr, &notNull, &pk, &autoinc) ==
-                SQLITE_OK) {
+            int autoinc = 0;
+            if (sqlite3_table_column_metadata(db, dbn, tbl, org, nullptr, nullptr, nullptr, nullptr, &autoinc) ==
+                SQLITE_OK)
                 f.autoIncrement = autoinc != 0;
-                if (pk && jet::detail::asciiUpper(f.declaration) == "INTEGER" && pkCol < 0) pkCol = c;
-            }
         }
     }
     table.clear();
@@ -296,11 +302,23 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
         if (table.empty()) table = f.baseTable;
         else if (detail::compareFolded(table, f.baseTable) != 0) several = true;
     }
-    if (several) table.clear();
-    // A table WITHOUT ROWID has no row ids to find its rows by.
-    rowids = table.empty() || sqlite3_table_column_metadata(db, tableDatabase.c_str(), table.c_str(), "rowid", nullptr,
-                                                            nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (pkCol >= 0 && (!rowids || table.empty() || detail::compareFolded(fs[pkCol].baseTable, table) != 0)) pkCol = -1;
+    // Fields of a table read under two names (joined with itself) cannot be
+    // told apart: none says which of its rows it came from.
+    if (several || (!table.empty() && detail::timesReadFrom(source, table) > 1)) table.clear();
+    rowidName.clear();
+    rowidNamesTaken = false;
+    rowids = true;
+    if (!table.empty()) {
+        const detail::TableFacts facts = detail::tableFacts(db, tableDatabase, table);
+        rowidName = facts.rowidName;
+        rowidNamesTaken = facts.found && !facts.withoutRowid && rowidName.empty();
+        rowids = !rowidName.empty();
+        if (!facts.idColumn.empty())
+            for (int c = 0; c < ncols && pkCol < 0; ++c)
+                if (detail::compareFolded(fs[c].baseTable, table) == 0 &&
+                    detail::compareFolded(fs[c].baseColumn, facts.idColumn) == 0)
+                    pkCol = c;
+    }
     return ownDatabase;
 }
 
@@ -586,14 +604,14 @@ void Recordset::Impl::applySort() {
 // ---- Impl: writing --------------------------------------------------------------------
 
 std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
-    if (!rowids) throw VbError(err::NotUpdatable, "表 " + table + " 没有行号（WITHOUT ROWID），不能通过记录集更改它的行。");
+    if (!rowids) raiseNoRowid("更改它的行");
     if (store.rowid[row] >= 0 || pkCol >= 0) {
         if (store.rowid[row] < 0)
             throw VbError(err::RowDeleted, "无法在表 " + table + " 中定位这一行：它没有流水号。");
         return store.rowid[row];
     }
     // No row id column: find the row by its values as read.
-    std::string sql = "SELECT rowid FROM " + detail::ident(table) + " WHERE ";
+    std::string sql = "SELECT " + detail::ident(rowidName) + " FROM " + detail::ident(table) + " WHERE ";
     std::vector<int> cols;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
         if (fields[c].baseColumn.empty()) continue;
@@ -629,7 +647,7 @@ void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
         if (i) sql += ", ";
         sql += detail::ident(fields[e[i].first].baseColumn) + " = ?";
     }
-    sql += " WHERE rowid = ?";
+    sql += " WHERE " + detail::ident(rowidName) + " = ?";
     sqlite3_stmt* s = prepared(updateStmt, sql);
     detail::ResetAfter reset(s);
     for (std::size_t i = 0; i < e.size(); ++i) detail::bindValue(s, static_cast<int>(i + 1), e[i].second);
@@ -674,8 +692,9 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
     }
     if (cols.empty() || ids.empty()) return;
     // One statement for each run of consecutive ids (an import's new rows are one run).
-    sqlite3_stmt* s = prepared(readStmt, "SELECT rowid" + list + " FROM " + detail::ident(table) +
-                                             " WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid");
+    const std::string id = detail::ident(rowidName);
+    sqlite3_stmt* s = prepared(readStmt, "SELECT " + id + list + " FROM " + detail::ident(table) + " WHERE " + id +
+                                             " BETWEEN ?1 AND ?2 ORDER BY " + id);
     std::size_t i = 0;
     while (i < ids.size()) {
         std::size_t end = i + 1;
@@ -740,6 +759,7 @@ RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const st
     n.store = std::move(o.store);
     n.pkCol = o.pkCol;
     n.table = o.table;
+    n.rowidName = o.rowidName;
     n.idsAscending = o.idsAscending;
     n.readMaxId = o.readMaxId;
     n.versioned = true;
@@ -968,8 +988,9 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
                                           jetExpression);
     // The field's new values, row for row (the rows are held in the order of their ids).
     sqlite3* db = d->conn->handle();
-    detail::Stmt s(db, "SELECT rowid, " + detail::ident(f.baseColumn) + " FROM " + detail::ident(d->table) +
-                           " ORDER BY rowid", d->source);
+    const std::string id = detail::ident(d->rowidName);
+    detail::Stmt s(db, "SELECT " + id + ", " + detail::ident(f.baseColumn) + " FROM " + detail::ident(d->table) +
+                           " ORDER BY " + id, d->source);
     std::uint32_t r = 0;
     const std::uint32_t n = d->store.rows();
     bool whole = written == rows;
@@ -1240,8 +1261,7 @@ void Recordset::AddNew() {
     d->requireOpen();
     if (d->table.empty())
         throw VbError(err::NotUpdatable, "不能向这个记录集添加行：它的字段不是来自数据库中的同一个表。");
-    if (!d->rowids)
-        throw VbError(err::NotUpdatable, "表 " + d->table + " 没有行号（WITHOUT ROWID），不能通过记录集向它添加行。");
+    if (!d->rowids) d->raiseNoRowid("向它添加行");
     if (d->mode != Impl::Mode::None) Update();
     d->mode = Impl::Mode::Add;
     d->edits.clear();
@@ -1361,7 +1381,8 @@ void Recordset::Delete() {
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
     d->cancelEdit();
     const std::int64_t id = d->rowidOf(r);
-    detail::Stmt s(db, "DELETE FROM " + detail::ident(d->table) + " WHERE rowid = ?", d->source);
+    detail::Stmt s(db, "DELETE FROM " + detail::ident(d->table) + " WHERE " + detail::ident(d->rowidName) + " = ?",
+                   d->source);
     sqlite3_bind_int64(s, 1, id);
     s.step(d->source);
     d->store.flags[r] = detail::RowDeleted;
