@@ -726,6 +726,39 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
     }
 }
 
+bool Recordset::Impl::readAllAgain() {
+    versioned = false;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> held;
+    for (std::uint32_t r = 0; r < store.rows(); ++r)
+        if (!(store.flags[r] & detail::RowDeleted)) held.emplace_back(store.rowid[r], r);
+    std::sort(held.begin(), held.end());
+    std::vector<std::int64_t> ids;
+    std::vector<std::uint32_t> rows;
+    for (const auto& [id, r] : held) {
+        ids.push_back(id);
+        rows.push_back(r);
+    }
+    std::vector<bool> found;
+    readBackMany(ids, rows, found);
+    const bool hadCurrent = hasCurrent();
+    const std::uint32_t current = hadCurrent ? view[static_cast<std::size_t>(pos)] : 0;
+    bool left = false;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (!found[i]) {
+            store.flags[rows[i]] = detail::RowDeleted;
+            grid.erase(rows[i]);
+            orderHasGone = left = true;
+        }
+    if (!left) return false;
+    // Rows gone from the table leave the view; a current row gone stands as one deleted.
+    auto gone = [this](std::uint32_t r) { return (store.flags[r] & detail::RowDeleted) != 0; };
+    const long before = static_cast<long>(std::count_if(view.begin(), view.begin() + std::clamp(pos, 0L, count()), gone));
+    view.erase(std::remove_if(view.begin(), view.end(), gone), view.end());
+    if (pos > 0) pos -= before;
+    if (hadCurrent && gone(current)) onDeleted = true;
+    return true;
+}
+
 // ---- Recordset --------------------------------------------------------------------------
 
 Recordset::Recordset() : d(std::make_unique<Impl>()) { d->self = this; }
@@ -969,8 +1002,12 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     const int col = d->lookup(field);
     if (col < 0) Fields(field);  // raises: no such field
     const FieldInfo& f = d->fields[static_cast<std::size_t>(col)];
-    if (!d->unchangedSinceRead() || d->filter || !d->grid.empty() || d->mode != Impl::Mode::None ||
-        f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number)
+    // The guard of a row's own Update before its rows are kept: a statement
+    // over a table that may store a row otherwise than written, or drop rows
+    // on the way, leaves the held rows stale.
+    if (!detail::shortcutsOn() || !d->unchangedSinceRead() || d->filter || !d->grid.empty() ||
+        d->mode != Impl::Mode::None || f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number ||
+        d->mayStoreOtherwise())
         return false;
     // The program reads every number as a double, also those of a field
     // declared as an integer: where SQLite would keep a number the
@@ -1009,10 +1046,10 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     Connection::TableVersion now = d->conn->tableVersion(d->table);
     Connection::TableVersion expected = before;
     expected.writes += static_cast<std::uint64_t>(rows);
-    if (whole && now == expected) d->readVersion = now;
-    else d->versioned = false;
+    const bool rowsLeft = !(whole && now == expected) && d->readAllAgain();
+    if (!rowsLeft && whole && now == expected) d->readVersion = now;
     d->viewFresh = false;  // each row stays where it is, as after its own update
-    d->notify(Change::Values);
+    d->notify(rowsLeft ? Change::Rows : Change::Values);
     return true;
 }
 

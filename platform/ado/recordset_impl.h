@@ -198,6 +198,9 @@ struct Recordset::Impl final : detail::ValueSource {
     // whether the table has the id; a row it lacks is left as it was.
     void readBackMany(const std::vector<std::int64_t>& ids, std::vector<std::uint32_t>& rows,
                       std::vector<bool>& found);
+    // Reads every held row again from the table; rows it no longer holds
+    // leave the view as deleted ones do (true where any did).
+    bool readAllAgain();
     // Whether the statement reads every row of its one table, each field a
     // column of it ("Select * From T", "Select a, b From T").
     bool readsEveryRow(bool* star = nullptr) const { return readsEveryRow(fields, star); }
