@@ -170,7 +170,7 @@ using detail::Tag;
 // ---- what a read leaves for the shortcuts -------------------------------------------
 
 bool Recordset::Impl::unchangedSinceRead() {
-    if (!versioned || !open) return false;
+    if (!versioned || !open || !detail::shortcutsOn()) return false;
     const Connection::TableVersion now = conn->tableVersion(table);
     if (now == readVersion) return true;
     Connection::TableVersion expected = readVersion;
@@ -232,7 +232,7 @@ void Recordset::Impl::keepRows() {
 
 bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, const std::vector<FieldInfo>& fs,
                                           const std::vector<bool>& known) {
-    if (!readsEveryRow(fs, nullptr)) return false;
+    if (!detail::shortcutsOn() || !readsEveryRow(fs, nullptr)) return false;
     for (bool k : known)
         if (!k) return false;
     Recordset* donor = nullptr;

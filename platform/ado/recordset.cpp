@@ -457,7 +457,8 @@ detail::ColumnIndex& Recordset::Impl::indexOf(int column) {
 bool Recordset::Impl::viewFromIndex() {
     int column = -1;
     std::string_view text;
-    if (order.size() < kIndexedRows || !sortKeys.empty() || !orderNatural || !filter->equalText(column, text))
+    if (!detail::shortcutsOn() || order.size() < kIndexedRows || !sortKeys.empty() || !orderNatural ||
+        !filter->equalText(column, text))
         return false;
     std::vector<std::uint32_t> rows = indexOf(column).candidates(store, text);
     for (const auto& g : grid) rows.push_back(g.first);  // a pending edit is the value the filter sees
@@ -575,7 +576,7 @@ void Recordset::Impl::applySort() {
     // the last sort's order: equal keys stand as a reopened set places them.
     naturalOrder();
     orderNatural = false;
-    if (sortKeys.size() == 1 && sortByOneNumber(sortKeys.front())) return;
+    if (sortKeys.size() == 1 && detail::shortcutsOn() && sortByOneNumber(sortKeys.front())) return;
     // The first key is read once per row; later keys only for its ties.
     struct Item {
         std::uint32_t row;
@@ -1203,7 +1204,7 @@ void Recordset::setFilter(const std::string& criteria) {
     d->cancelEdit();
     // The same filter over a view that is still exact selects the same rows:
     // a large set is not gone over again.
-    const bool same = d->viewFresh && (p ? criteria : std::string()) == d->filterText;
+    const bool same = detail::shortcutsOn() && d->viewFresh && (p ? criteria : std::string()) == d->filterText;
     d->filter = std::move(p);
     d->filterText = d->filter ? criteria : std::string();
     if (!same) d->rebuildView();

@@ -104,6 +104,7 @@ TEST_F(AdoTest, UpdateAllRowsShowsNoRowATriggerDeleted) {
                   "INSERT INTO TD (v) VALUES (1), (5), (3), (7)");
     RecordsetPtr rs = open("Select * From TD");
     rs->setAbsolutePosition(4);
+    SKIP_WITHOUT_SHORTCUTS("the one-statement update");
     ASSERT_TRUE(rs->UpdateAllRows("v", "Nz(v, 0) * 5"));
     EXPECT_EQ(shownRows(rs), plainRows(conn, "Select * From TD"));
     EXPECT_EQ(rs->RecordCount(), 2);
