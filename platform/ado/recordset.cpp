@@ -75,6 +75,22 @@ void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, i
     }
 }
 
+// The form the values of a column without a declared form are stored in,
+// for the form its values gave it (formsFromValues): integers as integers,
+// texts as texts, and dates as dates once every value read was one.
+FieldForm storedFormUnknown(FieldForm fromValues) {
+    return fromValues == FieldForm::Date ? FieldForm::Date : FieldForm::Integer;
+}
+
+// The form a field's values are stored in, at the read and at every read back alike.
+FieldForm storedForm(const FieldInfo& f) {
+    FieldForm declared;
+    long size;
+    bool known;
+    detail::formFromDeclaration(f.declaration, declared, size, known);
+    return known ? f.form : storedFormUnknown(f.form);
+}
+
 // A column's affinity by SQLite's rule for its declared type, the first that applies.
 enum class Affinity { Integer, Text, Blob, Real, Numeric };
 Affinity affinityOf(std::string_view declaration) {
@@ -325,49 +341,12 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
 void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs, const std::vector<bool>& known) {
     const int ncols = static_cast<int>(fs.size());
     std::vector<FieldForm> forms(ncols);
-    for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
+    for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : storedFormUnknown(FieldForm::Integer);
     while (s.step(source)) {
         const std::uint32_t r = store.rows();
         detail::Cell* row = store.addRowToFill();
-        for (int c = 0; c < ncols; ++c) {
-            detail::Cell& cell = row[c];
-            cell = detail::Cell();
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_NULL: break;
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(s, c);
-                if (c == pkCol) store.rowid[r] = v;
-                if (!known[c] || forms[c] == FieldForm::Integer || forms[c] == FieldForm::Boolean ||
-                    forms[c] == FieldForm::Text) {
-                    cell.tag = Tag::Int;
-                    cell.i = v;
-                } else {
-                    cell.tag = forms[c] == FieldForm::Date ? Tag::Date : Tag::Real;
-                    cell.d = static_cast<double>(v);
-                }
-                break;
-            }
-            case SQLITE_FLOAT:
-                cell.tag = known[c] && forms[c] == FieldForm::Date ? Tag::Date : Tag::Real;
-                cell.d = sqlite3_column_double(s, c);
-                break;
-            default: {  // TEXT, BLOB
-                const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
-                const int n = sqlite3_column_bytes(s, c);
-                std::string_view txt(p ? p : "", static_cast<std::size_t>(n));
-                if (known[c] && forms[c] == FieldForm::Date) {
-                    double serial;
-                    if (detail::readStoredDate(txt, serial)) {
-                        cell.tag = Tag::Date;
-                        cell.d = serial;
-                        break;
-                    }
-                }
-                store.setText(cell, txt);
-                break;
-            }
-            }
-        }
+        for (int c = 0; c < ncols; ++c) storeColumn(store, row[c], s, c, forms[c]);
+        if (pkCol >= 0 && row[pkCol].tag == Tag::Int) store.rowid[r] = row[pkCol].i;
     }
 }
 
@@ -685,11 +664,13 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
                                    std::vector<bool>& found) {
     found.assign(ids.size(), false);
     std::vector<int> cols;
+    std::vector<FieldForm> forms;
     std::string list;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
         if (fields[c].baseColumn.empty()) continue;
         list += ", " + detail::ident(fields[c].baseColumn);
         cols.push_back(c);
+        forms.push_back(storedForm(fields[c]));
     }
     if (cols.empty() || ids.empty()) return;
     // One statement for each run of consecutive ids (an import's new rows are one run).
@@ -719,7 +700,7 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
                 noteAppendedId(r);
             }
             for (std::size_t j = 0; j < cols.size(); ++j)
-                storeColumn(store, store.at(r, cols[j]), s, static_cast<int>(j + 1), fields[cols[j]].form);
+                storeColumn(store, store.at(r, cols[j]), s, static_cast<int>(j + 1), forms[j]);
             storedChanged(r, -1);
             found[k] = true;
         }
@@ -1031,6 +1012,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
                            " ORDER BY " + id, d->source);
     std::uint32_t r = 0;
     const std::uint32_t n = d->store.rows();
+    const FieldForm form = storedForm(f);
     bool whole = written == rows;
     while (s.step(d->source)) {
         const std::int64_t id = sqlite3_column_int64(s, 0);
@@ -1039,7 +1021,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
             whole = false;
             continue;
         }
-        storeColumn(d->store, d->store.at(r, col), s, 1, f.form);
+        storeColumn(d->store, d->store.at(r, col), s, 1, form);
     }
     if (d->textIndex && d->textIndex->column() == col) d->textIndex.reset();
     // The statement wrote that field of each row once and nothing else
@@ -1327,19 +1309,31 @@ void Recordset::Update() {
             sql += " (" + cols + ") VALUES (" + marks + ")";
         }
         sqlite3_stmt* s = d->prepared(d->insertStmt, sql);
-        {
-            detail::ResetAfter reset(s);
-            for (std::size_t i = 0; i < d->edits.size(); ++i)
-                detail::bindValue(s, static_cast<int>(i + 1), d->edits[i].second);
-            const int rc = sqlite3_step(s);
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(db, rc, d->source);
+        // The insert and its read back succeed together or leave the table
+        // and the set as they were, the new row still being edited.
+        detail::exec(db, "SAVEPOINT ado_add", d->source);
+        std::uint32_t r = UINT32_MAX;
+        try {
+            {
+                detail::ResetAfter reset(s);
+                for (std::size_t i = 0; i < d->edits.size(); ++i)
+                    detail::bindValue(s, static_cast<int>(i + 1), d->edits[i].second);
+                const int rc = sqlite3_step(s);
+                if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(db, rc, d->source);
+            }
+            const std::int64_t id = sqlite3_last_insert_rowid(db);
+            r = d->store.addRow();
+            for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+            d->store.rowid[r] = id;
+            d->noteAppendedId(r);
+            d->readBack(r, id);
+        } catch (...) {
+            // The row stored stays out of every order and view, as a deleted one.
+            if (r != UINT32_MAX) d->store.flags[r] = detail::RowDeleted;
+            sqlite3_exec(db, "ROLLBACK TO ado_add; RELEASE ado_add", nullptr, nullptr, nullptr);
+            throw;
         }
-        const std::int64_t id = sqlite3_last_insert_rowid(db);
-        const std::uint32_t r = d->store.addRow();
-        for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
-        d->store.rowid[r] = id;
-        d->noteAppendedId(r);
-        d->readBack(r, id);
+        detail::exec(db, "RELEASE ado_add", d->source);
         // The added row stands last, wherever a read would put it.
         if (!d->order.empty() && d->naturalBefore(r, d->order.back())) d->orderNatural = false;
         d->order.push_back(r);
