@@ -28,7 +28,7 @@ std::size_t nextChar(std::string_view t, std::size_t i) {
     return std::min(t.size(), i + utf8Len(static_cast<unsigned char>(t[i])));
 }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+char fold(char c) { return static_cast<char>(foldedByte(c)); }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
