@@ -117,12 +117,18 @@ void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
 
 // ---- Impl: checks ---------------------------------------------------------------
 
-void Recordset::Impl::requireOpen() const {
+void Recordset::Impl::requireOpenAsIs() const {
     if (!open) throw VbError(err::ObjectClosed, kClosed);
 }
 
+void Recordset::Impl::requireOpen() const {
+    requireOpenAsIs();
+    // Every use of rows but a first filter reads them (lazy_rows.cpp).
+    if (nothingRead()) const_cast<Impl*>(this)->readRest();
+}
+
 void Recordset::Impl::requireColumn(int column) const {
-    requireOpen();
+    requireOpenAsIs();
     if (column < 0 || column >= static_cast<int>(fields.size()))
         throw VbError(err::ItemNotFound, "在对应所需名称或序数的集合中，未找到项目（没有序号为 " +
                                              std::to_string(column) + " 的字段）。");
@@ -157,6 +163,7 @@ void Recordset::Impl::cancelEdit() {
 // ---- Impl: field access -----------------------------------------------------------
 
 Variant Recordset::Impl::fieldValue(int column) const {
+    requireOpen();
     requireColumn(column);
     const FieldForm form = fields[column].form;
     if (mode == Mode::Add) {
@@ -172,6 +179,7 @@ Variant Recordset::Impl::fieldValue(int column) const {
 }
 
 Variant Recordset::Impl::fieldOriginal(int column) const {
+    requireOpen();
     requireColumn(column);
     if (mode == Mode::Add) return Variant::null();
     return detail::variantOf(stored(currentRow(), column), fields[column].form);
@@ -184,6 +192,7 @@ void Recordset::Impl::requireWritable(int column) const {
 }
 
 void Recordset::Impl::setFieldValue(int column, const Variant& v) {
+    requireOpen();
     requireColumn(column);
     if (mode != Mode::Add) currentRow();  // raises without a current row
     requireWritable(column);
@@ -209,6 +218,7 @@ void Recordset::Impl::load() {
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
     jet::Translation t = jet::translate(db, source);
     if (t.statements.empty()) throw VbError(err::SyntaxError, "语句为空：\"" + source + "\"。");
+    detail::beforeStatements(db, t.statements);
     for (std::size_t i = 0; i + 1 < t.statements.size(); ++i) {
         detail::Stmt s(db, t.statements[i], source);
         while (s.step(source)) {
@@ -238,7 +248,9 @@ void Recordset::Impl::load() {
     view.clear();
     orderHasGone = false;
     textIndex.reset();
+    late.reset();
     store.reset(ncols);
+    if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
     if (!copied) readRows(s, fs, known);
     formsFromValues(fs, known);
@@ -761,6 +773,7 @@ int Recordset::State() const { return d->open ? adStateOpen : adStateClosed; }
 void Recordset::Close() {
     if (!d->open) return;
     d->open = false;
+    d->late.reset();
     d->cancelEdit();
     d->grid.clear();
     d->store.reset(1);
@@ -778,7 +791,7 @@ void Recordset::Close() {
 }
 
 void Recordset::Requery() {
-    d->requireOpen();
+    d->requireOpenAsIs();
     std::string filterText = d->filterText, sortText = d->sortText;
     try {
         if (d->unchangedSinceRead())
@@ -814,6 +827,7 @@ void Recordset::Requery() {
         // The statement now returns other fields: a sort or filter naming one
         // it lost is dropped, and the rows show as a new opening shows them.
     }
+    d->lateFilter(d->filter.get());
     d->applySort();
     d->rebuildView();
     d->pos = 0;
@@ -824,6 +838,13 @@ void Recordset::Requery() {
 void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     d->requireOpen();
     if (rowids.empty()) return;
+    if (d->late) {
+        // Rows not held are read first, as a whole read would hold them.
+        bool held = d->orderNatural;
+        for (std::size_t i = 0; i < rowids.size() && held; ++i)
+            held = std::find(d->store.rowid.begin(), d->store.rowid.end(), rowids[i]) != d->store.rowid.end();
+        if (!held) d->readRest();
+    }
     // Rows are found by their ids: those of the id column, or those of rows
     // added since the read when the statement reads every row of its table.
     const bool every = d->readsEveryRow();
@@ -926,6 +947,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
 
 void Recordset::Forget(const std::string& criterion) {
     d->requireOpen();
+    d->readRest();
     d->versioned = false;  // the rows held are no longer the table's
     const std::unique_ptr<detail::Predicate> p =
         detail::parseCriteria(criterion, d->fields, [this](std::string_view n) { return d->lookup(n); }, "条件");
@@ -946,6 +968,7 @@ void Recordset::Forget(const std::string& criterion) {
 
 bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetExpression) {
     d->requireOpen();
+    d->readRest();
     const int col = d->lookup(field);
     if (col < 0) Fields(field);  // raises: no such field
     const FieldInfo& f = d->fields[static_cast<std::size_t>(col)];
@@ -1133,15 +1156,19 @@ void Recordset::setBookmark(Bookmark b) {
 // ---- views ----
 
 const std::string& Recordset::Filter() const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return d->filterText;
 }
 
 void Recordset::setFilter(const std::string& criteria) {
-    d->requireOpen();
+    d->requireOpenAsIs();
     std::unique_ptr<detail::Predicate> p;
     if (!vb::Trim(criteria).empty())
         p = detail::parseCriteria(criteria, d->fields, [this](std::string_view n) { return d->lookup(n); }, "筛选条件");
+    if (d->late) {
+        d->lateFilter(p.get());
+        d->viewFresh = false;
+    }
     d->cancelEdit();
     // The same filter over a view that is still exact selects the same rows:
     // a large set is not gone over again.
@@ -1164,12 +1191,13 @@ void Recordset::optimize(const std::string& fieldName) {
 }
 
 const std::string& Recordset::Sort() const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return d->sortText;
 }
 
 void Recordset::setSort(const std::string& sort) {
     d->requireOpen();
+    d->readRest();
     std::vector<detail::SortKey> keys;
     if (!vb::Trim(sort).empty()) keys = detail::parseSort(sort, [this](std::string_view n) { return d->lookup(n); });
     d->cancelEdit();
@@ -1207,7 +1235,7 @@ void Recordset::Find(const std::string& criterion, long skipRecords) {
 // ---- fields ----
 
 int Recordset::FieldCount() const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return static_cast<int>(d->fields.size());
 }
 
@@ -1217,7 +1245,7 @@ Field Recordset::Fields(int index) {
 }
 
 Field Recordset::Fields(const std::string& name) {
-    d->requireOpen();
+    d->requireOpenAsIs();
     const int i = d->lookup(name);
     if (i < 0)
         throw VbError(err::ItemNotFound, "在对应所需名称或序数的集合中，未找到项目（记录集中没有字段 " + name + "）。");
@@ -1230,7 +1258,7 @@ const FieldInfo& Recordset::fieldInfo(int index) const {
 }
 
 int Recordset::fieldIndex(const std::string& name) const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return d->lookup(name);
 }
 
@@ -1471,6 +1499,7 @@ long Recordset::viewCount() const {
 }
 
 const Variant* Recordset::Impl::cellAt(long viewRow, int column, detail::CellView& stored) const {
+    requireOpen();
     requireColumn(column);
     if (viewRow < 0 || viewRow >= count())
         throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +
@@ -1497,6 +1526,7 @@ void Recordset::cellText(long viewRow, int column, std::string& out) const {
 }
 
 void Recordset::setGridCell(long viewRow, int column, const Variant& v) {
+    d->requireOpen();
     d->viewFresh = false;
     d->requireColumn(column);
     if (viewRow < 0 || viewRow >= d->count())
