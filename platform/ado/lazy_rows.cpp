@@ -90,6 +90,11 @@ std::unordered_map<sqlite3*, std::vector<LateRows*>>& waiting() {
     return *sets;
 }
 
+std::unordered_map<std::string, LateTable>& lateTables() {
+    static auto* tables = new std::unordered_map<std::string, LateTable>();
+    return *tables;
+}
+
 void onPreupdate(void*, sqlite3* db, int op, const char* database, const char* table, sqlite3_int64 oldId,
                  sqlite3_int64 newId) {
     if (!database || std::string_view(database) != "main" || !table) return;
@@ -108,6 +113,12 @@ std::string wordFrom(std::string_view s, std::size_t& i) {
 }
 
 }  // namespace
+
+LateTable& lateTable(sqlite3* db, const std::string& table) {
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(db)) + ":";
+    for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    return lateTables()[key];
+}
 
 LateRows::LateRows(sqlite3* handle, std::string t, std::vector<FieldForm> fs)
     : db(handle), table(std::move(t)), forms(std::move(fs)) {
@@ -176,17 +187,11 @@ void readLateRowsNow(sqlite3* db, const std::string* table) {
 
 void readLateRowsNow(sqlite3* db) { readLateRowsNow(db, nullptr); }
 
-void beforeStatement(sqlite3* db, std::string_view s) {
-    if (waiting().find(db) == waiting().end()) return;
-    std::size_t i = 0;
-    const std::string first = wordFrom(s, i);
-    if ((first != "DROP" && first != "ALTER") || wordFrom(s, i) != "TABLE") return;
-    // The table named, quoted or not; where it cannot be told, every set reads.
-    std::size_t j = i;
-    if (wordFrom(s, j) == "IF") {
-        wordFrom(s, j);  // EXISTS
-        i = j;
-    }
+namespace {
+
+// The table named at i (quoted or not), "" where it cannot be told (a
+// schema name before it).
+std::string tableNameAt(std::string_view s, std::size_t& i) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
     std::string table;
     if (i < s.size() && (s[i] == '"' || s[i] == '[' || s[i] == '`')) {
@@ -202,13 +207,72 @@ void beforeStatement(sqlite3* db, std::string_view s) {
             }
             table += s[i];
         }
-        if (i + 1 < s.size() && s[i + 1] == '.') table.clear();  // a schema name: not told
+        if (i < s.size()) ++i;
+        if (i < s.size() && s[i] == '.') table.clear();
     } else {
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != ';' && s[i] != '(' && s[i] != '\n') table += s[i++];
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != ';' && s[i] != '(' && s[i] != '\n' &&
+               s[i] != '\r')
+            table += s[i++];
         if (table.find('.') != std::string::npos) table.clear();
     }
+    return table;
+}
+
+// Whether s deletes every row of one table ("DELETE FROM T"), and which.
+bool deletesEveryRow(std::string_view s, std::string& table) {
+    std::size_t i = 0;
+    if (wordFrom(s, i) != "DELETE" || wordFrom(s, i) != "FROM") return false;
+    table = tableNameAt(s, i);
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == ';')) ++i;
+    return !table.empty() && i == s.size();
+}
+
+bool waitsFor(sqlite3* db, const std::string& table) {
+    auto it = waiting().find(db);
+    if (it == waiting().end()) return false;
+    for (const LateRows* l : it->second)
+        if (compareFolded(l->table, table) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void beforeStatement(sqlite3* db, std::string_view s) {
+    if (waiting().find(db) == waiting().end()) return;
+    std::size_t i = 0;
+    const std::string first = wordFrom(s, i);
+    if ((first != "DROP" && first != "ALTER") || wordFrom(s, i) != "TABLE") return;
+    std::size_t j = i;
+    if (wordFrom(s, j) == "IF") {
+        wordFrom(s, j);  // EXISTS
+        i = j;
+    }
+    // Where the table cannot be told, every set reads.
+    const std::string table = tableNameAt(s, i);
     if (table.empty()) readLateRowsNow(db);
     else readLateRowsNow(db, &table);
+}
+
+void beforePreparedRun(sqlite3* db, std::string_view s) {
+    beforeStatement(db, s);
+    // Prepared while no set waited, a delete of every row may be a
+    // truncation, which hands no row to the hook.
+    std::string table;
+    if (waiting().find(db) != waiting().end() && deletesEveryRow(s, table) && waitsFor(db, table))
+        readLateRowsNow(db, &table);
+}
+
+PreparingStatement::PreparingStatement(sqlite3* db, std::string_view sql) {
+    // SQLite makes a delete of every row a truncation only while no
+    // pre-update hook is set: a table no set waits for keeps that.
+    std::string table;
+    if (waiting().find(db) == waiting().end() || !deletesEveryRow(sql, table) || waitsFor(db, table)) return;
+    db_ = db;
+    sqlite3_preupdate_hook(db, nullptr, nullptr);
+}
+
+PreparingStatement::~PreparingStatement() {
+    if (db_) sqlite3_preupdate_hook(db_, onPreupdate, nullptr);
 }
 
 void beforeStatements(sqlite3* db, const std::vector<std::string>& statements) {
@@ -231,20 +295,28 @@ bool Recordset::Impl::openLate(sqlite3* db, std::vector<FieldInfo>& fs, const st
         return false;
     for (bool k : known)
         if (!k) return false;
-    // The table in the main database, every column of it read and stored as written.
-    {
+    // The table in the main database, every column of it read and stored as
+    // written; asked once for each definition of the schema.
+    const Connection::TableVersion mark = conn->tableVersion(table);
+    detail::LateTable& definition = detail::lateTable(db, table);
+    if (definition.opening != mark.opening || definition.schema != mark.schema || definition.columns != fs.size()) {
         detail::Stmt s(db, "SELECT count(*) FROM pragma_table_xinfo(?1, 'main')", source);
         sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-        if (!s.step(source) || sqlite3_column_int64(s, 0) != static_cast<sqlite3_int64>(fs.size())) return false;
+        definition.late = s.step(source) && sqlite3_column_int64(s, 0) == static_cast<sqlite3_int64>(fs.size()) &&
+                     !mayStoreOtherwise();
+        definition.opening = mark.opening;
+        definition.schema = mark.schema;
+        definition.columns = fs.size();
+        definition.foldedColumns.clear();
     }
-    if (mayStoreOtherwise()) return false;
+    if (!definition.late) return false;
 
     std::vector<FieldForm> forms;
     for (const auto& f : fs) forms.push_back(f.form);
     fields = std::move(fs);
     late = std::make_unique<detail::LateRows>(db, table, std::move(forms));
     late->owner = this;
-    late->opening = conn->tableVersion(table);
+    late->opening = mark;
     readMaxId = -1;
     ownWrites = 0;
     idsAscending = true;
@@ -265,12 +337,19 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
     sqlite3* db = conn->handle();
     std::string sql = "SELECT * FROM main." + detail::ident(table);
     if (coverColumn >= 0) {
-        sql += " WHERE " + detail::ident(fields[static_cast<std::size_t>(coverColumn)].baseColumn) + " = ?1";
-        const char* collation = nullptr;
-        if (sqlite3_table_column_metadata(db, "main", table.c_str(), fields[coverColumn].baseColumn.c_str(), nullptr,
-                                          &collation, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            !collation || detail::compareFolded(collation, "NOCASE") != 0)
-            sql += " COLLATE NOCASE";
+        const FieldInfo& f = fields[static_cast<std::size_t>(coverColumn)];
+        sql += " WHERE " + detail::ident(f.baseColumn) + " = ?1";
+        // The column's own collation lets the statement use its index.
+        auto& columns = detail::lateTable(db, table).foldedColumns;
+        auto known = columns.find(f.baseColumn);
+        if (known == columns.end()) {
+            const char* collation = nullptr;
+            const bool folded = sqlite3_table_column_metadata(db, "main", table.c_str(), f.baseColumn.c_str(), nullptr,
+                                                              &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                                collation && detail::compareFolded(collation, "NOCASE") == 0;
+            known = columns.emplace(f.baseColumn, folded).first;
+        }
+        if (!known->second) sql += " COLLATE NOCASE";
     }
     sql += " ORDER BY rowid";
 

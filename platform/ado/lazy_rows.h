@@ -31,6 +31,17 @@ bool shortcutsOff();
 // from their stored text.
 void storeValue(RowStore& store, Cell& cell, sqlite3_value* v, FieldForm form);
 
+// Whether a table's rows may be read late, as its definition says: known
+// for the schema and opening of the connection that asked.
+struct LateTable {
+    std::uint64_t opening = ~std::uint64_t(0), schema = 0;
+    std::size_t columns = 0;
+    bool late = false;
+    // Whether a column's declared collation folds letters as a filter does.
+    std::unordered_map<std::string, bool> foldedColumns;
+};
+LateTable& lateTable(sqlite3* db, const std::string& table);
+
 struct LateRows {
     LateRows(sqlite3* db, std::string table, std::vector<FieldForm> forms);
     ~LateRows();
@@ -80,5 +91,23 @@ void readLateRowsNow(sqlite3* db);
 // read them.
 void beforeStatements(sqlite3* db, const std::vector<std::string>& statements);
 void beforeStatement(sqlite3* db, std::string_view statement);
+// Before a statement prepared earlier runs again (a prepared command): as
+// beforeStatement, and a delete of every row of a table a set waits for
+// (which SQLite may have made a truncation) makes those sets read first.
+void beforePreparedRun(sqlite3* db, std::string_view statement);
+
+// While a statement is prepared: SQLite makes a delete of every row a
+// truncation only while no pre-update hook is set, so the hook is off while
+// such a delete of a table that no set waits for is prepared.
+class PreparingStatement {
+public:
+    PreparingStatement(sqlite3* db, std::string_view sql);
+    ~PreparingStatement();
+    PreparingStatement(const PreparingStatement&) = delete;
+    PreparingStatement& operator=(const PreparingStatement&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
 
 }  // namespace ado::detail

@@ -39,39 +39,9 @@ bool sameValue(const detail::CellView& a, const detail::CellView& b) {
     return false;
 }
 
-// Column i of the statement's row into cell, in the field's form: dates from
-// their stored text, numbers of a date or number field as doubles.
+// Column i of the statement's row into cell, in the field's form.
 void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, int i, FieldForm form) {
-    cell = detail::Cell();
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_NULL: break;
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(s, i);
-        if (form == FieldForm::Number || form == FieldForm::Date) {
-            cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
-            cell.d = static_cast<double>(v);
-        } else {
-            cell.tag = Tag::Int;
-            cell.i = v;
-        }
-        break;
-    }
-    case SQLITE_FLOAT:
-        cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
-        cell.d = sqlite3_column_double(s, i);
-        break;
-    default: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(s, i));
-        std::string_view txt(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
-        double serial;
-        if (form == FieldForm::Date && detail::readStoredDate(txt, serial)) {
-            cell.tag = Tag::Date;
-            cell.d = serial;
-        } else {
-            store.setText(cell, txt);
-        }
-    }
-    }
+    detail::storeValue(store, cell, sqlite3_column_value(s, i), form);
 }
 
 // A column's affinity by SQLite's rule for its declared type, the first that applies.

@@ -465,6 +465,7 @@ struct Side {
         commands.push_back(std::make_unique<ado::Command>(conn, "Delete From T2 Where v > ?"));
         commands.push_back(std::make_unique<ado::Command>(conn, "Update T1 Set v = v * 2 Where 流水号 = ?"));
         commands.push_back(std::make_unique<ado::Command>(conn, "Insert Into T1 (a, v) Values ('x', ?)"));
+        commands.push_back(std::make_unique<ado::Command>(conn, "Delete From T1"));
     }
 };
 
@@ -548,6 +549,7 @@ private:
         if (n < 12 || (closed && n % 4 != 0)) {
             return both(at + "open " + kLateSets[slot], [&](Side& s) {
                 s.sets[slot] = s.open(kLateSets[slot]);
+                s.marks[slot] = 0;  // a bookmark belongs to the set it was taken from
                 return std::string();
             });
         }
@@ -649,10 +651,11 @@ private:
             });
         }
         if (n < 84) {
-            const int c = pick(3);
+            const int c = pick(8) == 0 ? 3 : pick(3);
             const double v = pick(12);
             return both("command " + std::to_string(c) + " " + number(v), [&](Side& s) {
-                ado::Params p{c == 1 ? vb::Variant(static_cast<long long>(v)) : vb::Variant(v)};
+                ado::Params p;
+                if (c < 3) p.push_back(c == 1 ? vb::Variant(static_cast<long long>(v)) : vb::Variant(v));
                 return std::to_string(s.commands[static_cast<std::size_t>(c)]->Execute(p));
             });
         }
