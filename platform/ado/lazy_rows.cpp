@@ -351,7 +351,9 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
         }
         if (!known->second) sql += " COLLATE NOCASE";
     }
-    sql += " ORDER BY rowid";
+    // In the order of the row ids (the id column names them whatever else
+    // a column is called), as a scan of the table gives them.
+    sql += " ORDER BY " + detail::ident(fields[static_cast<std::size_t>(pkCol)].baseColumn);
 
     // The rows kept from before this connection changed them, in the order of their ids.
     std::vector<std::pair<std::int64_t, std::uint32_t>> kept;
