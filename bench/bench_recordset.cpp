@@ -205,15 +205,6 @@ BENCHMARK(BM_SqliteFind)->Unit(benchmark::kMillisecond);
 
 // ---- memory ----------------------------------------------------------------------------
 
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0) return std::stol(line.substr(n + 1));
-    return -1;
-}
-
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace
@@ -227,10 +218,10 @@ int main(int argc, char** argv) {
 
     // Peak resident memory while opening and holding the 200,000 lines.
     resetPeak();
-    const long before = statusKb("VmRSS:");
+    const long before = benchgen::statusKb("VmRSS:");
     sh.rs = ado::Recordset::open(sh.conn, kStatement);
-    const long peak = statusKb("VmHWM:");
-    const long held = statusKb("VmRSS:");
+    const long peak = benchgen::statusKb("VmHWM:");
+    const long held = benchgen::statusKb("VmRSS:");
     std::printf("database file            %8.1f MB  (%s)\n", fileMb, sh.path.c_str());
     std::printf("rows held                %8ld lines x %d fields\n", sh.rs->RecordCount(), sh.rs->FieldCount());
     std::printf("process RSS before open  %8.1f MB\n", before / 1024.0);

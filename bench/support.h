@@ -15,6 +15,8 @@
 #include <QEvent>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
@@ -97,6 +99,16 @@ inline int runBenchmarks(int argc, char** argv) {
     runSpecified();
     benchmark::Shutdown();
     return 0;
+}
+
+// A figure of the process's status in kB ("VmRSS:", "RssAnon:"), -1 when absent.
+inline long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0) return std::stol(line.substr(n + 1));
+    return -1;
 }
 
 // A copy of the shop's database under the temporary folder, so that a writing

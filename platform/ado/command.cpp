@@ -5,6 +5,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
+#include "platform/ado/lazy_rows.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/vb/error.h"
 
@@ -39,6 +40,7 @@ namespace {
 sqlite3_stmt* rebind(Connection* conn, detail::Stmt& stmt, const Params& params, const std::string& source) {
     if (!conn->handle()) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
     sqlite3_stmt* s = stmt.get();
+    if (const char* sql = sqlite3_sql(s)) detail::beforePreparedRun(conn->handle(), sql);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     detail::bindParams(s, params, source);

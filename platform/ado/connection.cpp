@@ -15,6 +15,7 @@
 #include "platform/ado/folder.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/kept_rows.h"
+#include "platform/ado/lazy_rows.h"
 #include "platform/vb/error.h"
 
 namespace ado {
@@ -172,6 +173,8 @@ void Connection::adopt(sqlite3* db, const std::string& path) {
 
 void Connection::Close() {
     if (!d->db) return;
+    // A set waiting for rows reads them while the file is open.
+    detail::readLateRowsNow(d->db);
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d->marks.detach();
     sqlite3_close_v2(d->db);
@@ -218,6 +221,7 @@ sqlite3* Connection::handle() const { return d->db; }
 long Connection::Execute(const std::string& jetSql, const Params& params) {
     sqlite3* db = d->need();
     jet::Translation t = jet::translate(db, jetSql);
+    detail::beforeStatements(db, t.statements);
     long affected = 0;
     for (std::size_t i = 0; i < t.statements.size(); ++i) {
         const bool last = i + 1 == t.statements.size();

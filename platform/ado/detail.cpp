@@ -1,5 +1,6 @@
 // Helpers shared by the data layer's sources.
 #include "platform/ado/detail.h"
+#include "platform/ado/lazy_rows.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -28,7 +29,11 @@ bool shortcutsOn() {
 // ---- SQLite ----------------------------------------------------------------
 
 Stmt::Stmt(sqlite3* db, std::string_view sql, std::string_view context) : db_(db) {
-    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s_, nullptr);
+    int rc;
+    {
+        PreparingStatement preparing(db, sql);
+        rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s_, nullptr);
+    }
     if (rc != SQLITE_OK) {
         if (s_) sqlite3_finalize(s_);
         s_ = nullptr;

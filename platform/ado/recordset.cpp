@@ -40,39 +40,9 @@ bool sameValue(const detail::CellView& a, const detail::CellView& b) {
     return false;
 }
 
-// Column i of the statement's row into cell, in the field's form: dates from
-// their stored text, numbers of a date or number field as doubles.
+// Column i of the statement's row into cell, in the field's form.
 void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, int i, FieldForm form) {
-    cell = detail::Cell();
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_NULL: break;
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(s, i);
-        if (form == FieldForm::Number || form == FieldForm::Date) {
-            cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
-            cell.d = static_cast<double>(v);
-        } else {
-            cell.tag = Tag::Int;
-            cell.i = v;
-        }
-        break;
-    }
-    case SQLITE_FLOAT:
-        cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
-        cell.d = sqlite3_column_double(s, i);
-        break;
-    default: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(s, i));
-        std::string_view txt(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
-        double serial;
-        if (form == FieldForm::Date && detail::readStoredDate(txt, serial)) {
-            cell.tag = Tag::Date;
-            cell.d = serial;
-        } else {
-            store.setText(cell, txt);
-        }
-    }
-    }
+    detail::storeValue(store, cell, sqlite3_column_value(s, i), form);
 }
 
 // The form the values of a column without a declared form are stored in,
@@ -141,12 +111,18 @@ void Recordset::Impl::raiseNoRowid(std::string_view doing) const {
     throw VbError(err::NotUpdatable, "表 " + table + " 没有行号（WITHOUT ROWID），不能通过记录集" + std::string(doing) + "。");
 }
 
-void Recordset::Impl::requireOpen() const {
+void Recordset::Impl::requireOpenAsIs() const {
     if (!open) throw VbError(err::ObjectClosed, kClosed);
 }
 
+void Recordset::Impl::requireOpen() const {
+    requireOpenAsIs();
+    // Every use of rows but a first filter reads them (lazy_rows.cpp).
+    if (nothingRead()) const_cast<Impl*>(this)->readRest();
+}
+
 void Recordset::Impl::requireColumn(int column) const {
-    requireOpen();
+    requireOpenAsIs();
     if (column < 0 || column >= static_cast<int>(fields.size()))
         throw VbError(err::ItemNotFound, "在对应所需名称或序数的集合中，未找到项目（没有序号为 " +
                                              std::to_string(column) + " 的字段）。");
@@ -181,6 +157,7 @@ void Recordset::Impl::cancelEdit() {
 // ---- Impl: field access -----------------------------------------------------------
 
 Variant Recordset::Impl::fieldValue(int column) const {
+    requireOpen();
     requireColumn(column);
     const FieldForm form = fields[column].form;
     if (mode == Mode::Add) {
@@ -196,6 +173,7 @@ Variant Recordset::Impl::fieldValue(int column) const {
 }
 
 Variant Recordset::Impl::fieldOriginal(int column) const {
+    requireOpen();
     requireColumn(column);
     if (mode == Mode::Add) return Variant::null();
     return detail::variantOf(stored(currentRow(), column), fields[column].form);
@@ -208,6 +186,7 @@ void Recordset::Impl::requireWritable(int column) const {
 }
 
 void Recordset::Impl::setFieldValue(int column, const Variant& v) {
+    requireOpen();
     requireColumn(column);
     if (mode != Mode::Add) currentRow();  // raises without a current row
     requireWritable(column);
@@ -233,6 +212,7 @@ void Recordset::Impl::load() {
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
     jet::Translation t = jet::translate(db, source);
     if (t.statements.empty()) throw VbError(err::SyntaxError, "语句为空：\"" + source + "\"。");
+    detail::beforeStatements(db, t.statements);
     for (std::size_t i = 0; i + 1 < t.statements.size(); ++i) {
         detail::Stmt s(db, t.statements[i], source);
         while (s.step(source)) {
@@ -262,7 +242,9 @@ void Recordset::Impl::load() {
     view.clear();
     orderHasGone = false;
     textIndex.reset();
+    late.reset();
     store.reset(ncols);
+    if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
     if (!copied) readRows(s, fs, known);
     formsFromValues(fs, known);
@@ -796,6 +778,7 @@ int Recordset::State() const { return d->open ? adStateOpen : adStateClosed; }
 void Recordset::Close() {
     if (!d->open) return;
     d->open = false;
+    d->late.reset();
     d->cancelEdit();
     d->grid.clear();
     d->store.reset(1);
@@ -813,7 +796,7 @@ void Recordset::Close() {
 }
 
 void Recordset::Requery() {
-    d->requireOpen();
+    d->requireOpenAsIs();
     std::string filterText = d->filterText, sortText = d->sortText;
     try {
         if (d->unchangedSinceRead())
@@ -849,6 +832,7 @@ void Recordset::Requery() {
         // The statement now returns other fields: a sort or filter naming one
         // it lost is dropped, and the rows show as a new opening shows them.
     }
+    d->lateFilter(d->filter.get());
     d->applySort();
     d->rebuildView();
     d->pos = 0;
@@ -859,6 +843,13 @@ void Recordset::Requery() {
 void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     d->requireOpen();
     if (rowids.empty()) return;
+    if (d->late) {
+        // Rows not held are read first, as a whole read would hold them.
+        bool held = d->orderNatural;
+        for (std::size_t i = 0; i < rowids.size() && held; ++i)
+            held = std::find(d->store.rowid.begin(), d->store.rowid.end(), rowids[i]) != d->store.rowid.end();
+        if (!held) d->readRest();
+    }
     // Rows are found by their ids: those of the id column, or those of rows
     // added since the read when the statement reads every row of its table.
     const bool every = d->readsEveryRow();
@@ -961,6 +952,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
 
 void Recordset::Forget(const std::string& criterion) {
     d->requireOpen();
+    d->readRest();
     d->versioned = false;  // the rows held are no longer the table's
     const std::unique_ptr<detail::Predicate> p =
         detail::parseCriteria(criterion, d->fields, [this](std::string_view n) { return d->lookup(n); }, "条件");
@@ -981,6 +973,7 @@ void Recordset::Forget(const std::string& criterion) {
 
 bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetExpression) {
     d->requireOpen();
+    d->readRest();
     const int col = d->lookup(field);
     if (col < 0) Fields(field);  // raises: no such field
     const FieldInfo& f = d->fields[static_cast<std::size_t>(col)];
@@ -1174,15 +1167,19 @@ void Recordset::setBookmark(Bookmark b) {
 // ---- views ----
 
 const std::string& Recordset::Filter() const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return d->filterText;
 }
 
 void Recordset::setFilter(const std::string& criteria) {
-    d->requireOpen();
+    d->requireOpenAsIs();
     std::unique_ptr<detail::Predicate> p;
     if (!vb::Trim(criteria).empty())
         p = detail::parseCriteria(criteria, d->fields, [this](std::string_view n) { return d->lookup(n); }, "筛选条件");
+    if (d->late) {
+        d->lateFilter(p.get());
+        d->viewFresh = false;
+    }
     d->cancelEdit();
     // The same filter over a view that is still exact selects the same rows:
     // a large set is not gone over again.
@@ -1205,12 +1202,13 @@ void Recordset::optimize(const std::string& fieldName) {
 }
 
 const std::string& Recordset::Sort() const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return d->sortText;
 }
 
 void Recordset::setSort(const std::string& sort) {
     d->requireOpen();
+    d->readRest();
     std::vector<detail::SortKey> keys;
     if (!vb::Trim(sort).empty()) keys = detail::parseSort(sort, [this](std::string_view n) { return d->lookup(n); });
     d->cancelEdit();
@@ -1248,7 +1246,7 @@ void Recordset::Find(const std::string& criterion, long skipRecords) {
 // ---- fields ----
 
 int Recordset::FieldCount() const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return static_cast<int>(d->fields.size());
 }
 
@@ -1258,7 +1256,7 @@ Field Recordset::Fields(int index) {
 }
 
 Field Recordset::Fields(const std::string& name) {
-    d->requireOpen();
+    d->requireOpenAsIs();
     const int i = d->lookup(name);
     if (i < 0)
         throw VbError(err::ItemNotFound, "在对应所需名称或序数的集合中，未找到项目（记录集中没有字段 " + name + "）。");
@@ -1271,7 +1269,7 @@ const FieldInfo& Recordset::fieldInfo(int index) const {
 }
 
 int Recordset::fieldIndex(const std::string& name) const {
-    d->requireOpen();
+    d->requireOpenAsIs();
     return d->lookup(name);
 }
 
@@ -1524,6 +1522,7 @@ long Recordset::viewCount() const {
 }
 
 const Variant* Recordset::Impl::cellAt(long viewRow, int column, detail::CellView& stored) const {
+    requireOpen();
     requireColumn(column);
     if (viewRow < 0 || viewRow >= count())
         throw VbError(err::SubscriptOutOfRange, "下标越界：第 " + std::to_string(viewRow) + " 行不在当前的 " +
@@ -1550,6 +1549,7 @@ void Recordset::cellText(long viewRow, int column, std::string& out) const {
 }
 
 void Recordset::setGridCell(long viewRow, int column, const Variant& v) {
+    d->requireOpen();
     d->viewFresh = false;
     d->requireColumn(column);
     if (viewRow < 0 || viewRow >= d->count())

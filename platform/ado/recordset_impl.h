@@ -12,13 +12,14 @@
 #include "platform/ado/column_index.h"
 #include "platform/ado/criteria.h"
 #include "platform/ado/detail.h"
+#include "platform/ado/lazy_rows.h"
 #include "platform/ado/row_store.h"
 
 namespace ado {
 
 using Edits = std::vector<std::pair<int, Variant>>;  // column, value in the field's form
 
-struct Recordset::Impl final : detail::ValueSource {
+struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     Recordset* self = nullptr;
     Connection* conn = nullptr;
     std::string source;
@@ -145,8 +146,31 @@ struct Recordset::Impl final : detail::ValueSource {
         return detail::viewOf(store, store.at(row, column));
     }
 
+    // ---- rows read late (lazy_rows.cpp) ----
+    // Set while some rows of the statement are not read yet.
+    std::unique_ptr<detail::LateRows> late;
+    // For "Select * From T" where its rows may be read late: holds the
+    // fields fs and no row yet; false (nothing taken) where not.
+    bool openLate(sqlite3* db, std::vector<FieldInfo>& fs, const std::vector<bool>& known, bool ownDatabase);
+    // Before a filter p goes over the rows: reads the rows it needs.
+    void lateFilter(const detail::Predicate* p);
+    // Reads every row not read yet; the rows held keep their places.
+    void readRest();
+    // Puts rows just read late (rising ids) in the order among those read before.
+    void placeLateRows(const std::vector<std::uint32_t>& rows);
+    void readRestNow() override;
+    // Appends the table's rows as they stood at the opening (of one text in
+    // a column, or all not held), in the order of their ids.
+    std::vector<std::uint32_t> readLate(int coverColumn, const std::string& coverText);
+    static bool storesTexts(std::string_view declaration);
+    // Nothing read yet: every use of the rows reads them first.
+    bool nothingRead() const { return late && !late->partial; }
+
     // ---- checks ----
+    // Open, and (where nothing was read yet) holding the rows.
     void requireOpen() const;
+    // Open, whatever it holds.
+    void requireOpenAsIs() const;
     void requireColumn(int column) const;
     long count() const { return static_cast<long>(view.size()); }
     bool hasCurrent() const { return mode != Mode::Add && !onDeleted && pos >= 0 && pos < count(); }

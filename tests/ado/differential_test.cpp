@@ -5,6 +5,11 @@
 // held recordset, requeried, and a new read of some columns against a plain
 // SQLite read of the same statement on the same connection.
 //
+// Beside them, sets that read their rows late are driven through the same
+// seeded steps as sets that read every row at once, on two copies of one
+// database: their rows, order, filter, sort, position, counts, bookmarks and
+// the outcome of every step must be the same.
+//
 // TOLVIX_DIFF_SEQUENCES sets how many sequences run (TOLVIX_DIFF_SEED the
 // first seed); a failing sequence prints its seed and its steps.
 #include <gtest/gtest.h>
@@ -546,6 +551,310 @@ TEST(DifferentialRecordsets, EveryRequeryAndColumnReadIsAPlainRead) {
         Sequence s(dir, seed);
         s.holdAll();
         if (!s.run(30)) break;  // one failing sequence is reported, with its seed
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+namespace {
+
+// The sets of one copy of the database and what a step left on them.
+struct Side {
+    std::string path;
+    ado::Connection conn;
+    std::vector<RecordsetPtr> sets;
+    std::vector<ado::Recordset::Bookmark> marks;
+    std::vector<std::unique_ptr<ado::Command>> commands;
+    bool whole = false;  // every read reads every row
+
+    RecordsetPtr open(const std::string& sql) {
+        if (!whole) return ado::Recordset::open(conn, sql);
+        const char* was = std::getenv("TOLVIX_NO_SHORTCUTS");
+        const std::string saved = was ? was : "";
+        setenv("TOLVIX_NO_SHORTCUTS", "1", 1);
+        RecordsetPtr rs;
+        try {
+            rs = ado::Recordset::open(conn, sql);
+        } catch (...) {
+            was ? setenv("TOLVIX_NO_SHORTCUTS", saved.c_str(), 1) : unsetenv("TOLVIX_NO_SHORTCUTS");
+            throw;
+        }
+        was ? setenv("TOLVIX_NO_SHORTCUTS", saved.c_str(), 1) : unsetenv("TOLVIX_NO_SHORTCUTS");
+        return rs;
+    }
+    void openConnection() {
+        conn.Open(path);
+        sqlite3_exec(conn.handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        commands.clear();
+        commands.push_back(std::make_unique<ado::Command>(conn, "Delete From T2 Where v > ?"));
+        commands.push_back(std::make_unique<ado::Command>(conn, "Update T1 Set v = v * 2 Where 流水号 = ?"));
+        commands.push_back(std::make_unique<ado::Command>(conn, "Insert Into T1 (a, v) Values ('x', ?)"));
+        commands.push_back(std::make_unique<ado::Command>(conn, "Delete From T1"));
+    }
+};
+
+const char* kLateSets[] = {"Select * From T1", "Select * From T2", "Select * From T1", "Select * From T3"};
+const char* kLateFilters[] = {"a = 'x'",   "a = 'X'",          "a = 'y' And v > 2", "v > 2 And a = 'x'",
+                              "a = 'x' Or v < 3", "",          "v > 2",             "a = 'n'",
+                              "a = 'trig'", "a Like 'x%'",     "a = 's'",           "a = 'c'"};
+const char* kLateSorts[] = {"", "v", "v Desc", "a, v Desc"};
+
+class LatePair {
+public:
+    LatePair(const fs::path& dir, unsigned seed) : rng_(seed), seed_(seed) {
+        late_.path = (dir / ("l" + std::to_string(seed) + ".mdb")).string();
+        whole_.path = (dir / ("w" + std::to_string(seed) + ".mdb")).string();
+        whole_.whole = true;
+        for (Side* s : {&late_, &whole_}) {
+            rawExec(s->path, kTables);
+            rawExec(s->path, "INSERT INTO T1 (a, v) VALUES ('x', 6), ('X', 7), ('y', 8), ('c', 9), ('x', 10)");
+            s->openConnection();
+            s->sets.resize(std::size(kLateSets));
+            s->marks.assign(std::size(kLateSets), 0);
+        }
+    }
+    ~LatePair() {
+        for (Side* s : {&late_, &whole_}) {
+            s->sets.clear();
+            s->commands.clear();
+            s->conn.Close();
+            std::error_code ec;
+            fs::remove(s->path, ec);
+        }
+    }
+
+    bool run(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            if (!step()) return false;
+            if (!compare()) return false;
+        }
+        return true;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    // Runs one action on both sides; their outcomes must be the same.
+    template <class F>
+    bool both(const std::string& what, F&& action) {
+        std::string outcome[2];
+        Side* sides[2] = {&late_, &whole_};
+        for (int i = 0; i < 2; ++i) {
+            try {
+                outcome[i] = action(*sides[i]);
+            } catch (const vb::VbError& e) {
+                outcome[i] = "failed: " + std::to_string(e.number()) + " " + e.description();
+                try {
+                    for (auto& rs : sides[i]->sets)
+                        if (rs && rs->State() == ado::adStateOpen && rs->editing()) rs->CancelUpdate();
+                } catch (const vb::VbError&) {
+                }
+            }
+        }
+        log_ += "  " + std::to_string(++steps_) + ". " + what + (outcome[0].empty() ? "" : "  -> " + outcome[0]) + "\n";
+        if (outcome[0] == outcome[1]) return true;
+        ADD_FAILURE() << "seed " << seed_ << " (TOLVIX_DIFF_SEED=" << seed_ << " TOLVIX_DIFF_SEQUENCES=1): the late set gives \""
+                      << outcome[0] << "\", the whole read \"" << outcome[1] << "\" after:\n"
+                      << log_;
+        return false;
+    }
+
+    bool step() {
+        const int n = pick(100);
+        const int slot = pick(static_cast<int>(std::size(kLateSets)));
+        const std::string k = std::to_string(pick(12));
+        auto onSet = [slot](Side& s) -> ado::Recordset& {
+            if (!s.sets[slot] || s.sets[slot]->State() != ado::adStateOpen)
+                throw vb::VbError(vb::err::ObjectClosed, "not open");
+            return *s.sets[slot];
+        };
+        const std::string at = "set " + std::to_string(slot) + ": ";
+        const bool closed = !late_.sets[slot] || late_.sets[slot]->State() != ado::adStateOpen;
+        if (n < 12 || (closed && n % 4 != 0)) {
+            return both(at + "open " + kLateSets[slot], [&](Side& s) {
+                s.sets[slot] = s.open(kLateSets[slot]);
+                s.marks[slot] = 0;  // a bookmark belongs to the set it was taken from
+                return std::string();
+            });
+        }
+        if (n < 30) {
+            const std::string f = kLateFilters[pick(static_cast<int>(std::size(kLateFilters)))];
+            return both(at + "Filter " + f, [&](Side& s) {
+                onSet(s).setFilter(f);
+                return std::string();
+            });
+        }
+        if (n < 34) {
+            const std::string o = kLateSorts[pick(static_cast<int>(std::size(kLateSorts)))];
+            return both(at + "Sort " + o, [&](Side& s) {
+                onSet(s).setSort(o);
+                return std::string();
+            });
+        }
+        if (n < 37) return both(at + "Requery", [&](Side& s) {
+                onSet(s).Requery();
+                return std::string();
+            });
+        if (n < 42) {
+            const int how = pick(5);
+            const long to = 1 + pick(6);
+            const long skip = pick(2);
+            return both(at + "move " + std::to_string(how) + " " + std::to_string(to), [&](Side& s) {
+                ado::Recordset& rs = onSet(s);
+                switch (how) {
+                case 0: rs.MoveFirst(); break;
+                case 1: rs.MoveLast(); break;
+                case 2: rs.MoveNext(); break;
+                case 3: rs.setAbsolutePosition(to); break;
+                default: rs.Find("v > " + std::to_string(to), skip); break;
+                }
+                return std::to_string(rs.AbsolutePosition());
+            });
+        }
+        if (n < 46) {
+            const bool take = pick(2);
+            return both(at + (take ? "take bookmark" : "go to bookmark"), [&](Side& s) {
+                ado::Recordset& rs = onSet(s);
+                if (take) s.marks[slot] = rs.getBookmark();
+                else rs.setBookmark(s.marks[slot]);
+                return std::to_string(rs.AbsolutePosition());
+            });
+        }
+        if (n < 56) {
+            const int kind = pick(4);
+            const double v = pick(6) == 0 ? 1500 : pick(30);
+            const std::string a = pick(2) ? "x" : "z" + k;
+            return both(at + "write " + std::to_string(kind) + " a = " + a + " v = " + number(v), [&](Side& s) {
+                ado::Recordset& rs = onSet(s);
+                if (kind == 0) {
+                    rs.AddNew();
+                    rs.Fields("a") = vb::Variant(a);
+                    rs.Fields("v") = vb::Variant(v);
+                    rs.Update();
+                } else if (kind == 1) {
+                    rs.Fields("v") = vb::Variant(v);
+                    rs.Update();
+                } else if (kind == 2) {
+                    rs.Fields("a") = vb::Variant(a);
+                    rs.Update();
+                } else {
+                    rs.Delete();
+                }
+                return std::to_string(rs.AbsolutePosition());
+            });
+        }
+        if (n < 62) {
+            const long row = pick(4);
+            const int batch = pick(3);
+            const std::string a = pick(2) ? "x" : "g" + k;
+            return both(at + "grid a = " + a + " row " + std::to_string(row) + " then " + std::to_string(batch), [&](Side& s) {
+                ado::Recordset& rs = onSet(s);
+                rs.setGridCell(row, rs.fieldIndex("a"), vb::Variant(a));
+                if (batch == 1) rs.UpdateBatch();
+                if (batch == 2) rs.CancelBatch();
+                return std::string();
+            });
+        }
+        if (n < 66) {
+            const std::int64_t id = 1 + pick(14);
+            return both(at + "Resync " + std::to_string(id), [&](Side& s) {
+                onSet(s).Resync(std::vector<std::int64_t>{id});
+                return std::to_string(onSet(s).AbsolutePosition());
+            });
+        }
+        static const char* const writes[] = {
+            "Update T1 Set v = v + 1 Where 流水号 % 3 = 1", "Update T1 Set a = 'x' Where v < 5",
+            "Insert Into T2 (a, v) Values ('s', 70)",      "Insert Into T1 (a, v) Values ('x', 3)",
+            "Delete * From T1",                            "Delete From T1 Where a = 'x' And v < 9",
+            "Update T1 Set v = v + 600",                   "Update T1 Set 流水号 = 流水号 + 100 Where 流水号 = 2",
+            "Drop Table T3",                               "Select * Into T3 From T1"};
+        if (n < 80) {
+            const std::string sql = writes[pick(static_cast<int>(std::size(writes)))];
+            return both("Execute " + sql, [&](Side& s) {
+                return std::to_string(s.conn.Execute(sql));
+            });
+        }
+        if (n < 84) {
+            const int c = pick(8) == 0 ? 3 : pick(3);
+            const double v = pick(12);
+            return both("command " + std::to_string(c) + " " + number(v), [&](Side& s) {
+                ado::Params p;
+                if (c < 3) p.push_back(c == 1 ? vb::Variant(static_cast<long long>(v)) : vb::Variant(v));
+                return std::to_string(s.commands[static_cast<std::size_t>(c)]->Execute(p));
+            });
+        }
+        if (n < 92) {
+            const int t = pick(4);
+            return both("transaction " + std::to_string(t), [&](Side& s) {
+                if (t == 0 && !s.conn.inTransaction()) s.conn.BeginTrans();
+                else if (t == 1 && s.conn.inTransaction()) s.conn.CommitTrans();
+                else if (t == 2 && s.conn.inTransaction()) s.conn.RollbackTrans();
+                else if (t == 3) {
+                    sqlite3_exec(s.conn.handle(), "SAVEPOINT q; UPDATE T1 SET v = v + 5; DELETE FROM T1 WHERE v > 20; ROLLBACK TO q; RELEASE q",
+                                 nullptr, nullptr, nullptr);
+                }
+                return std::string();
+            });
+        }
+        if (n < 95) {
+            return both("VACUUM", [&](Side& s) {
+                if (!s.conn.inTransaction()) sqlite3_exec(s.conn.handle(), "VACUUM", nullptr, nullptr, nullptr);
+                return std::string();
+            });
+        }
+        return both("connection opened again", [&](Side& s) {
+            if (s.conn.inTransaction()) return std::string("in a transaction");
+            s.commands.clear();
+            s.conn.Close();
+            s.openConnection();
+            return std::string();
+        });
+    }
+
+    static std::string shown(ado::Recordset& rs) {
+        std::string out = "filter [" + rs.Filter() + "] sort [" + rs.Sort() + "]";
+        out += " count " + std::to_string(rs.RecordCount()) + " at " + std::to_string(rs.AbsolutePosition());
+        out += rs.BOF() ? " BOF" : "";
+        out += rs.EOF_() ? " EOF" : "";
+        out += rs.hasPendingBatch() ? " pending" : "";
+        for (long r = 0; r < rs.viewCount(); ++r) {
+            out += "\n    ";
+            for (int c = 0; c < rs.FieldCount(); ++c) out += (c ? " | " : "") + shownValue(rs.cell(r, c));
+        }
+        return out;
+    }
+
+    // Looking reads rows: a set is looked at now and then, so that steps
+    // also meet sets that have read nothing yet.
+    bool compare() {
+        for (std::size_t i = 0; i < std::size(kLateSets); ++i) {
+            if (pick(4) != 0) continue;
+            const bool ok = both("look at set " + std::to_string(i), [&](Side& s) -> std::string {
+                const RecordsetPtr& rs = s.sets[i];
+                if (!rs || rs->State() != ado::adStateOpen) return "closed";
+                return shown(*rs);
+            });
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    std::mt19937 rng_;
+    unsigned seed_;
+    Side late_, whole_;
+    int steps_ = 0;
+    std::string log_;
+};
+
+}  // namespace
+
+TEST(DifferentialRecordsets, SetsReadLateGiveWhatAWholeReadGives) {
+    const long sequences = fromEnvironment("TOLVIX_DIFF_SEQUENCES", 200);
+    const long first = fromEnvironment("TOLVIX_DIFF_SEED", 1);
+    const fs::path dir = makeTempDir();
+    for (long i = 0; i < sequences; ++i) {
+        LatePair p(dir, static_cast<unsigned>(first + i));
+        if (!p.run(60)) break;
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

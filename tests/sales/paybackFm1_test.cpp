@@ -3,6 +3,10 @@
 // back from the database.
 #include "sales/paybackFm1.h"
 
+#include <sqlite3.h>
+
+#include <cstdlib>
+
 #include "tests/sales/order_fixture.h"
 
 using ordertest::LineRow;
@@ -582,6 +586,40 @@ TEST_F(PaybackTest, AQuantityOfZeroComputesZeroAmountsAndIsNotSaved) {
     EXPECT_EQ(db.number("Select 数量 From buyList"), 5);
     EXPECT_EQ(db.number("Select 合计 From buyList"), 50);
     EXPECT_EQ(stock("2001"), 10);
+}
+
+// A click shows the order's lines without reading every purchase line; the
+// lines set still holds every line for a later change of its filter.
+TEST_F(PaybackTest, AClickOnAnOrderReadsThatOrdersLinesAndNotTheWholeTable) {
+    // 300 lines: 30 orders of 10, 10 customers of 30.
+    for (int c = 0; c < 10; ++c) addClient(std::to_string(1001 + c));
+    addProduct("2001", 1000);
+    for (int i = 0; i < 300; ++i)
+        addLine({std::to_string(100010 + i % 30), std::to_string(1001 + i % 10), "2001", "2004-02-01", 1, 10, "100", 6});
+    paybackFm1& w = open();
+    long rows = 0;
+    sqlite3_trace_v2(
+        dbConnection.handle(), SQLITE_TRACE_ROW,
+        [](unsigned, void* n, void*, void*) {
+            ++*static_cast<long*>(n);
+            return 0;
+        },
+        &rows);
+    choose(w, "100012");
+    sqlite3_trace_v2(dbConnection.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(w.Label3.Caption(), "订单号： 100012");
+    EXPECT_EQ(oneClientRs->RecordCount(), 10);
+    EXPECT_EQ(w.Text5.Text(), "10/10");
+    EXPECT_EQ(w.Text3.Text(), "30");  // the customer's lines of the product
+    const char* off = std::getenv("TOLVIX_NO_SHORTCUTS");
+    // The order's lines, its customer's, and the look-ups around them.
+    if (!off || std::string(off) != "1") {
+        EXPECT_LT(rows, 150);
+    }
+    EXPECT_EQ(oneClientRs->source(), "Select * From buyList ");
+    EXPECT_EQ(oneClientRs->Filter(), "订单号 = '100012'");
+    oneClientRs->setFilter("");
+    EXPECT_EQ(oneClientRs->RecordCount(), 300);
 }
 
 }  // namespace

@@ -1,0 +1,512 @@
+// Rows read late: a set on "Select * From T" reads what is asked of it.
+//
+// The rule. Every answer of such a set is the answer of a set that read the
+// whole table at its opening. It holds nothing until a row is asked for; a
+// filter set first that names one text of a text column ("订单号 = '12'",
+// alone or as a part of an And) reads the rows of that text, found by the
+// column's index with the text bound as a parameter; every other request
+// (another filter, a sort, a look at a row not held, a change of the schema
+// of T, the connection closing) reads the rest first. The rows read late are
+// the table's at the opening: from the opening on, SQLite's pre-update hook
+// hands over each row of T before this connection first changes or removes
+// it (a trigger's and a failed statement's writes too), and the id of each
+// row put in, so a late read takes the rows kept in place of the table's and
+// leaves out the rows that came since. A rollback restores rows without a
+// hook, but only to what they were before, which is what is kept. Only an
+// opening outside a transaction is late (a rollback past it would restore
+// rows the opening saw to what it never saw), only a table whose rows are
+// stored as written (no replacing conflict, no generated column), in the
+// main database, read with its INTEGER PRIMARY KEY.
+//
+// Not seen: a commit by another program between the opening and the late
+// read, and a schema change made outside the Jet statements (a raw
+// statement on the handle): the rows read late are then the table's as it
+// stands.
+// The hook's functions are declared where the library has them (Debian's
+// SQLite is built with the pre-update hook).
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include <sqlite3.h>
+
+#include "platform/ado/lazy_rows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string_view>
+
+#include "platform/ado/detail.h"
+#include "platform/ado/jet_tokens.h"
+#include "platform/ado/recordset_impl.h"
+
+namespace ado {
+
+namespace detail {
+
+bool shortcutsOff() {
+    const char* v = std::getenv("TOLVIX_NO_SHORTCUTS");
+    return v && std::string_view(v) == "1";
+}
+
+void storeValue(RowStore& store, Cell& cell, sqlite3_value* v, FieldForm form) {
+    cell = Cell();
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        if (form == FieldForm::Number || form == FieldForm::Date) {
+            cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
+            cell.d = static_cast<double>(i);
+        } else {
+            cell.tag = Tag::Int;
+            cell.i = i;
+        }
+        break;
+    }
+    case SQLITE_FLOAT:
+        cell.tag = form == FieldForm::Date ? Tag::Date : Tag::Real;
+        cell.d = sqlite3_value_double(v);
+        break;
+    default: {
+        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+        std::string_view txt(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+        double serial;
+        if (form == FieldForm::Date && readStoredDate(txt, serial)) {
+            cell.tag = Tag::Date;
+            cell.d = serial;
+        } else {
+            store.setText(cell, txt);
+        }
+    }
+    }
+}
+
+namespace {
+
+// The sets waiting for rows, by connection handle. Never destroyed: sets
+// and connections that outlive main end their waits in their destructors.
+std::unordered_map<sqlite3*, std::vector<LateRows*>>& waiting() {
+    static auto* sets = new std::unordered_map<sqlite3*, std::vector<LateRows*>>();
+    return *sets;
+}
+
+std::unordered_map<std::string, LateTable>& lateTables() {
+    static auto* tables = new std::unordered_map<std::string, LateTable>();
+    return *tables;
+}
+
+void onPreupdate(void*, sqlite3* db, int op, const char* database, const char* table, sqlite3_int64 oldId,
+                 sqlite3_int64 newId) {
+    if (!database || std::string_view(database) != "main" || !table) return;
+    auto it = waiting().find(db);
+    if (it == waiting().end()) return;
+    for (LateRows* l : it->second)
+        if (compareFolded(l->table, table) == 0) l->beforeChange(op, oldId, newId);
+}
+
+// The first word of a statement in capitals, and the position after it.
+std::string wordFrom(std::string_view s, std::size_t& i) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && ((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z') || s[i] == '_')) ++i;
+    return jet::detail::asciiUpper(s.substr(start, i - start));
+}
+
+}  // namespace
+
+LateTable& lateTable(sqlite3* db, const std::string& table) {
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(db)) + ":";
+    for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    return lateTables()[key];
+}
+
+LateRows::LateRows(sqlite3* handle, std::string t, std::vector<FieldForm> fs)
+    : db(handle), table(std::move(t)), forms(std::move(fs)) {
+    before.reset(static_cast<int>(forms.size()));
+    auto& sets = waiting()[db];
+    if (sets.empty()) sqlite3_preupdate_hook(db, onPreupdate, nullptr);
+    sets.push_back(this);
+}
+
+LateRows::~LateRows() {
+    auto it = waiting().find(db);
+    if (it == waiting().end()) return;
+    std::erase(it->second, this);
+    if (it->second.empty()) {
+        // No set waits: SQLite's own shortcuts (a whole-table delete as a
+        // truncation) come back.
+        sqlite3_preupdate_hook(db, nullptr, nullptr);
+        waiting().erase(it);
+    }
+}
+
+bool LateRows::holdsPartial(std::int64_t id) const {
+    return partial && std::binary_search(held.begin(), held.end(), id);
+}
+
+void LateRows::beforeChange(int op, std::int64_t oldId, std::int64_t newId) {
+    if (op == SQLITE_INSERT) {
+        added.insert(newId);
+        return;
+    }
+    if (!lost && !added.count(oldId) && !beforeRow.count(oldId) && !holdsPartial(oldId)) {
+        if (sqlite3_preupdate_count(db) != static_cast<int>(forms.size())) {
+            lost = true;
+        } else {
+            Cell* row = before.addRowToFill();
+            const std::uint32_t r = before.rows() - 1;
+            for (std::size_t c = 0; c < forms.size(); ++c) {
+                sqlite3_value* v = nullptr;
+                if (sqlite3_preupdate_old(db, static_cast<int>(c), &v) != SQLITE_OK || !v) {
+                    row[c] = Cell();
+                    lost = true;
+                } else {
+                    storeValue(before, row[c], v, forms[c]);
+                }
+            }
+            before.rowid[r] = oldId;
+            beforeRow.emplace(oldId, r);
+        }
+    }
+    if (op == SQLITE_UPDATE && newId != oldId) added.insert(newId);
+}
+
+void readLateRowsNow(sqlite3* db, const std::string* table) {
+    auto it = waiting().find(db);
+    if (it == waiting().end()) return;
+    // Reading the rest ends a set's wait, which changes the list.
+    std::vector<LateRows*> sets = it->second;
+    for (LateRows* l : sets) {
+        auto now = waiting().find(db);
+        if (now == waiting().end() || std::find(now->second.begin(), now->second.end(), l) == now->second.end())
+            continue;
+        if (table && compareFolded(*table, l->table) != 0) continue;
+        l->owner->readRestNow();
+    }
+}
+
+void readLateRowsNow(sqlite3* db) { readLateRowsNow(db, nullptr); }
+
+namespace {
+
+// The table named at i (quoted or not), "" where it cannot be told (a
+// schema name before it).
+std::string tableNameAt(std::string_view s, std::size_t& i) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    std::string table;
+    if (i < s.size() && (s[i] == '"' || s[i] == '[' || s[i] == '`')) {
+        const char close = s[i] == '[' ? ']' : s[i];
+        for (++i; i < s.size(); ++i) {
+            if (s[i] == close) {
+                if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+                    table += close;
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            table += s[i];
+        }
+        if (i < s.size()) ++i;
+        if (i < s.size() && s[i] == '.') table.clear();
+    } else {
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != ';' && s[i] != '(' && s[i] != '\n' &&
+               s[i] != '\r')
+            table += s[i++];
+        if (table.find('.') != std::string::npos) table.clear();
+    }
+    return table;
+}
+
+// Whether s deletes every row of one table ("DELETE FROM T"), and which.
+bool deletesEveryRow(std::string_view s, std::string& table) {
+    std::size_t i = 0;
+    if (wordFrom(s, i) != "DELETE" || wordFrom(s, i) != "FROM") return false;
+    table = tableNameAt(s, i);
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == ';')) ++i;
+    return !table.empty() && i == s.size();
+}
+
+bool waitsFor(sqlite3* db, const std::string& table) {
+    auto it = waiting().find(db);
+    if (it == waiting().end()) return false;
+    for (const LateRows* l : it->second)
+        if (compareFolded(l->table, table) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void beforeStatement(sqlite3* db, std::string_view s) {
+    if (waiting().find(db) == waiting().end()) return;
+    std::size_t i = 0;
+    const std::string first = wordFrom(s, i);
+    if ((first != "DROP" && first != "ALTER") || wordFrom(s, i) != "TABLE") return;
+    std::size_t j = i;
+    if (wordFrom(s, j) == "IF") {
+        wordFrom(s, j);  // EXISTS
+        i = j;
+    }
+    // Where the table cannot be told, every set reads.
+    const std::string table = tableNameAt(s, i);
+    if (table.empty()) readLateRowsNow(db);
+    else readLateRowsNow(db, &table);
+}
+
+void beforePreparedRun(sqlite3* db, std::string_view s) {
+    beforeStatement(db, s);
+    // Prepared while no set waited, a delete of every row may be a
+    // truncation, which hands no row to the hook.
+    std::string table;
+    if (waiting().find(db) != waiting().end() && deletesEveryRow(s, table) && waitsFor(db, table))
+        readLateRowsNow(db, &table);
+}
+
+PreparingStatement::PreparingStatement(sqlite3* db, std::string_view sql) {
+    // SQLite makes a delete of every row a truncation only while no
+    // pre-update hook is set: a table no set waits for keeps that.
+    std::string table;
+    if (waiting().find(db) == waiting().end() || !deletesEveryRow(sql, table) || waitsFor(db, table)) return;
+    db_ = db;
+    sqlite3_preupdate_hook(db, nullptr, nullptr);
+}
+
+PreparingStatement::~PreparingStatement() {
+    if (db_) sqlite3_preupdate_hook(db_, onPreupdate, nullptr);
+}
+
+void beforeStatements(sqlite3* db, const std::vector<std::string>& statements) {
+    if (waiting().find(db) == waiting().end()) return;
+    for (const std::string& s : statements) beforeStatement(db, s);
+}
+
+}  // namespace detail
+
+using detail::Cell;
+using detail::Tag;
+
+// ---- the opening ---------------------------------------------------------------------
+
+bool Recordset::Impl::openLate(sqlite3* db, std::vector<FieldInfo>& fs, const std::vector<bool>& known,
+                               bool ownDatabase) {
+    bool star = false;
+    if (detail::shortcutsOff() || pkCol < 0 || !ownDatabase || !sqlite3_get_autocommit(db) ||
+        !readsEveryRow(fs, &star) || !star)
+        return false;
+    for (bool k : known)
+        if (!k) return false;
+    // The table in the main database, every column of it read and stored as
+    // written; asked once for each definition of the schema.
+    const Connection::TableVersion mark = conn->tableVersion(table);
+    detail::LateTable& definition = detail::lateTable(db, table);
+    if (definition.opening != mark.opening || definition.schema != mark.schema || definition.columns != fs.size()) {
+        detail::Stmt s(db, "SELECT count(*) FROM pragma_table_xinfo(?1, 'main')", source);
+        sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        definition.late = s.step(source) && sqlite3_column_int64(s, 0) == static_cast<sqlite3_int64>(fs.size()) &&
+                     !mayStoreOtherwise();
+        definition.opening = mark.opening;
+        definition.schema = mark.schema;
+        definition.columns = fs.size();
+        definition.foldedColumns.clear();
+    }
+    if (!definition.late) return false;
+
+    std::vector<FieldForm> forms;
+    for (const auto& f : fs) forms.push_back(f.form);
+    fields = std::move(fs);
+    late = std::make_unique<detail::LateRows>(db, table, std::move(forms));
+    late->owner = this;
+    late->opening = mark;
+    readMaxId = -1;
+    ownWrites = 0;
+    idsAscending = true;
+    versioned = false;
+    readInIdOrder = true;
+    rowsRead = 0;
+    orderNatural = true;
+    pos = 0;
+    onDeleted = false;
+    open = true;
+    return true;
+}
+
+// ---- late reads ----------------------------------------------------------------------
+
+std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std::string& coverText) {
+    detail::LateRows& l = *late;
+    sqlite3* db = conn->handle();
+    std::string sql = "SELECT * FROM main." + detail::ident(table);
+    if (coverColumn >= 0) {
+        const FieldInfo& f = fields[static_cast<std::size_t>(coverColumn)];
+        sql += " WHERE " + detail::ident(f.baseColumn) + " = ?1";
+        // The column's own collation lets the statement use its index.
+        auto& columns = detail::lateTable(db, table).foldedColumns;
+        auto known = columns.find(f.baseColumn);
+        if (known == columns.end()) {
+            const char* collation = nullptr;
+            const bool folded = sqlite3_table_column_metadata(db, "main", table.c_str(), f.baseColumn.c_str(), nullptr,
+                                                              &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                                collation && detail::compareFolded(collation, "NOCASE") == 0;
+            known = columns.emplace(f.baseColumn, folded).first;
+        }
+        if (!known->second) sql += " COLLATE NOCASE";
+    }
+    // In the order of the row ids (the id column names them whatever else
+    // a column is called), as a scan of the table gives them.
+    sql += " ORDER BY " + detail::ident(fields[static_cast<std::size_t>(pkCol)].baseColumn);
+
+    // The rows kept from before this connection changed them, in the order of their ids.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> kept;
+    if (!l.lost)
+        for (const auto& [id, row] : l.beforeRow) {
+            if (l.holdsPartial(id)) continue;
+            if (coverColumn >= 0) {
+                const Cell& c = l.before.at(row, coverColumn);
+                if (c.tag != Tag::Text || detail::compareFolded(l.before.text(c), coverText) != 0) continue;
+            }
+            kept.emplace_back(id, row);
+        }
+    std::sort(kept.begin(), kept.end());
+
+    const int ncols = static_cast<int>(fields.size());
+    std::vector<std::uint32_t> rows;
+    auto takeKept = [&](std::size_t k) {
+        const std::uint32_t r = store.rows();
+        Cell* dst = store.addRowToFill();
+        for (int c = 0; c < ncols; ++c) {
+            const Cell& src = l.before.at(kept[k].second, c);
+            if (src.tag == Tag::Text) store.setText(dst[c], l.before.text(src));
+            else dst[c] = src;
+        }
+        store.rowid[r] = kept[k].first;
+        rows.push_back(r);
+    };
+    std::size_t k = 0;
+    try {
+        detail::Stmt s(db, sql, source);
+        if (sqlite3_column_count(s) == ncols) {
+            if (coverColumn >= 0)
+                sqlite3_bind_text(s, 1, coverText.data(), static_cast<int>(coverText.size()), SQLITE_STATIC);
+            const bool changed = !l.lost && (!l.added.empty() || !l.beforeRow.empty());
+            while (s.step(source)) {
+                const std::int64_t id = sqlite3_column_int64(s, pkCol);
+                if (changed && (l.added.count(id) || l.beforeRow.count(id))) continue;
+                if (l.partial && l.holdsPartial(id)) continue;
+                while (k < kept.size() && kept[k].first < id) takeKept(k++);
+                const std::uint32_t r = store.rows();
+                Cell* dst = store.addRowToFill();
+                for (int c = 0; c < ncols; ++c)
+                    detail::storeValue(store, dst[c], sqlite3_column_value(s, c), fields[c].form);
+                store.rowid[r] = id;
+                rows.push_back(r);
+            }
+        }
+    } catch (const vb::VbError&) {
+        // The table is gone or cannot be read: the rows kept are all there is.
+    }
+    while (k < kept.size()) takeKept(k++);
+    return rows;
+}
+
+void Recordset::Impl::lateFilter(const detail::Predicate* p) {
+    if (!late) return;
+    int column = -1;
+    std::string_view text;
+    const bool coverable = p && sortKeys.empty() && p->equalText(column, text) && column >= 0 &&
+                           column < static_cast<int>(fields.size()) && fields[column].form == FieldForm::Text &&
+                           !fields[column].baseColumn.empty() && storesTexts(fields[column].declaration);
+    if (!coverable) {
+        readRest();
+        return;
+    }
+    for (const auto& [c, t] : late->covers)
+        if (c == column && detail::compareFolded(t, text) == 0) return;  // held already
+    const std::string cover(text);
+    std::vector<std::uint32_t> rows = readLate(column, cover);
+    late->partial = true;
+    late->covers.emplace_back(column, cover);
+    placeLateRows(rows);
+    if (order.size() == rows.size()) {  // the first rows read
+        view = order;
+        pos = 0;
+        onDeleted = false;
+    }
+}
+
+void Recordset::Impl::placeLateRows(const std::vector<std::uint32_t>& rows) {
+    detail::LateRows& l = *late;
+    if (rows.empty()) return;
+    // Each row's id as read; rows added by the set itself read -1.
+    l.readId.resize(rows.front(), -1);
+    for (std::uint32_t r : rows) {
+        l.readId.resize(r, -1);
+        l.readId.push_back(store.rowid[r]);
+    }
+    std::vector<std::int64_t> ids;
+    ids.reserve(l.held.size() + rows.size());
+    std::size_t a = 0, b = 0;
+    while (a < l.held.size() || b < rows.size()) {
+        if (b == rows.size() || (a < l.held.size() && l.held[a] < store.rowid[rows[b]])) ids.push_back(l.held[a++]);
+        else ids.push_back(store.rowid[rows[b++]]);
+    }
+    l.held = std::move(ids);
+    // The rows read stand at the head of the order by the ids they were
+    // read at, the rows the set added after them, as a read of the whole
+    // table at the opening would have them.
+    auto readAt = [&l](std::uint32_t r) { return r < l.readId.size() ? l.readId[r] : -1; };
+    std::vector<std::uint32_t> merged;
+    merged.reserve(order.size() + rows.size());
+    std::size_t i = 0, j = 0;
+    while (i < order.size() && readAt(order[i]) >= 0) {
+        const std::int64_t id = readAt(order[i]);
+        while (j < rows.size() && store.rowid[rows[j]] < id) merged.push_back(rows[j++]);
+        merged.push_back(order[i++]);
+    }
+    while (j < rows.size()) merged.push_back(rows[j++]);
+    while (i < order.size()) merged.push_back(order[i++]);
+    order = std::move(merged);
+    if (order.size() > rows.size()) idsAscending = false;
+}
+
+void Recordset::Impl::readRest() {
+    if (!late) return;
+    const bool wasPartial = late->partial;
+    const Connection::TableVersion opening = late->opening;
+    std::vector<std::uint32_t> rest = readLate(-1, std::string());
+    if (wasPartial) {
+        // The rows not read yet fail the filter (it names a cover's text):
+        // the view stays as it is.
+        placeLateRows(rest);
+        late.reset();
+        return;
+    }
+    late.reset();
+    // The whole table as it stood at the opening, as a read then would hold it.
+    versioned = true;
+    readVersion = opening;
+    conn->noteWholeTable(table, self->shared_from_this());
+    order = rest;
+    orderNatural = true;
+    orderHasGone = false;
+    if (filter) rebuildView();
+    else view = order;
+    pos = 0;
+    onDeleted = false;
+}
+
+void Recordset::Impl::readRestNow() {
+    try {
+        readRest();
+    } catch (...) {
+        late.reset();
+    }
+}
+
+bool Recordset::Impl::storesTexts(std::string_view declaration) {
+    const std::string d = jet::detail::asciiUpper(declaration);
+    if (d.find("INT") != std::string::npos) return false;
+    return d.find("CHAR") != std::string::npos || d.find("CLOB") != std::string::npos ||
+           d.find("TEXT") != std::string::npos;
+}
+
+}  // namespace ado
