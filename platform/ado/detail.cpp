@@ -2,6 +2,8 @@
 #include "platform/ado/detail.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/ado/jet_sql.h"
@@ -12,6 +14,16 @@ namespace ado::detail {
 
 using vb::VbError;
 namespace err = vb::err;
+
+// ---- Shortcuts -------------------------------------------------------------
+
+bool shortcutsOn() {
+    static const bool on = [] {
+        const char* v = std::getenv("TOLVIX_NO_SHORTCUTS");
+        return !(v && std::strcmp(v, "1") == 0);
+    }();
+    return on;
+}
 
 // ---- SQLite ----------------------------------------------------------------
 

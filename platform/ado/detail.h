@@ -11,6 +11,16 @@
 
 namespace ado::detail {
 
+// ---- Shortcuts -------------------------------------------------------------
+
+// False when TOLVIX_NO_SHORTCUTS=1 is in the environment: every way the data
+// layer answers without reading the database as written (rows kept or copied
+// from another set, the equality index, the sort shortcuts, the translation
+// cache, the one-statement updates, late reads) then does the full work, so
+// that the two runs of a suite hold each shortcut against a plain read. Read
+// once per process.
+bool shortcutsOn();
+
 // ---- SQLite ----------------------------------------------------------------
 
 // A prepared statement that finalizes itself.
@@ -55,6 +65,22 @@ public:
 
 private:
     sqlite3_stmt* s_;
+};
+
+// Counts a table as wholly changed when the scope ends, however it ends (after
+// a run of a delete of its every row); an empty name counts nothing.
+class EmptiedAfter {
+public:
+    EmptiedAfter(Connection& conn, std::string table) : conn_(conn), table_(std::move(table)) {}
+    ~EmptiedAfter() {
+        if (!table_.empty()) conn_.noteEmptied(table_);
+    }
+    EmptiedAfter(const EmptiedAfter&) = delete;
+    EmptiedAfter& operator=(const EmptiedAfter&) = delete;
+
+private:
+    Connection& conn_;
+    std::string table_;
 };
 
 // Raises the connection's last error as a VbError: "no such table" gives
