@@ -114,8 +114,16 @@ void formFromDeclaration(std::string_view decl, FieldForm& form, long& size, boo
 
 // ---- Values ----------------------------------------------------------------
 
-// Compares texts as Jet does: ASCII letters folded to lower case, everything
-// else byte by byte (UTF-8 byte order is code-point order). <0, 0, >0.
+// A byte of a text as Jet compares it: an ASCII capital as its small letter,
+// every other byte as it stands. The one rule of folding for the filter,
+// sorting and the equality index alike.
+inline unsigned char foldedByte(char c) {
+    const auto x = static_cast<unsigned char>(c);
+    return x >= 'A' && x <= 'Z' ? static_cast<unsigned char>(x + 32) : x;
+}
+
+// Compares texts as Jet does: bytes folded by foldedByte and compared in
+// turn (UTF-8 byte order is code-point order). <0, 0, >0.
 int compareFolded(std::string_view a, std::string_view b);
 
 // Fast reading of a stored date ("YYYY-MM-DD" or with " HH:MM:SS"); false when

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "data/shared_rs.h"
 #include "maintenance/FileInputFm2.h"
 #include "maintenance/FileInputFm3.h"
+#include "maintenance/reader_program.h"
 
 #include "maintenance/maintainFm1.h"
 #include "maintenance/maintainFm2.h"
@@ -58,6 +60,19 @@ inline void garbage(const std::string& path) {
     for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 37 + 11) % 251);
     writeFile(path, bytes);
 }
+
+// An integer as so many bytes, little-endian.
+inline std::string little(std::uint64_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// The reader programs looked for in another folder for the length of a test.
+struct ReaderFolder {
+    explicit ReaderFolder(const std::string& folder) { importing::setReaderFolder(folder); }
+    ~ReaderFolder() { importing::setReaderFolder(TOLVIX_READER_FOLDER); }
+};
 
 // A dBase field for the writer: C (text of a width), N (number), D (date "YYYYMMDD").
 struct DbfField {
