@@ -67,6 +67,16 @@ std::vector<std::pair<std::string, double>> stepRows(sqlite3* db, const std::str
     return rows;
 }
 
+// The two buying-frequency work tables filled as the analysis fills them.
+void fillFrequencyTables(sqlite3* db) {
+    exec(db, "DELETE FROM buy_Frequence_Table");
+    exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
+                 ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
+    exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
+    exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
+             "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
+}
+
 // ---- the menu commands as the program runs them ----
 
 // The program started on its own copy; run before the benchmarks below,
@@ -125,12 +135,7 @@ void BM_FrequencyMenu_vs_plainSqlite(benchmark::State& state) {
     const std::string r = ado::quote(analysis::referenceKeyOf(vb::Today()));
     benchgen::menuBesidePlain(state, p, "buy_frequence", "show_whole_client", [&] {
         exec(db, "BEGIN");
-        exec(db, "DELETE FROM buy_Frequence_Table");
-        exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
-                     ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
-        exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
-        exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
-                 "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
+        fillFrequencyTables(db);
         benchgen::readQuery(db, "SELECT DISTINCT 客户编号 FROM buy_Frequence_Table2 WHERE 日期 = " + r);
         benchgen::readQuery(db, "SELECT * FROM buy_Frequence_Table2 WHERE NOT 日期 = " + r);
         benchgen::readQuery(db, "SELECT * FROM month_Table");
@@ -185,12 +190,7 @@ void BM_buyFrequencyPlainSql(benchmark::State& state) {
     const std::string r = "'" + latestMonth(db) + "'";
     for (auto _ : state) {
         exec(db, "BEGIN");
-        exec(db, "DELETE FROM buy_Frequence_Table");
-        exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
-                     ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
-        exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
-        exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
-                 "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
+        fillFrequencyTables(db);
         auto rows = stepRows(db,
                              "SELECT c.客户编号, max(CAST(substr(e.日期, 1, 4) AS INTEGER) * 100 + "
                              "CAST(substr(e.日期, 6) AS INTEGER)) FROM buy_Frequence_Table2 e "
