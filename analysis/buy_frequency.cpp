@@ -107,23 +107,22 @@ void refillFrequenceTables(ado::Connection& conn, ado::Recordset& lines) {
     const int orderCol = lines.Fields("订单号").index();
     conn.Execute("Delete * From buy_Frequence_Table ");
     {
-        ado::Command insert(conn, "Insert Into buy_Frequence_Table (日期, 客户编号, 订单号) Values (?, ?, ?)");
+        ado::RowInserter insert(conn, "buy_Frequence_Table", {"日期", "客户编号", "订单号"});
         std::unordered_map<double, std::string> ofDay;  // a day's key is cut once
-        ado::Params row(3);
         const long n = lines.viewCount();
         for (long i = 0; i < n; ++i) {
             const vb::Variant date = lines.cell(i, dateCol);
             if (date.isDate()) {
                 auto found = ofDay.find(date.dateValue());
                 if (found == ofDay.end()) found = ofDay.emplace(date.dateValue(), monthKey(vb::textOf(date))).first;
-                row[0] = vb::Variant(found->second);
+                insert.add(vb::Variant(found->second));
             } else {
-                row[0] = vb::Variant(monthKey(vb::textOf(date)));
+                insert.add(vb::Variant(monthKey(vb::textOf(date))));
             }
-            row[1] = vb::Variant(vb::trimmedText(lines.cell(i, customerCol)));
-            row[2] = vb::Variant(vb::trimmedText(lines.cell(i, orderCol)));
-            insert.Execute(row);
+            insert.add(vb::Variant(vb::trimmedText(lines.cell(i, customerCol))));
+            insert.add(vb::Variant(vb::trimmedText(lines.cell(i, orderCol))));
         }
+        insert.finish();
     }
     if (conn.tableExists("buy_Frequence_Table2")) conn.Execute("Drop Table buy_Frequence_Table2");
     conn.Execute(kFrequenceGrouping);

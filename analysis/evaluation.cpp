@@ -101,14 +101,10 @@ namespace {
 void copyLeading(ado::Recordset& src, long count) {
     if (count <= 0) return;
     const int cols = src.FieldCount();
-    std::string sql = "Insert Into clientTable3 Values (";
-    for (int c = 0; c < cols; ++c) sql += c ? ", ?" : "?";
-    ado::Command insert(dbConnection, sql + ")");
-    ado::Params params(static_cast<size_t>(cols));
-    for (long r = 0; r < count; ++r) {
-        for (int c = 0; c < cols; ++c) params[size_t(c)] = src.cell(r, c);
-        insert.Execute(params);
-    }
+    ado::RowInserter insert(dbConnection, "clientTable3", static_cast<std::size_t>(cols));
+    for (long r = 0; r < count; ++r)
+        for (int c = 0; c < cols; ++c) insert.add(src.cell(r, c));
+    insert.finish();
 }
 
 // The columns of the three measures in the source.

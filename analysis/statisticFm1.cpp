@@ -382,6 +382,7 @@ ado::RecordsetPtr* statisticFm1::analysisSource() {
 }
 
 bool statisticFm1::ratioCount(ado::RecordsetPtr& source, float bound, Measure m) {
+    const forms::BusyCursor busy;
     try {
         const evaluation::AnalysisResult r = evaluation::ratioCopy(source, m, bound, scopeNumber() != 1);
         reopen_rs(analysisRs, "Select * From clientTable3");
@@ -456,6 +457,7 @@ void statisticFm1::ratio_quantity_prompt() {
 }
 
 bool statisticFm1::rankingCount(ado::RecordsetPtr& source, int mode, double n) {
+    const forms::BusyCursor busy;
     try {
         Measure m = Measure::Spend;
         const bool sorted = mode >= 1 && mode <= 3;
@@ -678,6 +680,7 @@ void statisticFm1::recount_setup() {
 // ===========================================================================
 
 void statisticFm1::turnoverLaunch(void (statisticFm1::*statistic)()) {
+    const forms::BusyCursor busy;
     reopen_rs(buyRs, "Select * From buyList ");
     if (!hasRows(buyRs)) return;
     (this->*statistic)();
@@ -714,6 +717,7 @@ void statisticFm1::statistic_half_yearC() { turnover(int(analysis::TurnoverPerio
 void statisticFm1::statistic_yearD() { turnover(int(analysis::TurnoverPeriod::Year)); }
 
 void statisticFm1::buying_frequency() {
+    const forms::BusyCursor busy;
     reopen_rs(buyRs, "Select * From buyList ");
     if (hasRows(buyRs)) buy_FrequenceA();
 }

@@ -66,11 +66,10 @@ ado::RecordsetPtr turnoverSums(ado::Recordset& lines, TurnoverPeriod period, Unm
     ado::RecordsetPtr sums;
     ado::inTransaction(conn, [&] {
         conn.Execute("Delete * From saleTable ");
-        ado::Command insert(conn, "Insert Into saleTable (日期, 实收) Values (?, ?)");
+        ado::RowInserter insert(conn, "saleTable", {"日期", "实收"});
         // Lines share their days: a day's key is cut once.
         std::unordered_map<double, std::optional<std::string>> ofDay;
         std::string previous;
-        ado::Params row(2);
         const long n = lines.viewCount();
         for (long i = 0; i < n; ++i) {
             const vb::Variant date = lines.cell(i, dateCol);
@@ -85,10 +84,10 @@ ado::RecordsetPtr turnoverSums(ado::Recordset& lines, TurnoverPeriod period, Unm
             }
             if (!key) key = unmatched == UnmatchedKey::PreviousLine ? previous : std::string();
             previous = *key;
-            row[0] = vb::Variant(std::move(*key));
-            row[1] = lines.cell(i, paidCol);
-            insert.Execute(row);
+            insert.add(vb::Variant(std::move(*key)));
+            insert.add(lines.cell(i, paidCol));
         }
+        insert.finish();
         sums = ado::Recordset::open(conn, kTurnoverSums);
     });
     if (lines.RecordCount() > 0) lines.MoveLast();

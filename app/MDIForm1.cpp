@@ -145,7 +145,10 @@ void MDIForm1::buildToolbar() {
         a->setToolTip(QString());
         const int position = i + 1;
         QObject::connect(a, &QAction::triggered, this,
-                         [this, position] { forms::guard([&] { Toolbar1_ButtonClick(position); }); });
+                         [this, position] {
+                             const forms::BusyCursor busy;
+                             forms::guard([&] { Toolbar1_ButtonClick(position); });
+                         });
         toolButtons[size_t(i)] = a;
     }
     mainWindow()->addToolBarBreak();
@@ -255,6 +258,8 @@ QMenu* MDIForm1::menu(std::string_view itemName) const {
 void MDIForm1::runMenuCommand(std::string_view itemName) {
     auto p = paths_.find(itemName);
     const std::string path = p == paths_.end() ? std::string() : p->second;
+    // A command may read or write a whole table; the pointer says so until it is done.
+    const forms::BusyCursor busy;
     if (const MenuCommand* cmd = registeredMenuCommand(itemName, path)) {
         MenuCommand c = *cmd;  // the command may register others
         c();

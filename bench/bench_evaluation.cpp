@@ -12,6 +12,9 @@
 
 #include <string>
 
+#include <filesystem>
+
+#include "analysis/analysis_forms.h"
 #include "analysis/evaluation.h"
 #include "bench/support.h"
 #include "data/globals.h"
@@ -93,11 +96,41 @@ void BM_rankingBySpend1000_sqlite(benchmark::State& state) {
     state.counters["kept"] = static_cast<double>(readQuery(db, "SELECT * FROM clientTable3"));
 }
 
+// 客户评估 from the customer list: the evaluation window loads, reads the
+// three tables, makes its two one-row work tables and shows the customers by
+// spend. Beside it plain SQLite reads the same and makes the same tables.
+benchgen::Program& program() {
+    static benchgen::Program p("tolvix_bench_evaluation_program", {registerEvaluationForms, registerViewForms});
+    return p;
+}
+
+void BM_EvaluationMenu_vs_plainSqlite(benchmark::State& state) {
+    benchgen::Program& p = program();
+    const std::string path = benchgen::freshCopy("tolvix_bench_evaluation_menu_sql.mdb");
+    benchgen::Plain plain(path);
+    benchgen::menuBesidePlain(state, p, "data_statistic1", "show_whole_client", [&] {
+        plain.read("SELECT * FROM clientTable ORDER BY 消费合计 DESC");
+        plain.read("SELECT * FROM buyList ORDER BY 日期");
+        plain.read("SELECT * FROM productTable");
+        plain.exec("BEGIN");
+        plain.exec("DROP TABLE IF EXISTS clientTable2");
+        plain.exec("CREATE TABLE clientTable2 AS SELECT * FROM clientTable LIMIT 1");
+        plain.exec("DROP TABLE IF EXISTS clientTable3");
+        plain.exec("CREATE TABLE clientTable3 AS SELECT * FROM clientTable LIMIT 1");
+        plain.exec("COMMIT");
+        plain.read("SELECT * FROM clientTable2");
+        plain.read("SELECT * FROM clientTable3");
+        plain.read("SELECT Sum(消费合计), Sum(差额利润), Sum(购买数) FROM clientTable");
+    });
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 
+BENCHMARK(BM_EvaluationMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ratioBySpend100_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ratioBySpend100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_rankingBySpend1000_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_rankingBySpend1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) { return benchgen::runBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

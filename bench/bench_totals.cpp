@@ -114,11 +114,28 @@ void BM_leaveLineMaintenance_vs_groupBy(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+// Leaving the purchase-line maintenance for the product maintenance from the
+// menu, which counts every customer's totals again; beside it the Group By
+// pass and the product rows read, on a copy.
+void BM_LeaveLineMaintenanceMenu_vs_plainSqlite(benchmark::State& state) {
+    benchgen::Program& p = shopAfterImport();
+    const std::string path = freshCopy("tolvix_bench_totals_menu_sql.mdb", benchgen::kShopAfterImport);
+    sqlite3* plain = nullptr;
+    if (sqlite3_open(path.c_str(), &plain) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+    benchgen::menuBesidePlain(state, p, "maintain_Data3", "maintain_Data2", [&] {
+        exec(plain, kGroupByStatement);
+        benchgen::readQuery(plain, "SELECT * FROM productTable");
+    });
+    sqlite3_close(plain);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 
 BENCHMARK(BM_groupByStatement)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_clientSum_Count)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_requeryLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_leaveLineMaintenance_vs_groupBy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_LeaveLineMaintenanceMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

@@ -20,11 +20,13 @@
 
 #include "analysis/analysis_forms.h"
 #include "analysis/buy_frequency.h"
+#include "analysis/turnover.h"
 #include "analysis/turnover_commands.h"
 #include "bench/support.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/forms.h"
+#include "platform/vb/variant.h"
 
 namespace {
 
@@ -63,6 +65,84 @@ std::vector<std::pair<std::string, double>> stepRows(sqlite3* db, const std::str
     }
     sqlite3_finalize(s);
     return rows;
+}
+
+// The two buying-frequency work tables filled as the analysis fills them.
+void fillFrequencyTables(sqlite3* db) {
+    exec(db, "DELETE FROM buy_Frequence_Table");
+    exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
+                 ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
+    exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
+    exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
+             "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
+}
+
+// ---- the menu commands as the program runs them ----
+
+// The program started on its own copy; run before the benchmarks below,
+// which move the shared connection to copies of their own.
+benchgen::Program& program() {
+    static benchgen::Program p("tolvix_bench_turnover_program", {registerTurnoverForms, registerViewForms});
+    return p;
+}
+
+// Period keys of an ISO date as the turnover commands cut them.
+constexpr const char* kMonthOf = "CAST(substr(日期, 6, 2) AS INTEGER)";
+std::string seasonKey() { return std::string("substr(日期, 1, 4) || '-' || ((") + kMonthOf + " + 2) / 3) || '季度'"; }
+std::string halfYearKey() {
+    return std::string("substr(日期, 1, 4) || CASE WHEN ") + kMonthOf + " <= 6 THEN '-上半年' ELSE '-下半年' END";
+}
+
+// The turnover menu command beside plain SQLite refilling saleTable with
+// the period key and 实付 of every line in one statement and reading the sums
+// in time order.
+void turnoverMenu(benchmark::State& state, const char* item, const std::string& key) {
+    benchgen::Program& p = program();
+    const std::string path = freshCopy("tolvix_bench_turnover_menu_sql.mdb");
+    sqlite3* db = openRaw(path);
+    std::size_t keys = 0;
+    benchgen::menuBesidePlain(state, p, item, "show_whole_client", [&] {
+        exec(db, "BEGIN");
+        exec(db, "DELETE FROM saleTable");
+        exec(db, "INSERT INTO saleTable (日期, 实收) SELECT " + key + ", 实付 FROM buyList");
+        keys = stepRows(db, "SELECT 日期, Sum(实收) AS 营业额 FROM saleTable GROUP BY 日期 "
+                            "ORDER BY CAST(日期 AS INTEGER), CAST(substr(日期, 6) AS INTEGER), 日期")
+                   .size();
+        exec(db, "COMMIT");
+    });
+    if (saleRs && std::size_t(saleRs->RecordCount()) != keys) state.SkipWithError("the sums differ from plain SQLite's");
+    state.counters["keys"] = static_cast<double>(keys);
+    sqlite3_close(db);
+    std::filesystem::remove(path);
+}
+
+void BM_MonthMenu_vs_plainSqlite(benchmark::State& state) { turnoverMenu(state, "count_Month", kKeyOf); }
+void BM_SeasonMenu_vs_plainSqlite(benchmark::State& state) { turnoverMenu(state, "count_season", seasonKey()); }
+void BM_HalfYearMenu_vs_plainSqlite(benchmark::State& state) {
+    turnoverMenu(state, "count_half_year", halfYearKey());
+}
+void BM_YearMenu_vs_plainSqlite(benchmark::State& state) {
+    turnoverMenu(state, "count_Year", "substr(日期, 1, 4) || '年'");
+}
+
+// 购买频率 (the reference month is this month's) beside plain SQLite filling
+// the two work tables and reading that month's customers, their earlier
+// months and month_Table.
+void BM_FrequencyMenu_vs_plainSqlite(benchmark::State& state) {
+    benchgen::Program& p = program();
+    const std::string path = freshCopy("tolvix_bench_frequency_menu_sql.mdb");
+    sqlite3* db = openRaw(path);
+    const std::string r = ado::quote(analysis::referenceKeyOf(vb::Today()));
+    benchgen::menuBesidePlain(state, p, "buy_frequence", "show_whole_client", [&] {
+        exec(db, "BEGIN");
+        fillFrequencyTables(db);
+        benchgen::readQuery(db, "SELECT DISTINCT 客户编号 FROM buy_Frequence_Table2 WHERE 日期 = " + r);
+        benchgen::readQuery(db, "SELECT * FROM buy_Frequence_Table2 WHERE NOT 日期 = " + r);
+        benchgen::readQuery(db, "SELECT * FROM month_Table");
+        exec(db, "COMMIT");
+    });
+    sqlite3_close(db);
+    std::filesystem::remove(path);
 }
 
 void BM_statistic_monthA(benchmark::State& state) {
@@ -110,12 +190,7 @@ void BM_buyFrequencyPlainSql(benchmark::State& state) {
     const std::string r = "'" + latestMonth(db) + "'";
     for (auto _ : state) {
         exec(db, "BEGIN");
-        exec(db, "DELETE FROM buy_Frequence_Table");
-        exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
-                     ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
-        exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
-        exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
-                 "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
+        fillFrequencyTables(db);
         auto rows = stepRows(db,
                              "SELECT c.客户编号, max(CAST(substr(e.日期, 1, 4) AS INTEGER) * 100 + "
                              "CAST(substr(e.日期, 6) AS INTEGER)) FROM buy_Frequence_Table2 e "
@@ -131,6 +206,11 @@ void BM_buyFrequencyPlainSql(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_MonthMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_SeasonMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_HalfYearMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_YearMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_FrequencyMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_turnoverPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_statistic_monthA)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_buyFrequencyPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();

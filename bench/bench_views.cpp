@@ -53,6 +53,21 @@ std::string busiestCustomer() {
     return number;
 }
 
+// ---- 产品销售显示 from the stock list, beside plain SQLite ----
+
+// The lines read as the window holds them (in date order, as it shows the
+// first and last date), their three sums and the customers who bought.
+void BM_SalesMenu_vs_plainSqlite(benchmark::State& state) {
+    Program& p = program();
+    Plain plain(p.database());
+    benchgen::menuBesidePlain(state, p, "show_sales", "show_stock3", [&] {
+        plain.read("SELECT * FROM buyList ORDER BY 日期");
+        plain.read("SELECT Sum(实付), Sum(差额利润), Sum(数量) FROM buyList");
+        plain.read("SELECT 客户编号 FROM clientTable WHERE 客户编号 IN (SELECT 客户编号 FROM buyList)");
+    });
+}
+BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 // ---- (1) the salesman ranking's refresh ----
 
 void BM_SalesmanRefresh(benchmark::State& state) {

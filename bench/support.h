@@ -346,6 +346,25 @@ WHERE )" + clients + R"(.rowid = t.id
 )";
 }
 
+// A menu command timed as the program runs it, beside plain SQLite doing that
+// command's database work on its own copy, in the same iteration: the
+// command's time is the iteration's; the plain time per iteration and the
+// ratio are printed beside it. before (when given) is chosen first, not
+// timed, so that each run comes to the command from another window.
+template <class PlainWork>
+void menuBesidePlain(benchmark::State& state, Program& program, const char* item, const char* before,
+                     PlainWork&& plainWork) {
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        if (before) program.choose(before);
+        const double t = timed([&] { program.choose(item); });
+        state.SetIterationTime(t);
+        ours += t;
+        plain += timed(plainWork);
+    }
+    reportRatio(state, ours, plain);
+}
+
 // The main of a benchmark that drives windows: on Qt's offscreen platform
 // unless told otherwise; beforeRun (when given) runs once the application
 // exists; every window is discarded before the application goes.

@@ -96,4 +96,7 @@ void maintainFm2::data_order() {
     if (buyRs->RecordCount() > 0) showSortDialog(2);
 }
 
-void maintainFm2::Form_Unload(int&) { clientSum_Count(clientRs, buyRs); }
+void maintainFm2::Form_Unload(int&) {
+    const forms::BusyCursor busy;
+    clientSum_Count(clientRs, buyRs);
+}

@@ -305,6 +305,7 @@ void timeDefineFm2::Command1_Click() {
     }
     // scopeCode and currentWindowName are read now, not when the dialog
     // opened: it serves the window that is current at this moment.
+    const forms::BusyCursor busy;
     try {
         tools::rebuildPeriodTables(tools::periodCondition(chosen, start, end));
     } catch (const std::exception& e) {

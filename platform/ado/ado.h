@@ -74,7 +74,7 @@ public:
     // again. Equal marks mean the table holds what it held, row for row, for
     // a table with row ids of the main database (platform/ado/kept_rows.cpp).
     struct TableVersion {
-        std::uint64_t opening = 0, rollbacks = 0, writes = 0, data = 0, schema = 0;
+        std::uint64_t opening = 0, rollbacks = 0, writes = 0, emptied = 0, data = 0, schema = 0;
         bool operator==(const TableVersion&) const = default;
     };
     TableVersion tableVersion(const std::string& table) const;
@@ -83,6 +83,12 @@ public:
     // they hold while the table is as they read it.
     void noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs);
     std::vector<std::shared_ptr<Recordset>> wholeTableReaders(const std::string& table);
+    // For the data layer's own runs of a delete of every row of `table`:
+    // the statement made by `prepare` may let SQLite empty the table at once,
+    // past the update hook, and each run of it is followed by noteEmptied,
+    // which counts the table as wholly changed.
+    void prepareEmptying(const std::string& table, const std::function<void()>& prepare);
+    void noteEmptied(const std::string& table);
     // Copies the open database to a file with SQLite's online backup.
     void backupTo(const std::string& targetPath);
 

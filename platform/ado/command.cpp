@@ -1,9 +1,10 @@
 // A prepared action statement, or a look-up, run many times.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
-#include "platform/ado/ado.h"
+#include "platform/ado/command.h"
 #include "platform/ado/detail.h"
 #include "platform/ado/lazy_rows.h"
 #include "platform/ado/jet_sql.h"
@@ -18,6 +19,7 @@ struct Command::Impl {
     Connection* conn = nullptr;
     std::string source;
     std::unique_ptr<detail::Stmt> stmt;
+    std::string emptied;  // the table a delete of every row empties, counted at each run
 };
 
 Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_unique<Impl>()) {
@@ -29,6 +31,13 @@ Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_uniq
         throw VbError(err::SyntaxError, "只有单条操作语句或查询可以预备多次执行：" + jetSql);
     d->conn = &conn;
     d->source = jetSql;
+    if (t.everyRow) {
+        d->emptied = t.table;
+        if (detail::shortcutsOn()) {
+            conn.prepareEmptying(t.table, [&] { d->stmt = std::make_unique<detail::Stmt>(db, t.statements.front(), jetSql); });
+            return;
+        }
+    }
     d->stmt = std::make_unique<detail::Stmt>(db, t.statements.front(), jetSql);
 }
 
@@ -62,6 +71,7 @@ Variant firstColumn(sqlite3_stmt* s) {
 
 long Command::Execute(const Params& params) {
     sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source);
+    const detail::EmptiedAfter counted(*d->conn, d->emptied);
     try {
         while (d->stmt->step(d->source)) {
         }
@@ -76,6 +86,7 @@ long Command::Execute(const Params& params) {
 
 Variant Command::Scalar(const Params& params) {
     sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source);
+    const detail::EmptiedAfter counted(*d->conn, d->emptied);
     Variant v = Variant::null();
     try {
         if (d->stmt->step(d->source) && sqlite3_column_count(s) > 0) v = firstColumn(s);
@@ -85,6 +96,65 @@ Variant Command::Scalar(const Params& params) {
     }
     sqlite3_reset(s);
     return v;
+}
+
+}  // namespace ado
+
+namespace ado {
+
+namespace {
+
+std::string insertHead(const std::string& table, const std::vector<std::string>& columns) {
+    std::string head = "Insert Into " + quoteName(table) + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) head += (i ? ", " : "") + quoteName(columns[i]);
+    return head + ") Values ";
+}
+
+std::string insertHead(const std::string& table) { return "Insert Into " + quoteName(table) + " Values "; }
+
+std::string valueMarks(std::size_t width, std::size_t rows) {
+    std::string one = "(";
+    for (std::size_t i = 0; i < width; ++i) one += i ? ", ?" : "?";
+    one += ")";
+    std::string all;
+    for (std::size_t r = 0; r < rows; ++r) all += (r ? ", " : "") + one;
+    return all;
+}
+
+}  // namespace
+
+RowInserter::RowInserter(Connection& conn, const std::string& table, const std::vector<std::string>& columns,
+                         std::size_t rowsPerStatement)
+    : RowInserter(conn, insertHead(table, columns), columns.size(), rowsPerStatement, 0) {}
+
+RowInserter::RowInserter(Connection& conn, const std::string& table, std::size_t width, std::size_t rowsPerStatement)
+    : RowInserter(conn, insertHead(table), width, rowsPerStatement, 0) {}
+
+RowInserter::RowInserter(Connection& conn, const std::string& head, std::size_t width, std::size_t rowsPerStatement,
+                         int)
+    : single_(conn, head + valueMarks(width, 1)),
+      many_(conn, head + valueMarks(width, std::max<std::size_t>(rowsPerStatement, 1))),
+      width_(width),
+      perStatement_(std::max<std::size_t>(rowsPerStatement, 1)) {
+    values_.reserve(width_ * perStatement_);
+}
+
+void RowInserter::add(Variant v) {
+    values_.push_back(std::move(v));
+    if (values_.size() == width_ * perStatement_) {
+        many_.Execute(values_);
+        values_.clear();
+    }
+}
+
+void RowInserter::finish() {
+    Params one(width_);
+    for (std::size_t r = 0; (r + 1) * width_ <= values_.size(); ++r) {
+        std::copy(values_.begin() + static_cast<long>(r * width_), values_.begin() + static_cast<long>((r + 1) * width_),
+                  one.begin());
+        single_.Execute(one);
+    }
+    values_.clear();
 }
 
 }  // namespace ado

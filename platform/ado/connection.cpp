@@ -225,7 +225,12 @@ long Connection::Execute(const std::string& jetSql, const Params& params) {
     long affected = 0;
     for (std::size_t i = 0; i < t.statements.size(); ++i) {
         const bool last = i + 1 == t.statements.size();
-        detail::Stmt s(db, t.statements[i], jetSql);
+        detail::Stmt s;
+        if (t.everyRow && detail::shortcutsOn())
+            prepareEmptying(t.table, [&] { s = detail::Stmt(db, t.statements[i], jetSql); });
+        else
+            s = detail::Stmt(db, t.statements[i], jetSql);
+        const detail::EmptiedAfter counted(*this, t.everyRow ? t.table : std::string());
         if (last) detail::bindParams(s, params, jetSql);
         while (s.step(jetSql)) {
         }
@@ -287,6 +292,19 @@ void Connection::noteWholeTable(const std::string& table, const std::shared_ptr<
 std::vector<std::shared_ptr<Recordset>> Connection::wholeTableReaders(const std::string& table) {
     return d->marks.wholeTableReaders(table);
 }
+
+void Connection::prepareEmptying(const std::string& table, const std::function<void()>& prepare) {
+    d->marks.allowEmptying(table);
+    try {
+        prepare();
+    } catch (...) {
+        d->marks.stopEmptying();
+        throw;
+    }
+    d->marks.stopEmptying();
+}
+
+void Connection::noteEmptied(const std::string& table) { d->marks.noteEmptied(table); }
 
 Connection::TableVersion Connection::tableVersion(const std::string& table) const {
     return d->marks.version(d->db, table);

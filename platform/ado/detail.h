@@ -67,6 +67,22 @@ private:
     sqlite3_stmt* s_;
 };
 
+// Counts a table as wholly changed when the scope ends, however it ends (after
+// a run of a delete of its every row); an empty name counts nothing.
+class EmptiedAfter {
+public:
+    EmptiedAfter(Connection& conn, std::string table) : conn_(conn), table_(std::move(table)) {}
+    ~EmptiedAfter() {
+        if (!table_.empty()) conn_.noteEmptied(table_);
+    }
+    EmptiedAfter(const EmptiedAfter&) = delete;
+    EmptiedAfter& operator=(const EmptiedAfter&) = delete;
+
+private:
+    Connection& conn_;
+    std::string table_;
+};
+
 // Raises the connection's last error as a VbError: "no such table" gives
 // NoSuchTable, other statement errors SyntaxError, anything else the provider's
 // general failure. The context (usually the statement as written) is appended.

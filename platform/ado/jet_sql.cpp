@@ -722,6 +722,7 @@ Translation translateNow(sqlite3* db, std::string_view jetSql) {
         if (i >= n || !t[i].is("FROM")) syntax("Delete 语句应当是 Delete * From 表名：" + shortText(jetSql));
         tr.kind = Translation::Kind::Action;
         tr.table = nameAt(i + 1, "From ");
+        tr.everyRow = i + 2 == n;
         tr.statements.push_back("DELETE FROM " + w.expr(i + 1, n));
     } else if (first.is("DROP") && n > 1 && t[1].is("TABLE")) {
         std::string name = nameAt(2, "Drop Table ");

@@ -19,6 +19,7 @@ struct Translation {
     // belong to the last statement.
     std::vector<std::string> statements;
     std::string table;  // the table a MakeTable, DropTable or Action writes
+    bool everyRow = false;  // a Delete without a condition
 };
 
 // Translates one Jet statement. The database is consulted for the columns of the

@@ -23,14 +23,23 @@
 //   - the rows of T written on this connection: every insert, update and
 //     delete of a table with row ids reaches the update hook, triggers'
 //     writes and rows of a statement that fails part-way included. SQLite
-//     would empty a table by a delete without a condition at once, past the
-//     hook; the authorizer switches that off, so that those rows are counted
-//     too;
+//     empties a table by a delete without a condition at once, past the
+//     hook; the authorizer switches that off for every delete but the ones
+//     the connection and its commands prepare knowing that they delete
+//     every row;
+//   - the runs of those: each counts T as wholly changed, whether SQLite
+//     emptied it at once or (with a trigger, or once it prepared the
+//     statement again by itself) row by row;
 //   - the rollbacks, whole or to a savepoint (rows written before a read and
 //     taken back after it), each time one runs;
-//   - another connection's commits (data_version), any change of the schema
-//     of the main or the temporary database, and which opening of the
-//     connection this is.
+//   - the changes of the schema that name T: a table or view of that name
+//     made or dropped (in the main or the temporary database, which could
+//     hide it), an index of T made or dropped (which could change the order
+//     of a read), T altered; the authorizer counts them as they are
+//     prepared, each run right after;
+//   - a change of the schema no statement prepared on this connection
+//     explains, another connection's commits (data_version), and which
+//     opening of the connection this is.
 // Writes to a table without row ids reach no hook, and another connection's
 // commits to an attached database do not show in data_version: the rows of
 // such tables are read again every time.
@@ -80,9 +89,18 @@ void TableMarks::attach(sqlite3* db) {
     ++opening_;
     writes_.clear();
     wholeReaders_.clear();
+    emptied_.clear();
+    emptying_.clear();
+    shapes_.clear();
+    lastSchema_ = static_cast<std::uint64_t>(pragma(db, 1)) ^ (static_cast<std::uint64_t>(pragma(db, 2)) << 32);
+    lastDdl_ = ddl_;
     lastCount_ = nullptr;
     dropping_ = false;
 }
+
+void TableMarks::allowEmptying(const std::string& table) { emptying_ = jet::detail::asciiUpper(table); }
+
+void TableMarks::noteEmptied(const std::string& table) { ++emptied_[jet::detail::asciiUpper(table)]; }
 
 void TableMarks::onWrite(void* self, int, const char*, const char* table, sqlite3_int64) {
     auto* m = static_cast<TableMarks*>(self);
@@ -94,6 +112,11 @@ void TableMarks::onWrite(void* self, int, const char*, const char* table, sqlite
 }
 
 void TableMarks::onRollback(void* self) { ++static_cast<TableMarks*>(self)->rollbacks_; }
+
+void TableMarks::reshaped(const char* table) {
+    ++ddl_;
+    if (table) ++shapes_[jet::detail::asciiUpper(table)];
+}
 
 int TableMarks::onStatement(unsigned, void* self, void*, void* text) {
     // A rollback to a savepoint reaches no hook: counted each time it runs,
@@ -109,15 +132,33 @@ int TableMarks::onStatement(unsigned, void* self, void*, void* text) {
     return 0;
 }
 
-int TableMarks::onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*) {
+int TableMarks::onAuthorize(void* self, int action, const char* first, const char* second, const char*, const char*) {
     auto* m = static_cast<TableMarks*>(self);
     const bool afterDrop = m->dropping_;
     m->dropping_ = false;
     switch (action) {
+    // What changes the schema, marked for the table whose rows it could
+    // change as the statement is prepared (each is run right after).
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE: m->reshaped(first); break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_ALTER_TABLE: m->reshaped(second); break;
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER: m->reshaped(nullptr); break;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TEMP_VIEW:
+        m->reshaped(first);
         m->dropping_ = true;
         break;
     case SQLITE_DELETE:
@@ -125,8 +166,10 @@ int TableMarks::onAuthorize(void* self, int action, const char* first, const cha
         // table or view dropped right after the drop itself; ignoring either
         // would silently keep the drop from happening.
         if (afterDrop || !first || jet::detail::asciiUpper(std::string_view(first).substr(0, 7)) == "SQLITE_") break;
-        // A delete statement: its rows are deleted one by one, each reaching
-        // the update hook, instead of the table being emptied at once.
+        // The delete of every row the connection counts by its runs.
+        if (!m->emptying_.empty() && jet::detail::asciiUpper(first) == m->emptying_) break;
+        // Any other delete statement: its rows are deleted one by one, each
+        // reaching the update hook, instead of the table being emptied at once.
         return SQLITE_IGNORE;
     default: break;
     }
@@ -138,11 +181,24 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     if (!db) return v;
     v.opening = opening_;
     v.rollbacks = rollbacks_;
-    const auto it = writes_.find(jet::detail::asciiUpper(table));
+    const std::string key = jet::detail::asciiUpper(table);
+    const auto it = writes_.find(key);
     v.writes = it == writes_.end() ? 0 : it->second;
+    const auto e = emptied_.find(key);
+    // The table wholly changed: emptied at once, or named by a change of the
+    // schema (two counts that only grow, so their sum moves with either).
+    const auto shape = shapes_.find(key);
+    v.emptied = (e == emptied_.end() ? 0 : e->second) + (shape == shapes_.end() ? 0 : shape->second);
     v.data = pragma(db, 0);
-    v.schema = pragma(db, 1);
-    v.schema ^= static_cast<std::uint64_t>(pragma(db, 2)) << 32;
+    // A change of the schema that no statement prepared here explains (one
+    // the authorizer never heard of) counts against every table.
+    const std::uint64_t schema = static_cast<std::uint64_t>(pragma(db, 1)) ^ (static_cast<std::uint64_t>(pragma(db, 2)) << 32);
+    if (schema != lastSchema_) {
+        if (ddl_ == lastDdl_) ++unexplained_;
+        lastSchema_ = schema;
+        lastDdl_ = ddl_;
+    }
+    v.schema = unexplained_;
     return v;
 }
 

@@ -33,6 +33,12 @@ public:
     void noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs);
     std::vector<std::shared_ptr<Recordset>> wholeTableReaders(const std::string& table);
 
+    // While a delete of every row of a table is prepared, the authorizer
+    // lets SQLite empty that table at once; the run is then counted whole.
+    void allowEmptying(const std::string& table);
+    void stopEmptying() { emptying_.clear(); }
+    void noteEmptied(const std::string& table);
+
 private:
     static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64);
     static void onRollback(void* self);
@@ -42,6 +48,14 @@ private:
     std::uint64_t opening_ = 0;
     std::uint64_t rollbacks_ = 0;
     std::unordered_map<std::string, std::uint64_t> writes_;  // rows written, by folded table name
+    std::unordered_map<std::string, std::uint64_t> emptied_; // runs of a delete that may empty at once, by folded name
+    std::string emptying_;  // the folded name of the table whose delete is being prepared to empty it at once
+    std::unordered_map<std::string, std::uint64_t> shapes_;  // schema changes naming the table, by folded name
+    std::uint64_t ddl_ = 0;  // schema changes prepared
+    // The schema's versions as last read, the changes prepared by then, and
+    // the changes of the schema that none prepared here explains.
+    mutable std::uint64_t lastSchema_ = 0, lastDdl_ = 0, unexplained_ = 0;
+    void reshaped(const char* table);
     std::string lastTable_;
     std::uint64_t* lastCount_ = nullptr;
     bool dropping_ = false;  // the last action authorised was the drop of a table or a view

@@ -74,6 +74,9 @@ int mousePointer() { return currentPointer; }
 BusyCursor::BusyCursor() : previous_(currentPointer) { setMousePointer(vbHourglass); }
 BusyCursor::~BusyCursor() { setMousePointer(previous_); }
 
+PointerLifted::PointerLifted() : previous_(currentPointer) { setMousePointer(vbDefault); }
+PointerLifted::~PointerLifted() { setMousePointer(previous_); }
+
 static std::function<void()>& endHandler() {
     static std::function<void()> h;
     return h;

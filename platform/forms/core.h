@@ -140,6 +140,20 @@ private:
     int previous_;
 };
 
+// The ordinary pointer for a scope inside a busy one: a question, a dialog or
+// a modal window shown while a command works takes clicks, so it shows the
+// arrow; the pointer that was there comes back when it ends.
+class PointerLifted {
+public:
+    PointerLifted();
+    ~PointerLifted();
+    PointerLifted(const PointerLifted&) = delete;
+    PointerLifted& operator=(const PointerLifted&) = delete;
+
+private:
+    int previous_;
+};
+
 // Ends the program at once (VB's End): no unload handling runs. The handler
 // is replaceable so tests can see the call; by default it leaves the event loop
 // and exits.

@@ -184,7 +184,10 @@ void Form::ShowModal() {
     QPointer<Form> self(this);
     QEventLoop loop;
     modalLoop_ = &loop;
-    if (!isHidden() && loaded_) loop.exec(QEventLoop::DialogExec);
+    if (!isHidden() && loaded_) {
+        const PointerLifted lifted;
+        loop.exec(QEventLoop::DialogExec);
+    }
     if (self) {
         self->modalLoop_ = nullptr;
         if (top && self->loaded_) self->setWindowModality(Qt::NonModal);

@@ -269,10 +269,12 @@ QPrinter& printer() {
 }
 
 int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
+    const PointerLifted lifted;
     return interaction().msgBox(prompt, buttons, title);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+    const PointerLifted lifted;
     return interaction().inputBox(prompt, title, defaultText);
 }
 
@@ -303,11 +305,13 @@ void CommonDialog::afterFile(const FileResult& r) {
 
 void CommonDialog::ShowOpen() {
     cancelled_ = false;
+    const PointerLifted lifted;
     afterFile(interaction().openFile(fileRequest()));
 }
 
 void CommonDialog::ShowSave() {
     cancelled_ = false;
+    const PointerLifted lifted;
     afterFile(interaction().saveFile(fileRequest()));
 }
 
@@ -321,7 +325,12 @@ void CommonDialog::ShowFont() {
     f.underline = FontUnderline;
     f.strikethru = FontStrikethru;
     f.color = Color;
-    if (!interaction().chooseFont(f, Flags)) return cancel();
+    bool chosen = false;
+    {
+        const PointerLifted lifted;
+        chosen = interaction().chooseFont(f, Flags);
+    }
+    if (!chosen) return cancel();
     FontName = f.name;
     FontSize = f.size;
     FontBold = f.bold;
@@ -333,6 +342,7 @@ void CommonDialog::ShowFont() {
 
 void CommonDialog::ShowPrinter() {
     cancelled_ = false;
+    const PointerLifted lifted;
     if (!interaction().printerSetup(Flags)) cancel();
 }
 

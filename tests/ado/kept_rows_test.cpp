@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/ado/ado_fixture.h"
 
 using namespace adotest;
@@ -49,6 +52,84 @@ TEST_F(AdoTest, ADeleteRunAgainBesideAStatementThatFailsPartWayIsSeenByTheRequer
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(open("Select v From P")->RecordCount(), 0);
     EXPECT_EQ(db("Select count(*) From P"), "0");
+}
+
+// SQLite empties a table by a delete of every row at once, telling the update
+// hook nothing; every set that holds the table's rows, and every copy taken
+// from one, reads the table again, whichever way the delete ran.
+TEST_F(AdoTest, ADeleteOfEveryRowIsSeenByTheSetsHoldingTheTable) {
+    rawExec(path, "CREATE TABLE E (流水号 INTEGER PRIMARY KEY, v DOUBLE, w TEXT(5))");
+    ado::Command prepared(conn, "Delete From E");
+    struct Case {
+        const char* name;
+        std::function<void()> empty;
+    };
+    const std::vector<Case> cases = {
+        {"Delete * From", [&] { EXPECT_EQ(conn.Execute("Delete * From E "), 3); }},
+        {"Delete From", [&] { EXPECT_EQ(conn.Execute("Delete From [E]"), 3); }},
+        {"a command prepared before the read", [&] { EXPECT_EQ(prepared.Execute({}), 3); }},
+        {"inside a transaction",
+         [&] {
+             conn.BeginTrans();
+             conn.Execute("Delete * From e");
+             conn.CommitTrans();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute("Insert Into E (v, w) Values (1, 'a')");
+        conn.Execute("Insert Into E (v, w) Values (2, 'b')");
+        conn.Execute("Insert Into E (v, w) Values (3, 'c')");
+        RecordsetPtr held = open("Select * From E");
+        ASSERT_EQ(held->RecordCount(), 3);
+        c.empty();
+        ASSERT_EQ(db("Select count(*) From E"), "0");
+        EXPECT_EQ(rows(open("Select v, w From E")), "");  // no copy of the rows held
+        held->Requery();
+        EXPECT_EQ(held->RecordCount(), 0);
+        EXPECT_TRUE(held->EOF_());
+        // The same ids again with other values: the set reads them, not the rows it held.
+        RecordsetPtr before = open("Select * From E");
+        conn.Execute("Insert Into E (流水号, v, w) Values (1, 10, 'x')");
+        before->Requery();
+        EXPECT_EQ(rows(before), "1|10|x;");
+        conn.Execute("Delete * From E");
+        before->Requery();
+        EXPECT_EQ(before->RecordCount(), 0);
+    }
+}
+
+// A change of the schema that names the table (rows made without the update
+// hook hearing of them, a table hiding it, other columns) makes the sets
+// holding it read it again; one that names another table leaves them right.
+TEST_F(AdoTest, ASchemaChangeNamingTheTableIsSeenByTheSetsHoldingIt) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"dropped and made again", "DROP TABLE K; CREATE TABLE K AS SELECT 流水号, v + 10 AS v FROM X", "1|15;2|16;"},
+        {"hidden by a temporary table", "CREATE TEMP TABLE K AS SELECT 流水号, v + 20 AS v FROM X", "1|25;2|26;"},
+        {"a column added", "ALTER TABLE K ADD COLUMN w TEXT(5) DEFAULT 'w'", "1|1|w;2|2|w;"},
+        {"another table renamed into its place",
+         "ALTER TABLE K RENAME TO K_old; ALTER TABLE X RENAME TO K; ALTER TABLE K_old RENAME TO X", "1|5;2|6;"},
+        {"another table made and dropped", "CREATE TABLE other (a); DROP TABLE other", "1|1;2|2;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite3_exec(conn.handle(), "DROP TABLE IF EXISTS temp.K", nullptr, nullptr, nullptr);
+        rawExec(path, "DROP TABLE IF EXISTS K; DROP TABLE IF EXISTS X;"
+                      "CREATE TABLE K (流水号 INTEGER PRIMARY KEY, v DOUBLE); INSERT INTO K (v) VALUES (1), (2);"
+                      "CREATE TABLE X (流水号 INTEGER PRIMARY KEY, v DOUBLE); INSERT INTO X (v) VALUES (5), (6)");
+        RecordsetPtr held = open("Select * From K");
+        ASSERT_EQ(held->RecordCount(), 2);
+        ASSERT_EQ(sqlite3_exec(conn.handle(), c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        held->Requery();
+        EXPECT_EQ(rows(held), c.rows);
+        EXPECT_EQ(rows(open("Select * From K")), c.rows);
+    }
+    sqlite3_exec(conn.handle(), "DROP TABLE IF EXISTS temp.K", nullptr, nullptr, nullptr);
 }
 
 TEST_F(AdoTest, SortingOnEqualKeysGivesTheStoredOrderWhateverTheSortBefore) {

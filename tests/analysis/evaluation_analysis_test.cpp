@@ -171,6 +171,25 @@ TEST_P(RankingBySpend, KeepsTheTopN) {
     }
 }
 
+// More customers than one statement writes: clientTable3 holds the kept
+// customers (the first in the ranking's order, ties in the stored order)
+// whole, every field as stored, the serial number included.
+TEST_F(EvaluationTest, TheRankingCopiesEveryKeptCustomerWholeInItsOrder) {
+    std::vector<double> spends;
+    for (int i = 0; i < 100; ++i) spends.push_back(double((i * 37) % 23));
+    addCustomers(spends);
+    openEvaluation();
+    script.expectInputBox("最高购买金额客户数，请输入1到100的整数！", "90");
+    choose("proporation_analysis2");
+    const std::string everyField =
+        "group_concat(流水号 || '|' || 客户编号 || '|' || 单位名称 || '|' || 联系人 || '|' || 消费合计 || '|' || "
+        "购买数 || '|' || 差额利润 || '|' || 差额利润率, ';')";
+    EXPECT_EQ(db.integer("Select Count(*) From clientTable3"), 90);
+    EXPECT_EQ(db.text("Select " + everyField + " From (Select * From clientTable3 Order By 流水号)"),
+              db.text("Select " + everyField + " From (Select * From (Select * From clientTable Order By 消费合计 Desc, "
+                      "rowid Limit 90) Order By 流水号)"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RankingBySpend, ::testing::ValuesIn(kRankingCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 

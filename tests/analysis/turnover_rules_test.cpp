@@ -70,6 +70,33 @@ TEST_F(TurnoverRoutineTest, TheMonthSumsComeInCalendarOrderOneRowPerLineInTheWor
     EXPECT_EQ(buy->AbsolutePosition(), 3);
 }
 
+// Far more lines than one statement writes: every line's key and amount, in
+// the order of the set's current view (sorted here), Null amounts kept.
+TEST_F(TurnoverRoutineTest, TheWorkTableHoldsEveryLineOfTheViewInItsOrder) {
+    constexpr int kLines = 150;
+    for (int i = 0; i < kLines; ++i)
+        seed.line("1001", "2004-" + std::to_string(i % 12 + 1) + "-" + std::to_string(i % 28 + 1),
+                  i % 10 == 3 ? kNoPaid : double(i));
+    auto buy = lines();
+    buy->setSort("日期 Desc");
+    const std::string expected = [&] {
+        std::string out;
+        for (long i = 0; i < buy->viewCount(); ++i) {
+            const vb::Variant paid = buy->cell(i, buy->fieldIndex("实付"));
+            out += *analysis::periodKey(TurnoverPeriod::Season, vb::textOf(buy->cell(i, buy->fieldIndex("日期")))) +
+                   "=" + (paid.isNull() ? "null" : vb::textOf(paid)) + ";";
+        }
+        return out;
+    }();
+    analysis::turnoverSums(*buy, TurnoverPeriod::Season, analysis::UnmatchedKey::Empty);
+    EXPECT_EQ(db.text("SELECT group_concat(日期 || '=' || CASE WHEN 实收 IS NULL THEN 'null' ELSE printf('%g', 实收) END, "
+                      "';') || ';' FROM (SELECT 日期, 实收 FROM saleTable ORDER BY rowid)"),
+              expected);
+    EXPECT_EQ(db.count("saleTable"), kLines);
+    // The keys of the first rows: 12-28 sorts first, as text of the date values.
+    EXPECT_EQ(db.text("SELECT 日期 FROM saleTable ORDER BY rowid LIMIT 1"), "2004-4季度");
+}
+
 TEST_F(TurnoverRoutineTest, AnUndatedLineGetsTheEmptyKeyOrTheKeyOfTheLineBefore) {
     seed.line("1001", "2004-05-03", 10);
     seed.line("1001", "", 5);
@@ -174,6 +201,30 @@ TEST_F(TurnoverRoutineTest, ThreeCustomersInIntervalOneAndOneInIntervalTwo) {
     EXPECT_EQ(r.counts.customers, 6);
     EXPECT_EQ(r.monthTable->AbsolutePosition(), 2);
     EXPECT_EQ(vb::textOf(r.monthTable->cell(0, 1)), " 3");
+}
+
+// Far more lines than one statement writes: each line's month key, trimmed
+// customer and order numbers, in the order of the view (filtered here).
+TEST_F(TurnoverRoutineTest, TheFrequencyWorkTableHoldsEveryLineOfTheViewInItsOrder) {
+    constexpr int kLines = 140;
+    for (int i = 0; i < kLines; ++i)
+        seed.line(" C" + std::to_string(i % 7) + " ", "2004-" + std::to_string(i % 12 + 1) + "-1", 1,
+                  "  " + std::to_string(100000 + i));
+    auto buy = lines();
+    buy->setFilter("实付 = 1 And 日期 >= #2004-3-1#");
+    std::string expected;
+    for (long i = 0; i < buy->viewCount(); ++i)
+        expected += analysis::monthKey(vb::textOf(buy->cell(i, buy->fieldIndex("日期")))) + "|" +
+                    vb::trimmedText(buy->cell(i, buy->fieldIndex("客户编号"))) + "|" +
+                    vb::trimmedText(buy->cell(i, buy->fieldIndex("订单号"))) + ";";
+    ASSERT_GT(buy->viewCount(), 64);
+    analysis::FrequencyRules rules;
+    rules.referenceKey = "2004-12";
+    analysis::buyFrequencyAnalysis(*buy, rules, {});
+    EXPECT_EQ(db.text("SELECT group_concat(日期 || '|' || 客户编号 || '|' || 订单号, ';') || ';' FROM "
+                      "(SELECT * FROM buy_Frequence_Table ORDER BY rowid)"),
+              expected);
+    EXPECT_EQ(db.text("SELECT 客户编号 || 订单号 FROM buy_Frequence_Table ORDER BY rowid LIMIT 1"), "C2100002");
 }
 
 TEST_F(TurnoverRoutineTest, WithoutBuyersInTheReferenceMonthTheRulesDiffer) {

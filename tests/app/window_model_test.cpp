@@ -1,10 +1,12 @@
 // One child window at a time, the toolbar that follows
 // it, and the menu's window commands; child windows registered by the test
 // under the names of the real ones record what the main window calls.
+#include <QApplication>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <set>
+#include <vector>
 
 #include "tests/app/app_fixture.h"
 
@@ -312,6 +314,31 @@ TEST_F(AppTest, ASubsystemConnectsAMenuCommandByNameOrCaptionPath) {
     app::registerMenuCommand("count_Year", [] { throw vb::VbError(5, "无效的过程调用"); });
     script.expectMsgBox("无效的过程调用").title("信息提示");
     choose(w, "count_Year");
+}
+
+// A command shows the wait pointer until it is done; a question it asks on
+// the way is answered with the ordinary pointer.
+TEST_F(AppTest, AMenuCommandShowsTheWaitPointerUntilItIsDone) {
+    std::vector<int> pointers;
+    app::registerMenuCommand("count_Month", [&] {
+        pointers.push_back(forms::mousePointer());
+        forms::MsgBox("无数据！", forms::vbOKOnly, "信息提示");
+        pointers.push_back(forms::mousePointer());
+    });
+    app::registerMenuCommand("count_Year", [] { throw vb::VbError(5, "无效的过程调用"); });
+    app::MDIForm1& w = start();
+    int inQuestion = -1;
+    script.expectMsgBox("无数据！").during([&] { inQuestion = forms::mousePointer(); });
+    choose(w, "count_Month");
+    EXPECT_EQ(pointers, (std::vector<int>{forms::vbHourglass, forms::vbHourglass}));
+    EXPECT_EQ(inQuestion, forms::vbDefault);
+    EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A command that fails gives the pointer back as well.
+    script.expectMsgBox("无效的过程调用").title("信息提示").during([&] { inQuestion = forms::mousePointer(); });
+    choose(w, "count_Year");
+    EXPECT_EQ(inQuestion, forms::vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(AppTest, EveryCaptionPathNamesOneItem) {
