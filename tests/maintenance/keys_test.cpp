@@ -36,6 +36,32 @@ protected:
         ASSERT_TRUE(step2.close());
         settle();
     }
+    // Types each case's number over the second row of a grid window and
+    // saves: the case's message, the edit still pending and the row's stored
+    // number (second) as it was; cancel. Then a number of its own saves,
+    // stored as the check reads it (own trimmed).
+    struct GridCase {
+        const char* typed;
+        const char* message;
+    };
+    void savesOfTheSecondRow(forms::DataGrid& grid, forms::CommandButton& save, forms::CommandButton& cancel,
+                             const std::string& field, const std::string& table, const std::string& second,
+                             const std::vector<GridCase>& cases, const std::string& own, const std::string& ownTrimmed) {
+        ado::RecordsetPtr rs = grid.DataSource();
+        for (const GridCase& c : cases) {
+            SCOPED_TRACE(c.typed);
+            editCell(grid, 1, field, c.typed);
+            script.expectMsgBox(c.message).title("信息提示");
+            click(save);
+            EXPECT_TRUE(rs->hasPendingBatch());
+            EXPECT_EQ(rows(table, field + " = " + sq(second)), 1);
+            click(cancel);
+        }
+        editCell(grid, 1, field, own);
+        click(save);
+        EXPECT_FALSE(rs->hasPendingBatch());
+        EXPECT_EQ(rows(table, field + " = " + sq(ownTrimmed)), 1);
+    }
 };
 
 // ---- the import ----
@@ -125,38 +151,25 @@ TEST_F(KeysTest, ANumberTooLargeForADoubleNamesItsRowFieldAndValue) {
 
 // ---- the grids' save ----
 
-// Types a number over a row's and saves: the message, the table untouched.
-struct GridCase {
-    const char* typed;
-    const char* message;
-};
-
 TEST_F(KeysTest, TheCustomerGridRefusesANumberThatIsAnothersOrNone) {
     addCustomer("C001", "甲");
     addCustomer("C002", "乙");
     start();
     maintainFm1& w = open<maintainFm1>("maintain_Data1");
-    const GridCase cases[] = {
-        {"C001\u00A0", "客户编号 C001 重复，修改未保存！"}, {"C001\u3000", "客户编号 C001 重复，修改未保存！"},
-        {"C001\t", "客户编号 C001 重复，修改未保存！"},     {"Ｃ００１", "客户编号 C001 重复，修改未保存！"},
-        {"C001\u200B", "客户编号 C001 重复，修改未保存！"}, {"ｃ0\u200B01", "客户编号 C001 重复，修改未保存！"},
-        {"", "客户编号 为空，修改未保存！"},                 {"   ", "客户编号 为空，修改未保存！"},
-        {"\u3000", "客户编号 为空，修改未保存！"},           {"\t\u00A0\u200B", "客户编号 为空，修改未保存！"},
-    };
-    for (const GridCase& c : cases) {
-        SCOPED_TRACE(c.typed);
-        editCell(w.DataGrid1, 1, "客户编号", c.typed);
-        script.expectMsgBox(c.message).title("信息提示");
-        click(w.Command3);
-        EXPECT_TRUE(clientRs->hasPendingBatch());
-        EXPECT_EQ(rows("clientTable", "客户编号 = 'C002'"), 1);
-        click(w.Command4);
-    }
-    // A number of its own is stored as the check reads it.
-    editCell(w.DataGrid1, 1, "客户编号", "\u3000C003\u00A0");
-    click(w.Command3);
-    EXPECT_FALSE(clientRs->hasPendingBatch());
-    EXPECT_EQ(rows("clientTable", "客户编号 = 'C003'"), 1);
+    savesOfTheSecondRow(w.DataGrid1, w.Command3, w.Command4, "客户编号", "clientTable", "C002",
+                        {
+                            {"C001\u00A0", "客户编号 C001 重复，修改未保存！"},
+                            {"C001\u3000", "客户编号 C001 重复，修改未保存！"},
+                            {"C001\t", "客户编号 C001 重复，修改未保存！"},
+                            {"Ｃ００１", "客户编号 C001 重复，修改未保存！"},
+                            {"C001\u200B", "客户编号 C001 重复，修改未保存！"},
+                            {"ｃ0\u200B01", "客户编号 C001 重复，修改未保存！"},
+                            {"", "客户编号 为空，修改未保存！"},
+                            {"   ", "客户编号 为空，修改未保存！"},
+                            {"\u3000", "客户编号 为空，修改未保存！"},
+                            {"\t\u00A0\u200B", "客户编号 为空，修改未保存！"},
+                        },
+                        "\u3000C003\u00A0", "C003");
 }
 
 TEST_F(KeysTest, TheProductGridRefusesANumberThatIsAnothersOrNone) {
@@ -166,25 +179,17 @@ TEST_F(KeysTest, TheProductGridRefusesANumberThatIsAnothersOrNone) {
     start();
     maintainFm3& w = open<maintainFm3>("maintain_Data3");
     // Sorted by 品名: 一 (P1) then 二 (P2).
-    const GridCase cases[] = {
-        {"P1\u00A0", "产品编号 P1 重复，修改未保存！"}, {"\u3000P1", "产品编号 P1 重复，修改未保存！"},
-        {"P1\t", "产品编号 P1 重复，修改未保存！"},     {"Ｐ１", "产品编号 P1 重复，修改未保存！"},
-        {"\u200BP1", "产品编号 P1 重复，修改未保存！"}, {"", "产品编号 为空，修改未保存！"},
-        {"\u3000\u3000", "产品编号 为空，修改未保存！"},
-    };
-    for (const GridCase& c : cases) {
-        SCOPED_TRACE(c.typed);
-        editCell(w.DataGrid1, 1, "产品编号", c.typed);
-        script.expectMsgBox(c.message).title("信息提示");
-        click(w.Command2);
-        EXPECT_TRUE(productRs->hasPendingBatch());
-        EXPECT_EQ(rows("productTable", "产品编号 = 'P2'"), 1);
-        click(w.Command3);
-    }
-    editCell(w.DataGrid1, 1, "产品编号", "P3\t");
-    click(w.Command2);
-    EXPECT_FALSE(productRs->hasPendingBatch());
-    EXPECT_EQ(rows("productTable", "产品编号 = 'P3'"), 1);
+    savesOfTheSecondRow(w.DataGrid1, w.Command2, w.Command3, "产品编号", "productTable", "P2",
+                        {
+                            {"P1\u00A0", "产品编号 P1 重复，修改未保存！"},
+                            {"\u3000P1", "产品编号 P1 重复，修改未保存！"},
+                            {"P1\t", "产品编号 P1 重复，修改未保存！"},
+                            {"Ｐ１", "产品编号 P1 重复，修改未保存！"},
+                            {"\u200BP1", "产品编号 P1 重复，修改未保存！"},
+                            {"", "产品编号 为空，修改未保存！"},
+                            {"\u3000\u3000", "产品编号 为空，修改未保存！"},
+                        },
+                        "P3\t", "P3");
 }
 
 // Numbers stored before (an empty one, two that are one number now, one with
