@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "maintenance/text_encoding.h"
+#include "platform/vb/keys.h"
 
 namespace importing {
 
@@ -49,40 +49,12 @@ bool fullYear(const std::string& t) {
     return t[4] == '-' || t[4] == '/';
 }
 
-// The length of the blank (Unicode white space: ASCII blanks and controls
-// from tab to carriage return, no-break, full-width and the other typeset
-// spaces) that t begins at i with, in UTF-8; 0 when none starts there.
-std::size_t blankAt(std::string_view t, std::size_t i) {
-    char32_t cp = 0;
-    const std::size_t len = utf8At(t, i, cp);
-    const bool blank = cp == ' ' || (cp >= '\t' && cp <= '\r') || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-                       (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-                       cp == 0x3000;
-    return len && blank ? len : 0;
-}
-
-// The text without the blanks of every kind at its ends.
-std::string_view withoutBlanks(std::string_view t) {
-    for (std::size_t n; !t.empty() && (n = blankAt(t, 0)) > 0;) t.remove_prefix(n);
-    // From the end: the last blank is the longest blank that ends there.
-    for (bool cut = true; cut && !t.empty();) {
-        cut = false;
-        for (std::size_t len = 1; len <= 3 && len <= t.size(); ++len)
-            if (blankAt(t, t.size() - len) == len) {
-                t.remove_suffix(len);
-                cut = true;
-                break;
-            }
-    }
-    return t;
-}
-
 // A row whose every value is empty (Null, or blanks of any kind) is no data:
 // the empty rows a spreadsheet or a text file keeps below its data.
 bool emptyRow(const SourceRow& row) {
     for (const vb::Variant& v : row) {
         if (v.isNull() || v.isEmpty()) continue;
-        if (!v.isText() || !withoutBlanks(v.text()).empty()) return false;
+        if (!v.isText() || !vb::trimBlanks(v.text()).empty()) return false;
     }
     return true;
 }
@@ -178,7 +150,14 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
         const int year = vb::Year(source.dateValue());
         if (year >= 1000 && year <= 9999) return vb::Variant::date(std::floor(source.dateValue()));
     }
-    const std::string t = vb::Trim(source.isNumber() ? numberText(source.number()) : vb::textOf(source));
+    // A number and a key lose every kind of blank at their ends, as the
+    // key's checks read it: a key stored with a no-break space after it names
+    // no customer the purchase lines name.
+    const bool key = isKeyField(field.name);
+    const bool number = field.form == ado::FieldForm::Number || field.form == ado::FieldForm::Integer ||
+                        field.form == ado::FieldForm::Boolean;
+    const std::string raw = source.isNumber() ? numberText(source.number()) : vb::textOf(source);
+    const std::string t = key || number ? vb::trimBlanks(raw) : vb::Trim(raw);
     switch (field.form) {
     case ado::FieldForm::Number:
     case ado::FieldForm::Integer:
@@ -186,7 +165,13 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
         // The program reads the leading number of a text; an import must not
         // store 1 for "1,234.50" or 0 for "￥12" without a word.
         bool whole = false;
-        const double x = vb::Val(t, whole);
+        double x = 0;
+        try {
+            x = vb::Val(t, whole);
+        } catch (const vb::VbError& e) {
+            if (e.number() != vb::err::Overflow) throw;
+            throw vb::VbError(vb::err::Overflow, field.name + " 的值“" + t + "”溢出");
+        }
         if (!whole) throw vb::VbError(vb::err::TypeMismatch, field.name + " 的值“" + t + "”不是数字");
         return vb::Variant(x);
     }
@@ -203,12 +188,11 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
     case ado::FieldForm::Text:
         break;
     }
-    return vb::Variant(vb::RTrim(field.size > 0 ? vb::Left(t, field.size) : t));
+    const std::string cut = field.size > 0 ? vb::Left(t, field.size) : t;
+    return vb::Variant(key ? vb::trimBlanks(cut) : vb::RTrim(cut));
 }
 
-std::string keyOf(const std::string& number) { return vb::UCase(vb::Trim(number)); }
-
-std::string importKeyOf(const std::string& number) { return vb::UCase(std::string(withoutBlanks(number))); }
+bool isKeyField(const std::string& name) { return name == "客户编号" || name == "订单号" || name == "产品编号"; }
 
 std::int64_t lastSerial(ado::Connection& db, const std::string& table) {
     ado::RecordsetPtr rs = ado::Recordset::open(db, "Select Max(流水号) From " + ado::quoteName(table));
@@ -231,7 +215,7 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
     if (keyColumn >= 0) {
         ado::RecordsetPtr existing = ado::Recordset::open(db, selectStatement({keyField}, table));
         for (long r = 0, n = existing->viewCount(); r < n; ++r) {
-            const std::string k = importKeyOf(vb::textOf(existing->cell(r, 0)));
+            const std::string k = vb::numberKey(vb::textOf(existing->cell(r, 0)));
             if (!k.empty()) keys.emplace(k, 0);
         }
     }
@@ -297,7 +281,7 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
             }
             if (keyColumn >= 0) {
                 const std::string number = vb::textOf(values[values.size() - width + static_cast<std::size_t>(keyColumn)]);
-                const std::string k = importKeyOf(number);
+                const std::string k = vb::numberKey(number);
                 if (k.empty()) throw RowError(row, emptyKey(keyField));
                 auto [it, fresh] = keys.emplace(k, row);
                 if (!fresh) {

@@ -43,13 +43,15 @@ struct TargetField {
 };
 
 // The value written into a target field for a source value: its text, blanks
-// around it removed (Null gives ""), becomes the number it begins with for a
+// around it removed (Null gives ""; for a number or a key field blanks of
+// every kind, vb::trimBlanks), becomes the number it begins with for a
 // number field, the date of its first 10 characters (or of its date part
 // before a time of day) for a date field, and its first size characters,
 // trailing blanks removed, for a text field. A text that the number's reading
-// does not take whole ("1,234.50", "12元"; the empty text gives 0), a date
-// text that names no calendar date, or one whose year is not written in four
-// digits, raises, naming the field and the text.
+// does not take whole ("1,234.50", "12元"; the empty text gives 0) or that
+// overflows a double ("1e400"), a date text that names no calendar date, or
+// one whose year is not written in four digits, raises, naming the field and
+// the text.
 vb::Variant convertValue(const vb::Variant& source, const TargetField& field);
 
 // A row that the copy could not write: its position in the source (1 for the
@@ -68,7 +70,7 @@ private:
 // Appends every row of source, from its first to its last in its current
 // view, to table: source column k goes into targets[k], converted by
 // convertValue. With a keyField (客户编号 of clientTable, 产品编号 of
-// productTable) a row whose key (importKeyOf) is empty, already
+// productTable) a row whose key (vb::numberKey) is empty, already
 // stands in the table or repeats an earlier source row refuses the whole copy. One
 // transaction on db: a failing row raises RowError and writes nothing.
 // progress(rowsWritten) is called now and then while the copy runs, so the
@@ -83,11 +85,8 @@ std::int64_t lastSerial(ado::Connection& db, const std::string& table);
 // An error's description as the end of a message: its closing full stops gone.
 std::string withoutFullStop(std::string description);
 
-// The key a number is compared by: trimmed, Latin letters folded to one case.
-std::string keyOf(const std::string& number);
-// The key an imported number is compared by, with the numbers already stored:
-// blanks of every kind (tab, no-break space, full-width space) trimmed, Latin
-// letters folded to one case.
-std::string importKeyOf(const std::string& number);
+// Whether a target field holds a number that names a row (客户编号, 订单号,
+// 产品编号): such a value is written without blanks of any kind at its ends.
+bool isKeyField(const std::string& name);
 
 }  // namespace importing

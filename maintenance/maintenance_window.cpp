@@ -10,6 +10,7 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
 namespace maintenance {
@@ -17,6 +18,8 @@ namespace maintenance {
 namespace {
 // The message that refuses a save giving two rows one number.
 const char* const msgRepeatedNumber = "重复，修改未保存！";
+// And one leaving a row without its number, which nobody could find or delete alone.
+const char* const msgEmptyNumber = "为空，修改未保存！";
 const char* const msgSaveFailed = "保存失败，修改未保存";
 const char* const msgConfirmDeleteAll = "确实要删除全库记录吗？";
 }  // namespace
@@ -26,32 +29,54 @@ std::string withReason(const std::string& text, const std::exception& e) {
 }
 
 
+namespace {
+
+// Runs walk(viewRow) over every row of rs as a save would leave it: the
+// filter is lifted for the walk (pending edits live on across filters) and
+// put back with the current row; the grid hears of it once, at the end.
+template <class Walk>
+void overEveryRow(ado::Recordset& rs, Walk&& walk) {
+    const ado::NoticesHeld quiet(rs);
+    const std::string filter = rs.Filter();
+    const bool onRow = !rs.BOF() && !rs.EOF_();
+    const ado::Recordset::Bookmark mark = onRow ? rs.getBookmark() : 0;
+    if (!filter.empty()) rs.setFilter("");
+    try {
+        for (long r = 0, n = rs.viewCount(); r < n; ++r) walk(r);
+    } catch (...) {
+        if (!filter.empty()) vb::resumeNext([&] { rs.setFilter(filter); });
+        if (onRow) app::step([&] { rs.setBookmark(mark); });
+        throw;
+    }
+    if (!filter.empty()) rs.setFilter(filter);
+    if (onRow) app::step([&] { rs.setBookmark(mark); });
+}
+
+// Whether the cell holds a grid edit not yet saved.
+bool edited(const ado::Recordset& rs, long row, int col) {
+    return vb::textOf(rs.cell(row, col)) != vb::textOf(rs.storedCell(row, col));
+}
+
+}  // namespace
+
 std::string repeatedNumber(ado::Recordset& rs, const std::string& keyField) {
     const int col = rs.fieldIndex(keyField);
     if (col < 0) return {};
     const std::string table = rs.fieldInfo(col).baseTable;
     if (table.empty()) return {};
-    // Every row as the save would leave it: the filter is lifted for the walk
-    // (pending edits live on across filters) and put back with the current row.
-    const std::string filter = rs.Filter();
-    const bool onRow = !rs.BOF() && !rs.EOF_();
-    const ado::Recordset::Bookmark mark = onRow ? rs.getBookmark() : 0;
     std::unordered_map<std::string, std::pair<long, std::string>> after;
-    if (!filter.empty()) rs.setFilter("");
-    for (long r = 0, n = rs.viewCount(); r < n; ++r) {
-        const std::string number = vb::Trim(vb::textOf(rs.cell(r, col)));
-        const std::string k = importing::keyOf(number);
-        if (k.empty()) continue;
+    overEveryRow(rs, [&](long r) {
+        const std::string number = vb::trimBlanks(vb::textOf(rs.cell(r, col)));
+        const std::string k = vb::numberKey(number);
+        if (k.empty()) return;
         auto& e = after[k];
         if (e.first++ == 0) e.second = number;
-    }
-    if (!filter.empty()) rs.setFilter(filter);
-    if (onRow) app::step([&] { rs.setBookmark(mark); });
+    });
 
     std::unordered_map<std::string, long> before;
     ado::RecordsetPtr stored = ado::Recordset::open(rs.connection(), importing::selectStatement({keyField}, table));
     for (long r = 0, n = stored->viewCount(); r < n; ++r) {
-        const std::string k = importing::keyOf(vb::textOf(stored->cell(r, 0)));
+        const std::string k = vb::numberKey(vb::textOf(stored->cell(r, 0)));
         if (!k.empty()) ++before[k];
     }
     for (const auto& [k, e] : after) {
@@ -60,6 +85,27 @@ std::string repeatedNumber(ado::Recordset& rs, const std::string& keyField) {
         if (e.first > (it == before.end() ? 0 : it->second)) return e.second;
     }
     return {};
+}
+
+bool emptiedNumber(ado::Recordset& rs, const std::string& keyField) {
+    const int col = rs.fieldIndex(keyField);
+    if (col < 0) return false;
+    bool emptied = false;
+    overEveryRow(rs, [&](long r) {
+        if (!emptied && edited(rs, r, col) && vb::numberKey(vb::textOf(rs.cell(r, col))).empty()) emptied = true;
+    });
+    return emptied;
+}
+
+void trimEditedNumbers(ado::Recordset& rs, const std::string& keyField) {
+    const int col = rs.fieldIndex(keyField);
+    if (col < 0) return;
+    overEveryRow(rs, [&](long r) {
+        if (!edited(rs, r, col)) return;
+        const std::string typed = vb::textOf(rs.cell(r, col));
+        const std::string number = vb::trimBlanks(typed);
+        if (number != typed) rs.setGridCell(r, col, vb::Variant(number));
+    });
 }
 
 MaintenanceWindow::MaintenanceWindow(const std::string& formName, const std::string& caption, const std::string& band,
@@ -154,11 +200,16 @@ void MaintenanceWindow::saveEdits(const std::string& keyField) {
     if (!hasRows(rs)) return;
     try {
         if (!keyField.empty() && rs->hasPendingBatch()) {
+            if (emptiedNumber(*rs, keyField)) {
+                forms::MsgBox(keyField + " " + msgEmptyNumber, forms::vbOKOnly, kTitle);
+                return;
+            }
             const std::string number = repeatedNumber(*rs, keyField);
             if (!number.empty()) {
                 forms::MsgBox(keyField + " " + number + " " + msgRepeatedNumber, forms::vbOKOnly, kTitle);
                 return;
             }
+            trimEditedNumbers(*rs, keyField);
         }
         rs->UpdateBatch();
     } catch (const std::exception& e) {

@@ -53,9 +53,10 @@ protected:
     // The grid's click and row change: the position follows once after a click.
     void gridClick();
     void gridRowColChange();
-    // Writes every pending grid edit; a number that would stand twice in the
-    // table (keyField, "" for none) or an error refuses the save with a
-    // message and the edits stay pending.
+    // Writes every pending grid edit; a number (keyField, "" for none) that
+    // an edit leaves empty or that would stand twice in the table, or an
+    // error, refuses the save with a message and the edits stay pending. The
+    // numbers typed are stored without blanks at their ends.
     void saveEdits(const std::string& keyField);
     void cancelEdits();
     // Asks, then runs "Delete * From " + table and reads the recordset again.
@@ -80,8 +81,15 @@ using ado::isOpen;
 
 // The number a save would give two rows: walks every row of rs (its filter
 // lifted for the walk, edits pending included) and compares each keyField
-// value (trimmed, case folded) with the others; a number that stands more
-// often than it does in the table now comes back. "" when there is none.
+// value by its vb::numberKey with the others; a number that stands more
+// often than it does in the table now comes back, its blanks trimmed. ""
+// when there is none.
 std::string repeatedNumber(ado::Recordset& rs, const std::string& keyField);
+// Whether a pending edit leaves a row's keyField without a number (blanks
+// only count as none). Rows stored so are not the save's doing.
+bool emptiedNumber(ado::Recordset& rs, const std::string& keyField);
+// Takes the blanks of every kind off the ends of each pending keyField edit,
+// so that the number is stored as the checks read it.
+void trimEditedNumbers(ado::Recordset& rs, const std::string& keyField);
 
 }  // namespace maintenance

@@ -268,6 +268,9 @@ public:
     // These neither move the cursor nor notify.
     long viewCount() const;                    // == RecordCount()
     Variant cell(long viewRow, int column) const;  // shows pending grid edits
+    // The cell as read or last written to the database, without a pending
+    // edit of it (a view row's OriginalValue).
+    Variant storedCell(long viewRow, int column) const;
     // vb::textOf(cell(viewRow, column)) into out, a stored text copied
     // without a Variant made of it: for callers going over many cells.
     void cellText(long viewRow, int column, std::string& out) const;

@@ -1541,6 +1541,12 @@ Variant Recordset::cell(long viewRow, int column) const {
     return detail::variantOf(v, d->fields[column].form);
 }
 
+Variant Recordset::storedCell(long viewRow, int column) const {
+    detail::CellView unused;
+    d->cellAt(viewRow, column, unused);  // checks the row and the column
+    return detail::variantOf(d->stored(d->view[static_cast<std::size_t>(viewRow)], column), d->fields[column].form);
+}
+
 void Recordset::cellText(long viewRow, int column, std::string& out) const {
     detail::CellView v;
     if (const Variant* edited = d->cellAt(viewRow, column, v)) out = vb::textOf(*edited);

@@ -43,6 +43,29 @@ TEST(ConvertValue, ByTheTargetFieldsForm) {
             EXPECT_EQ(e.description(), std::string("数量 的值“") + bad + "”不是数字");
         }
     }
+    // A number too large for a double names its field and value.
+    for (const char* big : {"1e400", "-1E400", "1d999"}) {
+        try {
+            importing::convertValue(vb::Variant(big), number);
+            ADD_FAILURE() << big << " was taken";
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.description(), std::string("数量 的值“") + big + "”溢出");
+        }
+    }
+    // Numbers and keys lose blanks of every kind at their ends, other texts
+    // their ASCII blanks only.
+    const TargetField customer{"客户编号", ado::FieldForm::Text, 6};
+    const TargetField order{"订单号", ado::FieldForm::Text, 10};
+    const TargetField product{"产品编号", ado::FieldForm::Text, 10};
+    const Case trimmed[] = {
+        {"12\u00A0", &number, "number 12"},          {"\u300012", &number, "number 12"},
+        {"\t1.5\u3000 ", &number, "number 1.5"},      {"\u00A0", &number, "number 0"},
+        {"C002\u00A0", &customer, "text C002"},       {"\tC002\t", &customer, "text C002"},
+        {"\u3000C002\u200B", &customer, "text C002"}, {"C0\u3000 02", &customer, "text C0\u3000 02"},
+        {"C00002\u3000X", &customer, "text C00002"},  {"\u00A0100001", &order, "text 100001"},
+        {"P1\u3000", &product, "text P1"},             {"纸\u3000", &text, "text 纸\u3000"},
+    };
+    for (const Case& c : trimmed) EXPECT_EQ(shown(importing::convertValue(c.in, *c.field)), c.out) << vb::textOf(c.in);
     // A date that arrives for a number is no number either.
     EXPECT_THROW(importing::convertValue(vb::Variant::date(vb::DateSerialOf(2004, 2, 1)), number), vb::VbError);
 }
@@ -148,9 +171,9 @@ TEST_F(TransferTest, ANumberAlreadyInTheTableOrRepeatedRefusesTheWhole) {
         {{{"B1"}, {"B2"}, {""}}, 3, "客户编号 为空"},
         {{{"   "}, {"B2"}}, 1, "客户编号 为空"},
         // Blanks of every kind around a number: a tab, a no-break space, a full-width space.
-        {{{"B1"}, {"\tb1"}}, 2, "客户编号 \tb1 与第1条记录重复"},
-        {{{"A1\u00A0"}}, 1, "客户编号 A1\u00A0 已在表中"},
-        {{{"B1"}, {"\u3000B1\u3000"}}, 2, "客户编号 \u3000B1\u3000 与第1条记录重复"},
+        {{{"B1"}, {"\tb1"}}, 2, "客户编号 b1 与第1条记录重复"},
+        {{{"A1\u00A0"}}, 1, "客户编号 A1 已在表中"},
+        {{{"B1"}, {"\u3000B1\u3000"}}, 2, "客户编号 B1 与第1条记录重复"},
         {{{"B1"}, {"\u3000\t\u00A0"}}, 2, "客户编号 为空"},
     };
     for (const Case& c : cases) {
