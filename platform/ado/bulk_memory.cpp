@@ -2,25 +2,40 @@
 
 #include <sys/mman.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace ado::detail {
 
 namespace {
 
-// Mapped pieces given back, kept for the next ones of their size: a table
-// read again (a requery, a reopen after a write, the next start of a window)
+// Mapped pieces given back, kept for the next ones of their size for a
+// moment: a table read again at once (a requery, a reopen after a write)
 // fills memory that is already there instead of memory the kernel has to
-// clear and map anew. What is kept stays within a bound.
+// clear and map anew. A piece not taken again within kKeepFor goes back to
+// the system, so that the memory of a closed window is the system's again;
+// what is kept at once stays within a bound.
 constexpr std::size_t kKeptAtMost = std::size_t(256) << 20;
+constexpr std::chrono::milliseconds kKeepFor{1000};
+
+struct Piece {
+    char* data;
+    std::size_t size;
+    std::chrono::steady_clock::time_point until;
+};
 
 struct Kept {
     std::mutex lock;
-    std::vector<std::pair<char*, std::size_t>> pieces;
+    std::condition_variable changed;
+    std::vector<Piece> pieces;  // in the order they were kept, so the first goes back first
     std::size_t bytes = 0;
+    bool sweeping = false;  // a thread gives back the pieces whose time is up
 };
 
 Kept& kept() {
@@ -28,14 +43,37 @@ Kept& kept() {
     return *k;
 }
 
+// Gives back each kept piece when its time is up; ends when none is kept.
+void sweep() {
+    Kept& k = kept();
+    std::unique_lock<std::mutex> hold(k.lock);
+    while (!k.pieces.empty()) {
+        const auto until = k.pieces.front().until;
+        if (k.changed.wait_until(hold, until) != std::cv_status::timeout && std::chrono::steady_clock::now() < until)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<Piece> due;
+        while (!k.pieces.empty() && k.pieces.front().until <= now) {
+            due.push_back(k.pieces.front());
+            k.bytes -= k.pieces.front().size;
+            k.pieces.erase(k.pieces.begin());
+        }
+        hold.unlock();
+        for (const Piece& p : due) munmap(p.data, p.size);
+        hold.lock();
+    }
+    k.sweeping = false;
+}
+
 char* takeKept(std::size_t size) {
     Kept& k = kept();
     const std::lock_guard<std::mutex> hold(k.lock);
     for (std::size_t i = k.pieces.size(); i-- > 0;)
-        if (k.pieces[i].second == size) {
-            char* p = k.pieces[i].first;
+        if (k.pieces[i].size == size) {
+            char* p = k.pieces[i].data;
             k.pieces.erase(k.pieces.begin() + static_cast<std::ptrdiff_t>(i));
             k.bytes -= size;
+            k.changed.notify_all();
             return p;
         }
     return nullptr;
@@ -45,7 +83,15 @@ bool keep(char* data, std::size_t size) {
     Kept& k = kept();
     const std::lock_guard<std::mutex> hold(k.lock);
     if (k.bytes + size > kKeptAtMost) return false;
-    k.pieces.emplace_back(data, size);
+    if (!k.sweeping) {
+        try {
+            std::thread(sweep).detach();
+        } catch (const std::system_error&) {
+            return false;  // no thread to give it back later: given back now
+        }
+        k.sweeping = true;
+    }
+    k.pieces.push_back({data, size, std::chrono::steady_clock::now() + kKeepFor});
     k.bytes += size;
     return true;
 }

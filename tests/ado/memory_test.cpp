@@ -1,0 +1,56 @@
+// The memory of a released recordset goes back to the system: a set of many
+// rows, read and released, leaves the process's own memory (its anonymous
+// resident memory, read from /proc) within a tenth of what holding it took.
+// A memory check, not a timing: the wait only bounds how long giving back
+// may take.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/ado/ado_fixture.h"
+
+namespace {
+
+long anonymousKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
+    return -1;
+}
+
+class RecordsetMemory : public adotest::AdoTest {};
+
+TEST_F(RecordsetMemory, AReleasedSetGivesItsMemoryBack) {
+    adotest::rawExec(path, R"SQL(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000)
+        INSERT INTO buyList ("订单号","客户编号","日期","品名","单价","数量","折扣","次数")
+        SELECT 'O' || (i / 3), 'C' || (i % 9973), '2004-02-01', '品名' || (i % 50000), i * 0.5, i % 7, '100', i
+        FROM n;)SQL");
+    // The table's pages read once before, so that what SQLite caches of the
+    // file is there before and after.
+    ado::Recordset::open(conn, "Select Count(*), Sum(Length(品名)), Sum(单价) From buyList");
+    const long before = anonymousKb();
+    ASSERT_GT(before, 0) << "no RssAnon in /proc/self/status";
+    for (int round = 0; round < 2; ++round) {
+        long held = 0;
+        {
+            ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From buyList");
+            ASSERT_EQ(rs->RecordCount(), 400006);
+            held = anonymousKb() - before;
+            ASSERT_GT(held, 10 * 1024) << "the rows seem not to be held";
+        }
+        long left = anonymousKb() - before;
+        for (int wait = 0; wait < 100 && left * 10 > held; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            left = anonymousKb() - before;
+        }
+        EXPECT_LE(left * 10, held) << "round " << round << ": holding took " << held << " kB, " << left
+                                   << " kB stayed after the set was released";
+    }
+}
+
+}  // namespace
