@@ -1,5 +1,6 @@
 #include "platform/ado/bulk_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <chrono>
@@ -60,6 +61,10 @@ void sweep() {
         }
         hold.unlock();
         for (const Piece& p : due) munmap(p.data, p.size);
+        // The set these pieces held also had its row ids, orders and small
+        // pieces on the heap, freed with it: the heap's free pages go back
+        // too (the allocator keeps them otherwise, below its later blocks).
+        if (!due.empty()) malloc_trim(0);
         hold.lock();
     }
     k.sweeping = false;
