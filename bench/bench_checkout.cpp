@@ -181,7 +181,7 @@ void BM_checkout_buyFm1(benchmark::State& state) {
     std::filesystem::remove(path);
     std::filesystem::remove(plainPath);
 }
-BENCHMARK(BM_checkout_buyFm1)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_checkout_buyFm1)->Unit(benchmark::kMillisecond);
 
 void BM_checkout_plainSqlite(benchmark::State& state) {
     const std::string path = freshCopy("tolvix_bench_checkout_sqlite.mdb");
@@ -200,7 +200,7 @@ void BM_checkout_plainSqlite(benchmark::State& state) {
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_checkout_plainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_checkout_plainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

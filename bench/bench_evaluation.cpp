@@ -127,10 +127,10 @@ void BM_EvaluationMenu_vs_plainSqlite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EvaluationMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_ratioBySpend100_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ratioBySpend100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_rankingBySpend1000_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_rankingBySpend1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_EvaluationMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_ratioBySpend100_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_ratioBySpend100)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_rankingBySpend1000_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_rankingBySpend1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

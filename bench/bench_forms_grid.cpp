@@ -124,8 +124,8 @@ void BM_gridFollowsFilter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_openChildWithGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_gridFollowsMoveLastAndFirst)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_gridFollowsFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_openChildWithGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_gridFollowsMoveLastAndFirst)->Unit(benchmark::kMicrosecond)->UseRealTime();
+SHOP_BENCHMARK(BM_gridFollowsFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

@@ -69,7 +69,7 @@ public:
 
 // The same 100,000 lines as a text file and as a dBase file.
 struct Sources {
-    fs::path dir = fs::temp_directory_path() / "tolvix_bench_import";
+    fs::path dir = benchgen::runFolder() / "tolvix_bench_import";
     std::string text, dbase;
     Sources() {
         fs::create_directories(dir);
@@ -118,7 +118,7 @@ Sources& sources() {
 
 // The program started once on a copy of the generated database.
 struct Program {
-    fs::path dir = fs::temp_directory_path() / "tolvix_bench_import_program";
+    fs::path dir = benchgen::runFolder() / "tolvix_bench_import_program";
     app::MDIForm1* main = nullptr;
     Answers answers;
     Program() {
@@ -249,12 +249,12 @@ void importBesideTheTool(benchmark::State& state, int kind, const std::string& f
 void BM_ImportLines_Text_vs_sqlite3Cli(benchmark::State& state) {
     importBesideTheTool(state, 1, sources().text, "lines.txt", kTextPairs);
 }
-BENCHMARK(BM_ImportLines_Text_vs_sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_ImportLines_Text_vs_sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_ImportLines_Dbase_vs_sqlite3Cli(benchmark::State& state) {
     importBesideTheTool(state, 0, sources().dbase, "LINES", kDbfPairs);
 }
-BENCHMARK(BM_ImportLines_Dbase_vs_sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_ImportLines_Dbase_vs_sqlite3Cli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // The same lines in plain SQLite: one pass writing every line's 差额利润, then
 // the Group By pass writing every customer's totals.
@@ -313,7 +313,7 @@ void BM_ImportReturn_vs_plainSqlite(benchmark::State& state) {
     state.counters["lines"] = double(lines);
     fs::remove(copy);
 }
-BENCHMARK(BM_ImportReturn_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+SHOP_BENCHMARK(BM_ImportReturn_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -97,7 +97,7 @@ void BM_chooseOrder_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     resetGlobals();
     forms::setInteraction(previous);
 }
-BENCHMARK(BM_chooseOrder_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
+SHOP_BENCHMARK(BM_chooseOrder_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 
 // The data work of the click alone: oneClientRs opened again on the whole
 // table, filtered to the order, its lines summed, beside plain SQLite.
@@ -126,7 +126,7 @@ void BM_chooseOrder_recordset_vs_plainSqlite(benchmark::State& state) {
     benchgen::reportRatio(state, windowSeconds, plainSeconds);
     sqlite3_close(plain);
 }
-BENCHMARK(BM_chooseOrder_recordset_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
+SHOP_BENCHMARK(BM_chooseOrder_recordset_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 
 }  // namespace
 

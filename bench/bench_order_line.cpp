@@ -214,7 +214,7 @@ void BM_deleteLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
                          ->EOF_())
         state.SkipWithError("the line was not deleted");
 }
-BENCHMARK(BM_deleteLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
+SHOP_BENCHMARK(BM_deleteLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
 
 void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     Window win("tolvix_bench_order_save.mdb");
@@ -236,7 +236,7 @@ void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
                                                 {vb::Variant(static_cast<long long>(lines.front()))});
     if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");
 }
-BENCHMARK(BM_saveLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
+SHOP_BENCHMARK(BM_saveLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
 
 }  // namespace
 

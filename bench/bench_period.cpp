@@ -136,10 +136,10 @@ void BM_periodRebuild(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_periodCopies_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_periodCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_periodTotals_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_periodTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_periodRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_periodCopies_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_periodCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_periodTotals_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_periodTotals)->Unit(benchmark::kMillisecond)->UseRealTime();
+SHOP_BENCHMARK(BM_periodRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return benchgen::runBenchmarks(argc, argv); }

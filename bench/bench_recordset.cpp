@@ -194,18 +194,14 @@ void BM_SqliteFind(benchmark::State& state) {
     benchmark::DoNotOptimize(id);
 }
 
-BENCHMARK(BM_RecordsetOpen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_SqliteStepIntoMemory)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_RecordsetFilterOneCustomer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteFilterOneCustomer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordsetSortDateDesc)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteSortDateDesc)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_RecordsetFindFromFirst)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteFind)->Unit(benchmark::kMillisecond);
-
-// ---- memory ----------------------------------------------------------------------------
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+SHOP_BENCHMARK(BM_RecordsetOpen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+SHOP_BENCHMARK(BM_SqliteStepIntoMemory)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+SHOP_BENCHMARK(BM_RecordsetFilterOneCustomer)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SqliteFilterOneCustomer)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_RecordsetSortDateDesc)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SqliteSortDateDesc)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+SHOP_BENCHMARK(BM_RecordsetFindFromFirst)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SqliteFind)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -217,19 +213,19 @@ int main(int argc, char** argv) {
     sh.sqliteSelect = ado::jet::translate(sh.conn.handle(), kStatement).statements.back();
 
     // Peak resident memory while opening and holding the 200,000 lines.
-    resetPeak();
+    benchgen::resetPeak();
     const long before = benchgen::statusKb("VmRSS:");
     sh.rs = ado::Recordset::open(sh.conn, kStatement);
     const long peak = benchgen::statusKb("VmHWM:");
     const long held = benchgen::statusKb("VmRSS:");
-    std::printf("database file            %8.1f MB  (%s)\n", fileMb, sh.path.c_str());
-    std::printf("rows held                %8ld lines x %d fields\n", sh.rs->RecordCount(), sh.rs->FieldCount());
-    std::printf("process RSS before open  %8.1f MB\n", before / 1024.0);
-    std::printf("peak RSS during open     %8.1f MB  = %.2f x the file (limit 3 x)\n", peak / 1024.0,
+    std::fprintf(stderr, "database file            %8.1f MB  (%s)\n", fileMb, sh.path.c_str());
+    std::fprintf(stderr, "rows held                %8ld lines x %d fields\n", sh.rs->RecordCount(), sh.rs->FieldCount());
+    std::fprintf(stderr, "process RSS before open  %8.1f MB\n", before / 1024.0);
+    std::fprintf(stderr, "peak RSS during open     %8.1f MB  = %.2f x the file (limit 3 x)\n", peak / 1024.0,
                 peak / 1024.0 / fileMb);
-    std::printf("RSS holding the rows     %8.1f MB  (the rows alone: %.1f MB = %.2f x the file)\n", held / 1024.0,
+    std::fprintf(stderr, "RSS holding the rows     %8.1f MB  (the rows alone: %.1f MB = %.2f x the file)\n", held / 1024.0,
                 (held - before) / 1024.0, (held - before) / 1024.0 / fileMb);
-    std::fflush(stdout);
+    std::fflush(stderr);
 
     sh.rs->setAbsolutePosition(sh.rs->RecordCount() / 2);
     sh.customer = vb::trimmedText(sh.rs->Fields("客户编号").Value());

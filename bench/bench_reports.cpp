@@ -367,20 +367,20 @@ void BM_contactListPage250(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_contactListPrintAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_contactListPlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_contactListPage1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_contactListPage250)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_journalPage1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_journalLastPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_printA_page1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_printA_page5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_previewPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_plainPainterPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_salesListFirstPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_salesListLastPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_salesListPrint100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_salesListPrintA100)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_contactListPrintAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+SHOP_BENCHMARK(BM_contactListPlainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+SHOP_BENCHMARK(BM_contactListPage1)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_contactListPage250)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_journalPage1)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_journalLastPage)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_printA_page1)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_printA_page5000)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_previewPage)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_plainPainterPage)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_salesListFirstPage)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_salesListLastPage)->Unit(benchmark::kMicrosecond);
+SHOP_BENCHMARK(BM_salesListPrint100)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_salesListPrintA100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -28,19 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A line of /proc/self/status in kB ("VmHWM:").
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string k(key);
-    while (std::getline(in, line))
-        if (line.compare(0, k.size(), k) == 0) return std::stol(line.substr(k.size()));
-    return 0;
-}
-
-// The peak resident memory starts again from what the process holds now.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 void plainStartup(const std::string& path) {
     benchgen::Plain plain(path);
     for (const char* table : {"clientTable", "buyList", "productTable", "counterCode"})
@@ -51,7 +38,7 @@ void plainStartup(const std::string& path) {
 }
 
 void BM_startup(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / "tolvix_bench_startup";
+    const fs::path dir = benchgen::runFolder() / "tolvix_bench_startup";
     fs::create_directories(dir);
     fs::copy_file(benchgen::shopDatabase(), dir / "TrovinClientBank.mdb", fs::copy_options::overwrite_existing);
     const std::string plainPath = benchgen::freshCopy("tolvix_bench_startup_plain.mdb");
@@ -63,13 +50,13 @@ void BM_startup(benchmark::State& state) {
     double window = 0, plain = 0;
     long peakKb = 0;
     for (auto _ : state) {
-        resetPeak();
+        benchgen::resetPeak();
         app::MDIForm1* main = nullptr;
         window += benchgen::timed([&] {
             main = app::startProgram();
             benchgen::settle();
         });
-        peakKb = std::max(peakKb, statusKb("VmHWM:"));
+        peakKb = std::max(peakKb, benchgen::statusKb("VmHWM:"));
         state.PauseTiming();
         if (!main || !forms::find("dataInputFm1")) {
             state.SkipWithError("the program did not start");
@@ -89,14 +76,14 @@ void BM_startup(benchmark::State& state) {
     fs::remove_all(dir);
     fs::remove(plainPath);
 }
-BENCHMARK(BM_startup)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_startup)->Unit(benchmark::kMillisecond);
 
 void BM_startup_plainSqlite(benchmark::State& state) {
     const std::string path = benchgen::freshCopy("tolvix_bench_startup_sqlite.mdb");
     for (auto _ : state) plainStartup(path);
     fs::remove(path);
 }
-BENCHMARK(BM_startup_plainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_startup_plainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

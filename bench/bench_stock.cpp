@@ -60,7 +60,7 @@ void BM_OpenRegister(benchmark::State& state) {
     }
     state.counters["journal_rows"] = double(productBankRs->RecordCount());
 }
-BENCHMARK(BM_OpenRegister)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenRegister)->Unit(benchmark::kMillisecond);
 
 // The whole menu command as the user meets it: the window shown and
 // maximised in the main window, the previous child unloaded, the toolbar set
@@ -75,7 +75,7 @@ void BM_OpenRegister_MenuPath(benchmark::State& state) {
         p.choose("maintain_product");
     }
 }
-BENCHMARK(BM_OpenRegister_MenuPath)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenRegister_MenuPath)->Unit(benchmark::kMillisecond);
 
 void BM_OpenRegister_PlainSqlite(benchmark::State& state) {
     Plain plain(program().database());
@@ -84,7 +84,7 @@ void BM_OpenRegister_PlainSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_OpenRegister_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenRegister_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- the stock list ----
 
@@ -100,7 +100,7 @@ void BM_OpenStockList(benchmark::State& state) {
     }
     state.counters["products"] = double(productRs->RecordCount());
 }
-BENCHMARK(BM_OpenStockList)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenStockList)->Unit(benchmark::kMillisecond);
 
 void BM_OpenStockList_PlainSqlite(benchmark::State& state) {
     Plain plain(program().database());
@@ -116,7 +116,7 @@ void BM_OpenStockList_PlainSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(quantity);
     }
 }
-BENCHMARK(BM_OpenStockList_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenStockList_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- the stock totals ----
 
@@ -127,7 +127,7 @@ void BM_StockTotals(benchmark::State& state) {
     for (auto _ : state) list->stock_Count(productRs);
     state.counters["value"] = std::atof(list->Label5.Caption().c_str());
 }
-BENCHMARK(BM_StockTotals)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_StockTotals)->Unit(benchmark::kMillisecond);
 
 void BM_StockTotals_PlainSqlite(benchmark::State& state) {
     Plain plain(program().database());
@@ -136,7 +136,7 @@ void BM_StockTotals_PlainSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_StockTotals_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_StockTotals_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- a new stocktaking sheet ----
 
@@ -145,10 +145,10 @@ void BM_NewStockCountSheet(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(stockutil::makeStockCountSheet());
     state.counters["rows"] = double(stockCountRs->RecordCount());
 }
-BENCHMARK(BM_NewStockCountSheet)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_NewStockCountSheet)->Unit(benchmark::kMillisecond);
 
 void BM_NewStockCountSheet_PlainSqlite(benchmark::State& state) {
-    const fs::path copy = fs::temp_directory_path() / "tolvix_bench_stock_plain.mdb";
+    const fs::path copy = benchgen::runFolder() / "tolvix_bench_stock_plain.mdb";
     fs::copy_file(benchgen::shopDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
     {
         Plain plain(copy.string());
@@ -165,7 +165,7 @@ void BM_NewStockCountSheet_PlainSqlite(benchmark::State& state) {
     }
     fs::remove(copy);
 }
-BENCHMARK(BM_NewStockCountSheet_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_NewStockCountSheet_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -68,7 +68,7 @@ void BM_OpenEntryAndSearch(benchmark::State& state) {
     }
     state.counters["products"] = double(found);
 }
-BENCHMARK(BM_OpenEntryAndSearch)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenEntryAndSearch)->Unit(benchmark::kMillisecond);
 
 void BM_OpenEntryAndSearch_PlainSqlite(benchmark::State& state) {
     sqlite3* db = nullptr;
@@ -97,7 +97,7 @@ void BM_OpenEntryAndSearch_PlainSqlite(benchmark::State& state) {
     }
     sqlite3_close(db);
 }
-BENCHMARK(BM_OpenEntryAndSearch_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenEntryAndSearch_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- one confirmed stock-out ----
 
@@ -124,7 +124,7 @@ void BM_ConfirmStockOut(benchmark::State& state) {
     }
     state.counters["journal_rows"] = double(returnRs->RecordCount());
 }
-BENCHMARK(BM_ConfirmStockOut)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_ConfirmStockOut)->Unit(benchmark::kMillisecond);
 
 void BM_ConfirmStockOut_PlainSqlite(benchmark::State& state) {
     const std::string copy = benchgen::freshCopy("tolvix_bench_stock_out_plain.mdb");
@@ -150,7 +150,7 @@ void BM_ConfirmStockOut_PlainSqlite(benchmark::State& state) {
     sqlite3_close(db);
     fs::remove(copy);
 }
-BENCHMARK(BM_ConfirmStockOut_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_ConfirmStockOut_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

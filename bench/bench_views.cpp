@@ -66,7 +66,7 @@ void BM_SalesMenu_vs_plainSqlite(benchmark::State& state) {
         plain.read("SELECT 客户编号 FROM clientTable WHERE 客户编号 IN (SELECT 客户编号 FROM buyList)");
     });
 }
-BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // ---- (1) the salesman ranking's refresh ----
 
@@ -77,7 +77,7 @@ void BM_SalesmanRefresh(benchmark::State& state) {
     for (auto _ : state) w->refresh();
     state.counters["salesmen"] = double(clerkCountRs->RecordCount());
 }
-BENCHMARK(BM_SalesmanRefresh)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SalesmanRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_SalesmanRefresh_PlainSqlite(benchmark::State& state) {
     Plain plain(program().database());
@@ -88,7 +88,7 @@ void BM_SalesmanRefresh_PlainSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(plain.read("SELECT 日期 FROM buyList ORDER BY 日期"));
     }
 }
-BENCHMARK(BM_SalesmanRefresh_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SalesmanRefresh_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- (1) the sales lines' recount after a sort ----
 
@@ -99,7 +99,7 @@ void BM_SalesRecount(benchmark::State& state) {
     for (auto _ : state) w->rs2_Count(buyRs);
     state.counters["customers"] = std::atof(w->Label11.Caption().c_str());
 }
-BENCHMARK(BM_SalesRecount)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SalesRecount)->Unit(benchmark::kMillisecond);
 
 void BM_SalesRecount_PlainSqlite(benchmark::State& state) {
     Plain plain(program().database());
@@ -107,7 +107,7 @@ void BM_SalesRecount_PlainSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(plain.read("SELECT total(实付), total(差额利润), total(数量), "
                                             "count(DISTINCT trim(coalesce(客户编号, ''))) FROM buyList"));
 }
-BENCHMARK(BM_SalesRecount_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SalesRecount_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- (2) one customer's purchase statistics: rebuild, open, sums, shares ----
 
@@ -122,11 +122,11 @@ void BM_OneCustomerStatistics(benchmark::State& state) {
     }
     state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_OneCustomerStatistics)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OneCustomerStatistics)->Unit(benchmark::kMillisecond);
 
 void BM_OneCustomerStatistics_PlainSqlite(benchmark::State& state) {
     const std::string customer = busiestCustomer();
-    const fs::path copy = fs::temp_directory_path() / "tolvix_bench_views_plain.mdb";
+    const fs::path copy = benchgen::runFolder() / "tolvix_bench_views_plain.mdb";
     fs::copy_file(benchgen::shopDatabase(benchgen::kShopSize), copy, fs::copy_options::overwrite_existing);
     {
         Plain plain(copy.string());
@@ -148,7 +148,7 @@ void BM_OneCustomerStatistics_PlainSqlite(benchmark::State& state) {
     }
     fs::remove(copy);
 }
-BENCHMARK(BM_OneCustomerStatistics_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OneCustomerStatistics_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- the menu paths, painting included (figures for the closing note) ----
 
@@ -163,7 +163,7 @@ void BM_SalesLines_MenuPath(benchmark::State& state) {
         forms::find("statisticFm2")->repaint();
     }
 }
-BENCHMARK(BM_SalesLines_MenuPath)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_SalesLines_MenuPath)->Unit(benchmark::kMillisecond);
 
 void BM_OneCustomerStatistics_MenuPath(benchmark::State& state) {
     Program& p = program();
@@ -182,7 +182,7 @@ void BM_OneCustomerStatistics_MenuPath(benchmark::State& state) {
     }
     state.counters["lines"] = double(oneClientStatRs->RecordCount());
 }
-BENCHMARK(BM_OneCustomerStatistics_MenuPath)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OneCustomerStatistics_MenuPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // read into memory as a window holds them.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -73,24 +75,61 @@ inline std::string shopDatabase(const Size& size = kShopSize) {
     return cachedDatabase(size);
 }
 
-// The console's report with the counter "lines" added to every result, so a
-// run at another scale says what it measured.
-class ShopSizeReporter : public benchmark::ConsoleReporter {
+// A line of /proc/self/status in kB ("VmHWM:"), 0 where there is none.
+inline long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string k(key);
+    while (std::getline(in, line))
+        if (line.compare(0, k.size(), k) == 0) return std::stol(line.substr(k.size()));
+    return 0;
+}
+
+// The program's own memory in kB: its anonymous resident memory (the heap
+// and the memory it mapped for itself), not the mapped database file nor the
+// code of the program and its libraries.
+inline long privateKb() { return statusKb("RssAnon:"); }
+
+// The peak resident memory starts again from what the process holds now.
+inline void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Sets the counters every benchmark reports on its own state, so that each of
+// the library's reporters (console, json, csv, --benchmark_out) carries them:
+// "lines", the purchase lines of the shop the benchmark took, and "peak_MB",
+// the peak resident memory while it ran (unless the benchmark measured its
+// own peak of what the user waits for).
+class ShopCounters {
 public:
-    // Coloured on a terminal only, so that a report sent to a file reads plainly.
-    ShopSizeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        std::vector<Run> withLines = runs;
-        for (Run& run : withLines) run.counters["lines"] = benchmark::Counter(double(shopLines()));
-        ConsoleReporter::ReportRuns(withLines);
+    explicit ShopCounters(benchmark::State& state) : state_(state) { resetPeak(); }
+    ~ShopCounters() {
+        state_.counters["lines"] = benchmark::Counter(double(shopLines()));
+        if (state_.counters.find("peak_MB") == state_.counters.end())
+            state_.counters["peak_MB"] = benchmark::Counter(double(statusKb("VmHWM:")) / 1024.0);
     }
+    ShopCounters(const ShopCounters&) = delete;
+    ShopCounters& operator=(const ShopCounters&) = delete;
+
+private:
+    benchmark::State& state_;
 };
 
-// Runs the benchmarks chosen on the command line, reported with their shop's size.
-inline void runSpecified() {
-    ShopSizeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+// Registers a benchmark that reports the shop's counters (ShopCounters).
+inline benchmark::internal::Benchmark* registerShopBenchmark(const char* name, void (*run)(benchmark::State&)) {
+    return benchmark::RegisterBenchmark(name, [run](benchmark::State& state) {
+        ShopCounters counters(state);
+        run(state);
+    });
 }
+
+// BENCHMARK with the shop's counters; takes the library's settings after it
+// (->Unit(...), ->Iterations(...)) as BENCHMARK does.
+#define SHOP_BENCHMARK(fn) \
+    static ::benchmark::internal::Benchmark* const fn##_registered [[maybe_unused]] = \
+        ::benchgen::registerShopBenchmark(#fn, fn)
+
+// Runs the benchmarks chosen on the command line, reported as the command
+// line asks (--benchmark_format, --benchmark_out).
+inline void runSpecified() { benchmark::RunSpecifiedBenchmarks(); }
 
 // The main of a benchmark: the benchmarks chosen on the command line.
 inline int runBenchmarks(int argc, char** argv) {
@@ -101,21 +140,42 @@ inline int runBenchmarks(int argc, char** argv) {
     return 0;
 }
 
-// A figure of the process's status in kB ("VmRSS:", "RssAnon:"), -1 when absent.
-inline long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0) return std::stol(line.substr(n + 1));
-    return -1;
+// The folder of this run's working copies, made at the first call and
+// removed with its contents as the run ends, so that two runs at once never
+// write each other's files. Its name holds the run's process id; the folders
+// of runs whose process no longer exists (a run cut off) are cleared here.
+inline const std::filesystem::path& runFolder() {
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            namespace fs = std::filesystem;
+            const fs::path temp = fs::temp_directory_path();
+            const std::string prefix = "tolvix-bench-run-";
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(temp, ec)) {
+                const std::string name = entry.path().filename().string();
+                if (name.compare(0, prefix.size(), prefix) != 0) continue;
+                const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+                if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+            }
+            std::string pattern = (temp / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
+            if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run's copies");
+            path = pattern;
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
-// A copy of the shop's database under the temporary folder, so that a writing
+// A copy of the shop's database in the run's folder, so that a writing
 // benchmark never changes the cached original.
 inline std::string freshCopy(const std::string& name, const Size& size = kShopSize) {
     const std::string source = shopDatabase(size);
-    const auto target = std::filesystem::temp_directory_path() / name;
+    const auto target = runFolder() / name;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     return target.string();
 }
@@ -245,7 +305,7 @@ struct Program {
     app::MDIForm1* main = nullptr;
     Program(const std::string& folder, std::initializer_list<void (*)()> registrations,
             forms::Interaction* answers = nullptr, const Size& size = kShopSize) {
-        dir = std::filesystem::temp_directory_path() / folder;
+        dir = runFolder() / folder;
         std::filesystem::create_directories(dir);
         std::filesystem::copy_file(shopDatabase(size), dir / "TrovinClientBank.mdb",
                                    std::filesystem::copy_options::overwrite_existing);
