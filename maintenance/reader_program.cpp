@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace importing {
 namespace {
@@ -23,6 +25,13 @@ void setReaderFolder(const std::string& folder) { folderSet() = folder; }
 std::string readerFolder() {
     if (!folderSet().empty()) return folderSet();
     return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::chrono::milliseconds readerTimeLimit(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t megabytes = ec ? 0 : size / (1024 * 1024);
+    return std::chrono::milliseconds(5000 + 1000 * std::min<std::uintmax_t>(megabytes, 600));
 }
 
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,

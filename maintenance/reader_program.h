@@ -30,6 +30,10 @@ struct ReaderRun {
     std::string program;  // the full path it was started from
 };
 
+// How long a reader may take on the file: a few seconds for any file a shop
+// keeps, more for a large one.
+std::chrono::milliseconds readerTimeLimit(const std::string& path);
+
 // Runs the reader program of that name from the reader folder with the
 // arguments, for at most the time limit.
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
