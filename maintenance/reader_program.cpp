@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "maintenance/import_source.h"
+
 namespace importing {
 namespace {
 
@@ -78,6 +80,20 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
     }
     run.outcome = ReaderRun::Outcome::Finished;
     run.status = p.exitCode();
+    return run;
+}
+
+ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind) {
+    ReaderRun run = runReader(name, {"--", path}, readerTimeLimit(path));
+    switch (run.outcome) {
+    case ReaderRun::Outcome::Missing:
+        sourceError("找不到读取 " + kind + " 文件的程序 " + run.program + "，不能打开 " + kind + " 文件 " + path + "。");
+    case ReaderRun::Outcome::NotStarted:
+        sourceError("读取 " + kind + " 文件的程序 " + run.program + " 不能启动，不能打开 " + kind + " 文件 " + path + "。");
+    case ReaderRun::Outcome::Finished:
+    case ReaderRun::Outcome::Crashed:
+    case ReaderRun::Outcome::TimedOut: break;
+    }
     return run;
 }
 

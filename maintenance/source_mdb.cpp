@@ -166,16 +166,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ImportSource> openMdbSource(const std::string& path) {
-    ReaderRun run = runReader(kReader, {"--", path}, readerTimeLimit(path));
-    switch (run.outcome) {
-    case ReaderRun::Outcome::Missing:
-        sourceError("找不到读取 Access 文件的程序 " + run.program + "，不能打开 Access 文件 " + path + "。");
-    case ReaderRun::Outcome::NotStarted:
-        sourceError("读取 Access 文件的程序 " + run.program + " 不能启动，不能打开 Access 文件 " + path + "。");
-    case ReaderRun::Outcome::Finished:
-    case ReaderRun::Outcome::Crashed:
-    case ReaderRun::Outcome::TimedOut: break;
-    }
+    ReaderRun run = runReaderOn(kReader, path, "Access");
     bool refused = false;
     wire::Refusal refusal = wire::Refusal::NotADatabase;
     std::vector<Table> tables;

@@ -255,16 +255,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
-    ReaderRun run = runReader(kReader, {"--", path}, readerTimeLimit(path));
-    switch (run.outcome) {
-    case ReaderRun::Outcome::Missing:
-        sourceError("找不到读取 Excel 文件的程序 " + run.program + "，不能打开 Excel 文件 " + path + "。");
-    case ReaderRun::Outcome::NotStarted:
-        sourceError("读取 Excel 文件的程序 " + run.program + " 不能启动，不能打开 Excel 文件 " + path + "。");
-    case ReaderRun::Outcome::Finished:
-    case ReaderRun::Outcome::Crashed:
-    case ReaderRun::Outcome::TimedOut: break;
-    }
+    ReaderRun run = runReaderOn(kReader, path, "Excel");
     auto made = std::make_unique<Workbook>();
     Workbook& book = *made;
     book.stream = std::move(run.out);

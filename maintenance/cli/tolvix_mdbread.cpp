@@ -13,17 +13,15 @@
 #include <mdbtools.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "maintenance/access_wire.h"
-#include "platform/cli/options.h"
+#include "maintenance/cli/reader_main.h"
 
 namespace {
 
@@ -34,25 +32,10 @@ const char* const kUsage =
     "Reads an Access database (.mdb) and writes its tables, columns and rows on standard output\n"
     "in the binary form the Tolvix import reads back.\n";
 
-class Out {
+// The tags of the stream, written as bytes.
+class Out : public readers::WireWriter {
 public:
     void tag(wire::Tag t) { byte(static_cast<unsigned char>(t)); }
-    void byte(unsigned char b) { std::fputc(b, stdout); }
-    void u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) byte(static_cast<unsigned char>(v >> (8 * i)));
-    }
-    void text(const char* s, std::size_t n) {
-        // No text of a table comes near this; a longer one is cut rather than
-        // let its length wrap.
-        const std::uint32_t len = n > std::numeric_limits<std::uint32_t>::max()
-                                      ? std::numeric_limits<std::uint32_t>::max()
-                                      : static_cast<std::uint32_t>(n);
-        u32(len);
-        if (len) std::fwrite(s, 1, len, stdout);
-    }
-    void text(const char* s) { text(s, s ? std::strlen(s) : 0); }
-    void raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
-    bool finish() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 };
 
 // The iconv name of a Windows code page.
@@ -175,17 +158,6 @@ void database(Out& out, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int status = 0;
-    const auto args = cli::parse(argc, argv, {}, kUsage, status);
-    if (!args) return status;
-    if (args->positional.size() != 1 || args->positional[0].empty()) return cli::refuse(kUsage);
-    Out out;
-    out.raw(wire::kMagic);
-    database(out, args->positional[0].c_str());
-    out.tag(wire::kEnd);
-    if (!out.finish()) {
-        std::fprintf(stderr, "tolvix-mdbread: cannot write to standard output\n");
-        return 1;
-    }
-    return 0;
+    return readers::readerMain<Out>(argc, argv, "tolvix-mdbread", kUsage, wire::kMagic, wire::kEnd,
+                                    database);
 }

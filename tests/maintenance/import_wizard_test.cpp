@@ -249,74 +249,54 @@ TEST_F(WizardTest, WrongEndingsAreRefusedWithTheirKindsMessage) {
     EXPECT_FALSE(w.Picture2.isVisible());
 }
 
-// A workbook on which the reading library crashes: the wizard names it as
-// damaged, writes nothing, and the program goes on with the user's unsaved
-// grid edits.
-TEST_F(WizardTest, AWorkbookThatCrashesTheReaderIsNamedAndTheProgramGoesOn) {
+// A workbook or an Access file on which the reading library crashes is
+// named as damaged: the program lives on with the grid's unsaved edit, and
+// the next file of that kind opens and imports as before.
+TEST_F(WizardTest, AFileThatCrashesItsReaderIsNamedAndTheProgramGoesOn) {
     addCustomer("K1", "旧名");
     start();
     maintainFm1& grid = open<maintainFm1>("maintain_Data1");
-    editCell(grid.DataGrid1, 0, "单位名称", "新名");
-    FileInputFm2& w = openWizard(1);
-    openSource(w, 2, fixture("shop.xls"));
-    loadTable(w, "客户");
-    const auto tables = entries(w.List5);
-    const auto fields = entries(w.List1);
-    ASSERT_FALSE(fields.empty());
+    struct Case {
+        int kind;
+        std::string whole, crashing, kindName, numberField;
+    } cases[] = {{2, fixture("shop.xls"), fixture("crashing.xls"), "Excel", "编号"},
+                 {3, fixture("shop.mdb"), fixture("crashing.mdb"), "Access", "客户编号"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kindName);
+        const std::string edited = "新名" + c.kindName, stored = db.text("Select 单位名称 From clientTable");
+        editCell(grid.DataGrid1, 0, "单位名称", edited);
+        FileInputFm2& w = openWizard(1);
+        openSource(w, c.kind, c.whole);
+        loadTable(w, "客户");
+        const auto tables = entries(w.List5);
+        const auto fields = entries(w.List1);
+        ASSERT_FALSE(fields.empty());
 
-    const std::string crashing = fixture("crashing.xls");
-    script.expectOpenFile(crashing);
-    script.expectMsgBox("数据源不能打开：Excel 文件 " + crashing + " 已损坏！").title("信息提示");
-    click(w.Command7[2]);
-    EXPECT_EQ(entries(w.List5), tables);
-    loadTable(w, "客户");
-    EXPECT_EQ(entries(w.List1), fields);
-    EXPECT_EQ(rows("clientTable"), 1);
-    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "旧名");
+        script.expectOpenFile(c.crashing);
+        script.expectMsgBox("数据源不能打开：" + c.kindName + " 文件 " + c.crashing + " 已损坏！").title("信息提示");
+        click(w.Command7[c.kind]);
+        EXPECT_EQ(entries(w.List5), tables);
+        loadTable(w, "客户");
+        EXPECT_EQ(entries(w.List1), fields);
+        EXPECT_EQ(rows("clientTable"), 1);
+        EXPECT_EQ(db.text("Select 单位名称 From clientTable"), stored);
 
-    // The edit still waits in the grid and is saved.
-    EXPECT_EQ(vb::textOf(clientRs->cell(0, clientRs->fieldIndex("单位名称"))), "新名");
-    click(grid.Command3);
-    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "新名");
-    // And the next workbook opens.
-    openSource(w, 2, fixture("shop.xls"));
-    EXPECT_EQ(entries(w.List5), tables);
-}
-
-// An Access file on which the reading library crashes is named as damaged;
-// the program lives on with the grid's unsaved edit, and the next Access file
-// opens as before.
-TEST_F(WizardTest, AnAccessFileThatCrashesTheReaderIsNamedAndTheProgramGoesOn) {
-    addCustomer("K1", "旧名");
-    start();
-    maintainFm1& grid = open<maintainFm1>("maintain_Data1");
-    editCell(grid.DataGrid1, 0, "单位名称", "新名");
-    FileInputFm2& w = openWizard(1);
-    openSource(w, 3, fixture("shop.mdb"));
-    loadTable(w, "客户");
-    const auto tables = entries(w.List5);
-    const auto fields = entries(w.List1);
-    ASSERT_FALSE(fields.empty());
-
-    const std::string crashing = fixture("crashing.mdb");
-    script.expectOpenFile(crashing);
-    script.expectMsgBox("数据源不能打开：Access 文件 " + crashing + " 已损坏！").title("信息提示");
-    click(w.Command7[3]);
-    EXPECT_EQ(entries(w.List5), tables);
-    EXPECT_EQ(rows("clientTable"), 1);
-    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "旧名");
-
-    EXPECT_EQ(vb::textOf(clientRs->cell(0, clientRs->fieldIndex("单位名称"))), "新名");
-    click(grid.Command3);
-    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "新名");
-    openSource(w, 3, fixture("shop.mdb"));
-    EXPECT_EQ(entries(w.List5), tables);
-    loadTable(w, "客户");
-    pair(w, {{"客户编号", "客户编号"}, {"单位名称", "单位名称"}});
-    FileInputFm3& step2 = confirm(w, {kOk});
-    EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = 'M01'"), "华北公司");
-    ASSERT_TRUE(step2.close());
-    settle();
+        // The edit still waits in the grid and is saved.
+        EXPECT_EQ(vb::textOf(clientRs->cell(0, clientRs->fieldIndex("单位名称"))), edited);
+        click(grid.Command3);
+        EXPECT_EQ(db.text("Select 单位名称 From clientTable"), edited);
+        // And the next file opens and imports.
+        openSource(w, c.kind, c.whole);
+        EXPECT_EQ(entries(w.List5), tables);
+        loadTable(w, "客户");
+        pair(w, {{c.numberField, "客户编号"}});
+        FileInputFm3& step2 = confirm(w, {kOk});
+        EXPECT_EQ(rows("clientTable"), 4);
+        ASSERT_TRUE(step2.close());
+        settle();
+        db.exec("Delete From clientTable Where 客户编号 <> 'K1'");
+        clientRs->Requery();
+    }
 }
 
 TEST_F(WizardTest, ADamagedSourceOfEachKindSaysWhyAndStepOneStays) {
