@@ -178,10 +178,10 @@ bool europeanWord(const std::vector<char32_t>& cps, std::size_t from, std::size_
 // of a file are weighed over the same bytes. Common hanzi, Chinese
 // punctuation and the accented letters of Western European words weigh
 // much, the other Latin letters of such words (ř, ł) less than a hanzi;
-// signs beside digits or letters prove nothing; rare hanzi, kana, other scripts, private-use codes,
-// isolated signs and letters outside a word weigh against, and a byte that is
-// no character twice as much. It counts the characters that speak for the
-// reading and those against it too.
+// signs beside digits or letters prove nothing; rare hanzi, kana, other
+// scripts, private-use codes, isolated signs and letters outside a word
+// weigh against, and a byte that is no character twice as much. It counts
+// the characters that speak for the reading and those against it too.
 class Tally {
 public:
     void character(char32_t cp, std::size_t len) {

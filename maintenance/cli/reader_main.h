@@ -17,6 +17,11 @@ namespace readers {
 
 class WireWriter {
 public:
+    // A record's tag, of the stream's own enumeration.
+    template <class Tag>
+    void tag(Tag t) {
+        byte(static_cast<unsigned char>(t));
+    }
     void byte(unsigned char b) { std::fputc(b, stdout); }
     void u16(std::uint16_t v) { little(v, 2); }
     void u32(std::uint32_t v) { little(v, 4); }
@@ -45,17 +50,16 @@ private:
     }
 };
 
-// The reader's main: the magic line, what body writes with a Writer (a
-// WireWriter of the reader's own) for the file named on the command line, and
-// the end tag.
-template <class Writer, class Body>
+// The reader's main: the magic line, what body writes for the file named on
+// the command line, and the end tag.
+template <class Body>
 int readerMain(int argc, char** argv, const char* name, const char* usage, std::string_view magic,
                unsigned char endTag, Body body) {
     int status = 0;
     const auto args = cli::parse(argc, argv, {}, usage, status);
     if (!args) return status;
     if (args->positional.size() != 1 || args->positional[0].empty()) return cli::refuse(usage);
-    Writer out;
+    WireWriter out;
     out.raw(magic);
     body(out, args->positional[0].c_str());
     out.byte(endTag);

@@ -32,11 +32,7 @@ const char* const kUsage =
     "Reads an Access database (.mdb) and writes its tables, columns and rows on standard output\n"
     "in the binary form the Tolvix import reads back.\n";
 
-// The tags of the stream, written as bytes.
-class Out : public readers::WireWriter {
-public:
-    void tag(wire::Tag t) { byte(static_cast<unsigned char>(t)); }
-};
+using Out = readers::WireWriter;
 
 // The iconv name of a Windows code page.
 std::string codePageName(int codePage) {
@@ -158,6 +154,6 @@ void database(Out& out, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return readers::readerMain<Out>(argc, argv, "tolvix-mdbread", kUsage, wire::kMagic, wire::kEnd,
+    return readers::readerMain(argc, argv, "tolvix-mdbread", kUsage, wire::kMagic, wire::kEnd,
                                     database);
 }

@@ -27,11 +27,7 @@ const char* const kUsage =
     "Reads an Excel workbook (.xls) and writes its worksheets and cells on standard output\n"
     "in the binary form the Tolvix import reads back.\n";
 
-// The tags of the stream, written as bytes.
-class Out : public readers::WireWriter {
-public:
-    void tag(wire::Tag t) { byte(static_cast<unsigned char>(t)); }
-};
+using Out = readers::WireWriter;
 
 void cell(Out& out, unsigned int row, unsigned short column, const FreeXL_CellValue& v) {
     auto head = [&](wire::CellKind kind) {
@@ -124,6 +120,6 @@ void workbook(Out& out, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return readers::readerMain<Out>(argc, argv, "tolvix-xlsread", kUsage, wire::kMagic, wire::kEnd,
+    return readers::readerMain(argc, argv, "tolvix-xlsread", kUsage, wire::kMagic, wire::kEnd,
                                     workbook);
 }
