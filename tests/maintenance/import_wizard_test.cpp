@@ -494,6 +494,8 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         {"dvorak", {{"K01", "Dvořák 贸易"}}, "K01=Dvořák 贸易", ""},
         {"big5", {{"K01", "ABC"}, {"K02", big5}}, "", "第 3 行|第 2 条记录"},
         {"sjis", {{"K01", sjis}}, "", "第 2 行|第 1 条记录"},
+        // Latin-1 without a code page: its GB18030 reading is a rare hanzi.
+        {"latin1", {{"K01", "ABC"}, {"K02", "M\xFCller"}}, "", "第 3 行|第 2 条记录"},
         {"cp1252", {{"K01", beijing}}, "K01=北京纸业", "", 0x57},
         {"western", {{"K01", beijing}}, "K01=北京纸业", "", 0x03},
         {"latin", {{"K01", "M\xFCller"}}, "K01=Müller", "", 0x57},
