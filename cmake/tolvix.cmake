@@ -19,3 +19,14 @@ function(tolvix_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# tolvix_test_without_shortcuts(NAME) registers the tests of NAME a second time,
+# run with TOLVIX_NO_SHORTCUTS=1: every shortcut of the data layer does the full
+# work there, so a shortcut that answers otherwise than a full read fails one of
+# the two runs. Their names start with "no_shortcuts.".
+function(tolvix_test_without_shortcuts name)
+  if(TARGET ${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "no_shortcuts."
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOLVIX_NO_SHORTCUTS=1")
+  endif()
+endfunction()

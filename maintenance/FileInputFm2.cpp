@@ -262,7 +262,10 @@ void FileInputFm2::Com_confirmation() {
     // No source open (a cancelled or refused open): nothing to load.
     if (!source_) return;
     importSourceRs = ado::Recordset::create();
+    unreadable_.clear();
     try {
+        for (const importing::SourceField& f : source_->fields(sourceTableName))
+            if (!f.unreadable.empty()) unreadable_.emplace(f.name, f.unreadable);
         importing::loadSourceTable(importConnection, *source_, sourceTableName);
         reopen_rs(importSourceRs, importConnection, std::string("Select * From ") + importing::kSourceTable);
     } catch (const std::exception& e) {
@@ -348,6 +351,9 @@ void FileInputFm2::Command4_Click() {
     try {
         if (!maintenance::isOpen(importSourceRs))
             throw vb::VbError(vb::err::ObjectClosed, "没有打开的数据源");
+        for (const std::string& field : entries(List2))
+            if (const auto it = unreadable_.find(field); it != unreadable_.end())
+                throw vb::VbError(vb::err::TypeMismatch, it->second);
         source = importing::openFields(importConnection, entries(List2), importing::kSourceTable, sourceTableName);
         rows = importing::openFields(dbConnection, entries(List3), targetTableName, targetTableName);
     } catch (const std::exception& e) {

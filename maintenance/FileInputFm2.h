@@ -4,6 +4,7 @@
 // pair its fields with the fields of the target table (importTargetCode), and
 // hand over to step 2 (FileInputFm3) with importSourceRs on the paired source
 // fields and the target recordset on the paired target fields.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -69,5 +70,8 @@ private:
     void followTarget();
 
     std::unique_ptr<importing::ImportSource> source_;
+    // The loaded table's fields whose values the reader cannot read, with why:
+    // the table loads, and only a mapping that pairs one of them is refused.
+    std::map<std::string, std::string> unreadable_;
     int listsTarget_ = 0;  // the importTargetCode that List3, List4 and targetTableName were made for
 };

@@ -77,6 +77,16 @@ std::string_view withoutBlanks(std::string_view t) {
     return t;
 }
 
+// A row whose every value is empty (Null, or blanks of any kind) is no data:
+// the empty rows a spreadsheet or a text file keeps below its data.
+bool emptyRow(const SourceRow& row) {
+    for (const vb::Variant& v : row) {
+        if (v.isNull() || v.isEmpty()) continue;
+        if (!v.isText() || !withoutBlanks(v.text()).empty()) return false;
+    }
+    return true;
+}
+
 // Why a source row without a number is refused: a customer or product that
 // nobody can find or delete alone.
 std::string emptyKey(const std::string& keyField) { return keyField + " 为空"; }
@@ -119,6 +129,7 @@ long loadSourceTable(ado::Connection& work, ImportSource& source, const std::str
             params.reserve(fields.size() * kBatch);
             const std::size_t width = fields.size();
             source.readRows(table, [&](const SourceRow& row) {
+                if (emptyRow(row)) return;
                 for (std::size_t i = 0; i < width; ++i) params.push_back(i < row.size() ? row[i] : vb::Variant::null());
                 ++rows;
                 if (params.size() == width * kBatch) {
@@ -167,7 +178,7 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
         const int year = vb::Year(source.dateValue());
         if (year >= 1000 && year <= 9999) return vb::Variant::date(std::floor(source.dateValue()));
     }
-    const std::string t = vb::Trim(vb::textOf(source));
+    const std::string t = vb::Trim(source.isNumber() ? numberText(source.number()) : vb::textOf(source));
     switch (field.form) {
     case ado::FieldForm::Number:
     case ado::FieldForm::Integer:

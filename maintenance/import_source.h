@@ -25,7 +25,16 @@ struct SourceField {
     std::string name;
     ado::FieldForm form = ado::FieldForm::Text;
     long size = 255;
+    // Why the field's values cannot be read (a kind of field the reader does
+    // not know), "" when they can. Such a field arrives as Null in every row,
+    // and an import that maps it is refused with this reason.
+    std::string unreadable;
 };
+
+// The most fields a source table may have: what a table of the import's
+// sources (dBase, a worksheet of the text and spreadsheet drivers) holds at
+// most; every target table has far fewer.
+inline constexpr std::size_t kMaxFields = 255;
 
 // One row's values in field order: texts as UTF-8, numbers as doubles, dates
 // as dates; a blank value is Null.
@@ -54,6 +63,16 @@ std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::
 std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std::string& tableName);
 std::unique_ptr<ImportSource> openXlsSource(const std::string& path);
 std::unique_ptr<ImportSource> openMdbSource(const std::string& path);
+
+// A number as the import writes it into a text: a whole number that a double
+// holds exactly (a barcode, a telephone number of 16 digits) with every digit,
+// any other as the program writes numbers.
+std::string numberText(double x);
+
+// Refuses a table of more fields than kMaxFields, or two fields whose names
+// differ only by the case of Latin letters; where names the table in the
+// message, with a blank after it ("文本文件 a.txt ").
+void checkFieldNames(const std::vector<std::string>& names, const std::string& where);
 
 // The error a reader raises (the provider's general failure), with its description.
 [[noreturn]] void sourceError(const std::string& description);

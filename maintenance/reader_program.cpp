@@ -83,8 +83,9 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
     return run;
 }
 
-ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind) {
-    ReaderRun run = runReader(name, {"--", path}, readerTimeLimit(path));
+ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
+                      std::chrono::milliseconds timeLimit) {
+    ReaderRun run = runReader(name, {"--", path}, timeLimit);
     switch (run.outcome) {
     case ReaderRun::Outcome::Missing:
         sourceError("找不到读取 " + kind + " 文件的程序 " + run.program + "，不能打开 " + kind + " 文件 " + path + "。");

@@ -39,9 +39,10 @@ std::chrono::milliseconds readerTimeLimit(const std::string& path);
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
                     std::chrono::milliseconds timeLimit);
 
-// Runs the reader program of that name on the file, a kind of file ("Excel",
-// "Access") named in the messages: raises when the reader is missing or
-// cannot start, else gives what came of it.
-ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind);
+// Runs the reader program of that name on the file for at most the time
+// limit, a kind of file ("Excel", "Access") named in the messages: raises
+// when the reader is missing or cannot start, else gives what came of it.
+ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
+                      std::chrono::milliseconds timeLimit);
 
 }  // namespace importing

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -203,20 +206,31 @@ public:
             SourceField f;
             names.emplace_back(name);
             memo_.push_back(native == 'M');
+            binary_.push_back(binaryKind(native, width));
             // A memo holds a text of any length; the copy cuts it to its target field.
             if (native == 'M') f.form = ado::FieldForm::Text, f.size = 65535;
             else if (t == FTInteger || t == FTDouble) f.form = ado::FieldForm::Number, f.size = 8;
             else if (t == FTDate) f.form = ado::FieldForm::Date, f.size = 8;
+            else if (binary_.back() == Binary::DateTime) f.form = ado::FieldForm::Date, f.size = 8;
+            else if (binary_.back() != Binary::None && binary_.back() != Binary::Unknown)
+                f.form = ado::FieldForm::Number, f.size = 8;
             else f.form = ado::FieldForm::Text, f.size = native == 'C' && width > 0 ? width : 255;
             fields_.push_back(f);
         }
         checkSize();
         decideEncoding(names);
+        std::vector<std::string> shown;
         for (int i = 0; i < n; ++i) {
             SourceField& f = fields_[static_cast<std::size_t>(i)];
             f.name = decodeText(names[static_cast<std::size_t>(i)], -1, i);
             if (f.name.empty()) f.name = "F" + std::to_string(i + 1);
+            if (binary_[static_cast<std::size_t>(i)] == Binary::Unknown)
+                f.unreadable = "dBase 文件 " + path_ + " 的字段 " + f.name + " 是类型 " +
+                               std::string(1, DBFGetNativeFieldType(h_, i)) + " 的字段，它的值不能读取";
+            if (!hidden(i)) shown.push_back(f.name);
         }
+        checkFieldNames(shown, "dBase 文件 " + path_ + " ");
+        nullFlags();
         openMemoFile();
     }
     ~DbfSource() override { DBFClose(h_); }
@@ -224,19 +238,29 @@ public:
     std::vector<std::string> tables() override { return {name_}; }
     std::vector<SourceField> fields(const std::string& table) override {
         check(table);
-        return fields_;
+        std::vector<SourceField> out;
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (!hidden(static_cast<int>(i))) out.push_back(fields_[i]);
+        return out;
     }
 
     void readRows(const std::string& table, const RowSink& sink) override {
         check(table);
         const int records = DBFGetRecordCount(h_);
         const int n = static_cast<int>(fields_.size());
-        SourceRow row(fields_.size());
+        SourceRow row;
         for (int r = 0; r < records; ++r) {
             // shapelib gives NULL for a record it cannot read (a cut file).
-            if (!DBFReadTuple(h_, r)) unreadable(r);
+            const char* record = DBFReadTuple(h_, r);
+            if (!record) unreadable(r);
+            // A record is kept (blank) or deleted ("*"); any other mark is damage.
+            if (record[0] != ' ' && record[0] != '*')
+                sourceError("dBase 文件 " + path_ + " 已损坏：第 " + std::to_string(r + 1) +
+                            " 条记录的删除标记既不是空格也不是“*”。");
             if (DBFIsRecordDeleted(h_, r)) continue;
-            for (int i = 0; i < n; ++i) row[static_cast<std::size_t>(i)] = value(r, i);
+            row.clear();
+            for (int i = 0; i < n; ++i)
+                if (!hidden(i)) row.push_back(value(r, i));
             sink(row);
         }
     }
@@ -395,16 +419,122 @@ private:
                fields_[static_cast<std::size_t>(i)].name + " ";
     }
 
-    // The binary fields of Visual FoxPro (a four-byte integer I, a double B,
-    // a currency Y) hold no text: read as text they would give bytes, never
-    // their number.
-    bool binaryType(int i) const {
-        const char t = DBFGetNativeFieldType(h_, i);
-        return t == 'I' || t == 'B' || t == 'Y';
+    // The fields that hold their value in binary, not as text: Visual
+    // FoxPro's integer I, double B (eight bytes wide; dBase's B of ten is a
+    // memo block), currency Y and date-time T. Unknown: a kind whose values
+    // this reader cannot read (a picture, an OLE object, a varchar of Visual
+    // FoxPro, a type no dBase of 32-byte field descriptors knows).
+    enum class Binary { None, Integer, Double, Currency, DateTime, NullFlags, Unknown };
+    static Binary binaryKind(char type, int width) {
+        switch (type) {
+        case 'C': case 'N': case 'F': case 'D': case 'L': case 'M': return Binary::None;
+        case 'I': return width == 4 ? Binary::Integer : Binary::Unknown;
+        case 'B': return width == 8 ? Binary::Double : Binary::Unknown;
+        case 'Y': return width == 8 ? Binary::Currency : Binary::Unknown;
+        case 'T': return width == 8 ? Binary::DateTime : Binary::Unknown;
+        case '0': return Binary::NullFlags;
+        default: return Binary::Unknown;
+        }
     }
-    [[noreturn]] void binaryField(int r, int i) const {
-        sourceError(where(r, i) + "是二进制字段（类型 " + std::string(1, DBFGetNativeFieldType(h_, i)) +
-                    "），不能导入。");
+    bool binaryType(int i) const { return binary_[static_cast<std::size_t>(i)] != Binary::None; }
+    // Visual FoxPro's own field of null marks (_NullFlags), which its tools never show.
+    bool hidden(int i) const { return binary_[static_cast<std::size_t>(i)] == Binary::NullFlags; }
+
+    // Where the null mark of each field of Visual FoxPro that may be null
+    // lies in _NullFlags: one bit a field, in field order, a varchar's
+    // length mark first.
+    void nullFlags() {
+        int flagsField = -1;
+        for (std::size_t i = 0; i < binary_.size(); ++i)
+            if (binary_[i] == Binary::NullFlags) flagsField = static_cast<int>(i);
+        nullBit_.assign(fields_.size(), -1);
+        if (flagsField < 0 || !h_->pszHeader) return;
+        int bit = 0;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (static_cast<int>(i) == flagsField) continue;
+            const unsigned char flags = static_cast<unsigned char>(h_->pszHeader[i * XBASE_FLDHDR_SZ + 18]);
+            const char type = DBFGetNativeFieldType(h_, static_cast<int>(i));
+            if (type == 'V' || type == 'Q') ++bit;
+            if (flags & 0x02) nullBit_[i] = bit++;
+        }
+        if (bit > 8 * h_->panFieldSize[flagsField]) nullBit_.assign(fields_.size(), -1);
+        nullFlagsField_ = flagsField;
+    }
+    bool markedNull(const char* record, int i) const {
+        const int bit = nullBit_.empty() ? -1 : nullBit_[static_cast<std::size_t>(i)];
+        if (bit < 0 || nullFlagsField_ < 0) return false;
+        const unsigned char byte =
+            static_cast<unsigned char>(record[h_->panFieldOffset[nullFlagsField_] + bit / 8]);
+        return (byte >> (bit % 8)) & 1;
+    }
+
+    // The value of a binary field of Visual FoxPro, little-endian; a field
+    // marked null in _NullFlags is Null.
+    vb::Variant binaryValue(const char* record, int r, int i) const {
+        const Binary kind = binary_[static_cast<std::size_t>(i)];
+        const auto* b = reinterpret_cast<const unsigned char*>(record + h_->panFieldOffset[i]);
+        if (markedNull(record, i)) return vb::Variant::null();
+        auto little = [&](int at, int bytes) {
+            std::uint64_t v = 0;
+            for (int k = bytes; k-- > 0;) v = (v << 8) | b[at + k];
+            return v;
+        };
+        switch (kind) {
+        case Binary::Integer: return vb::Variant(double(static_cast<std::int32_t>(little(0, 4))));
+        case Binary::Currency: return vb::Variant(double(static_cast<std::int64_t>(little(0, 8))) / 10000.0);
+        case Binary::Double: {
+            const std::uint64_t bits = little(0, 8);
+            double x = 0;
+            std::memcpy(&x, &bits, sizeof x);
+            if (!std::isfinite(x)) sourceError(where(r, i) + "的值不是数字，文件可能已损坏。");
+            return vb::Variant(x);
+        }
+        case Binary::DateTime: {
+            // The Julian day number, then the milliseconds since midnight; a
+            // day of 0 (or blanks) is no date.
+            const auto day = static_cast<std::int32_t>(little(0, 4));
+            const auto ms = static_cast<std::int32_t>(little(4, 4));
+            if (day <= 0 || day == 0x20202020) return vb::Variant::null();
+            if (ms < 0 || ms >= 86400000) sourceError(where(r, i) + "的值不是日期时间，文件可能已损坏。");
+            // Day 2415019 of the Julian count is 1899-12-30, day 0 of a date
+            // serial. The time is kept to its second, as Visual FoxPro keeps
+            // it: what its rounding leaves below a second never carries into
+            // the next day.
+            return vb::Variant::date(double(day - 2415019) + double(ms / 1000) / 86400.0);
+        }
+        default: return vb::Variant::null();
+        }
+    }
+
+    // The number a dBase N or F field writes: blanks around it, a sign,
+    // digits with at most one decimal point, an exponent; any other text is
+    // not a number ("12abc", "1,234.50", "0x1F", "inf", "-"). Reads the
+    // number into x, or gives false.
+    static bool dbaseNumber(std::string_view t, double& x) {
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+        std::string_view body = t;
+        if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
+        std::size_t k = 0, digits = 0;
+        while (k < body.size() && body[k] >= '0' && body[k] <= '9') ++k, ++digits;
+        if (k < body.size() && body[k] == '.') {
+            ++k;
+            while (k < body.size() && body[k] >= '0' && body[k] <= '9') ++k, ++digits;
+        }
+        if (digits == 0) return false;
+        if (k < body.size() && (body[k] == 'e' || body[k] == 'E')) {
+            std::size_t e = k + 1;
+            if (e < body.size() && (body[e] == '+' || body[e] == '-')) ++e;
+            const std::size_t first = e;
+            while (e < body.size() && body[e] >= '0' && body[e] <= '9') ++e;
+            if (e == first) return false;
+            k = e;
+        }
+        if (k != body.size()) return false;
+        // from_chars takes no leading '+'.
+        if (t.front() == '+') t.remove_prefix(1);
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+        return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(x);
     }
 
     // One read of the field's text per value; a blank value is Null.
@@ -413,13 +543,23 @@ private:
         const char* raw = DBFReadStringAttribute(h_, r, i);
         if (!raw) unreadable(r);
         const SourceField& f = fields_[static_cast<std::size_t>(i)];
-        if (binaryType(i)) binaryField(r, i);
+        if (binaryType(i)) {
+            const char* record = DBFReadTuple(h_, r);
+            if (!record) unreadable(r);
+            return binaryValue(record, r, i);
+        }
         if (f.form == ado::FieldForm::Number) {
             std::string_view t(raw);
             while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
             // Blank, or stars for a value too wide for its field (dBase's null).
             if (t.empty() || t.front() == '*') return vb::Variant::null();
-            return vb::Variant(std::strtod(raw, nullptr));
+            double x = 0;
+            if (!dbaseNumber(t, x)) {
+                while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+                sourceError(where(r, i) + "的值“" + decodeText(t, r, i) + "”不是数字。");
+            }
+            if (const char* record = DBFReadTuple(h_, r); record && markedNull(record, i)) return vb::Variant::null();
+            return vb::Variant(x);
         }
         if (f.form == ado::FieldForm::Date) {
             std::string_view t(raw);
@@ -451,6 +591,9 @@ private:
     bool implausible_ = false;  // judged GB18030, yet its texts are mostly implausible
     std::vector<SourceField> fields_;
     std::vector<bool> memo_;
+    std::vector<Binary> binary_;
+    std::vector<int> nullBit_;  // per field, its bit in _NullFlags; -1 for none
+    int nullFlagsField_ = -1;
     // Mutable: reading a memo moves the file's position, not what it holds.
     mutable std::optional<MemoFile> memoFile_;
 };

@@ -166,7 +166,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ImportSource> openMdbSource(const std::string& path) {
-    ReaderRun run = runReaderOn(kReader, path, "Access");
+    ReaderRun run = runReaderOn(kReader, path, "Access", readerTimeLimit(path));
     bool refused = false;
     wire::Refusal refusal = wire::Refusal::NotADatabase;
     std::vector<Table> tables;

@@ -1,6 +1,8 @@
 // Text files by the text driver's rules: the first line names the fields,
-// values are comma-delimited, a value in double quotes may hold commas, line
-// breaks and doubled quotes; every value is text. The file is read in one
+// values are comma-delimited (tab-delimited where the first line says so, as
+// a spreadsheet's "Unicode text" and other tab-separated exports are), a
+// value in double quotes may hold delimiters, line breaks and doubled quotes;
+// every value is text. A line whose every value is empty is no record. The file is read in one
 // encoding, decided for the whole of it (decode below).
 #include <fstream>
 #include <sstream>
@@ -22,7 +24,7 @@ public:
     std::vector<SourceField> fields(const std::string& table) override {
         check(table);
         std::vector<SourceField> out;
-        for (const auto& n : names_) out.push_back({n, ado::FieldForm::Text, 255});
+        for (const auto& n : names_) out.push_back({n, ado::FieldForm::Text, 255, {}});
         return out;
     }
 
@@ -45,8 +47,29 @@ private:
     std::vector<Record> rows_;
 };
 
+// The delimiter of the file: a tab where its first line holds tabs and no
+// comma outside quotes, else the comma.
+char delimiterOf(std::string_view text) {
+    bool quoted = false, tab = false;
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        else if (quoted) continue;
+        else if (c == ',') return ',';
+        else if (c == '\t') tab = true;
+        else if (c == '\r' || c == '\n') break;
+    }
+    return tab ? '\t' : ',';
+}
+
+bool emptyRecord(const Record& r) {
+    for (const std::string& v : r)
+        if (!v.empty()) return false;
+    return true;
+}
+
 // Splits the text into records; a line number in a message counts the file's lines.
 std::vector<Record> parse(const std::string& text) {
+    const char delimiter = delimiterOf(text);
     std::vector<Record> out;
     Record rec;
     std::string field;
@@ -59,10 +82,11 @@ std::vector<Record> parse(const std::string& text) {
         fieldStarted = afterQuote = false;
     };
     auto endRecord = [&] {
-        // A line with nothing on it is no record.
+        // A line with nothing on it is no record; nor is one of delimiters
+        // alone (",,,," below the data), unless it names the fields.
         if (!(rec.empty() && !fieldStarted && field.empty())) {
             endField();
-            out.push_back(std::move(rec));
+            if (out.empty() || !emptyRecord(rec)) out.push_back(std::move(rec));
         }
         rec.clear();
         fieldStarted = afterQuote = false;
@@ -84,7 +108,7 @@ std::vector<Record> parse(const std::string& text) {
             }
             continue;
         }
-        if (c == ',') {
+        if (c == delimiter) {
             endField();
             fieldStarted = true;  // a comma means another field follows
         } else if (c == '\r' || c == '\n') {
@@ -183,11 +207,9 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     if (records.empty()) sourceError("文本文件 " + path + " 是空的，没有字段名。");
     std::vector<std::string> names = std::move(records.front());
     records.erase(records.begin());
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i].empty()) names[i] = "F" + std::to_string(i + 1);
-        for (std::size_t k = 0; k < i; ++k)
-            if (vb::compareText(names[k], names[i]) == 0) sourceError("文本文件的字段名 " + names[i] + " 重复。");
-    }
+    checkFieldNames(names, "文本文件 " + path + " ");
     for (std::size_t r = 0; r < records.size(); ++r)
         if (records[r].size() != names.size())
             sourceError("文本文件第 " + std::to_string(r + 1) + " 条记录有 " + std::to_string(records[r].size()) +

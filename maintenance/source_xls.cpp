@@ -8,6 +8,7 @@
 // here (maintenance/workbook_wire.h): a workbook on which the library crashes
 // or hangs is then a damaged file, and the user's session goes on.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "maintenance/import_source.h"
@@ -80,15 +81,21 @@ bool readCell(WireReader& in, Sheet& sheet, std::uint64_t& next) {
     return true;
 }
 
-bool parse(Workbook& book) {
+// Reads the stream into book; false when it is not one whole stream (which
+// only a reader that ended half-way, or not ours, writes), when a worksheet
+// claims more rows or columns than the format has, or when reading it would
+// take the program past the deadline.
+bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline) {
     WireReader in(book.stream);
     if (!in.magic(wire::kMagic)) return false;
+    std::uint32_t records = 0;
     std::size_t measured = 0;
     Sheet* current = nullptr;  // the worksheet whose cells follow
     std::uint64_t next = 0;    // the first position its next cell may take
     for (;;) {
         unsigned char tag = 0;
         if (!in.byte(tag)) return false;
+        if (++records % 65536 == 0 && std::chrono::steady_clock::now() > deadline) return false;
         switch (tag) {
         case wire::kEnd:
             // Every worksheet named was measured (none is named after a refusal).
@@ -114,6 +121,7 @@ bool parse(Workbook& book) {
             Sheet& s = book.sheets[measured++];
             if (tag == wire::kDimensions) {
                 if (!in.little(s.rows, 4) || !in.little(s.cols, 2)) return false;
+                if (s.rows > wire::kMaxRows || s.cols > wire::kMaxColumns) return false;
                 s.measured = true;
                 current = &s;
                 next = 0;
@@ -130,7 +138,7 @@ bool parse(Workbook& book) {
 
 std::string cellText(const Cell& v) {
     switch (v.kind) {
-    case CellKind::Number: return vb::numText(v.number);
+    case CellKind::Number: return numberText(v.number);
     case CellKind::Text:
     case CellKind::Time: return std::string(v.text);
     case CellKind::Date: {
@@ -162,106 +170,117 @@ public:
         return names;
     }
 
-    std::vector<SourceField> fields(const std::string& table) override {
-        select(table);
-        // A damaged worksheet can keep its dimensions and lose its cells (or
-        // name rows and no column): it would read as rows of nothing. An empty
-        // worksheet has no dimensions and says so when it is loaded.
-        if ((rows_ > 0 || cols_ > 0) && !holdsAValue()) sourceError(emptyWorksheet(table));
-        std::vector<SourceField> out;
-        for (unsigned short c = 0; c < cols_; ++c) {
-            SourceField f;
-            f.name = rows_ > 0 ? cellText(cell(0, c)) : std::string();
-            if (f.name.empty()) f.name = "F" + std::to_string(c + 1);
-            for (const auto& o : out)
-                if (vb::compareText(o.name, f.name) == 0)
-                    sourceError("工作表 " + table + " 的字段名 " + f.name + " 重复。");
-            bool numbers = true, dates = true, any = false;
-            for (unsigned int r = 1; r < rows_; ++r) {
-                const Cell v = cell(r, c);
-                if (isBlank(v)) continue;
-                any = true;
-                numbers = numbers && isNumber(v);
-                dates = dates && isDate(v);
-            }
-            if (any && numbers) f.form = ado::FieldForm::Number, f.size = 8;
-            else if (any && dates) f.form = ado::FieldForm::Date, f.size = 8;
-            else f.form = ado::FieldForm::Text, f.size = 255;
-            out.push_back(f);
-        }
-        return out;
-    }
+    std::vector<SourceField> fields(const std::string& table) override { return describe(table).fields; }
 
     void readRows(const std::string& table, const RowSink& sink) override {
-        const std::vector<SourceField> fs = fields(table);
+        const Described& d = describe(table);
+        const std::vector<SourceField>& fs = d.fields;
+        // Only the cells the worksheet holds are walked: a row without any is
+        // empty, and an empty row is no data.
+        const std::vector<Cell>& cells = d.sheet->cells;
         SourceRow row(fs.size());
-        for (unsigned int r = 1; r < rows_; ++r) {
-            for (unsigned short c = 0; c < cols_; ++c) {
-                const Cell v = cell(r, c);
-                vb::Variant& out = row[c];
-                if (isBlank(v)) out = vb::Variant::null();
-                else if (fs[c].form == ado::FieldForm::Number) out = vb::Variant(v.number);
-                else if (fs[c].form == ado::FieldForm::Date) {
-                    vb::DateSerial d = 0;
-                    if (vb::parseDate(v.text, d)) out = vb::Variant::date(d);
+        std::size_t i = 0;
+        while (i < cells.size() && cells[i].row == 0) ++i;
+        while (i < cells.size()) {
+            const std::uint32_t r = cells[i].row;
+            std::fill(row.begin(), row.end(), vb::Variant::null());
+            bool any = false;
+            for (; i < cells.size() && cells[i].row == r; ++i) {
+                const Cell& v = cells[i];
+                if (isBlank(v)) continue;
+                any = true;
+                vb::Variant& out = row[v.column];
+                if (fs[v.column].form == ado::FieldForm::Number) out = vb::Variant(v.number);
+                else if (fs[v.column].form == ado::FieldForm::Date) {
+                    vb::DateSerial date = 0;
+                    if (vb::parseDate(v.text, date)) out = vb::Variant::date(date);
                     else out = vb::Variant(cellText(v));
                 } else {
                     out = vb::Variant(cellText(v));
                 }
             }
-            sink(row);
+            if (any) sink(row);
         }
     }
 
 private:
-    void select(const std::string& table) {
+    // A worksheet's fields, worked out once from the cells it holds.
+    struct Described {
+        const Sheet* sheet = nullptr;
+        std::vector<SourceField> fields;
+    };
+
+    const Described& describe(const std::string& table) {
+        if (described_.sheet && described_.sheet->name == table) return described_;
+        const Sheet& s = select(table);
+        Described d;
+        d.sheet = &s;
+        bool held = false;
+        for (const Cell& c : s.cells) {
+            if (c.kind == CellKind::Unreadable)
+                sourceError("Excel 文件 " + path_ + " 的单元格（第 " + std::to_string(c.row + 1) + " 行，第 " +
+                            std::to_string(c.column + 1) + " 列）不能读取，文件可能已损坏。");
+            held = held || !isBlank(c);
+        }
+        // A damaged worksheet can keep its dimensions and lose its cells (or
+        // name rows and no column): it would read as rows of nothing. An empty
+        // worksheet has no dimensions and says so when it is loaded.
+        if ((s.rows > 0 || s.cols > 0) && !held) sourceError(emptyWorksheet(table));
+        std::vector<std::string> names(s.cols);
+        // Per column: whether a value was met, and whether all were numbers, all dates.
+        std::vector<char> any(s.cols, 0), numbers(s.cols, 1), dates(s.cols, 1);
+        for (const Cell& c : s.cells) {
+            if (c.row == 0) {
+                names[c.column] = cellText(c);
+                continue;
+            }
+            if (isBlank(c)) continue;
+            any[c.column] = 1;
+            numbers[c.column] = numbers[c.column] && isNumber(c);
+            dates[c.column] = dates[c.column] && isDate(c);
+        }
+        for (std::size_t c = 0; c < names.size(); ++c)
+            if (names[c].empty()) names[c] = "F" + std::to_string(c + 1);
+        checkFieldNames(names, "工作表 " + table + " ");
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            SourceField f;
+            f.name = names[c];
+            if (any[c] && numbers[c]) f.form = ado::FieldForm::Number, f.size = 8;
+            else if (any[c] && dates[c]) f.form = ado::FieldForm::Date, f.size = 8;
+            else f.form = ado::FieldForm::Text, f.size = 255;
+            d.fields.push_back(std::move(f));
+        }
+        described_ = std::move(d);
+        return described_;
+    }
+
+    const Sheet& select(const std::string& table) const {
         for (const Sheet& s : book_->sheets) {
             if (s.name != table) continue;
             if (!s.measured) sourceError("不能读取 Excel 文件 " + path_ + " 的工作表 " + table + "。");
-            sheet_ = &s;
-            rows_ = s.rows;
-            cols_ = s.cols;
-            return;
+            return s;
         }
         sourceError("Excel 文件中没有工作表 " + table + "。");
-    }
-    bool holdsAValue() const {
-        for (unsigned int r = 0; r < rows_; ++r)
-            for (unsigned short c = 0; c < cols_; ++c)
-                if (!isBlank(cell(r, c))) return true;
-        return false;
-    }
-    // The cell as the reader found it; a cell it did not write is empty.
-    Cell cell(unsigned int r, unsigned short c) const {
-        const std::vector<Cell>& cells = sheet_->cells;
-        const auto at = std::lower_bound(cells.begin(), cells.end(), std::pair<unsigned int, unsigned short>(r, c),
-                                         [](const Cell& x, const std::pair<unsigned int, unsigned short>& p) {
-                                             return x.row != p.first ? x.row < p.first : x.column < p.second;
-                                         });
-        if (at == cells.end() || at->row != r || at->column != c) return Cell{};
-        if (at->kind == CellKind::Unreadable)
-            sourceError("Excel 文件 " + path_ + " 的单元格（第 " + std::to_string(r + 1) + " 行，第 " +
-                        std::to_string(c + 1) + " 列）不能读取，文件可能已损坏。");
-        return *at;
     }
 
     std::unique_ptr<const Workbook> book_;
     std::string path_;
-    const Sheet* sheet_ = nullptr;
-    unsigned int rows_ = 0;
-    unsigned short cols_ = 0;
+    Described described_;
 };
 
 }  // namespace
 
 std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
-    ReaderRun run = runReaderOn(kReader, path, "Excel");
+    // One time limit for the whole reading: the reader's and the program's.
+    const std::chrono::milliseconds limit = readerTimeLimit(path);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    ReaderRun run = runReaderOn(kReader, path, "Excel", limit);
     auto made = std::make_unique<Workbook>();
     Workbook& book = *made;
     book.stream = std::move(run.out);
     // A reader that crashed, hung or ended without its whole stream met a
     // workbook its library cannot read.
-    if (run.outcome != ReaderRun::Outcome::Finished || run.status != 0 || !parse(book))
+    if (run.outcome != ReaderRun::Outcome::Finished || run.status != 0 || !parse(book, deadline))
         sourceError("Excel 文件 " + path + " 已损坏");
     if (book.refused) {
         switch (book.refusal) {

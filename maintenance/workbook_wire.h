@@ -39,6 +39,12 @@ enum Tag : unsigned char {
     kEnd = 'E',
 };
 
+// What a worksheet of an .xls file holds at most (BIFF8; the older formats
+// hold less). The reader writes no cells of a worksheet whose dimensions say
+// more, and the program refuses it.
+inline constexpr std::uint32_t kMaxRows = 65536;
+inline constexpr std::uint16_t kMaxColumns = 256;
+
 // Why a workbook is refused before any worksheet is read.
 enum class Refusal : std::uint8_t {
     NotAWorkbook = 1,     // the library cannot open it

@@ -65,6 +65,9 @@ void worksheet(Out& out, const void* h, unsigned short index) {
     out.tag(wire::kDimensions);
     out.u32(rows);
     out.u16(columns);
+    // Dimensions beyond what an .xls worksheet can have are a damaged file,
+    // which the program refuses from them alone: walking them would not end.
+    if (rows > wire::kMaxRows || columns > wire::kMaxColumns) return;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned int c = 0; c < columns; ++c) {
             FreeXL_CellValue v{};

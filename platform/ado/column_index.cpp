@@ -9,11 +9,7 @@ namespace ado::detail {
 
 std::uint64_t ColumnIndex::keyOf(std::string_view text) {
     std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (const char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 'A' && c <= 'Z') c += 32;
-        h = (h ^ c) * 1099511628211ull;
-    }
+    for (const char ch : text) h = (h ^ foldedByte(ch)) * 1099511628211ull;
     return h;
 }
 

@@ -3,8 +3,8 @@
 // platform/ado), so that a filter "field = 'text'" over a large set goes to
 // the rows that may match instead of comparing every row.
 //
-// Rows are filed under a hash of their text as the filter compares it (ASCII
-// letters folded, nothing trimmed). The index only narrows the rows down:
+// Rows are filed under a hash of their text as the filter compares it (each
+// byte by foldedByte of detail.h, nothing trimmed). The index only narrows the rows down:
 // the caller still tests each row it gives with the filter itself, so a hash
 // that two texts share, or a row whose value changed, costs a comparison
 // and never a wrong answer. Rows added to the store are filed at the next
@@ -34,7 +34,7 @@ public:
     // So many rows changed that the index should be made again.
     bool worn() const { return loose_.size() > filed_ / 8 + 1024; }
 
-    // The hash a text is filed under (letters folded as the filter compares).
+    // The hash a text is filed under (bytes folded as the filter compares them).
     static std::uint64_t keyOf(std::string_view text);
 
     // Files the rows added to the store since the last look-up.

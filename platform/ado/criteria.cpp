@@ -21,7 +21,7 @@ std::size_t utf8Len(unsigned char c) {
     return 1;
 }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+char fold(char c) { return static_cast<char>(foldedByte(c)); }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

@@ -2,6 +2,8 @@
 #include "platform/ado/detail.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/ado/jet_sql.h"
@@ -12,6 +14,16 @@ namespace ado::detail {
 
 using vb::VbError;
 namespace err = vb::err;
+
+// ---- Shortcuts -------------------------------------------------------------
+
+bool shortcutsOn() {
+    static const bool on = [] {
+        const char* v = std::getenv("TOLVIX_NO_SHORTCUTS");
+        return !(v && std::strcmp(v, "1") == 0);
+    }();
+    return on;
+}
 
 // ---- SQLite ----------------------------------------------------------------
 
@@ -163,9 +175,7 @@ void formFromDeclaration(std::string_view decl, FieldForm& form, long& size, boo
 int compareFolded(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
+        const unsigned char x = foldedByte(a[i]), y = foldedByte(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -11,6 +11,16 @@
 
 namespace ado::detail {
 
+// ---- Shortcuts -------------------------------------------------------------
+
+// False when TOLVIX_NO_SHORTCUTS=1 is in the environment: every way the data
+// layer answers without reading the database as written (rows kept or copied
+// from another set, the equality index, the sort shortcuts, the translation
+// cache, the one-statement updates, late reads) then does the full work, so
+// that the two runs of a suite hold each shortcut against a plain read. Read
+// once per process.
+bool shortcutsOn();
+
 // ---- SQLite ----------------------------------------------------------------
 
 // A prepared statement that finalizes itself.
@@ -88,8 +98,16 @@ void formFromDeclaration(std::string_view decl, FieldForm& form, long& size, boo
 
 // ---- Values ----------------------------------------------------------------
 
-// Compares texts as Jet does: ASCII letters folded to lower case, everything
-// else byte by byte (UTF-8 byte order is code-point order). <0, 0, >0.
+// A byte of a text as Jet compares it: an ASCII capital as its small letter,
+// every other byte as it stands. The one rule of folding for the filter,
+// sorting and the equality index alike.
+inline unsigned char foldedByte(char c) {
+    const auto x = static_cast<unsigned char>(c);
+    return x >= 'A' && x <= 'Z' ? static_cast<unsigned char>(x + 32) : x;
+}
+
+// Compares texts as Jet does: bytes folded by foldedByte and compared in
+// turn (UTF-8 byte order is code-point order). <0, 0, >0.
 int compareFolded(std::string_view a, std::string_view b);
 
 // Fast reading of a stored date ("YYYY-MM-DD" or with " HH:MM:SS"); false when

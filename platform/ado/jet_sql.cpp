@@ -14,6 +14,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/ado/detail.h"
 #include "platform/ado/jet_tokens.h"
 #include "platform/vb/error.h"
 
@@ -666,6 +667,7 @@ Translation translateNow(sqlite3* db, std::string_view jetSql);
 }  // namespace
 
 Translation translate(sqlite3* db, std::string_view jetSql) {
+    if (!ado::detail::shortcutsOn()) return translateNow(db, jetSql);
     // The windows run the same few hundred statements again and again; those
     // whose translation needs nothing of the database are kept by their text.
     static std::mutex guard;

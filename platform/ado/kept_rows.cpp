@@ -27,7 +27,7 @@
 //     hook; the authorizer switches that off, so that those rows are counted
 //     too;
 //   - the rollbacks, whole or to a savepoint (rows written before a read and
-//     taken back after it);
+//     taken back after it), each time one runs;
 //   - another connection's commits (data_version), any change of the schema
 //     of the main or the temporary database, and which opening of the
 //     connection this is.
@@ -41,6 +41,7 @@
 
 #include "platform/ado/jet_tokens.h"
 #include "platform/ado/recordset_impl.h"
+#include "platform/ado/row_identity.h"
 
 namespace ado {
 
@@ -75,6 +76,7 @@ void TableMarks::attach(sqlite3* db) {
     sqlite3_update_hook(db, &TableMarks::onWrite, this);
     sqlite3_rollback_hook(db, &TableMarks::onRollback, this);
     sqlite3_set_authorizer(db, &TableMarks::onAuthorize, this);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &TableMarks::onStatement, this);
     ++opening_;
     writes_.clear();
     wholeReaders_.clear();
@@ -93,16 +95,25 @@ void TableMarks::onWrite(void* self, int, const char*, const char* table, sqlite
 
 void TableMarks::onRollback(void* self) { ++static_cast<TableMarks*>(self)->rollbacks_; }
 
+int TableMarks::onStatement(unsigned, void* self, void*, void* text) {
+    // A rollback to a savepoint reaches no hook: counted each time it runs,
+    // a prepared one run again included (its text comes with every run).
+    const char* t = static_cast<const char*>(text);
+    if (!t) return 0;
+    while (*t == ' ' || *t == '\t' || *t == '\n' || *t == '\r') ++t;
+    static constexpr char kRollback[] = "ROLLBACK";
+    std::size_t i = 0;
+    for (; kRollback[i] && t[i]; ++i)
+        if ((t[i] & ~0x20) != kRollback[i]) break;
+    if (!kRollback[i]) ++static_cast<TableMarks*>(self)->rollbacks_;
+    return 0;
+}
+
 int TableMarks::onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*) {
     auto* m = static_cast<TableMarks*>(self);
     const bool afterDrop = m->dropping_;
     m->dropping_ = false;
     switch (action) {
-    case SQLITE_SAVEPOINT:
-        // Marked as the statement is prepared: every rollback to a savepoint
-        // here is prepared just before it runs.
-        if (first && std::string_view(first) == "ROLLBACK") ++m->rollbacks_;
-        break;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_VIEW:
@@ -159,7 +170,7 @@ using detail::Tag;
 // ---- what a read leaves for the shortcuts -------------------------------------------
 
 bool Recordset::Impl::unchangedSinceRead() {
-    if (!versioned || !open) return false;
+    if (!versioned || !open || !detail::shortcutsOn()) return false;
     const Connection::TableVersion now = conn->tableVersion(table);
     if (now == readVersion) return true;
     Connection::TableVersion expected = readVersion;
@@ -172,22 +183,20 @@ bool Recordset::Impl::unchangedSinceRead() {
 
 bool Recordset::Impl::mayStoreOtherwise() {
     sqlite3* db = conn->handle();
+    // A generated column: SQLite's own account of the columns says so, however the definition spells it.
+    const detail::TableFacts facts = detail::tableFacts(db, "", table);
+    if (!facts.found || facts.generates) return true;
     detail::Stmt s(db,
                    "SELECT sql FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE UNION ALL "
                    "SELECT sql FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE",
                    source);
     sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-    bool found = false;
     while (s.step(source)) {
-        found = true;
+        // A conflict resolved by replacing deletes rows past the update hook.
         const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        std::string words;  // the definition in capitals, without blanks
-        for (const char* c = sql ? sql : ""; *c; ++c)
-            if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') words += *c >= 'a' && *c <= 'z' ? char(*c - 32) : *c;
-        // A generated column is declared "AS (", after GENERATED ALWAYS or not.
-        if (words.find("REPLACE") != std::string::npos || words.find("AS(") != std::string::npos) return true;
+        if (jet::detail::asciiUpper(sql ? sql : "").find("REPLACE") != std::string::npos) return true;
     }
-    return !found;
+    return false;
 }
 
 void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
@@ -195,7 +204,7 @@ void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
     readMaxId = -1;
     ownWrites = 0;
     if (pkCol < 0 && readsEveryRow()) {
-        detail::Stmt m(db, "SELECT max(rowid) FROM " + detail::ident(table), source);
+        detail::Stmt m(db, "SELECT max(" + detail::ident(rowidName) + ") FROM " + detail::ident(table), source);
         if (m.step(source)) readMaxId = sqlite3_column_type(m, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(m, 0);
     }
     idsAscending = pkCol >= 0;
@@ -223,7 +232,7 @@ void Recordset::Impl::keepRows() {
 
 bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, const std::vector<FieldInfo>& fs,
                                           const std::vector<bool>& known) {
-    if (!readsEveryRow(fs, nullptr)) return false;
+    if (!detail::shortcutsOn() || !readsEveryRow(fs, nullptr)) return false;
     for (bool k : known)
         if (!k) return false;
     Recordset* donor = nullptr;

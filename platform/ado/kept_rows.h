@@ -36,6 +36,7 @@ public:
 private:
     static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64);
     static void onRollback(void* self);
+    static int onStatement(unsigned, void* self, void* statement, void* text);
     static int onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*);
 
     std::uint64_t opening_ = 0;

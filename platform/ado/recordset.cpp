@@ -11,6 +11,7 @@
 #include "platform/ado/jet_tokens.h"
 #include "platform/ado/kept_rows.h"
 #include "platform/ado/recordset_impl.h"
+#include "platform/ado/row_identity.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
@@ -74,6 +75,22 @@ void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, i
     }
 }
 
+// The form the values of a column without a declared form are stored in,
+// for the form its values gave it (formsFromValues): integers as integers,
+// texts as texts, and dates as dates once every value read was one.
+FieldForm storedFormUnknown(FieldForm fromValues) {
+    return fromValues == FieldForm::Date ? FieldForm::Date : FieldForm::Integer;
+}
+
+// The form a field's values are stored in, at the read and at every read back alike.
+FieldForm storedForm(const FieldInfo& f) {
+    FieldForm declared;
+    long size;
+    bool known;
+    detail::formFromDeclaration(f.declaration, declared, size, known);
+    return known ? f.form : storedFormUnknown(f.form);
+}
+
 // A column's affinity by SQLite's rule for its declared type, the first that applies.
 enum class Affinity { Integer, Text, Blob, Real, Numeric };
 Affinity affinityOf(std::string_view declaration) {
@@ -116,6 +133,13 @@ void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
 }  // namespace
 
 // ---- Impl: checks ---------------------------------------------------------------
+
+void Recordset::Impl::raiseNoRowid(std::string_view doing) const {
+    if (rowidNamesTaken)
+        throw VbError(err::NotUpdatable, "表 " + table + " 的字段占用了行号的每一个名字（rowid、oid、_rowid_），不能通过记录集" +
+                                             std::string(doing) + "。");
+    throw VbError(err::NotUpdatable, "表 " + table + " 没有行号（WITHOUT ROWID），不能通过记录集" + std::string(doing) + "。");
+}
 
 void Recordset::Impl::requireOpen() const {
     if (!open) throw VbError(err::ObjectClosed, kClosed);
@@ -281,12 +305,10 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
             f.baseTable = tbl;
             f.baseColumn = org;
             if (tableDatabase.empty() && dbn) tableDatabase = dbn;
-            int notNull = 0, pk = 0, autoinc = 0;
-            if (sqlite3_table_column_metadata(db, dbn, tbl, org, nullptr, nullptr, &notNull, &pk, &autoinc) ==
-                SQLITE_OK) {
+            int autoinc = 0;
+            if (sqlite3_table_column_metadata(db, dbn, tbl, org, nullptr, nullptr, nullptr, nullptr, &autoinc) ==
+                SQLITE_OK)
                 f.autoIncrement = autoinc != 0;
-                if (pk && jet::detail::asciiUpper(f.declaration) == "INTEGER" && pkCol < 0) pkCol = c;
-            }
         }
     }
     table.clear();
@@ -296,60 +318,35 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
         if (table.empty()) table = f.baseTable;
         else if (detail::compareFolded(table, f.baseTable) != 0) several = true;
     }
-    if (several) table.clear();
-    // A table WITHOUT ROWID has no row ids to find its rows by.
-    rowids = table.empty() || sqlite3_table_column_metadata(db, tableDatabase.c_str(), table.c_str(), "rowid", nullptr,
-                                                            nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (pkCol >= 0 && (!rowids || table.empty() || detail::compareFolded(fs[pkCol].baseTable, table) != 0)) pkCol = -1;
+    // Fields of a table read under two names (joined with itself) cannot be
+    // told apart: none says which of its rows it came from.
+    if (several || (!table.empty() && detail::timesReadFrom(source, table) > 1)) table.clear();
+    rowidName.clear();
+    rowidNamesTaken = false;
+    rowids = true;
+    if (!table.empty()) {
+        const detail::TableFacts facts = detail::tableFacts(db, tableDatabase, table);
+        rowidName = facts.rowidName;
+        rowidNamesTaken = facts.found && !facts.withoutRowid && rowidName.empty();
+        rowids = !rowidName.empty();
+        if (!facts.idColumn.empty())
+            for (int c = 0; c < ncols && pkCol < 0; ++c)
+                if (detail::compareFolded(fs[c].baseTable, table) == 0 &&
+                    detail::compareFolded(fs[c].baseColumn, facts.idColumn) == 0)
+                    pkCol = c;
+    }
     return ownDatabase;
 }
 
 void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs, const std::vector<bool>& known) {
     const int ncols = static_cast<int>(fs.size());
     std::vector<FieldForm> forms(ncols);
-    for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : FieldForm::Integer;
+    for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : storedFormUnknown(FieldForm::Integer);
     while (s.step(source)) {
         const std::uint32_t r = store.rows();
         detail::Cell* row = store.addRowToFill();
-        for (int c = 0; c < ncols; ++c) {
-            detail::Cell& cell = row[c];
-            cell = detail::Cell();
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_NULL: break;
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(s, c);
-                if (c == pkCol) store.rowid[r] = v;
-                if (!known[c] || forms[c] == FieldForm::Integer || forms[c] == FieldForm::Boolean ||
-                    forms[c] == FieldForm::Text) {
-                    cell.tag = Tag::Int;
-                    cell.i = v;
-                } else {
-                    cell.tag = forms[c] == FieldForm::Date ? Tag::Date : Tag::Real;
-                    cell.d = static_cast<double>(v);
-                }
-                break;
-            }
-            case SQLITE_FLOAT:
-                cell.tag = known[c] && forms[c] == FieldForm::Date ? Tag::Date : Tag::Real;
-                cell.d = sqlite3_column_double(s, c);
-                break;
-            default: {  // TEXT, BLOB
-                const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
-                const int n = sqlite3_column_bytes(s, c);
-                std::string_view txt(p ? p : "", static_cast<std::size_t>(n));
-                if (known[c] && forms[c] == FieldForm::Date) {
-                    double serial;
-                    if (detail::readStoredDate(txt, serial)) {
-                        cell.tag = Tag::Date;
-                        cell.d = serial;
-                        break;
-                    }
-                }
-                store.setText(cell, txt);
-                break;
-            }
-            }
-        }
+        for (int c = 0; c < ncols; ++c) storeColumn(store, row[c], s, c, forms[c]);
+        if (pkCol >= 0 && row[pkCol].tag == Tag::Int) store.rowid[r] = row[pkCol].i;
     }
 }
 
@@ -439,7 +436,8 @@ detail::ColumnIndex& Recordset::Impl::indexOf(int column) {
 bool Recordset::Impl::viewFromIndex() {
     int column = -1;
     std::string_view text;
-    if (order.size() < kIndexedRows || !sortKeys.empty() || !orderNatural || !filter->equalText(column, text))
+    if (!detail::shortcutsOn() || order.size() < kIndexedRows || !sortKeys.empty() || !orderNatural ||
+        !filter->equalText(column, text))
         return false;
     std::vector<std::uint32_t> rows = indexOf(column).candidates(store, text);
     for (const auto& g : grid) rows.push_back(g.first);  // a pending edit is the value the filter sees
@@ -557,7 +555,7 @@ void Recordset::Impl::applySort() {
     // the last sort's order: equal keys stand as a reopened set places them.
     naturalOrder();
     orderNatural = false;
-    if (sortKeys.size() == 1 && sortByOneNumber(sortKeys.front())) return;
+    if (sortKeys.size() == 1 && detail::shortcutsOn() && sortByOneNumber(sortKeys.front())) return;
     // The first key is read once per row; later keys only for its ties.
     struct Item {
         std::uint32_t row;
@@ -586,14 +584,14 @@ void Recordset::Impl::applySort() {
 // ---- Impl: writing --------------------------------------------------------------------
 
 std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
-    if (!rowids) throw VbError(err::NotUpdatable, "表 " + table + " 没有行号（WITHOUT ROWID），不能通过记录集更改它的行。");
+    if (!rowids) raiseNoRowid("更改它的行");
     if (store.rowid[row] >= 0 || pkCol >= 0) {
         if (store.rowid[row] < 0)
             throw VbError(err::RowDeleted, "无法在表 " + table + " 中定位这一行：它没有流水号。");
         return store.rowid[row];
     }
     // No row id column: find the row by its values as read.
-    std::string sql = "SELECT rowid FROM " + detail::ident(table) + " WHERE ";
+    std::string sql = "SELECT " + detail::ident(rowidName) + " FROM " + detail::ident(table) + " WHERE ";
     std::vector<int> cols;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
         if (fields[c].baseColumn.empty()) continue;
@@ -629,7 +627,7 @@ void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
         if (i) sql += ", ";
         sql += detail::ident(fields[e[i].first].baseColumn) + " = ?";
     }
-    sql += " WHERE rowid = ?";
+    sql += " WHERE " + detail::ident(rowidName) + " = ?";
     sqlite3_stmt* s = prepared(updateStmt, sql);
     detail::ResetAfter reset(s);
     for (std::size_t i = 0; i < e.size(); ++i) detail::bindValue(s, static_cast<int>(i + 1), e[i].second);
@@ -666,16 +664,19 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
                                    std::vector<bool>& found) {
     found.assign(ids.size(), false);
     std::vector<int> cols;
+    std::vector<FieldForm> forms;
     std::string list;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
         if (fields[c].baseColumn.empty()) continue;
         list += ", " + detail::ident(fields[c].baseColumn);
         cols.push_back(c);
+        forms.push_back(storedForm(fields[c]));
     }
     if (cols.empty() || ids.empty()) return;
     // One statement for each run of consecutive ids (an import's new rows are one run).
-    sqlite3_stmt* s = prepared(readStmt, "SELECT rowid" + list + " FROM " + detail::ident(table) +
-                                             " WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid");
+    const std::string id = detail::ident(rowidName);
+    sqlite3_stmt* s = prepared(readStmt, "SELECT " + id + list + " FROM " + detail::ident(table) + " WHERE " + id +
+                                             " BETWEEN ?1 AND ?2 ORDER BY " + id);
     std::size_t i = 0;
     while (i < ids.size()) {
         std::size_t end = i + 1;
@@ -699,12 +700,45 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
                 noteAppendedId(r);
             }
             for (std::size_t j = 0; j < cols.size(); ++j)
-                storeColumn(store, store.at(r, cols[j]), s, static_cast<int>(j + 1), fields[cols[j]].form);
+                storeColumn(store, store.at(r, cols[j]), s, static_cast<int>(j + 1), forms[j]);
             storedChanged(r, -1);
             found[k] = true;
         }
         i = end;
     }
+}
+
+bool Recordset::Impl::readAllAgain() {
+    versioned = false;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> held;
+    for (std::uint32_t r = 0; r < store.rows(); ++r)
+        if (!(store.flags[r] & detail::RowDeleted)) held.emplace_back(store.rowid[r], r);
+    std::sort(held.begin(), held.end());
+    std::vector<std::int64_t> ids;
+    std::vector<std::uint32_t> rows;
+    for (const auto& [id, r] : held) {
+        ids.push_back(id);
+        rows.push_back(r);
+    }
+    std::vector<bool> found;
+    readBackMany(ids, rows, found);
+    const bool hadCurrent = hasCurrent();
+    const std::uint32_t current = hadCurrent ? view[static_cast<std::size_t>(pos)] : 0;
+    bool left = false;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (!found[i]) {
+            store.flags[rows[i]] = detail::RowDeleted;
+            grid.erase(rows[i]);
+            orderHasGone = left = true;
+        }
+    if (!left) return false;
+    // Rows gone from the table leave the view; a current row gone stands as one deleted.
+    auto gone = [this](std::uint32_t r) { return (store.flags[r] & detail::RowDeleted) != 0; };
+    const long before = static_cast<long>(std::count_if(view.begin(), view.begin() + std::clamp(pos, 0L, count()), gone));
+    view.erase(std::remove_if(view.begin(), view.end(), gone), view.end());
+    if (pos > 0) pos -= before;
+    if (hadCurrent && gone(current)) onDeleted = true;
+    return true;
 }
 
 // ---- Recordset --------------------------------------------------------------------------
@@ -740,6 +774,7 @@ RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const st
     n.store = std::move(o.store);
     n.pkCol = o.pkCol;
     n.table = o.table;
+    n.rowidName = o.rowidName;
     n.idsAscending = o.idsAscending;
     n.readMaxId = o.readMaxId;
     n.versioned = true;
@@ -949,8 +984,12 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     const int col = d->lookup(field);
     if (col < 0) Fields(field);  // raises: no such field
     const FieldInfo& f = d->fields[static_cast<std::size_t>(col)];
-    if (!d->unchangedSinceRead() || d->filter || !d->grid.empty() || d->mode != Impl::Mode::None ||
-        f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number)
+    // The guard of a row's own Update before its rows are kept: a statement
+    // over a table that may store a row otherwise than written, or drop rows
+    // on the way, leaves the held rows stale.
+    if (!detail::shortcutsOn() || !d->unchangedSinceRead() || d->filter || !d->grid.empty() ||
+        d->mode != Impl::Mode::None || f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number ||
+        d->mayStoreOtherwise())
         return false;
     // The program reads every number as a double, also those of a field
     // declared as an integer: where SQLite would keep a number the
@@ -968,10 +1007,12 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
                                           jetExpression);
     // The field's new values, row for row (the rows are held in the order of their ids).
     sqlite3* db = d->conn->handle();
-    detail::Stmt s(db, "SELECT rowid, " + detail::ident(f.baseColumn) + " FROM " + detail::ident(d->table) +
-                           " ORDER BY rowid", d->source);
+    const std::string id = detail::ident(d->rowidName);
+    detail::Stmt s(db, "SELECT " + id + ", " + detail::ident(f.baseColumn) + " FROM " + detail::ident(d->table) +
+                           " ORDER BY " + id, d->source);
     std::uint32_t r = 0;
     const std::uint32_t n = d->store.rows();
+    const FieldForm form = storedForm(f);
     bool whole = written == rows;
     while (s.step(d->source)) {
         const std::int64_t id = sqlite3_column_int64(s, 0);
@@ -980,7 +1021,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
             whole = false;
             continue;
         }
-        storeColumn(d->store, d->store.at(r, col), s, 1, f.form);
+        storeColumn(d->store, d->store.at(r, col), s, 1, form);
     }
     if (d->textIndex && d->textIndex->column() == col) d->textIndex.reset();
     // The statement wrote that field of each row once and nothing else
@@ -988,10 +1029,10 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     Connection::TableVersion now = d->conn->tableVersion(d->table);
     Connection::TableVersion expected = before;
     expected.writes += static_cast<std::uint64_t>(rows);
-    if (whole && now == expected) d->readVersion = now;
-    else d->versioned = false;
+    const bool rowsLeft = !(whole && now == expected) && d->readAllAgain();
+    if (!rowsLeft && whole && now == expected) d->readVersion = now;
     d->viewFresh = false;  // each row stays where it is, as after its own update
-    d->notify(Change::Values);
+    d->notify(rowsLeft ? Change::Rows : Change::Values);
     return true;
 }
 
@@ -1145,7 +1186,7 @@ void Recordset::setFilter(const std::string& criteria) {
     d->cancelEdit();
     // The same filter over a view that is still exact selects the same rows:
     // a large set is not gone over again.
-    const bool same = d->viewFresh && (p ? criteria : std::string()) == d->filterText;
+    const bool same = detail::shortcutsOn() && d->viewFresh && (p ? criteria : std::string()) == d->filterText;
     d->filter = std::move(p);
     d->filterText = d->filter ? criteria : std::string();
     if (!same) d->rebuildView();
@@ -1240,8 +1281,7 @@ void Recordset::AddNew() {
     d->requireOpen();
     if (d->table.empty())
         throw VbError(err::NotUpdatable, "不能向这个记录集添加行：它的字段不是来自数据库中的同一个表。");
-    if (!d->rowids)
-        throw VbError(err::NotUpdatable, "表 " + d->table + " 没有行号（WITHOUT ROWID），不能通过记录集向它添加行。");
+    if (!d->rowids) d->raiseNoRowid("向它添加行");
     if (d->mode != Impl::Mode::None) Update();
     d->mode = Impl::Mode::Add;
     d->edits.clear();
@@ -1269,19 +1309,31 @@ void Recordset::Update() {
             sql += " (" + cols + ") VALUES (" + marks + ")";
         }
         sqlite3_stmt* s = d->prepared(d->insertStmt, sql);
-        {
-            detail::ResetAfter reset(s);
-            for (std::size_t i = 0; i < d->edits.size(); ++i)
-                detail::bindValue(s, static_cast<int>(i + 1), d->edits[i].second);
-            const int rc = sqlite3_step(s);
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(db, rc, d->source);
+        // The insert and its read back succeed together or leave the table
+        // and the set as they were, the new row still being edited.
+        detail::exec(db, "SAVEPOINT ado_add", d->source);
+        std::uint32_t r = UINT32_MAX;
+        try {
+            {
+                detail::ResetAfter reset(s);
+                for (std::size_t i = 0; i < d->edits.size(); ++i)
+                    detail::bindValue(s, static_cast<int>(i + 1), d->edits[i].second);
+                const int rc = sqlite3_step(s);
+                if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(db, rc, d->source);
+            }
+            const std::int64_t id = sqlite3_last_insert_rowid(db);
+            r = d->store.addRow();
+            for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+            d->store.rowid[r] = id;
+            d->noteAppendedId(r);
+            d->readBack(r, id);
+        } catch (...) {
+            // The row stored stays out of every order and view, as a deleted one.
+            if (r != UINT32_MAX) d->store.flags[r] = detail::RowDeleted;
+            sqlite3_exec(db, "ROLLBACK TO ado_add; RELEASE ado_add", nullptr, nullptr, nullptr);
+            throw;
         }
-        const std::int64_t id = sqlite3_last_insert_rowid(db);
-        const std::uint32_t r = d->store.addRow();
-        for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
-        d->store.rowid[r] = id;
-        d->noteAppendedId(r);
-        d->readBack(r, id);
+        detail::exec(db, "RELEASE ado_add", d->source);
         // The added row stands last, wherever a read would put it.
         if (!d->order.empty() && d->naturalBefore(r, d->order.back())) d->orderNatural = false;
         d->order.push_back(r);
@@ -1361,7 +1413,8 @@ void Recordset::Delete() {
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
     d->cancelEdit();
     const std::int64_t id = d->rowidOf(r);
-    detail::Stmt s(db, "DELETE FROM " + detail::ident(d->table) + " WHERE rowid = ?", d->source);
+    detail::Stmt s(db, "DELETE FROM " + detail::ident(d->table) + " WHERE " + detail::ident(d->rowidName) + " = ?",
+                   d->source);
     sqlite3_bind_int64(s, 1, id);
     s.step(d->source);
     d->store.flags[r] = detail::RowDeleted;

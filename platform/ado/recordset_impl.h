@@ -29,6 +29,13 @@ struct Recordset::Impl final : detail::ValueSource {
     detail::RowStore store;
     int pkCol = -1;     // the column holding the base table's row id (流水号)
     std::string table;  // the one base table writes go to ("" when none)
+    // The name the table's rows are found by (row_identity.h); "" where they
+    // have none: the set's rows cannot be written.
+    std::string rowidName;
+    // Why they have none: every name of the row id is a column's (else the table is WITHOUT ROWID).
+    bool rowidNamesTaken = false;
+    // The error of a write to a set whose table's rows have no row id (doing what: "更改它的行").
+    [[noreturn]] void raiseNoRowid(std::string_view doing) const;
 
     std::vector<std::uint32_t> order;  // stored rows in the current sort order (may hold deleted rows)
     std::vector<std::uint32_t> view;   // rows of order that are live and pass the filter
@@ -47,7 +54,7 @@ struct Recordset::Impl final : detail::ValueSource {
     // column: the table's largest row id when the rows were read (-1
     // otherwise). A row of a larger id is one the set does not hold.
     std::int64_t readMaxId = -1;
-    // The base table has row ids (it is not a table WITHOUT ROWID).
+    // The base table's rows have row ids under a name (rowidName).
     bool rowids = true;
     // For "Select * From T" over a table with row ids, read in their order:
     // the table's mark when the rows were read. While the table's mark is
@@ -191,6 +198,9 @@ struct Recordset::Impl final : detail::ValueSource {
     // whether the table has the id; a row it lacks is left as it was.
     void readBackMany(const std::vector<std::int64_t>& ids, std::vector<std::uint32_t>& rows,
                       std::vector<bool>& found);
+    // Reads every held row again from the table; rows it no longer holds
+    // leave the view as deleted ones do (true where any did).
+    bool readAllAgain();
     // Whether the statement reads every row of its one table, each field a
     // column of it ("Select * From T", "Select a, b From T").
     bool readsEveryRow(bool* star = nullptr) const { return readsEveryRow(fields, star); }

@@ -13,8 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/detail.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
+
+// The rest of a test of a shortcut's own answer (not of what every read
+// gives) is skipped where TOLVIX_NO_SHORTCUTS=1 turns the shortcuts off.
+#define SKIP_WITHOUT_SHORTCUTS(what) \
+    if (!ado::detail::shortcutsOn()) GTEST_SKIP() << what << " is off (TOLVIX_NO_SHORTCUTS=1)"
 
 namespace adotest {
 

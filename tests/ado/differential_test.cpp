@@ -41,15 +41,47 @@ INSERT INTO T2 (a, v) VALUES ('p', 10), ('q', 20), ('r', 30);
 INSERT INTO W VALUES ('k1', 1), ('k2', 2), ('k3', 3);
 INSERT INTO T4 (a, v) VALUES ('a0', 1), ('a1', 2), ('a2', 3);
 INSERT INTO T6 (a, v) VALUES ('p', 1), ('q', 2);
+CREATE TABLE K (k INTEGER, a TEXT(10), v DOUBLE, PRIMARY KEY (k, a));
+CREATE TABLE D (k INTEGER PRIMARY KEY DESC, a TEXT(10), v DOUBLE);
+CREATE TABLE R (rowid INTEGER, a TEXT(10), v DOUBLE);
+CREATE TABLE G (流水号 INTEGER PRIMARY KEY, a TEXT(10), v DOUBLE, w DOUBLE AS /* twice */ (v * 2));
+CREATE TABLE TD (流水号 INTEGER PRIMARY KEY, a TEXT(10), v DOUBLE);
+CREATE TRIGGER goneTD AFTER UPDATE OF v ON TD WHEN new.v > 400 BEGIN
+  DELETE FROM TD WHERE 流水号 = new.流水号;
+END;
+INSERT INTO K (rowid, k, a, v) VALUES (1, 10, 'x', 1), (10, 1, 'z', 2), (5, 3, 'y', 3);
+INSERT INTO D (rowid, k, a, v) VALUES (1, 10, 'x', 1), (10, 1, 'z', 2);
+INSERT INTO R (rowid, a, v) VALUES (3, 'x', 1), (1, 'z', 2);
+INSERT INTO G (a, v) VALUES ('p', 1), ('q', 2);
+INSERT INTO TD (a, v) VALUES ('p', 100), ('q', 200), ('r', 300);
 COMMIT;
 )SQL";
 
 // The statements held open through a sequence, and those read anew after each step.
 const char* kHeld[] = {"Select * From T1", "Select * From T2", "Select * From W",  "Select a, v From T1",
                        "Select v From T2", "Select * From T3", "Select * From X",  "Select * From T4",
-                       "Select * From T6"};
+                       "Select * From T6", "Select * From K",  "Select * From D",  "Select * From R",
+                       "Select * From G",  "Select * From TD", "Select a, v From K"};
 const char* kFresh[] = {"Select a, v From T1", "Select v, a From T2", "Select a From T3", "Select t, v From W",
-                        "Select v From X"};
+                        "Select v From X",      "Select v, w From G",  "Select a, v From TD"};
+
+// Filters and sorts held over whole tables, each with the plain statement
+// that reads the same rows in the same order (ties in the order of the rows' ids).
+struct Shaped {
+    const char* table;
+    const char* filter;
+    const char* sort;
+    const char* plain;
+};
+const Shaped kShaped[] = {
+    {"T1", "v > 10", "", "SELECT * FROM T1 WHERE v > 10 ORDER BY rowid"},
+    {"T1", "", "v Desc", "SELECT * FROM T1 ORDER BY v DESC, rowid"},
+    {"T2", "a = 'S'", "v", "SELECT * FROM T2 WHERE a = 'S' ORDER BY v, rowid"},
+    {"T2", "v < 50 Or a = 'c'", "a, v Desc", "SELECT * FROM T2 WHERE v < 50 OR a = 'c' ORDER BY a, v DESC, rowid"},
+    {"G", "w > 4", "w", "SELECT * FROM G WHERE w > 4 ORDER BY w, rowid"},
+    {"TD", "", "v Desc", "SELECT * FROM TD ORDER BY v DESC, rowid"},
+    {"K", "v >= 2", "", "SELECT * FROM K WHERE v >= 2 ORDER BY rowid"},
+};
 
 std::string number(double d) {
     char buf[40];
@@ -117,6 +149,7 @@ public:
     }
     ~Sequence() {
         held_.clear();
+        shaped_.clear();
         commands_.clear();
         conn_.Close();
         sqlite3_close(other_);
@@ -131,7 +164,7 @@ public:
         if (!compare()) return false;
         for (int i = 0; i < steps; ++i) {
             step();
-            if (!compare()) return false;
+            if (failed_ || !compare()) return false;
         }
         return true;
     }
@@ -185,8 +218,10 @@ private:
     // row of a text it takes, T6 computes a column from the one written.
     void writeByRecordset() {
         static const char* const tables[] = {"Select * From T1", "Select * From T2", "Select * From T4",
-                                             "Select * From T6"};
-        const std::string sql = tables[pick(3) ? pick(2) : 2 + pick(2)];
+                                             "Select * From T6", "Select * From K",  "Select * From D",
+                                             "Select * From R",  "Select * From G",  "Select * From TD",
+                                             "Select a, v From K"};
+        const std::string sql = tables[pick(3) ? pick(2) : 2 + pick(8)];
         RecordsetPtr rs = heldOf(sql);
         if (!rs) return;
         const int kind = pick(4);
@@ -222,6 +257,70 @@ private:
             if (rs->editing()) rs->CancelUpdate();
         }
         note(what);
+    }
+
+    // The one-statement update of a field of every held row: where it
+    // reports that it wrote, the set shows what a plain read shows, at once.
+    void updateAllRows() {
+        static const char* const tables[] = {"Select * From T1", "Select * From T2", "Select * From T4",
+                                             "Select * From T6", "Select * From G",  "Select * From TD"};
+        const std::string sql = tables[pick(6)];
+        RecordsetPtr rs = heldOf(sql);
+        if (!rs) return;
+        static const char* const expressions[] = {"Nz(v, 0) + 1", "Nz(v, 0) * 2", "1", "Nz(v, 0) - 150"};
+        const std::string ex = expressions[pick(4)];
+        std::string what = sql + ": UpdateAllRows v = " + ex;
+        if (rs->RecordCount() > 0) rs->setAbsolutePosition(1 + pick(static_cast<int>(rs->RecordCount())));
+        try {
+            const bool wrote = rs->UpdateAllRows("v", ex);
+            what += wrote ? "  -> one statement" : "  -> not taken";
+            note(what);
+            Rows plain;
+            if (wrote && plainRows(conn_.handle(), sql, plain) && differs("the set after UpdateAllRows", sql, rowsOf(rs), plain))
+                failed_ = true;
+        } catch (const vb::VbError& e) {
+            note(what + "  -> failed: " + e.description());
+        }
+    }
+
+    // Resync of every id the table may hold: the set then shows the table's rows.
+    void resync() {
+        static const char* const tables[] = {"Select * From T1", "Select * From T2", "Select * From T4",
+                                             "Select * From T6", "Select * From G",  "Select * From TD",
+                                             "Select a, v From T1", "Select * From K"};
+        const std::string sql = tables[pick(8)];
+        RecordsetPtr rs = heldOf(sql);
+        if (!rs || rs->editing() || rs->hasPendingBatch()) return;
+        const std::string table = sql.substr(sql.rfind(' ') + 1);
+        Rows top;
+        plainRows(conn_.handle(), "SELECT coalesce(max(rowid), 0) + 3 FROM " + table, top);
+        const long high = top.empty() ? 3 : std::strtol(top.front().c_str(), nullptr, 10);
+        std::vector<std::int64_t> ids;
+        for (long id = 1; id <= high; ++id) ids.push_back(id);
+        try {
+            rs->Resync(ids);
+            note(sql + ": Resync 1.." + std::to_string(high));
+            Rows plain;
+            if (plainRows(conn_.handle(), sql, plain) && differs("the set after Resync", sql, rowsOf(rs), plain))
+                failed_ = true;
+        } catch (const vb::VbError& e) {
+            note(sql + ": Resync  -> failed: " + e.description());
+        }
+    }
+
+    // A held set of a whole table with a filter and a sort, from now on.
+    void shape() {
+        const Shaped& s = kShaped[pick(sizeof kShaped / sizeof *kShaped)];
+        const std::string sql = std::string("Select * From ") + s.table;
+        try {
+            RecordsetPtr rs = ado::Recordset::open(conn_, sql);
+            rs->setSort(s.sort);
+            rs->setFilter(s.filter);
+            shaped_.push_back({rs, &s});
+            note("open " + sql + " filtered \"" + s.filter + "\" sorted \"" + s.sort + "\"");
+        } catch (const vb::VbError&) {
+            note("open " + sql + " filtered and sorted  -> failed");
+        }
     }
 
     void step() {
@@ -311,7 +410,7 @@ private:
             case 1: execute("Update W Set v = v + 1 Where t <> 'k" + k + "'"); break;
             default: execute("Delete From W Where v > " + k); break;
             }
-        } else if (n < 90) {
+        } else if (n < 88) {
             if (quiet()) {
                 commands_.clear();
                 conn_.Close();
@@ -319,6 +418,12 @@ private:
                 attached_ = false;
                 note("connection opened again");
             }
+        } else if (n < 93) {
+            updateAllRows();
+        } else if (n < 96) {
+            resync();
+        } else if (n < 98) {
+            shape();
         } else {
             // A new recordset held from now on.
             const std::string sql = kHeld[pick(sizeof kHeld / sizeof *kHeld)];
@@ -366,6 +471,23 @@ private:
             }
             if (differs("the requeried", h.first, rowsOf(h.second), plain)) return false;
         }
+        for (auto& [rs, s] : shaped_) {
+            if (!rs || rs->State() != ado::adStateOpen) continue;
+            const std::string sql = std::string("Select * From ") + s->table + " (filter \"" + s->filter +
+                                    "\", sort \"" + s->sort + "\")";
+            const bool readable = plainRows(db, s->plain, plain);
+            try {
+                rs->Requery();
+            } catch (const vb::VbError&) {
+                if (readable) {
+                    ADD_FAILURE() << "seed " << seed_ << ": requery of " << sql << " failed, after:\n" << log_;
+                    return false;
+                }
+                continue;
+            }
+            if (readable && rs->State() == ado::adStateOpen && differs("the requeried", sql, rowsOf(rs), plain))
+                return false;
+        }
         for (const char* sql : kFresh) {
             if (!plainRows(db, sql, plain)) continue;
             RecordsetPtr rs;
@@ -389,6 +511,8 @@ private:
     sqlite3* other_ = nullptr;
     sqlite3* otherAux_ = nullptr;
     std::vector<std::pair<std::string, RecordsetPtr>> held_;
+    std::vector<std::pair<RecordsetPtr, const Shaped*>> shaped_;
+    bool failed_ = false;
     std::vector<std::unique_ptr<ado::Command>> commands_;
     int savepoints_ = 0, steps_ = 0, unique_ = 0;
     bool attached_ = false;

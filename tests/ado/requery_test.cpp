@@ -169,6 +169,7 @@ TEST_F(AdoTest, UpdateAllRowsWritesWhatUpdatingEachRowWrites) {
         each->Update();
     }
     RecordsetPtr all = open("Select * From buyList");
+    SKIP_WITHOUT_SHORTCUTS("the one-statement update");
     ASSERT_TRUE(all->UpdateAllRows("数量", expression));
     const RecordsetPtr fresh = open("Select * From buyList");
     const RecordsetPtr fromEach = ado::Recordset::open(other, "Select * From buyList");
@@ -212,6 +213,7 @@ TEST_F(AdoTest, UpdateAllRowsDoesNothingWhereOneStatementWouldNotWriteTheSame) {
                  "UPDATE buyList SET 品名 = 'by trigger' WHERE 流水号 = 4; END",
                  nullptr, nullptr, nullptr);
     RecordsetPtr rs = open("Select * From buyList");
+    SKIP_WITHOUT_SHORTCUTS("the one-statement update");
     ASSERT_TRUE(rs->UpdateAllRows("单价", "Nz(单价, 0) + 1"));
     rs->Requery();
     EXPECT_EQ(shown(rs), stored(conn));

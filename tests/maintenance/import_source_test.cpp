@@ -314,18 +314,7 @@ TEST_F(SourceTest, AWorkbookThatCrashesTheReaderIsDamaged) {
 
 namespace {
 
-// The reader programs looked for in another folder for the length of a test.
-struct ReaderFolder {
-    explicit ReaderFolder(const std::string& folder) { importing::setReaderFolder(folder); }
-    ~ReaderFolder() { importing::setReaderFolder(TOLVIX_READER_FOLDER); }
-};
-
 // The pieces of a reader's stream.
-std::string little(std::uint64_t v, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return out;
-}
 std::string textField(const std::string& s) { return little(s.size(), 4) + s; }
 std::string sheetNamed(const std::string& name) { return "S" + textField(name); }
 std::string dimensions(std::uint32_t rows, std::uint16_t cols) { return "D" + little(rows, 4) + little(cols, 2); }

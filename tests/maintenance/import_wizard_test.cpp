@@ -426,8 +426,8 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
                      "数据表不能读取：dBase 文件 " + at("utf8_cut.dbf") + " 的第 2 条记录中字段 NAME 的 UTF-8 文字已损坏！"});
     cases.push_back({"gbk_declared_bad.dbf", {},
                      "数据表不能读取：dBase 文件 " + at("gbk_declared_bad.dbf") + " 的第 2 条记录中字段 NAME 不是 GB18030 编码的文字！"});
-    cases.push_back({"vfp_binary.dbf", {},
-                     "数据表不能读取：dBase 文件 " + at("vfp_binary.dbf") + " 的第 1 条记录中字段 QTY 是二进制字段（类型 I），不能导入！"});
+    // Visual FoxPro with an integer field beside the texts: the texts as ever.
+    cases.push_back({"vfp_binary.dbf", {{"K01", "华北"}}, ""});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

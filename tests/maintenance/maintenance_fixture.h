@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "data/shared_rs.h"
 #include "maintenance/FileInputFm2.h"
 #include "maintenance/FileInputFm3.h"
+#include "maintenance/reader_program.h"
 
 #include "maintenance/maintainFm1.h"
 #include "maintenance/maintainFm2.h"
@@ -58,6 +60,19 @@ inline void garbage(const std::string& path) {
     for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 37 + 11) % 251);
     writeFile(path, bytes);
 }
+
+// An integer as so many bytes, little-endian.
+inline std::string little(std::uint64_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// The reader programs looked for in another folder for the length of a test.
+struct ReaderFolder {
+    explicit ReaderFolder(const std::string& folder) { importing::setReaderFolder(folder); }
+    ~ReaderFolder() { importing::setReaderFolder(TOLVIX_READER_FOLDER); }
+};
 
 // A dBase field for the writer: C (text of a width), N (number), D (date "YYYYMMDD").
 struct DbfField {
@@ -100,17 +115,14 @@ inline void writeDbf(const std::string& path, const std::vector<DbfField>& field
 // records' values as raw bytes, blank-padded.
 inline std::string dbaseBytes(const std::vector<std::pair<std::string, int>>& fields,
                               const std::vector<std::vector<std::string>>& records, unsigned char language = 0) {
-    auto little = [](std::string& s, unsigned v, int bytes) {
-        for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
     unsigned recordLength = 1;
     for (const auto& f : fields) recordLength += unsigned(f.second);
     std::string b;
     b += '\x03';
     b += "\x7C\x01\x01";  // last changed 2024-1-1
-    little(b, unsigned(records.size()), 4);
-    little(b, unsigned(32 + 32 * fields.size() + 1), 2);
-    little(b, recordLength, 2);
+    b += little(records.size(), 4);
+    b += little(32 + 32 * fields.size() + 1, 2);
+    b += little(recordLength, 2);
     b += std::string(17, '\0');
     b += static_cast<char>(language);
     b += std::string(2, '\0');

@@ -1,0 +1,39 @@
+#pragma once
+// How a recordset finds the rows of its base table again (private to
+// platform/ado).
+//
+// A row is found by its row id only. SQLite calls a column the row id only
+// where it is the table's one-column INTEGER PRIMARY KEY, and not where that
+// key is declared DESC in the column or shares the key with other columns:
+// such a column holds numbers that are not the row ids, and a write "Where
+// k = ?" by them lands on another row. Without that column the row id goes
+// by "rowid", "oid" or "_rowid_", but a column of the table may take each of
+// those names for itself.
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+
+namespace ado::detail {
+
+struct TableFacts {
+    bool found = false;         // the table exists in the database named
+    bool withoutRowid = false;  // a table WITHOUT ROWID
+    // The column that is the row id ("" where none is).
+    std::string idColumn;
+    // The name a statement finds the rows by: idColumn, else "rowid", "oid"
+    // or "_rowid_", whichever no column takes; "" where the rows have no id
+    // under any name.
+    std::string rowidName;
+    // The table computes a column from the others (a generated column, stored or not).
+    bool generates = false;
+};
+
+TableFacts tableFacts(sqlite3* db, const std::string& database, const std::string& table);
+
+// How often the statement names table as a source of its rows (after From,
+// Join, or a comma or parenthesis of the From list), subqueries not counted:
+// twice in a join of the table with itself.
+int timesReadFrom(std::string_view jetSql, std::string_view table);
+
+}  // namespace ado::detail

@@ -1,0 +1,82 @@
+// A row read back after a write holds what a new read of the statement holds,
+// in the place a new read gives it; a read back that fails leaves the set as
+// it was.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "tests/ado/ado_fixture.h"
+
+using namespace adotest;
+using ado::RecordsetPtr;
+
+namespace {
+
+std::vector<std::string> column(const RecordsetPtr& rs, int c) {
+    std::vector<std::string> out;
+    for (long r = 0; r < rs->viewCount(); ++r) out.push_back(text(rs->cell(r, c)));
+    return out;
+}
+
+}  // namespace
+
+// A column without a declared form reads its integers as integers, also
+// where its first value made it a number field: a row read again keeps them so.
+TEST_F(AdoTest, ARowReadAgainStoresAColumnWithoutADeclarationAsTheReadDid) {
+    rawExec(path, "CREATE TABLE X (id INTEGER PRIMARY KEY, n, t TEXT(5));"
+                  "INSERT INTO X (n, t) VALUES (1.5, 'a'), (12345678901234567, 'b')");
+    RecordsetPtr rs = open("Select * From X");
+    rs->MoveLast();
+    rs->Resync();
+    rs->setFilter("n Like '*567'");
+    RecordsetPtr fresh = open("Select * From X");
+    fresh->setFilter("n Like '*567'");
+    EXPECT_EQ(rs->RecordCount(), fresh->RecordCount());
+    EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+// The read back of a new row fails (the connection refuses every read, as
+// a disk that fails would): the insert is taken back and the set stays as it
+// was, the new row still being edited.
+TEST_F(AdoTest, AnAddedRowThatCannotBeReadBackLeavesTheSetAndTheTableAsTheyWere) {
+    rawExec(path, "CREATE TABLE E (id INTEGER PRIMARY KEY, v DOUBLE); INSERT INTO E (v) VALUES (1), (2)");
+    RecordsetPtr rs = open("Select * From E");
+    rs->setSort("v Desc");
+    rs->AddNew();
+    rs->Fields("v") = vb::Variant(500.0);
+    sqlite3_set_authorizer(
+        conn.handle(),
+        [](void*, int action, const char*, const char*, const char*, const char*) {
+            return action == SQLITE_SELECT ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+    EXPECT_NE(errorOf([&] { rs->Update(); }), 0);
+    sqlite3_set_authorizer(conn.handle(), nullptr, nullptr);
+    EXPECT_EQ(db("Select count(*) From E"), "2");
+    EXPECT_TRUE(rs->editing());
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(column(rs, 1), (std::vector<std::string>{"2", "1"}));
+    rs->setSort("");
+    EXPECT_EQ(column(rs, 1), (std::vector<std::string>{"1", "2"}));
+    // A new row that can be read back is added as ever.
+    rs->AddNew();
+    rs->Fields("v") = vb::Variant(3.0);
+    rs->Update();
+    EXPECT_EQ(column(rs, 1), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(db("Select count(*) From E"), "3");
+}
+
+// A set without the id column finds an edited row's id when it writes it;
+// the rows the read stored keep the read's order among themselves all the same.
+TEST_F(AdoTest, AnEditedRowOfASetWithoutTheIdColumnKeepsItsPlaceAfterASortIsTakenAway) {
+    RecordsetPtr rs = open("Select 订单号, 品名 From buyList");
+    const std::vector<std::string> read = column(rs, 0);
+    rs->MoveFirst();
+    rs->Fields("品名") = vb::Variant(std::string("edited"));
+    rs->Update();
+    rs->setSort("订单号 Desc");
+    rs->setSort("");
+    EXPECT_EQ(column(rs, 0), read);
+    EXPECT_EQ(column(rs, 0), column(open("Select 订单号, 品名 From buyList"), 0));
+}

@@ -1,0 +1,381 @@
+// Files as shops' spreadsheets and other systems write them, imported through
+// the wizard as the user drives it: tab-separated exports, empty rows below
+// the data, Visual FoxPro's binary fields, dBase files with repeated names,
+// bad deletion marks or numbers that are no numbers, whole numbers of 16
+// digits, and sources that claim more than their format holds.
+#include <cstdint>
+#include <cstring>
+
+#include "maintenance/import_source.h"
+#include "maintenance/workbook_wire.h"
+#include "tests/maintenance/maintenance_fixture.h"
+#include "tests/support/temp_db.h"
+
+using namespace mainttest;
+
+namespace {
+
+const std::pair<std::string, std::string> kOk{"OK", "数据导入成功！"};
+
+std::string doubleBytes(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof x);
+    return little(bits, 8);
+}
+
+// A field descriptor of a dBase file written byte by byte; flags 0x02 marks a
+// Visual FoxPro field that may be null.
+struct RawField {
+    std::string name;
+    char type;
+    int width;
+    int decimals = 0;
+    unsigned char flags = 0;
+};
+// A dBase file: header, field descriptors, terminator (and for Visual FoxPro,
+// version 0x30, its 263 bytes of database link), the records as given (each
+// with its deletion mark first), the end-of-file mark.
+std::string dbfBytes(unsigned char version, const std::vector<RawField>& fields, const std::vector<std::string>& records) {
+    const bool fox = version == 0x30;
+    const std::size_t headerLength = 32 + 32 * fields.size() + 1 + (fox ? 263 : 0);
+    std::size_t recordLength = 1;
+    for (const RawField& f : fields) recordLength += std::size_t(f.width);
+    std::string out;
+    out += static_cast<char>(version);
+    out += "\x7C\x03\x05";  // last written 2024-3-5
+    out += little(records.size(), 4) + little(headerLength, 2) + little(recordLength, 2);
+    out += std::string(20, '\0');
+    std::size_t offset = 1;
+    for (const RawField& f : fields) {
+        std::string name = f.name;
+        name.resize(11, '\0');
+        out += name;
+        out += f.type;
+        out += little(offset, 4);
+        out += static_cast<char>(f.width);
+        out += static_cast<char>(f.decimals);
+        out += static_cast<char>(f.flags);
+        out += std::string(13, '\0');
+        offset += std::size_t(f.width);
+    }
+    out += '\x0D';
+    if (fox) out += std::string(263, '\0');
+    for (const std::string& r : records) {
+        EXPECT_EQ(r.size(), recordLength) << "a record of the wrong length";
+        out += r;
+    }
+    out += '\x1A';
+    return out;
+}
+std::string padded(const std::string& s, std::size_t width) {
+    std::string t = s;
+    t.resize(width, ' ');
+    return t;
+}
+std::string rightAligned(const std::string& s, std::size_t width) {
+    return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
+}
+
+class FilesTest : public MaintenanceTest {
+protected:
+    testsupport::TempDir files;
+
+    std::string file(const std::string& name, const std::string& bytes) {
+        const std::string path = files.file(name);
+        writeFile(path, bytes);
+        return path;
+    }
+    std::string customer(const std::string& number, const std::string& field) const {
+        return db.text("Select " + field + " From clientTable Where 客户编号 = " + sq(number));
+    }
+    // Opens the file, loads its table and pairs the fields, then confirms:
+    // step 2 runs and ends in the messages given.
+    FileInputFm3& import(int item, int kind, const std::string& path, const std::string& table,
+                         const std::vector<std::pair<std::string, std::string>>& pairs,
+                         const std::vector<std::pair<std::string, std::string>>& then) {
+        FileInputFm2& w = openWizard(item);
+        openSource(w, kind, path);
+        loadTable(w, table);
+        pair(w, pairs);
+        return confirm(w, then);
+    }
+    void close(FileInputFm3& step2) {
+        ASSERT_TRUE(step2.close());
+        settle();
+    }
+};
+
+}  // namespace
+
+// A spreadsheet's "Unicode text" export (UTF-16 with its mark) and other
+// tab-separated files, in UTF-8 or GBK: the tab is the delimiter where the
+// first line holds tabs and no comma outside quotes.
+TEST_F(FilesTest, TabSeparatedFilesAreReadByTheirTabs) {
+    const std::string lines = "编号\t公司\t地址\r\nK1\tMüller贸易公司\t北京市朝阳区\r\nK2\t\"上海,浦东\"\t\"甲\t乙\"\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const QChar c : QString::fromStdString(lines)) utf16 += little(c.unicode(), 2);
+    // 贸易公司 and 北京 in GBK.
+    const std::string gbk = "NO\tNAME\tADDR\r\nK1\t\xC3\xB3\xD2\xD7\xB9\xAB\xCB\xBE\t\xB1\xB1\xBE\xA9\r\n";
+    const struct {
+        std::string name, bytes, number, company, address;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"unicode.txt", utf16, "K1", "Müller贸易公司", "北京市朝阳区", {"编号", "公司", "地址"}},
+        {"utf8.txt", lines, "K1", "Müller贸易公司", "北京市朝阳区", {"编号", "公司", "地址"}},
+        {"gbk.txt", gbk, "K1", "贸易公司", "北京", {"NO", "NAME", "ADDR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("Delete From clientTable");
+        FileInputFm3& step2 = import(1, 1, file(c.name, c.bytes), c.name,
+                                     {{c.fields[0], "客户编号"}, {c.fields[1], "单位名称"}, {c.fields[2], "地址"}}, {kOk});
+        EXPECT_EQ(customer(c.number, "单位名称"), c.company);
+        EXPECT_EQ(customer(c.number, "地址"), c.address);
+        if (c.name != "gbk.txt") {
+            // Quotes keep a comma and a tab inside a value.
+            EXPECT_EQ(customer("K2", "单位名称"), "上海,浦东");
+            EXPECT_EQ(customer("K2", "地址"), "甲\t乙");
+        }
+        close(step2);
+    }
+    // A first line with a comma outside quotes is comma-separated, tabs and all.
+    const auto source = importing::openTextSource(file("comma.txt", "编号,公司\t地址\r\nK1,甲\t乙\r\n"), "comma.txt");
+    const auto fields = source->fields("comma.txt");
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[1].name, "公司\t地址");
+    const auto tabbed = importing::openTextSource(file("quoted.txt", "\"编号,号\"\t公司\r\nK1\t甲\r\n"), "quoted.txt");
+    ASSERT_EQ(tabbed->fields("quoted.txt").size(), 2u);
+    EXPECT_EQ(tabbed->fields("quoted.txt")[0].name, "编号,号");
+}
+
+// Rows of nothing below the data (",,,," lines of a text file, formatted and
+// never filled rows of a worksheet) are no data; a row with any value in it
+// is checked as every row is.
+TEST_F(FilesTest, EmptyRowsAreSkippedInTextFilesAndWorksheets) {
+    const std::string text = file("rows.txt", "编号,公司,电话\r\nC1,甲,1\r\n,,\r\nC2,乙,2\r\n,,\r\n,,,,\r\n\"\",,\r\n");
+    FileInputFm3& step2 = import(1, 1, text, "rows.txt", {{"编号", "客户编号"}, {"公司", "单位名称"}}, {kOk});
+    EXPECT_EQ(step2.Text1.Text(), "2 / 2");
+    EXPECT_EQ(rows("clientTable"), 2);
+    EXPECT_EQ(customer("C2", "单位名称"), "乙");
+    close(step2);
+
+    FileInputFm3& sheet = import(1, 2, fixture("rows.xls"), "客户", {{"编号", "客户编号"}, {"公司", "单位名称"}}, {kOk});
+    EXPECT_EQ(sheet.Text1.Text(), "2 / 2");
+    EXPECT_EQ(rows("clientTable"), 4);
+    EXPECT_EQ(customer("X2", "单位名称"), "乙公司");
+    close(sheet);
+
+    // A row that holds a value is a row: its empty number refuses the import.
+    const std::string partial = file("partial.txt", "编号,公司,电话\r\nC3,丙,1\r\n,,\r\n,,5\r\n");
+    FileInputFm3& refused = import(1, 1, partial, "partial.txt", {{"编号", "客户编号"}, {"电话", "电话"}},
+                                   {{"第2条记录导入失败，未导入任何数据：客户编号 为空！", "信息提示"}});
+    EXPECT_EQ(rows("clientTable"), 4);
+    close(refused);
+}
+
+// A barcode or telephone number of 16 digits, from a workbook or a dBase N
+// field, into a text field keeps every digit.
+TEST_F(FilesTest, AWholeNumberOfSixteenDigitsKeepsEveryDigitInAText) {
+    FileInputFm3& sheet = import(1, 2, fixture("rows.xls"), "客户", {{"编号", "客户编号"}, {"电话", "电话"}}, {kOk});
+    EXPECT_EQ(customer("X1", "电话"), "6901234567890123");
+    EXPECT_EQ(customer("X2", "电话"), "13800138000");
+    close(sheet);
+
+    const std::string dbf = files.file("CODES.DBF");
+    writeDbf(dbf, {{"NO", 'C', 10}, {"CODE", 'N', 20}, {"QTY", 'N', 20}, {"PRICE", 'N', 8}, {"COST", 'N', 8}},
+             {{"P1", "6901234567890123", "6901234567890123", "2", "1"}, {"P2", "-9007199254740992", "1", "2", "1"}});
+    FileInputFm3& step2 = import(3, 0, dbf, "CODES",
+                                 {{"NO", "产品编号"}, {"CODE", "品名"}, {"QTY", "数量"}, {"PRICE", "单价"}, {"COST", "成本"}},
+                                 {kOk});
+    EXPECT_EQ(db.text("Select 品名 From productTable Where 产品编号 = 'P1'"), "6901234567890123");
+    EXPECT_EQ(db.text("Select 品名 From productTable Where 产品编号 = 'P2'"), "-9007199254740992");
+    // A number field takes the number whole as well.
+    EXPECT_EQ(db.number("Select 数量 From productTable Where 产品编号 = 'P1'"), 6901234567890123.0);
+    close(step2);
+}
+
+// Visual FoxPro's integer, double, currency and date-time fields arrive as the
+// numbers and dates they hold, a value marked null in _NullFlags as Null; a
+// field the reader cannot read (a picture) stops nothing until it is mapped.
+TEST_F(FilesTest, VisualFoxProBinaryFieldsAreReadAsTheirNumbersAndDates) {
+    // 2004-3-5 is day 2453070 of the Julian count; 8:30 is 30,600,000 ms.
+    const std::vector<RawField> fields = {{"NO", 'C', 6},      {"QTY", 'I', 4, 0, 0x02}, {"PRICE", 'B', 8, 2},
+                                          {"COST", 'Y', 8},    {"WHEN", 'T', 8},         {"PIC", 'G', 4},
+                                          {"_NullFlags", '0', 1, 0, 0x05}};
+    const std::string first = " " + padded("P1", 6) + little(5, 4) + doubleBytes(12.5) + little(72500, 8) +
+                              little(2453070, 4) + little(30600000, 4) + little(0, 4) + '\x00';
+    // The last millisecond of 2004-3-6, which is still that day; P2's QTY is marked null.
+    const std::string second = " " + padded("P2", 6) + little(0, 4) + doubleBytes(-0.5) + little(std::uint64_t(-10000), 8) +
+                               little(2453071, 4) + little(86399999, 4) + little(0, 4) + '\x01';
+    const std::string dbf = file("FOX.DBF", dbfBytes(0x30, fields, {first, second}));
+
+    FileInputFm2& w = openWizard(3);
+    openSource(w, 0, dbf);
+    loadTable(w, "FOX");
+    // The system's own field of null marks is not offered.
+    EXPECT_EQ(entries(w.List1), (std::vector<std::string>{"NO", "QTY", "PRICE", "COST", "WHEN", "PIC"}));
+    pair(w, {{"NO", "产品编号"}, {"QTY", "数量"}, {"PRICE", "单价"}, {"COST", "成本"}, {"WHEN", "日期"}, {"PIC", "品名"}});
+    // Mapped, the picture refuses the import before step 2, naming file and field.
+    script.expectMsgBox("确实要导入数据吗？ ", forms::vbOK).title("信息提示");
+    script.expectMsgBox("导入的数据不能打开：dBase 文件 " + dbf + " 的字段 PIC 是类型 G 的字段，它的值不能读取！")
+        .title("信息提示");
+    click(w.Command4);
+    EXPECT_EQ(forms::find("FileInputFm3"), nullptr);
+    EXPECT_EQ(rows("productTable"), 0);
+    // Unmapped, it stops nothing.
+    tick(w.List3, "品名");
+    click(w.Command3[2]);
+    tick(w.List2, "PIC");
+    click(w.Command2[2]);
+    FileInputFm3& step2 = confirm(w, {kOk});
+    EXPECT_TRUE(importSourceRs->cell(1, 1).isNull());  // P2's QTY, as the upper grid shows it
+    close(step2);
+    EXPECT_EQ(db.number("Select 数量 From productTable Where 产品编号 = 'P1'"), 5);
+    EXPECT_EQ(db.number("Select 单价 From productTable Where 产品编号 = 'P1'"), 12.5);
+    EXPECT_EQ(db.number("Select 成本 From productTable Where 产品编号 = 'P1'"), 7.25);
+    EXPECT_EQ(db.text("Select 日期 From productTable Where 产品编号 = 'P1'"), "2004-03-05");
+    EXPECT_EQ(db.number("Select 单价 From productTable Where 产品编号 = 'P2'"), -0.5);
+    EXPECT_EQ(db.number("Select 成本 From productTable Where 产品编号 = 'P2'"), -1);
+    EXPECT_EQ(db.text("Select 日期 From productTable Where 产品编号 = 'P2'"), "2004-03-06");
+    // A date-time of day 0 is no date.
+    const std::string third = " " + padded("P3", 6) + little(1, 4) + doubleBytes(1) + little(0, 8) + little(0, 8) +
+                              little(0, 4) + '\x00';
+    const auto source = importing::openDbfSource(file("BLANK.DBF", dbfBytes(0x30, fields, {third})), "BLANK");
+    std::vector<importing::SourceRow> read;
+    source->readRows("BLANK", [&](const importing::SourceRow& r) { read.push_back(r); });
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(read[0][4].isNull());
+    EXPECT_EQ(source->fields("BLANK")[4].form, ado::FieldForm::Date);
+}
+
+// Two field names that differ only by case are one name twice, as in text
+// and Excel files; a deletion mark other than blank or "*" is damage.
+TEST_F(FilesTest, ADbaseFileWithARepeatedNameOrABadDeletionMarkIsRefused) {
+    const std::vector<RawField> fields = {{"NO", 'C', 4}, {"NAME", 'C', 6}};
+    const std::string twice = file("TWICE.DBF", dbfBytes(0x03, {{"NO", 'C', 4}, {"name", 'C', 6}, {"NAME", 'C', 6}},
+                                                         {" K1  Alpha Beta  "}));
+    FileInputFm2& w = openWizard(1);
+    script.expectOpenFile(twice);
+    script.expectMsgBox("数据源不能打开：dBase 文件 " + twice + " 的字段名 NAME 重复！").title("信息提示");
+    click(w.Command7[0]);
+    EXPECT_EQ(w.List1.ListCount(), 0);
+
+    for (const char mark : {'X', '\0', '#'}) {
+        SCOPED_TRACE(int(mark));
+        const std::string marked =
+            file("MARKS.DBF", dbfBytes(0x03, fields, {" K1  Alpha ", std::string(1, mark) + "K2  Beta  ", "*K3  Gamma "}));
+        openSource(w, 0, marked);
+        script.expectMsgBox("数据表不能读取：dBase 文件 " + marked + " 已损坏：第 2 条记录的删除标记既不是空格也不是“*”！")
+            .title("信息提示");
+        loadTable(w, "MARKS");
+        EXPECT_EQ(w.List1.ListCount(), 0);
+    }
+    // Blank and "*" are what they always were: kept and deleted.
+    const std::string good = file("GOOD.DBF", dbfBytes(0x03, fields, {" K1  Alpha ", "*K2  Beta  ", " K3  Gamma "}));
+    openSource(w, 0, good);
+    loadTable(w, "GOOD");
+    pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
+    FileInputFm3& step2 = confirm(w, {kOk});
+    EXPECT_EQ(rows("clientTable"), 2);
+    EXPECT_EQ(rows("clientTable", "客户编号 = 'K2'"), 0);
+    close(step2);
+}
+
+// A dBase number field (N, F) holds a number written out: what is not one
+// refuses the file, naming record, field and value, as text and workbooks do.
+TEST_F(FilesTest, ADbaseNumberFieldHoldingNoNumberRefusesTheFile) {
+    const std::vector<RawField> fields = {{"NO", 'C', 4}, {"QTY", 'N', 10, 2}, {"COST", 'F', 10, 2}};
+    auto record = [](const std::string& no, const std::string& qty, const std::string& cost) {
+        return " " + padded(no, 4) + rightAligned(qty, 10) + rightAligned(cost, 10);
+    };
+    for (const std::string bad : {"12abc", "1,234.50", "1 234", "0x1F", "inf", "nan", "-", ".", "1e", "--1"}) {
+        for (const bool inCost : {false, true}) {
+            SCOPED_TRACE(bad + (inCost ? " in F" : " in N"));
+            const std::string dbf = file("NUMS.DBF", dbfBytes(0x03, fields, {record("P1", "1", "1"),
+                                                                              inCost ? record("P2", "2", bad)
+                                                                                     : record("P2", bad, "2")}));
+            FileInputFm2& w = openWizard(3);
+            openSource(w, 0, dbf);
+            script.expectMsgBox("数据表不能读取：dBase 文件 " + dbf + " 的第 2 条记录中字段 " + (inCost ? "COST" : "QTY") +
+                                " 的值“" + bad + "”不是数字！")
+                .title("信息提示");
+            loadTable(w, "NUMS");
+            EXPECT_EQ(w.List1.ListCount(), 0);
+            w.Unload();
+            settle();
+        }
+    }
+    // Numbers as dBase writers write them, blanks and stars (too wide: no value) included.
+    const std::vector<RawField> priced = {{"NO", 'C', 4}, {"QTY", 'N', 10, 2}, {"COST", 'F', 10, 2}, {"PRICE", 'N', 4}};
+    auto line = [&](const std::string& no, const std::string& qty, const std::string& cost) {
+        return record(no, qty, cost) + "   2";
+    };
+    const std::string dbf = file("GOODNUMS.DBF", dbfBytes(0x03, priced, {line("P1", "12.50", "-3"), line("P2", ".5", "1.5E+3"),
+                                                                         line("P3", "+4", "**********"), line("P4", "", "5.")}));
+    FileInputFm3& step2 = import(3, 0, dbf, "GOODNUMS",
+                                 {{"NO", "产品编号"}, {"QTY", "数量"}, {"COST", "成本"}, {"PRICE", "单价"}}, {kOk});
+    close(step2);
+    const auto number = [&](const std::string& field, const std::string& no) {
+        return db.number("Select " + field + " From productTable Where 产品编号 = " + sq(no));
+    };
+    EXPECT_EQ(number("数量", "P1"), 12.5);
+    EXPECT_EQ(number("成本", "P1"), -3);
+    EXPECT_EQ(number("数量", "P2"), 0.5);
+    EXPECT_EQ(number("成本", "P2"), 1500);
+    EXPECT_EQ(number("数量", "P3"), 4);
+    EXPECT_EQ(number("成本", "P3"), 0);
+    EXPECT_EQ(number("数量", "P4"), 0);
+    EXPECT_EQ(number("成本", "P4"), 5);
+}
+
+// A source claims no more than its format holds: a text file of more fields
+// than a table has, a worksheet of more columns or rows than an .xls file
+// has. A worksheet of the format's full length is read by the cells it holds.
+TEST_F(FilesTest, ASourceThatClaimsMoreThanItsFormatHoldsIsRefused) {
+    FileInputFm2& w = openWizard(1);
+    const std::string wide = file("wide.txt", std::string(100000, ',') + "\r\n" + std::string(100000, ',') + "1\r\n");
+    script.expectOpenFile(wide);
+    script.expectMsgBox("数据源不能打开：文本文件 " + wide + " 有 100001 个字段，超过了 255 个，文件可能已损坏！")
+        .title("信息提示");
+    click(w.Command7[1]);
+    loadTable(w, "wide.txt");
+    EXPECT_EQ(w.List1.ListCount(), 0);
+
+    // The reader's answer, from a stand-in reader program.
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    const std::string program = folder.file("tolvix-xlsread");
+    writeFile(program, "#!/bin/sh\ncat \"$(dirname \"$0\")/stream.bin\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    auto text = [](std::uint32_t row, std::uint16_t column, const std::string& s) {
+        return "C" + little(row, 4) + little(column, 2) + static_cast<char>(importing::wire::CellKind::Text) +
+               little(s.size(), 4) + s;
+    };
+    auto sheet = [&](std::uint32_t rows, std::uint16_t columns, const std::string& cells) {
+        return std::string(importing::wire::kMagic) + "S" + little(2, 4) + "ab" + "D" +
+               little(rows, 4) + little(columns, 2) + cells + "E";
+    };
+    const std::string book = fixture("shop.xls");
+    for (const auto& [rows, columns] : std::vector<std::pair<std::uint32_t, std::uint16_t>>{
+             {2, 65535}, {4294967295u, 65535}, {65537, 2}, {2, 257}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
+        writeFile(folder.file("stream.bin"), sheet(rows, columns, text(0, 0, "编号") + text(1, 0, "Z1")));
+        script.expectOpenFile(book);
+        script.expectMsgBox("数据源不能打开：Excel 文件 " + book + " 已损坏！").title("信息提示");
+        click(w.Command7[2]);
+    }
+    // 65,536 rows of 255 columns (the most fields a table has), of which the
+    // first, the second and the last row hold values.
+    writeFile(folder.file("stream.bin"),
+              sheet(65536, 255, text(0, 0, "编号") + text(0, 254, "公司") + text(1, 0, "Z1") + text(1, 254, "甲") +
+                                    text(65535, 0, "Z2")));
+    openSource(w, 2, book);
+    loadTable(w, "ab");
+    ASSERT_EQ(w.List1.ListCount(), 255);
+    pair(w, {{"编号", "客户编号"}, {"公司", "单位名称"}});
+    FileInputFm3& step2 = confirm(w, {kOk});
+    EXPECT_EQ(step2.Text1.Text(), "2 / 2");
+    EXPECT_EQ(customer("Z1", "单位名称"), "甲");
+    EXPECT_EQ(rows("clientTable", "客户编号 = 'Z2'"), 1);
+    close(step2);
+}
