@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "maintenance/import_source.h"
 
 namespace importing {
 namespace {
@@ -23,6 +27,13 @@ void setReaderFolder(const std::string& folder) { folderSet() = folder; }
 std::string readerFolder() {
     if (!folderSet().empty()) return folderSet();
     return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::chrono::milliseconds readerTimeLimit(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t megabytes = ec ? 0 : size / (1024 * 1024);
+    return std::chrono::milliseconds(5000 + 1000 * std::min<std::uintmax_t>(megabytes, 600));
 }
 
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
@@ -69,6 +80,21 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
     }
     run.outcome = ReaderRun::Outcome::Finished;
     run.status = p.exitCode();
+    return run;
+}
+
+ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
+                      std::chrono::milliseconds timeLimit) {
+    ReaderRun run = runReader(name, {"--", path}, timeLimit);
+    switch (run.outcome) {
+    case ReaderRun::Outcome::Missing:
+        sourceError("找不到读取 " + kind + " 文件的程序 " + run.program + "，不能打开 " + kind + " 文件 " + path + "。");
+    case ReaderRun::Outcome::NotStarted:
+        sourceError("读取 " + kind + " 文件的程序 " + run.program + " 不能启动，不能打开 " + kind + " 文件 " + path + "。");
+    case ReaderRun::Outcome::Finished:
+    case ReaderRun::Outcome::Crashed:
+    case ReaderRun::Outcome::TimedOut: break;
+    }
     return run;
 }
 

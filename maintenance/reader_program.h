@@ -30,9 +30,19 @@ struct ReaderRun {
     std::string program;  // the full path it was started from
 };
 
+// How long a reader may take on the file: a few seconds for any file a shop
+// keeps, more for a large one.
+std::chrono::milliseconds readerTimeLimit(const std::string& path);
+
 // Runs the reader program of that name from the reader folder with the
 // arguments, for at most the time limit.
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
                     std::chrono::milliseconds timeLimit);
+
+// Runs the reader program of that name on the file for at most the time
+// limit, a kind of file ("Excel", "Access") named in the messages: raises
+// when the reader is missing or cannot start, else gives what came of it.
+ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
+                      std::chrono::milliseconds timeLimit);
 
 }  // namespace importing

@@ -1,7 +1,8 @@
 // dBase files through shapelib's DBF reader: the chosen file itself. Texts are
 // decoded by the code page that the .cpg file beside it or the language byte
-// of its header names; without either, by the one encoding, UTF-8 or
-// GB18030, that makes the whole file's texts plausible (judgeEncoding).
+// of its header names (a Western one only where its reading is plausible);
+// without either, by the one encoding, UTF-8 or GB18030, that makes the whole
+// file's texts plausible (judgeEncoding).
 // Memo fields are read from the memo file beside it (.DBT of dBase III and
 // IV, .FPT of FoxPro), in the file's encoding.
 #include <shapefil.h>
@@ -348,9 +349,13 @@ private:
     // (all but the numbers and the binary fields) of the records to be read:
     // a GB18030 text whose bytes happen to be UTF-8 too ("纸") is read as the
     // rest of its file says. A record that cannot be read ends the look;
-    // reading the rows reports it.
+    // reading the rows reports it. A Western code page is only a hint: many
+    // writers put its byte whatever the text is, so GBK texts under it
+    // ("±±¾©Ö½Òµ" for 北京纸业) are read as GB18030 where that reading is
+    // plausible and the named page's is not.
     void decideEncoding(const std::vector<std::string>& names) {
-        if (!encoding_.empty()) return;
+        const bool western = encoding_ == "CP1252" || encoding_ == "CP850" || encoding_ == "CP437";
+        if (!encoding_.empty() && !western) return;
         std::string texts;
         for (const std::string& name : names) texts.append(name).append(1, '\n');
         [&] {
@@ -367,8 +372,21 @@ private:
                 }
             }
         }();
+        if (western) {
+            bool named = true;
+            try {
+                named = weighText(convertToUtf8(texts, encoding_)).plausible();
+            } catch (const vb::VbError&) {
+                named = false;
+            }
+            const Decoded gb = decodeAs(texts, TextEncoding::Gb18030);
+            if (!named && gb.whole() && weighText(gb.text).plausible()) encoding_ = "GB18030";
+            return;
+        }
         judged_ = true;
-        encoding_ = judgeEncoding(texts) == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
+        const Judgement judged = judgeEncoding(texts);
+        encoding_ = judged.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
+        implausible_ = judged.encoding == TextEncoding::Gb18030 && !judged.weight.plausible();
     }
 
     // The text of bytes in the file's encoding, leading and trailing blanks
@@ -380,7 +398,9 @@ private:
         while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
         if (encoding_ == "UTF-8" || encoding_ == "GB18030") {
             Decoded d = decodeAs(bytes, encoding_ == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::Gb18030);
-            if (d.whole()) return std::move(d.text);
+            // In a file whose GB18030 reading is mostly rare hanzi, kana or
+            // private-use codes (Big5, Shift-JIS), the first such text is named.
+            if (d.whole() && !(implausible_ && !weighText(d.text).plausible())) return std::move(d.text);
             if (!judged_) sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
             sourceError(where(r, i) + (encoding_ == "UTF-8" ? "的 UTF-8 文字已损坏。" : "既不是 UTF-8 也不是 GB18030 编码的文字。"));
         }
@@ -568,6 +588,7 @@ private:
     DBFHandle h_;
     std::string path_, name_, encoding_;
     bool judged_ = false;  // the encoding was judged from the texts, not named by the file
+    bool implausible_ = false;  // judged GB18030, yet its texts are mostly implausible
     std::vector<SourceField> fields_;
     std::vector<bool> memo_;
     std::vector<Binary> binary_;

@@ -141,6 +141,18 @@ long lineAtEnd(std::string_view text) {
     return line;
 }
 
+// The offset of the first line of text whose characters are mostly against
+// it (weighText), npos when none is.
+std::size_t firstImplausibleLine(std::string_view text) {
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", from);
+        if (end == std::string_view::npos) end = text.size();
+        if (!weighText(text.substr(from, end - from)).plausible()) return from;
+        from = end + 1;
+    }
+    return std::string_view::npos;
+}
+
 // A file with a NUL character in it is no text file (a spreadsheet or a program).
 [[noreturn]] void notText(const std::string& path) { sourceError("文件 " + path + " 不是文本文件。"); }
 
@@ -148,11 +160,13 @@ long lineAtEnd(std::string_view text) {
 // mixture. A byte-order mark names the encoding: UTF-8, or UTF-16 (a
 // spreadsheet's "Unicode text"). Without one, what the text says decides
 // between UTF-8 and GB18030 (judgeEncoding). A byte that is no character of
-// that encoding refuses the file, naming its line.
+// that encoding refuses the file, naming its line, and so does a GB18030
+// reading that is no plausible text, naming its first implausible line.
 std::string decode(std::string_view bytes, const std::string& path) {
     const std::string_view utf8Bom = "\xEF\xBB\xBF", littleBom = "\xFF\xFE", bigBom = "\xFE\xFF";
     Decoded text;
     std::string damage;
+    std::size_t implausibleAt = std::string_view::npos;
     if (bytes.substr(0, 3) == utf8Bom) {
         text = decodeAs(bytes.substr(3), TextEncoding::Utf8);
         damage = "的 UTF-8 文字已损坏";
@@ -161,16 +175,22 @@ std::string decode(std::string_view bytes, const std::string& path) {
         damage = "的 UTF-16 文字已损坏";
     } else if (bytes.find('\0') != std::string_view::npos) {
         notText(path);
-    } else if (judgeEncoding(bytes) == TextEncoding::Utf8) {
+    } else if (const Judgement judged = judgeEncoding(bytes); judged.encoding == TextEncoding::Utf8) {
         text = decodeAs(bytes, TextEncoding::Utf8);
         damage = "的 UTF-8 文字已损坏";
     } else {
         text = decodeAs(bytes, TextEncoding::Gb18030);
         damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
+        // Big5 or Shift-JIS bytes read as GB18030 whole, as rare hanzi,
+        // kana and private-use codes: no shop's text.
+        if (text.whole() && !judged.weight.plausible()) implausibleAt = firstImplausibleLine(text.text);
     }
     if (text.text.find('\0') != std::string::npos) notText(path);
-    if (!text.whole())
-        sourceError("文本文件 " + path + " 第 " + std::to_string(lineAtEnd(text.text)) + " 行" + damage + "。");
+    // What came before the first bad byte or the first implausible line.
+    std::string_view before = text.text;
+    if (implausibleAt != std::string_view::npos) before = before.substr(0, implausibleAt);
+    if (!text.whole() || implausibleAt != std::string_view::npos)
+        sourceError("文本文件 " + path + " 第 " + std::to_string(lineAtEnd(before)) + " 行" + damage + "。");
     return std::move(text.text);
 }
 

@@ -10,12 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "maintenance/import_source.h"
 #include "maintenance/reader_program.h"
+#include "maintenance/wire_reader.h"
 #include "maintenance/workbook_wire.h"
 
 namespace importing {
@@ -52,50 +50,7 @@ struct Workbook {
     std::vector<Sheet> sheets;
 };
 
-// Reads the fields of the reader's stream, each checked against its end.
-class StreamReader {
-public:
-    explicit StreamReader(std::string_view s) : s_(s) {}
-    bool magic() {
-        if (s_.substr(0, wire::kMagic.size()) != wire::kMagic) return false;
-        at_ = wire::kMagic.size();
-        return true;
-    }
-    bool byte(unsigned char& v) {
-        if (at_ >= s_.size()) return false;
-        v = static_cast<unsigned char>(s_[at_++]);
-        return true;
-    }
-    template <class T>
-    bool little(T& v, int bytes) {
-        if (s_.size() - at_ < std::size_t(bytes)) return false;
-        std::uint64_t x = 0;
-        for (int i = 0; i < bytes; ++i) x |= std::uint64_t(static_cast<unsigned char>(s_[at_ + i])) << (8 * i);
-        at_ += std::size_t(bytes);
-        v = static_cast<T>(x);
-        return true;
-    }
-    bool number(double& v) {
-        std::uint64_t bits = 0;
-        if (!little(bits, 8)) return false;
-        std::memcpy(&v, &bits, sizeof v);
-        return true;
-    }
-    bool text(std::string_view& v) {
-        std::uint32_t n = 0;
-        if (!little(n, 4) || s_.size() - at_ < n) return false;
-        v = s_.substr(at_, n);
-        at_ += n;
-        return true;
-    }
-    bool atEnd() const { return at_ == s_.size(); }
-
-private:
-    std::string_view s_;
-    std::size_t at_ = 0;
-};
-
-bool readCell(StreamReader& in, Sheet& sheet, std::uint64_t& next) {
+bool readCell(WireReader& in, Sheet& sheet, std::uint64_t& next) {
     std::uint32_t row = 0;
     std::uint16_t column = 0;
     unsigned char kind = 0;
@@ -131,8 +86,8 @@ bool readCell(StreamReader& in, Sheet& sheet, std::uint64_t& next) {
 // claims more rows or columns than the format has, or when reading it would
 // take the program past the deadline.
 bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline) {
-    StreamReader in(book.stream);
-    if (!in.magic()) return false;
+    WireReader in(book.stream);
+    if (!in.magic(wire::kMagic)) return false;
     std::uint32_t records = 0;
     std::size_t measured = 0;
     Sheet* current = nullptr;  // the worksheet whose cells follow
@@ -179,15 +134,6 @@ bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline) {
         default: return false;
         }
     }
-}
-
-// How long a reader may take: a few seconds for any workbook a shop keeps,
-// more for a large file.
-std::chrono::milliseconds timeLimit(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    const std::uintmax_t megabytes = ec ? 0 : size / (1024 * 1024);
-    return std::chrono::milliseconds(5000 + 1000 * std::min<std::uintmax_t>(megabytes, 600));
 }
 
 std::string cellText(const Cell& v) {
@@ -326,18 +272,9 @@ private:
 
 std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
     // One time limit for the whole reading: the reader's and the program's.
-    const std::chrono::milliseconds limit = timeLimit(path);
+    const std::chrono::milliseconds limit = readerTimeLimit(path);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    ReaderRun run = runReader(kReader, {"--", path}, limit);
-    switch (run.outcome) {
-    case ReaderRun::Outcome::Missing:
-        sourceError("找不到读取 Excel 文件的程序 " + run.program + "，不能打开 Excel 文件 " + path + "。");
-    case ReaderRun::Outcome::NotStarted:
-        sourceError("读取 Excel 文件的程序 " + run.program + " 不能启动，不能打开 Excel 文件 " + path + "。");
-    case ReaderRun::Outcome::Finished:
-    case ReaderRun::Outcome::Crashed:
-    case ReaderRun::Outcome::TimedOut: break;
-    }
+    ReaderRun run = runReaderOn(kReader, path, "Excel", limit);
     auto made = std::make_unique<Workbook>();
     Workbook& book = *made;
     book.stream = std::move(run.out);

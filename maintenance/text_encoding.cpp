@@ -1,5 +1,6 @@
 #include "maintenance/text_encoding.h"
 
+#include <QChar>
 #include <iconv.h>
 
 #include <array>
@@ -130,62 +131,146 @@ void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
 bool asciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool asciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// What a character says for the reading that gives it, per byte: +1 for the
-// plausible text of a Chinese shop, 0 for what proves nothing, -1 for what
-// such a shop does not write. prev and next are its neighbours.
-int plausibility(char32_t cp, char32_t prev, char32_t next) {
-    if (cp < 0x80) return (cp >= 0x20 && cp < 0x7F) || cp == '\t' || cp == '\n' || cp == '\r' ? 0 : -1;
-    if (cp < 0x10000 && gbTables().common.test(cp)) return 1;
-    // Latin letters with accents (Latin-1, Latin Extended-A, the tone
-    // letters of pinyin) inside a Latin word.
-    const bool latinLetter = (cp >= 0xC0 && cp <= 0x17F && cp != 0xD7 && cp != 0xF7) || (cp >= 0x1CD && cp <= 0x1DC);
-    if (latinLetter) return asciiLetter(prev) || asciiLetter(next) ? 1 : -1;
-    // Signs of Latin-1 (° ± × · ¥ ©) beside a letter or digit.
-    if ((cp >= 0xA0 && cp <= 0xBF) || cp == 0xD7 || cp == 0xF7)
-        return asciiLetter(prev) || asciiLetter(next) || asciiDigit(prev) || asciiDigit(next) ? 1 : 0;
-    // Chinese punctuation: dashes, quotes, ellipsis, per mille, primes, 、。《》【】, full-width forms.
-    switch (cp) {
+constexpr char32_t kBad = 0xFFFFFFFF;  // a byte that is no character of the reading
+
+// Letters of the Latin alphabets beyond ASCII: Latin-1's letters, Latin
+// Extended-A and -B (Central European letters, the tone letters of pinyin).
+bool westernLetter(char32_t c) { return c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7; }
+bool latinLetter(char32_t c) { return asciiLetter(c) || westernLetter(c) || (c >= 0x100 && c <= 0x24F); }
+// Latin-1's signs: ° ± × ÷ · ¥ © and the no-break space.
+bool latinSign(char32_t c) { return (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7; }
+bool upperLetter(char32_t c) { return QChar::isUpper(c); }
+
+// Chinese and full-width punctuation: dashes, quotes, ellipsis, per mille,
+// primes, 、。《》【】, full-width forms.
+bool chinesePunctuation(char32_t c) {
+    switch (c) {
     case 0x2013: case 0x2014: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
     case 0x2026: case 0x2030: case 0x2032: case 0x2033: case 0x203B:
-        return 1;
+        return true;
     default: break;
     }
-    if ((cp >= 0x3000 && cp <= 0x301F) || (cp >= 0xFF01 && cp <= 0xFF5E) || (cp >= 0xFFE0 && cp <= 0xFFE5)) return 1;
-    // Letterlike signs, numbers in circles, arrows, maths, boxes, shapes, stars.
-    if (cp >= 0x2100 && cp <= 0x26FF) return 0;
-    return -1;
+    return (c >= 0x3000 && c <= 0x301F) || (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE5);
+}
+bool commonHanzi(char32_t c) { return c < 0x10000 && gbTables().common.test(c); }
+bool chinese(char32_t c) { return commonHanzi(c) || chinesePunctuation(c); }
+
+// A word of Latin letters that a European name is written in: three letters
+// or more, ASCII letters among them, written in one case or capitalised
+// (Müller, CAFÉ, Núñez, Łódź), and not run together with a number. "PEé",
+// "Aé" or "3é" are no such words: they are what a hanzi's GBK bytes give
+// read as UTF-8 after a product code or a number.
+bool europeanWord(const std::vector<char32_t>& cps, std::size_t from, std::size_t to) {
+    if (to - from < 3) return false;
+    if ((from > 0 && asciiDigit(cps[from - 1])) || (to < cps.size() && asciiDigit(cps[to]))) return false;
+    bool ascii = false, allUpper = true, restLower = true;
+    for (std::size_t k = from; k < to; ++k) {
+        ascii = ascii || asciiLetter(cps[k]);
+        const bool upper = upperLetter(cps[k]);
+        allUpper = allUpper && upper;
+        if (k > from) restLower = restLower && !upper;
+    }
+    return ascii && (allUpper || restLower);
 }
 
-// Weighs the characters of one reading in turn; a byte that is no character
-// weighs twice what an implausible character's byte does.
+// Weighs the characters of one reading, a line at a time: how often each
+// occurs in the texts a Chinese shop keeps, per byte, so that both readings
+// of a file are weighed over the same bytes. Common hanzi, Chinese
+// punctuation and the accented letters of Western European words weigh
+// much, the other Latin letters of such words (ř, ł) less than a hanzi;
+// signs beside digits or letters prove nothing; rare hanzi, kana, other
+// scripts, private-use codes, isolated signs and letters outside a word
+// weigh against, and a byte that is no character twice as much. It counts
+// the characters that speak for the reading and those against it too.
 class Tally {
 public:
     void character(char32_t cp, std::size_t len) {
         if (len > 1) ++multiByte_;
-        step(cp, len);
+        cps_.push_back(cp);
+        lens_.push_back(static_cast<unsigned char>(len));
+        // A line is weighed whole; a line without end in parts, between words.
+        if (cp == '\n' || (cps_.size() >= kPart && !latinLetter(cp))) weighLine();
     }
-    void badByte() { step(kBad, 1); }
-    long finish() {
-        step(U'\n', 0);
-        return score_;
+    void badByte() { character(kBad, 1); }
+    Plausibility finish() {
+        weighLine();
+        return result_;
     }
     std::size_t multiByte() const { return multiByte_; }
 
 private:
-    static constexpr char32_t kBad = 0xFFFFFFFF;
-    void step(char32_t next, std::size_t len) {
-        if (curLen_ > 0) {
-            if (cur_ == kBad) score_ -= 2;
-            else score_ += plausibility(cur_, prev_, next) * static_cast<long>(curLen_);
+    static constexpr std::size_t kPart = 1 << 16;
+
+    void weighLine() {
+        const std::size_t n = cps_.size();
+        std::size_t wordFrom = 0, wordTo = 0;
+        bool wordEuropean = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char32_t cp = cps_[i];
+            const long len = lens_[i];
+            const char32_t prev = i > 0 ? cps_[i - 1] : U'\n', next = i + 1 < n ? cps_[i + 1] : U'\n';
+            int w = 0;  // per byte
+            if (cp == kBad) {
+                w = -2;
+            } else if (cp < 0x80) {
+                w = (cp >= 0x20 && cp < 0x7F) || cp == '\t' || cp == '\n' || cp == '\r' ? 0 : -1;
+            } else if (chinese(cp)) {
+                // Inside a word of small Latin letters a hanzi is what a
+                // European letter's bytes give read as GBK (M纸ller).
+                const bool inWord = prev >= 'a' && prev <= 'z' && next >= 'a' && next <= 'z';
+                w = inWord ? 1 : 2;
+            } else if (latinLetter(cp)) {
+                if (i >= wordTo) {
+                    wordFrom = i;
+                    while (wordFrom > 0 && latinLetter(cps_[wordFrom - 1])) --wordFrom;
+                    wordTo = i;
+                    while (wordTo < n && latinLetter(cps_[wordTo])) ++wordTo;
+                    wordEuropean = europeanWord(cps_, wordFrom, wordTo);
+                }
+                w = wordEuropean ? (westernLetter(cp) ? 2 : 1) : -1;
+            } else if (latinSign(cp)) {
+                const auto beside = [](char32_t c) { return asciiLetter(c) || asciiDigit(c) || chinese(c); };
+                w = beside(prev) || beside(next) ? 0 : -1;
+            } else if (cp >= 0x2100 && cp <= 0x26FF) {
+                // Letterlike signs, numbers in circles, arrows, maths, boxes, shapes, stars.
+                w = 0;
+            } else {
+                w = -1;
+            }
+            result_.score += w * len;
+            if (w > 0) ++result_.forIt;
+            else if (w < 0) ++result_.against;
         }
-        prev_ = cur_;
-        cur_ = next;
-        curLen_ = len;
+        cps_.clear();
+        lens_.clear();
     }
-    char32_t prev_ = U'\n', cur_ = U'\n';
-    std::size_t curLen_ = 0, multiByte_ = 0;
-    long score_ = 0;
+
+    std::vector<char32_t> cps_;
+    std::vector<unsigned char> lens_;
+    std::size_t multiByte_ = 0;
+    Plausibility result_;
 };
+
+// The tally of UTF-8 text.
+Plausibility weighUtf8(std::string_view s, std::size_t* bad = nullptr, std::size_t* multiByte = nullptr) {
+    Tally t;
+    std::size_t badBytes = 0;
+    char32_t cp;
+    for (std::size_t i = 0, n = s.size(); i < n;) {
+        const std::size_t len = utf8At(s, i, cp);
+        if (len == 0) {
+            t.badByte();
+            ++badBytes;
+            ++i;
+        } else {
+            t.character(cp, len);
+            i += len;
+        }
+    }
+    if (bad) *bad = badBytes;
+    if (multiByte) *multiByte = t.multiByte();
+    return t.finish();
+}
 
 }  // namespace
 
@@ -239,22 +324,12 @@ std::string convertToUtf8(std::string_view bytes, const std::string& encoding) {
     return out;
 }
 
-TextEncoding judgeEncoding(std::string_view s) {
-    Tally utf8;
-    std::size_t utf8Bad = 0;
-    char32_t cp;
-    for (std::size_t i = 0, n = s.size(); i < n;) {
-        const std::size_t len = utf8At(s, i, cp);
-        if (len == 0) {
-            utf8.badByte();
-            ++utf8Bad;
-            ++i;
-        } else {
-            utf8.character(cp, len);
-            i += len;
-        }
-    }
-    if (utf8Bad == 0 && utf8.multiByte() == 0) return TextEncoding::Utf8;  // ASCII
+Plausibility weighText(std::string_view utf8) { return weighUtf8(utf8); }
+
+Judgement judgeEncoding(std::string_view s) {
+    std::size_t utf8Bad = 0, utf8Multi = 0;
+    const Plausibility u = weighUtf8(s, &utf8Bad, &utf8Multi);
+    if (utf8Bad == 0 && utf8Multi == 0) return {TextEncoding::Utf8, u};  // ASCII
     Tally gb;
     std::size_t gbBad = 0;
     walkGb18030(
@@ -268,11 +343,11 @@ TextEncoding judgeEncoding(std::string_view s) {
             ++gbBad;
             return true;
         });
-    const long u = utf8.finish(), g = gb.finish();
-    TextEncoding winner = u > g || (u == g && utf8Bad <= gbBad) ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    const Plausibility g = gb.finish();
+    bool utf8 = u.score > g.score || (u.score == g.score && utf8Bad <= gbBad);
     // Stray bytes with no UTF-8 character beside them are no damaged UTF-8.
-    if (winner == TextEncoding::Utf8 && utf8Bad > 0 && utf8.multiByte() == 0) winner = TextEncoding::Gb18030;
-    return winner;
+    if (utf8 && utf8Bad > 0 && utf8Multi == 0) utf8 = false;
+    return utf8 ? Judgement{TextEncoding::Utf8, u} : Judgement{TextEncoding::Gb18030, g};
 }
 
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {

@@ -24,19 +24,39 @@ std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
 // The two readings of a file that names no encoding.
 enum class TextEncoding { Utf8, Gb18030 };
 
-// The reading of bytes whose characters make the more plausible text: common
-// Chinese characters (those of GB2312), Chinese and full-width punctuation,
-// Latin letters with accents beside Latin letters (Müller, Café) and common
-// signs beside letters or digits count for a reading; combining marks,
-// Hebrew, Cyrillic, IPA, rare ideographs, private-use characters and bytes
-// that are no character of the reading count against it. Each character
-// counts by its bytes, so both readings are weighed over the same bytes; at a
-// tie UTF-8 holds. The winner may have bad bytes: UTF-8 Chinese damaged in a
-// few places still wins, and is then refused as damaged UTF-8 rather than
-// read as GB18030; bytes that form no UTF-8 character at all are judged
+// How plausible a reading is as the text of a Chinese shop: the weight of
+// its characters, each by how often such a character occurs in a shop's
+// texts, per byte (common Chinese characters, Chinese and full-width
+// punctuation, and the accented letters of Western European words such as
+// Müller, Café or Núñez weigh for it, Latin Extended letters inside such
+// words (Dvořák) less than a hanzi; Latin-1 signs beside digits or letters
+// prove nothing; rare
+// ideographs, kana, other scripts, private-use characters, isolated signs
+// and Latin letters outside a word weigh against it, a byte that is no
+// character twice as much), and how many characters spoke for it and against
+// it. A reading whose characters are mostly against it is no plausible text.
+struct Plausibility {
+    long score = 0;
+    std::size_t forIt = 0, against = 0;
+    bool plausible() const { return against <= forIt; }
+};
+
+// The weight of text already in UTF-8, by the same measure.
+Plausibility weighText(std::string_view utf8);
+
+// The reading of bytes whose characters make the heavier text, and how
+// plausible that reading is. Both readings are weighed over the same bytes;
+// at a tie UTF-8 holds. The winner may have bad bytes: UTF-8 Chinese damaged
+// in a few places still wins, and is then refused as damaged UTF-8 rather
+// than read as GB18030; bytes that form no UTF-8 character at all are judged
 // GB18030. ASCII is UTF-8. The texts of a file with several (a dBase file's
-// names and values) are judged together, joined by line breaks.
-TextEncoding judgeEncoding(std::string_view bytes);
+// names and values) are judged together, joined by line breaks, so that each
+// of them is weighed on its own line.
+struct Judgement {
+    TextEncoding encoding = TextEncoding::Utf8;
+    Plausibility weight;
+};
+Judgement judgeEncoding(std::string_view bytes);
 
 // bytes read as that encoding, as UTF-8, as far as they are characters of it:
 // badAt is npos when all of them are, else the offset of the first byte that

@@ -12,14 +12,11 @@
 #include <freexl.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "maintenance/cli/reader_main.h"
 #include "maintenance/workbook_wire.h"
-#include "platform/cli/options.h"
 
 namespace {
 
@@ -30,36 +27,7 @@ const char* const kUsage =
     "Reads an Excel workbook (.xls) and writes its worksheets and cells on standard output\n"
     "in the binary form the Tolvix import reads back.\n";
 
-class Out {
-public:
-    void tag(wire::Tag t) { byte(static_cast<unsigned char>(t)); }
-    void byte(unsigned char b) { std::fputc(b, stdout); }
-    void u16(std::uint16_t v) { little(v, 2); }
-    void u32(std::uint32_t v) { little(v, 4); }
-    void number(double v) {
-        std::uint64_t bits = 0;
-        static_assert(sizeof bits == sizeof v);
-        std::memcpy(&bits, &v, sizeof v);
-        little(bits, 8);
-    }
-    void text(const char* s) {
-        const std::size_t n = s ? std::strlen(s) : 0;
-        // No text of a worksheet comes near this; a longer one is cut rather
-        // than let its length wrap.
-        const std::uint32_t len = n > std::numeric_limits<std::uint32_t>::max()
-                                      ? std::numeric_limits<std::uint32_t>::max()
-                                      : static_cast<std::uint32_t>(n);
-        u32(len);
-        if (len) std::fwrite(s, 1, len, stdout);
-    }
-    void raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
-    bool finish() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
-
-private:
-    void little(std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) byte(static_cast<unsigned char>(v >> (8 * i)));
-    }
-};
+using Out = readers::WireWriter;
 
 void cell(Out& out, unsigned int row, unsigned short column, const FreeXL_CellValue& v) {
     auto head = [&](wire::CellKind kind) {
@@ -155,17 +123,6 @@ void workbook(Out& out, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int status = 0;
-    const auto args = cli::parse(argc, argv, {}, kUsage, status);
-    if (!args) return status;
-    if (args->positional.size() != 1 || args->positional[0].empty()) return cli::refuse(kUsage);
-    Out out;
-    out.raw(wire::kMagic);
-    workbook(out, args->positional[0].c_str());
-    out.tag(wire::kEnd);
-    if (!out.finish()) {
-        std::fprintf(stderr, "tolvix-xlsread: cannot write to standard output\n");
-        return 1;
-    }
-    return 0;
+    return readers::readerMain(argc, argv, "tolvix-xlsread", kUsage, wire::kMagic, wire::kEnd,
+                                    workbook);
 }

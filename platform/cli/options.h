@@ -1,6 +1,6 @@
 #pragma once
 // The command line of the shop's tools (tolvix-newdb, tolvix-sql, tolvix-gendb)
-// and of the import's reader programs (tolvix-xlsread).
+// and of the import's reader programs (tolvix-xlsread, tolvix-mdbread).
 // Every tool reads its arguments the same way: -h or --help prints the usage
 // and ends with status 0; an argument that begins with "-" and is not one of
 // the tool's options prints the usage and ends with status 2, so an option

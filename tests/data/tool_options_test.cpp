@@ -32,6 +32,9 @@ std::vector<Tool> tools() {
 #ifdef TOLVIX_XLSREAD
     t.push_back({"tolvix-xlsread", TOLVIX_XLSREAD});
 #endif
+#ifdef TOLVIX_MDBREAD
+    t.push_back({"tolvix-mdbread", TOLVIX_MDBREAD});
+#endif
     return t;
 }
 

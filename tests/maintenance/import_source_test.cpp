@@ -8,6 +8,7 @@
 
 #include "maintenance/import_source.h"
 #include "maintenance/reader_program.h"
+#include "maintenance/access_wire.h"
 #include "maintenance/workbook_wire.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/support/temp_db.h"
@@ -175,6 +176,55 @@ TEST_F(SourceTest, DbaseTextsFollowTheLanguageByteOrAreGuessed) {
         const std::vector<std::string> expected = std::string(c.name) == "gbfirst" ? std::vector<std::string>{"笔", "纸"}
                                                                                   : std::vector<std::string>{"纸", "支持", "笔"};
         EXPECT_EQ(read, expected) << c.name;
+    }
+}
+
+// The 124 common hanzi whose GBK bytes (lead byte C2 to C5, second byte A1 to
+// BF) are well-formed UTF-8 as well, in the order of their bytes: read as
+// UTF-8 they are Latin-1 signs (楼 C2 A5 is ¥), Latin-1 letters (猫 C3 A8 is
+// è) and Latin Extended-A letters (膜 C4 A4 is Ĥ).
+const std::string kAmbiguousHanzi =
+    "隆垄拢陇楼娄搂篓漏陋芦卢颅庐炉掳卤虏鲁麓碌露路赂鹿潞禄录陆戮驴谩芒茫盲氓忙莽猫茅锚毛矛铆卯茂冒帽貌贸么玫枚梅酶霉煤没眉"
+    "媒镁每摹蘑模膜磨摩魔抹末莫墨默沫漠寞陌谋牟某拇牡亩姆母墓暮幕募慕木目拧泞牛扭钮纽脓浓农弄奴努怒女暖虐疟挪懦糯诺哦"
+    "欧鸥殴藕呕偶沤啪趴";
+
+// Each of them alone, two of them together, after a product code or a number
+// and between letters, as the one customer of a text file and of a dBase file without a code page
+// (written byte by byte): read as GBK. European names in UTF-8 stay UTF-8.
+TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
+    ASSERT_EQ(kAmbiguousHanzi.size(), 124u * 3);
+    const std::pair<std::string, std::string> around[] = {{"", ""},   {"PVC", ""}, {"PE", ""},  {"A", ""},
+                                                          {"3", ""},  {"12", ""},  {"PE", "AB"}, {"A", "B"}};
+    auto readBoth = [&](const std::string& bytes) {
+        const std::string txt = dir.file("one.txt"), dbf = dir.file("ONE.DBF");
+        writeFile(txt, "NO,NAME\r\nK01," + bytes + "\r\n");
+        writeFile(dbf, dbaseBytes({{"NO", 10}, {"NAME", 20}}, {{"K01", bytes}}));
+        return std::pair{text(allRows(*importing::openTextSource(txt, "one.txt"), "one.txt").at(0).at(1)),
+                         text(allRows(*importing::openDbfSource(dbf, "ONE"), "ONE").at(0).at(1))};
+    };
+    int index = 0;
+    for (int lead = 0xC2; lead <= 0xC5; ++lead)
+        for (int trail = 0xA1; trail <= 0xBF; ++trail, ++index) {
+            const std::string gbk{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string hanzi = kAmbiguousHanzi.substr(std::size_t(index) * 3, 3);
+            for (const auto& [before, after] : around) {
+                const std::string expected = before + hanzi + after;
+                const auto [txt, dbf] = readBoth(before + gbk + after);
+                EXPECT_EQ(txt, expected) << "text file";
+                EXPECT_EQ(dbf, expected) << "dBase file";
+            }
+            // Two of them, this one and the next in the table (the last with the first).
+            const int next = (index + 1) % 124;
+            const std::string nextGbk{static_cast<char>(0xC2 + next / 31), static_cast<char>(0xA1 + next % 31)};
+            const auto [txt, dbf] = readBoth(gbk + nextGbk);
+            EXPECT_EQ(txt, hanzi + kAmbiguousHanzi.substr(std::size_t(next) * 3, 3)) << "text file";
+            EXPECT_EQ(dbf, hanzi + kAmbiguousHanzi.substr(std::size_t(next) * 3, 3)) << "dBase file";
+        }
+    for (const std::string name : {"Müller", "Café", "Señor Núñez", "Dvořák 贸易", "Zürich", "São Paulo", "François",
+                                   "Kraków", "Łódź", "Crème brûlée", "CAFÉ", "José García 商行"}) {
+        const auto [txt, dbf] = readBoth(name);
+        EXPECT_EQ(txt, name) << "text file";
+        EXPECT_EQ(dbf, name) << "dBase file";
     }
 }
 
@@ -354,6 +404,57 @@ TEST_F(SourceTest, TheReadersStreamKeepsEveryByteAndBit) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].number(), 1.0 / 3);
     EXPECT_EQ(text(rows[0][1]), odd);
+}
+
+// An Access file on which the reading library crashes (fixtures/README): the
+// library itself ends with a signal on it, which inside the program would end
+// the user's session; read by the reader program it is a damaged file, and
+// this process lives on and reads the next database.
+TEST_F(SourceTest, AnAccessFileThatCrashesTheReaderIsDamaged) {
+    const std::string crashing = fixture("crashing.mdb");
+    const importing::ReaderRun run = importing::runReader("tolvix-mdbread", {"--", crashing}, std::chrono::seconds(20));
+    EXPECT_EQ(run.outcome, importing::ReaderRun::Outcome::Crashed);
+    EXPECT_EQ(failure([&] { importing::openMdbSource(crashing); }), "Access 文件 " + crashing + " 已损坏");
+    EXPECT_EQ(importing::openMdbSource(fixture("shop.mdb"))->tables(),
+              (std::vector<std::string>{"客户", "购物明细", "msys_lower"}));
+}
+
+// A stream of the Access reader that is not whole, or a reader that never
+// ends, is a damaged file; a missing reader is named.
+TEST_F(SourceTest, AnAccessReadersStreamIsTakenOnlyWhole) {
+    const std::string base = fixture("shop.mdb");
+    const std::string magic(importing::access_wire::kMagic);
+    const std::string oneTable = magic + "T" + textField("t") + "F" + little(1, 4) + textField("a") + "\x03" + little(10, 4);
+    const std::string damaged = "Access 文件 " + base + " 已损坏";
+    struct Case {
+        std::string what, script, stream, says;
+    } cases[] = {
+        {"whole", "cat \"$(dirname \"$0\")/stream.bin\"", oneTable + "W\x01" + textField("x") + "N" + little(1, 4) + "E", ""},
+        {"cut short", "cat \"$(dirname \"$0\")/stream.bin\"", oneTable + "W\x01", damaged},
+        {"no end", "cat \"$(dirname \"$0\")/stream.bin\"", oneTable + "N" + little(0, 4), damaged},
+        {"a table not described", "cat \"$(dirname \"$0\")/stream.bin\"", magic + "T" + textField("t") + "E", damaged},
+        {"a value of no flag", "cat \"$(dirname \"$0\")/stream.bin\"", oneTable + "W\x07" + "N" + little(1, 4) + "E", damaged},
+        {"a column of no kind", "cat \"$(dirname \"$0\")/stream.bin\"",
+         magic + "T" + textField("t") + "F" + little(1, 4) + textField("a") + "\x09" + little(10, 4) + "N" + little(0, 4) + "E",
+         damaged},
+        {"a failing reader", "cat \"$(dirname \"$0\")/stream.bin\"; exit 3", oneTable + "N" + little(0, 4) + "E", damaged},
+        {"a reader that never ends", "exec sleep 600", "", damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir folder;
+        const ReaderFolder readers(folder.path().string());
+        const std::string program = folder.file("tolvix-mdbread");
+        writeFile(program, "#!/bin/sh\n" + c.script + "\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        writeFile(folder.file("stream.bin"), c.stream);
+        // A reader that never ends is stopped at the limit of a small file.
+        EXPECT_EQ(failure([&] { importing::openMdbSource(base); }), c.says);
+    }
+    testsupport::TempDir empty;
+    const ReaderFolder none(empty.path().string());
+    EXPECT_EQ(failure([&] { importing::openMdbSource(base); }),
+              "找不到读取 Access 文件的程序 " + empty.file("tolvix-mdbread") + "，不能打开 Access 文件 " + base + "。");
 }
 
 TEST_F(SourceTest, AccessListsItsTablesButNotMSysOnesAndReadsEveryForm) {

@@ -249,38 +249,54 @@ TEST_F(WizardTest, WrongEndingsAreRefusedWithTheirKindsMessage) {
     EXPECT_FALSE(w.Picture2.isVisible());
 }
 
-// A workbook on which the reading library crashes: the wizard names it as
-// damaged, writes nothing, and the program goes on with the user's unsaved
-// grid edits.
-TEST_F(WizardTest, AWorkbookThatCrashesTheReaderIsNamedAndTheProgramGoesOn) {
+// A workbook or an Access file on which the reading library crashes is
+// named as damaged: the program lives on with the grid's unsaved edit, and
+// the next file of that kind opens and imports as before.
+TEST_F(WizardTest, AFileThatCrashesItsReaderIsNamedAndTheProgramGoesOn) {
     addCustomer("K1", "旧名");
     start();
     maintainFm1& grid = open<maintainFm1>("maintain_Data1");
-    editCell(grid.DataGrid1, 0, "单位名称", "新名");
-    FileInputFm2& w = openWizard(1);
-    openSource(w, 2, fixture("shop.xls"));
-    loadTable(w, "客户");
-    const auto tables = entries(w.List5);
-    const auto fields = entries(w.List1);
-    ASSERT_FALSE(fields.empty());
+    struct Case {
+        int kind;
+        std::string whole, crashing, kindName, numberField;
+    } cases[] = {{2, fixture("shop.xls"), fixture("crashing.xls"), "Excel", "编号"},
+                 {3, fixture("shop.mdb"), fixture("crashing.mdb"), "Access", "客户编号"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kindName);
+        const std::string edited = "新名" + c.kindName, stored = db.text("Select 单位名称 From clientTable");
+        editCell(grid.DataGrid1, 0, "单位名称", edited);
+        FileInputFm2& w = openWizard(1);
+        openSource(w, c.kind, c.whole);
+        loadTable(w, "客户");
+        const auto tables = entries(w.List5);
+        const auto fields = entries(w.List1);
+        ASSERT_FALSE(fields.empty());
 
-    const std::string crashing = fixture("crashing.xls");
-    script.expectOpenFile(crashing);
-    script.expectMsgBox("数据源不能打开：Excel 文件 " + crashing + " 已损坏！").title("信息提示");
-    click(w.Command7[2]);
-    EXPECT_EQ(entries(w.List5), tables);
-    loadTable(w, "客户");
-    EXPECT_EQ(entries(w.List1), fields);
-    EXPECT_EQ(rows("clientTable"), 1);
-    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "旧名");
+        script.expectOpenFile(c.crashing);
+        script.expectMsgBox("数据源不能打开：" + c.kindName + " 文件 " + c.crashing + " 已损坏！").title("信息提示");
+        click(w.Command7[c.kind]);
+        EXPECT_EQ(entries(w.List5), tables);
+        loadTable(w, "客户");
+        EXPECT_EQ(entries(w.List1), fields);
+        EXPECT_EQ(rows("clientTable"), 1);
+        EXPECT_EQ(db.text("Select 单位名称 From clientTable"), stored);
 
-    // The edit still waits in the grid and is saved.
-    EXPECT_EQ(vb::textOf(clientRs->cell(0, clientRs->fieldIndex("单位名称"))), "新名");
-    click(grid.Command3);
-    EXPECT_EQ(db.text("Select 单位名称 From clientTable"), "新名");
-    // And the next workbook opens.
-    openSource(w, 2, fixture("shop.xls"));
-    EXPECT_EQ(entries(w.List5), tables);
+        // The edit still waits in the grid and is saved.
+        EXPECT_EQ(vb::textOf(clientRs->cell(0, clientRs->fieldIndex("单位名称"))), edited);
+        click(grid.Command3);
+        EXPECT_EQ(db.text("Select 单位名称 From clientTable"), edited);
+        // And the next file opens and imports.
+        openSource(w, c.kind, c.whole);
+        EXPECT_EQ(entries(w.List5), tables);
+        loadTable(w, "客户");
+        pair(w, {{c.numberField, "客户编号"}});
+        FileInputFm3& step2 = confirm(w, {kOk});
+        EXPECT_EQ(rows("clientTable"), 4);
+        ASSERT_TRUE(step2.close());
+        settle();
+        db.exec("Delete From clientTable Where 客户编号 <> 'K1'");
+        clientRs->Requery();
+    }
 }
 
 TEST_F(WizardTest, ADamagedSourceOfEachKindSaysWhyAndStepOneStays) {
@@ -447,6 +463,96 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
         settle();
         // Each file brings its customers anew.
         db.exec("Delete From clientTable");
+    }
+}
+
+// Short files as a shop writes them, each a text file and a dBase file laid
+// out byte by byte: GBK product names and addresses after a code or a number
+// are read as GBK, European names in UTF-8 stay UTF-8; Big5 and Shift-JIS,
+// whose GB18030 reading is rare hanzi and kana, are refused naming their line
+// or record; GBK under a Western code page byte is read as GBK.
+TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
+    // The two customers of a file: number and company as bytes.
+    using Customers = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        std::string name;
+        Customers bytes;
+        std::string stored;   // "number=company|...", when imported
+        std::string refusal;  // what follows the file's path in the message, when refused
+        unsigned char language = 0;
+    };
+    const std::string big5 = "\xBB\x4F\xC6\x57\xB6\x54\xA9\xF6\xA4\xBD\xA5\x71";      // 臺灣貿易公司
+    const std::string sjis = "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0\x83\x67\x83\x88\x83\x5E";  // 株式会社トヨタ
+    const std::string beijing = "\xB1\xB1\xBE\xA9\xD6\xBD\xD2\xB5";                      // 北京纸业
+    const std::vector<Case> cases = {
+        {"pvc", {{"K01", "PVC\xC4\xA4"}}, "K01=PVC膜", ""},
+        {"pe", {{"K01", "PE\xC4\xA4"}, {"K02", "PET\xC4\xA4"}}, "K01=PE膜|K02=PET膜", ""},
+        {"floor", {{"K01", "3\xC2\xA5"}}, "K01=3楼", ""},
+        {"mao", {{"K01", "\xC3\xA8"}}, "K01=猫", ""},
+        {"muller", {{"K01", "Müller"}, {"K02", "Café"}}, "K01=Müller|K02=Café", ""},
+        {"nunez", {{"K01", "Señor Núñez"}}, "K01=Señor Núñez", ""},
+        {"dvorak", {{"K01", "Dvořák 贸易"}}, "K01=Dvořák 贸易", ""},
+        {"big5", {{"K01", "ABC"}, {"K02", big5}}, "", "第 3 行|第 2 条记录"},
+        {"sjis", {{"K01", sjis}}, "", "第 2 行|第 1 条记录"},
+        // Latin-1 without a code page: its GB18030 reading is a rare hanzi.
+        {"latin1", {{"K01", "ABC"}, {"K02", "M\xFCller"}}, "", "第 3 行|第 2 条记录"},
+        {"cp1252", {{"K01", beijing}}, "K01=北京纸业", "", 0x57},
+        {"western", {{"K01", beijing}}, "K01=北京纸业", "", 0x03},
+        {"latin", {{"K01", "M\xFCller"}}, "K01=Müller", "", 0x57},
+    };
+    for (const Case& c : cases) {
+        for (const bool dbf : {false, true}) {
+            // The text files bear no code page.
+            if (!dbf && c.language) continue;
+            SCOPED_TRACE(c.name + (dbf ? ".dbf" : ".txt"));
+            std::string path;
+            if (dbf) {
+                std::vector<std::vector<std::string>> records;
+                for (const auto& [no, name] : c.bytes) records.push_back({no, name});
+                path = files.file(c.name + ".DBF");
+                writeFile(path, dbaseBytes({{"NO", 10}, {"NAME", 20}}, records, c.language));
+            } else {
+                std::string body = "NO,NAME\r\n";
+                for (const auto& [no, name] : c.bytes) body += no + "," + name + "\r\n";
+                path = textFile(c.name + ".txt", body);
+            }
+            const std::string table = dbf ? c.name : c.name + ".txt";
+            const std::int64_t last = db.integer("Select Coalesce(Max(流水号), 0) From clientTable");
+            const std::int64_t before = rows("clientTable");
+            FileInputFm2& w = openWizard(1);
+            if (!c.refusal.empty()) {
+                const std::string where = c.refusal.substr(0, c.refusal.find('|'));
+                const std::string record = c.refusal.substr(c.refusal.find('|') + 1);
+                if (dbf) {
+                    openSource(w, 0, path);
+                    script.expectMsgBox("数据表不能读取：dBase 文件 " + path + " 的" + record +
+                                        "中字段 NAME 既不是 UTF-8 也不是 GB18030 编码的文字！")
+                        .title("信息提示");
+                    loadTable(w, table);
+                } else {
+                    script.expectOpenFile(path);
+                    script.expectMsgBox("数据源不能打开：文本文件 " + path + " " + where +
+                                        "既不是 UTF-8 也不是 GB18030 编码的文字！")
+                        .title("信息提示");
+                    click(w.Command7[1]);
+                }
+                EXPECT_EQ(w.List1.ListCount(), 0);
+                click(w.Command5);
+                EXPECT_EQ(rows("clientTable"), before);
+                continue;
+            }
+            openSource(w, dbf ? 0 : 1, path);
+            loadTable(w, table);
+            pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
+            FileInputFm3& step2 = confirm(w, {kOk});
+            EXPECT_EQ(db.text("Select group_concat(客户编号 || '=' || 单位名称, '|') From (Select 客户编号, 单位名称 "
+                              "From clientTable Where 流水号 > " + std::to_string(last) + " Order By 流水号)"),
+                      c.stored);
+            ASSERT_TRUE(step2.close());
+            settle();
+            // Each file brings its customers anew.
+            db.exec("Delete From clientTable");
+        }
     }
 }
 

@@ -110,6 +110,44 @@ inline void writeDbf(const std::string& path, const std::vector<DbfField>& field
     if (written != std::filesystem::path(path)) std::filesystem::rename(written, path);
 }
 
+// A dBase III file laid out byte by byte, not by any library: text fields
+// (name and width), the language byte of the header (0 for none) and the
+// records' values as raw bytes, blank-padded.
+inline std::string dbaseBytes(const std::vector<std::pair<std::string, int>>& fields,
+                              const std::vector<std::vector<std::string>>& records, unsigned char language = 0) {
+    unsigned recordLength = 1;
+    for (const auto& f : fields) recordLength += unsigned(f.second);
+    std::string b;
+    b += '\x03';
+    b += "\x7C\x01\x01";  // last changed 2024-1-1
+    b += little(records.size(), 4);
+    b += little(32 + 32 * fields.size() + 1, 2);
+    b += little(recordLength, 2);
+    b += std::string(17, '\0');
+    b += static_cast<char>(language);
+    b += std::string(2, '\0');
+    for (const auto& [name, width] : fields) {
+        std::string d = name.substr(0, 10);
+        d.resize(11, '\0');
+        d += 'C';
+        d += std::string(4, '\0');
+        d += static_cast<char>(width);
+        d += std::string(15, '\0');
+        b += d;
+    }
+    b += '\x0D';
+    for (const auto& r : records) {
+        b += ' ';
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string v = i < r.size() ? r[i] : std::string();
+            v.resize(std::size_t(fields[i].second), ' ');
+            b += v;
+        }
+    }
+    b += '\x1A';
+    return b;
+}
+
 class MaintenanceTest : public testsupport::ProgramTest {
 protected:
     void SetUp() override {
