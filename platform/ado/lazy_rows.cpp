@@ -382,8 +382,16 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
         rows.push_back(r);
     };
     std::size_t k = 0;
+    detail::Stmt s;
     try {
-        detail::Stmt s(db, sql, source);
+        s = detail::Stmt(db, sql, source);
+    } catch (const vb::VbError&) {
+        // The table is gone or no longer has these columns: the rows kept are
+        // all there is. A failure while its rows are read is another matter
+        // (a disk that fails, a file cut short) and goes to the caller, so
+        // that no set passes for whole with part of its rows.
+    }
+    if (s.get()) {
         if (sqlite3_column_count(s) == ncols) {
             if (coverColumn >= 0)
                 sqlite3_bind_text(s, 1, coverText.data(), static_cast<int>(coverText.size()), SQLITE_STATIC);
@@ -401,8 +409,6 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
                 rows.push_back(r);
             }
         }
-    } catch (const vb::VbError&) {
-        // The table is gone or cannot be read: the rows kept are all there is.
     }
     while (k < kept.size()) takeKept(k++);
     return rows;

@@ -97,6 +97,10 @@ struct Case {
     const char* message;  // SQLite's words in the description
 };
 
+// Every purchase line read: a set on a whole table may leave its rows to be
+// read when they are first asked for, and the count asks for all of them.
+void readWhole(ado::Connection& conn) { ado::Recordset::open(conn, "Select * From buyList")->RecordCount(); }
+
 class ReadFailure : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReadFailure, TheReadRaisesTheSystemsMessageAndTheProgramGoesOn) {
@@ -109,11 +113,11 @@ TEST_P(ReadFailure, TheReadRaisesTheSystemsMessageAndTheProgramGoesOn) {
     EXPECT_EQ(ado::Recordset::open(conn, "Select * From clientTable")->RecordCount(), 1);
     // The file fails while the purchase lines are read, half-way through.
     FailingFile::failAfter(200);
-    const std::string why = adotest::descriptionOf([&] { ado::Recordset::open(conn, "Select * From buyList"); });
+    const std::string why = adotest::descriptionOf([&] { readWhole(conn); });
     EXPECT_NE(why.find(GetParam().message), std::string::npos) << why;
     // The program goes on, and so does its connection: the next read is a
     // message again, and once the disk is back, the file reads whole.
-    EXPECT_NE(adotest::descriptionOf([&] { ado::Recordset::open(conn, "Select * From buyList"); }), "");
+    EXPECT_NE(adotest::descriptionOf([&] { readWhole(conn); }), "");
     if (GetParam().way == FailingFile::Way::ReadsFail) {
         FailingFile::failAfter(-1);
         EXPECT_EQ(ado::Recordset::open(conn, "Select * From buyList")->RecordCount(), 4000);

@@ -177,6 +177,10 @@ TEST_F(Totals, LeavesTheCustomersAtTheirEndAndTheLinesRequeriedWithoutFilter) {
     customer("1002");
     line("1001", "10", "1", "1");
     openBoth();
+    // Every line read, as the start-up's totals read them: a set that leaves
+    // its rows to be read when first asked for would take in what another
+    // program wrote before that.
+    ASSERT_EQ(buyRs->RecordCount(), 1);
     buyRs->setFilter("客户编号 = '1002'");
     line("1002", "20", "2", "2");  // written past buyRs: seen after the requery
     clientSum_Count(clientRs, buyRs);
