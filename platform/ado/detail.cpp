@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ado/jet_sql.h"
+#include "platform/ado/jet_tokens.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
@@ -406,5 +407,30 @@ void storeInto(RowStore& store, Cell& c, const Variant& v) {
     case vb::VarType::Date: c.tag = Tag::Date; c.d = v.dateValue(); break;
     }
 }
+
+namespace {
+// A column's affinity by SQLite's rule for its declared type, the first that applies.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+Affinity affinityOf(std::string_view declaration) {
+    const std::string d = jet::detail::asciiUpper(declaration);
+    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
+    if (has("INT")) return Affinity::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
+    if (has("BLOB") || d.find_first_not_of(" \t") == std::string::npos) return Affinity::Blob;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
+    return Affinity::Numeric;
+}
+}  // namespace
+
+// Whether SQLite keeps the numbers of a column so declared as doubles (REAL
+// affinity): arithmetic over them in a statement is then the program's own
+// arithmetic over the numbers it reads. Under another affinity an integer
+// stays an integer, which a statement multiplies exactly where the program's
+// doubles round.
+bool keepsDoubles(std::string_view declaration) { return affinityOf(declaration) == Affinity::Real; }
+
+// Whether SQLite keeps a text written to a column so declared as that text
+// (TEXT affinity).
+bool keepsTexts(std::string_view declaration) { return affinityOf(declaration) == Affinity::Text; }
 
 }  // namespace ado::detail

@@ -111,6 +111,10 @@ std::string ident(std::string_view name);
 // The form and size a column declaration gives ("TEXT(50)", "DOUBLE", "DATE",
 // "INTEGER"...). known is false for an empty or unrecognised declaration.
 void formFromDeclaration(std::string_view decl, FieldForm& form, long& size, bool& known);
+// Whether SQLite keeps the numbers of a column so declared as doubles (REAL
+// affinity), and a text written to it as that text (TEXT affinity).
+bool keepsDoubles(std::string_view declaration);
+bool keepsTexts(std::string_view declaration);
 
 // ---- Values ----------------------------------------------------------------
 

@@ -420,7 +420,7 @@ void Recordset::Impl::lateFilter(const detail::Predicate* p) {
     std::string_view text;
     const bool coverable = p && sortKeys.empty() && p->equalText(column, text) && column >= 0 &&
                            column < static_cast<int>(fields.size()) && fields[column].form == FieldForm::Text &&
-                           !fields[column].baseColumn.empty() && storesTexts(fields[column].declaration);
+                           !fields[column].baseColumn.empty() && detail::keepsTexts(fields[column].declaration);
     if (!coverable) {
         readRest();
         return;
@@ -506,13 +506,6 @@ void Recordset::Impl::readRestNow() {
     } catch (...) {
         late.reset();
     }
-}
-
-bool Recordset::Impl::storesTexts(std::string_view declaration) {
-    const std::string d = jet::detail::asciiUpper(declaration);
-    if (d.find("INT") != std::string::npos) return false;
-    return d.find("CHAR") != std::string::npos || d.find("CLOB") != std::string::npos ||
-           d.find("TEXT") != std::string::npos;
 }
 
 }  // namespace ado

@@ -61,29 +61,6 @@ FieldForm storedForm(const FieldInfo& f) {
     return known ? f.form : storedFormUnknown(f.form);
 }
 
-// A column's affinity by SQLite's rule for its declared type, the first that applies.
-enum class Affinity { Integer, Text, Blob, Real, Numeric };
-Affinity affinityOf(std::string_view declaration) {
-    const std::string d = jet::detail::asciiUpper(declaration);
-    auto has = [&d](const char* w) { return d.find(w) != std::string::npos; };
-    if (has("INT")) return Affinity::Integer;
-    if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
-    if (has("BLOB") || d.find_first_not_of(" \t") == std::string::npos) return Affinity::Blob;
-    if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
-    return Affinity::Numeric;
-}
-
-// Whether SQLite keeps the numbers of a column so declared as doubles (REAL
-// affinity): arithmetic over them in a statement is then the program's own
-// arithmetic over the numbers it reads. Under another affinity an integer
-// stays an integer, which a statement multiplies exactly where the program's
-// doubles round.
-bool keepsDoubles(std::string_view declaration) { return affinityOf(declaration) == Affinity::Real; }
-
-// Whether SQLite keeps a text written to a column so declared as that text
-// (TEXT affinity).
-bool keepsTexts(std::string_view declaration) { return affinityOf(declaration) == Affinity::Text; }
-
 void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
     switch (v.tag) {
     case Tag::Null: sqlite3_bind_null(s, index); break;
@@ -626,9 +603,9 @@ void Recordset::Impl::noteOwnWrite(const Edits& e) {
         const FieldInfo& f = fields[static_cast<std::size_t>(column)];
         if (column == pkCol || f.baseColumn.empty()) return;
         if (v.isNull() || v.isEmpty()) continue;
-        const bool exact = v.type() == vb::VarType::String ? keepsTexts(f.declaration)
+        const bool exact = v.type() == vb::VarType::String ? detail::keepsTexts(f.declaration)
                            : v.type() == vb::VarType::Double || v.type() == vb::VarType::Single
-                               ? keepsDoubles(f.declaration) && !(v.number() == 0 && std::signbit(v.number()))
+                               ? detail::keepsDoubles(f.declaration) && !(v.number() == 0 && std::signbit(v.number()))
                                : false;
         if (!exact) return;
     }
@@ -992,7 +969,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
         const int c = token.isName() ? d->lookup(token.name) : -1;
         if (c < 0) continue;
         const FieldInfo& n = d->fields[static_cast<std::size_t>(c)];
-        if (n.form != FieldForm::Text && n.form != FieldForm::Date && !keepsDoubles(n.declaration)) return false;
+        if (n.form != FieldForm::Text && n.form != FieldForm::Date && !detail::keepsDoubles(n.declaration)) return false;
     }
     const Connection::TableVersion before = d->readVersion;
     const long rows = static_cast<long>(d->store.rows());

@@ -162,7 +162,6 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Appends the table's rows as they stood at the opening (of one text in
     // a column, or all not held), in the order of their ids.
     std::vector<std::uint32_t> readLate(int coverColumn, const std::string& coverText);
-    static bool storesTexts(std::string_view declaration);
     // Nothing read yet: every use of the rows reads them first.
     bool nothingRead() const { return late && !late->partial; }
 

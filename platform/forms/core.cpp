@@ -71,11 +71,8 @@ void setMousePointer(int pointer) {
 
 int mousePointer() { return currentPointer; }
 
-BusyCursor::BusyCursor() : previous_(currentPointer) { setMousePointer(vbHourglass); }
-BusyCursor::~BusyCursor() { setMousePointer(previous_); }
-
-PointerLifted::PointerLifted() : previous_(currentPointer) { setMousePointer(vbDefault); }
-PointerLifted::~PointerLifted() { setMousePointer(previous_); }
+PointerFor::PointerFor(int pointer) : previous_(currentPointer) { setMousePointer(pointer); }
+PointerFor::~PointerFor() { setMousePointer(previous_); }
 
 static std::function<void()>& endHandler() {
     static std::function<void()> h;

@@ -127,31 +127,30 @@ int screenHeight();
 enum : int { vbDefault = 0, vbArrow = 1, vbHourglass = 11 };
 void setMousePointer(int pointer);
 int mousePointer();
-// The busy pointer for a scope: shows the hourglass, restores the pointer
-// that was there when it ends.
-class BusyCursor {
+// A pointer for a scope: the pointer that was there comes back when it ends.
+class PointerFor {
 public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
+    explicit PointerFor(int pointer);
+    ~PointerFor();
+    PointerFor(const PointerFor&) = delete;
+    PointerFor& operator=(const PointerFor&) = delete;
 
 private:
     int previous_;
 };
 
+// The busy pointer for a scope: shows the hourglass.
+class BusyCursor : public PointerFor {
+public:
+    BusyCursor() : PointerFor(vbHourglass) {}
+};
+
 // The ordinary pointer for a scope inside a busy one: a question, a dialog or
 // a modal window shown while a command works takes clicks, so it shows the
-// arrow; the pointer that was there comes back when it ends.
-class PointerLifted {
+// arrow.
+class PointerLifted : public PointerFor {
 public:
-    PointerLifted();
-    ~PointerLifted();
-    PointerLifted(const PointerLifted&) = delete;
-    PointerLifted& operator=(const PointerLifted&) = delete;
-
-private:
-    int previous_;
+    PointerLifted() : PointerFor(vbDefault) {}
 };
 
 // Ends the program at once (VB's End): no unload handling runs. The handler
