@@ -1,8 +1,10 @@
 // The sales, salesman and customer views on the generator's database (10,000
 // customers, 200,000 purchase lines): the salesman ranking's refresh, the
 // sales lines' recount after a sort, and one customer's purchase statistics,
-// each beside the same work done with plain SQLite in the same run; and the
-// menu paths as the user meets them, painting included.
+// each beside the same work done with plain SQLite in the same run; the
+// one-customer and one-product windows opened from the menu beside plain
+// SQLite copying and reading that customer's lines or that product's buyers;
+// and the menu paths as the user meets them, painting included.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +13,7 @@
 #include <QEvent>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -149,6 +152,113 @@ void BM_OneCustomerStatistics_PlainSqlite(benchmark::State& state) {
     fs::remove(copy);
 }
 SHOP_BENCHMARK(BM_OneCustomerStatistics_PlainSqlite)->Unit(benchmark::kMillisecond);
+
+// ---- the one-customer and one-product windows, beside plain SQLite ----
+
+// The product with the most purchase lines.
+std::string busiestProduct() {
+    Plain plain(program().database());
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(plain.db, "SELECT 产品编号 FROM buyList GROUP BY 产品编号 ORDER BY count(*) DESC LIMIT 1", -1, &s,
+                       nullptr);
+    std::string number;
+    if (sqlite3_step(s) == SQLITE_ROW) number = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return number;
+}
+
+// Plain SQLite on a copy of its own (it writes the work table), removed at the end.
+struct PlainCopy {
+    std::string path;
+    std::unique_ptr<Plain> plain;
+    explicit PlainCopy(const std::string& name) : path(benchgen::freshCopy(name)), plain(new Plain(path)) {}
+    ~PlainCopy() {
+        plain.reset();
+        fs::remove(path);
+    }
+    // The work table made again from one statement with the key bound, in one transaction.
+    void remake(const std::string& table, const std::string& select, const std::string& key) const {
+        plain->exec("BEGIN");
+        plain->exec("DROP TABLE IF EXISTS " + table);
+        benchgen::Stmt s(plain->db, "CREATE TABLE " + table + " AS " + select);
+        s.text(1, key);
+        s.step();
+        s.reset();
+        plain->exec("COMMIT");
+    }
+};
+
+// "该客户购物清单显示" for the busiest customer, from another window: the
+// customer's card, the customer's lines copied into tempTable2 and shown,
+// their sums against all customers' totals.
+void BM_OneCustomerWindow_vs_plainSqlite(benchmark::State& state) {
+    Program& p = program();
+    const std::string customer = busiestCustomer();
+    PlainCopy copy("tolvix_bench_views_one_customer.mdb");
+    const Plain& plain = *copy.plain;
+    long lines = 0;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        p.choose("show_stock3");
+        currentClientNo = customer;
+        const double t = benchgen::timed([&] {
+            p.choose("show_one_client1");
+            forms::find("tempTable2Fm2")->repaint();
+        });
+        state.SetIterationTime(t);
+        ours += t;
+        lines = oneClientRs->RecordCount();
+        theirs += benchgen::timed([&] {
+            plain.read("SELECT 单位名称, 联系人 FROM clientTable WHERE 客户编号 = ?", -1, nullptr, customer);
+            copy.remake("tempTable2", "SELECT * FROM buyList WHERE 客户编号 = ?", customer);
+            double paid = 0;
+            plain.read("SELECT * FROM tempTable2", 14, &paid);
+            plain.read("SELECT Sum(消费合计), Sum(差额利润), Sum(购买数) FROM clientTable");
+            benchmark::DoNotOptimize(paid);
+        });
+    }
+    benchgen::reportRatio(state, ours, theirs);
+    state.counters["customer_lines"] = double(lines);
+    if (lines == 0) state.SkipWithError("the window shows no lines");
+}
+SHOP_BENCHMARK(BM_OneCustomerWindow_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// "该产品客户资料显示" from the sales list on a line of the busiest product:
+// the product's buyers copied into clientTable3 and shown.
+void BM_OneProductWindow_vs_plainSqlite(benchmark::State& state) {
+    Program& p = program();
+    const std::string product = busiestProduct();
+    PlainCopy copy("tolvix_bench_views_one_product.mdb");
+    const Plain& plain = *copy.plain;
+    long buyers = 0;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        p.choose("show_sales");
+        buyRs->MoveFirst();
+        buyRs->Find("产品编号 = " + ado::quote(product));
+        if (buyRs->EOF_()) {
+            state.SkipWithError("the sales list holds no line of the product");
+            break;
+        }
+        const double t = benchgen::timed([&] {
+            p.choose("show_product_client");
+            forms::find("tempTable1Fm1")->repaint();
+        });
+        state.SetIterationTime(t);
+        ours += t;
+        buyers = productClientRs->RecordCount();
+        theirs += benchgen::timed([&] {
+            copy.remake("clientTable3",
+                        "SELECT * FROM clientTable WHERE 客户编号 IN (SELECT 客户编号 FROM buyList WHERE 产品编号 = ?)",
+                        product);
+            plain.read("SELECT * FROM clientTable3");
+        });
+    }
+    benchgen::reportRatio(state, ours, theirs);
+    state.counters["buyers"] = double(buyers);
+    if (buyers == 0) state.SkipWithError("the window shows no buyers");
+}
+SHOP_BENCHMARK(BM_OneProductWindow_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // ---- the menu paths, painting included (figures for the closing note) ----
 

@@ -222,11 +222,13 @@ void paybackFm1::sumOrderLines(double& quantity, double& paid) {
     quantity = 0;
     paid = 0;
     if (!hasRows(oneClientRs)) return;
-    oneClientRs->MoveFirst();
-    while (!oneClientRs->EOF_()) {
-        quantity += storedNumber(oneClientRs->Fields("数量").Value());
-        paid += storedNumber(oneClientRs->Fields("实付").Value());
-        oneClientRs->MoveNext();
+    // Summed in the rows' order without stepping through them: the walk
+    // would move the grid row by row to end where MoveLast puts it.
+    const int quantityCol = oneClientRs->Fields("数量").index();
+    const int paidCol = oneClientRs->Fields("实付").index();
+    for (long r = 0, n = oneClientRs->viewCount(); r < n; ++r) {
+        quantity += storedNumber(oneClientRs->cell(r, quantityCol));
+        paid += storedNumber(oneClientRs->cell(r, paidCol));
     }
     oneClientRs->MoveLast();
 }
