@@ -230,17 +230,21 @@ void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     Plain plain("tolvix_bench_order_save_sqlite.mdb", 1);
     const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), 1);
     int k = 0;
-    double window = 0, sqlite = 0;
+    double window = 0, sqlite = 0, first = 0;
     for (auto _ : state) {
         const double quantity = ++k % 2 ? 2 : 1;
         win.clickLine(lines.front());
-        win.w->Text4[10].setText(vb::numText(quantity));
+        const double typing = benchgen::timed([&] { win.w->Text4[10].setText(vb::numText(quantity)); });
+        if (k == 1) first = typing;
         const double t = benchgen::timed([&] { win.w->Command3_Click(); });
         state.SetIterationTime(t);
         window += t;
         sqlite += plain.timed(plain.lines.front(), quantity);
     }
     benchgen::reportRatio(state, window, sqlite);
+    // The quantity typed first after the window opened: its stock check finds
+    // the line's product in the product list, which the window opened anew.
+    state.counters["first_typing_ms"] = benchmark::Counter(1000 * first);
     ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From buyList Where 流水号 = ?",
                                                 {vb::Variant(static_cast<long long>(lines.front()))});
     if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");
