@@ -235,16 +235,17 @@ void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
         const double quantity = ++k % 2 ? 2 : 1;
         win.clickLine(lines.front());
         const double typing = benchgen::timed([&] { win.w->Text4[10].setText(vb::numText(quantity)); });
-        if (k == 1) first = typing;
         const double t = benchgen::timed([&] { win.w->Command3_Click(); });
+        if (k == 1) first = typing + t;
         state.SetIterationTime(t);
         window += t;
         sqlite += plain.timed(plain.lines.front(), quantity);
     }
     benchgen::reportRatio(state, window, sqlite);
-    // The quantity typed first after the window opened: its stock check finds
-    // the line's product in the product list, which the window opened anew.
-    state.counters["first_typing_ms"] = benchmark::Counter(1000 * first);
+    // The first quantity typed and saved after the window opened: the first
+    // stock check finds the line's product in the product list, which the
+    // window opened anew and reads whole there.
+    state.counters["first_edit_ms"] = benchmark::Counter(1000 * first);
     ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From buyList Where 流水号 = ?",
                                                 {vb::Variant(static_cast<long long>(lines.front()))});
     if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");
