@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -183,6 +184,100 @@ std::optional<std::pair<std::filesystem::path, MemoFile::Kind>> memoFileOf(const
     if (fpt) return std::pair{*fpt, MemoFile::Kind::FoxPro};
     return std::nullopt;
 }
+
+// The file under shapelib's reader, read in large pieces: shapelib seeks and
+// reads each record on its own, which through stdio costs two system calls
+// a record. Reads only; every byte comes from the file as it is.
+class PieceFile {
+public:
+    static SAFile open(const char* path, const char* access) {
+        if (!access || std::strchr(access, 'r') == nullptr || std::strchr(access, '+') || std::strchr(access, 'w'))
+            return nullptr;
+        std::FILE* f = std::fopen(path, "rb");
+        if (!f) return nullptr;
+        return reinterpret_cast<SAFile>(new PieceFile(f));
+    }
+    static SAOffset read(void* p, SAOffset size, SAOffset count, SAFile file) {
+        return self(file)->read(static_cast<char*>(p), size, count);
+    }
+    static SAOffset write(void*, SAOffset, SAOffset, SAFile) { return 0; }
+    static SAOffset seek(SAFile file, SAOffset offset, int whence) { return self(file)->seek(offset, whence); }
+    static SAOffset tell(SAFile file) { return self(file)->pos_; }
+    static int flush(SAFile) { return 0; }
+    static int close(SAFile file) {
+        delete self(file);
+        return 0;
+    }
+    static void hooks(SAHooks& h) {
+        SASetupDefaultHooks(&h);
+        h.FOpen = open;
+        h.FRead = read;
+        h.FWrite = write;
+        h.FSeek = seek;
+        h.FTell = tell;
+        h.FFlush = flush;
+        h.FClose = close;
+    }
+
+    PieceFile(const PieceFile&) = delete;
+    PieceFile& operator=(const PieceFile&) = delete;
+
+private:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+    explicit PieceFile(std::FILE* f) : f_(f) { std::setvbuf(f_, nullptr, _IONBF, 0); }
+    ~PieceFile() { std::fclose(f_); }
+    static PieceFile* self(SAFile file) { return reinterpret_cast<PieceFile*>(file); }
+
+    // As fread: the whole items read; a short count at the end or on an error.
+    SAOffset read(char* out, SAOffset size, SAOffset count) {
+        if (size == 0 || count == 0) return 0;
+        const std::uint64_t want = std::uint64_t(size) * count;
+        std::uint64_t done = 0;
+        while (done < want) {
+            if (pos_ < start_ || pos_ >= start_ + piece_.size()) {
+                if (!fill()) break;
+            }
+            const std::uint64_t at = pos_ - start_;
+            const std::uint64_t n = std::min<std::uint64_t>(want - done, piece_.size() - at);
+            std::memcpy(out + done, piece_.data() + at, static_cast<std::size_t>(n));
+            done += n;
+            pos_ += n;
+        }
+        // fread leaves the position after the bytes it read, whole items or not.
+        return static_cast<SAOffset>(done / size);
+    }
+    // The piece of the file from the position on; false at its end or on an error.
+    bool fill() {
+        piece_.resize(kPiece);
+        start_ = pos_;
+        if (std::fseek(f_, static_cast<long>(pos_), SEEK_SET) != 0) {
+            piece_.clear();
+            return false;
+        }
+        const std::size_t got = std::fread(piece_.data(), 1, kPiece, f_);
+        piece_.resize(got);
+        return got > 0;
+    }
+    SAOffset seek(SAOffset offset, int whence) {
+        std::uint64_t base = 0;
+        if (whence == SEEK_CUR) base = pos_;
+        else if (whence == SEEK_END) {
+            if (std::fseek(f_, 0, SEEK_END) != 0) return static_cast<SAOffset>(-1);
+            const long end = std::ftell(f_);
+            if (end < 0) return static_cast<SAOffset>(-1);
+            base = static_cast<std::uint64_t>(end);
+        } else if (whence != SEEK_SET) {
+            return static_cast<SAOffset>(-1);
+        }
+        pos_ = base + offset;
+        return 0;
+    }
+
+    std::FILE* f_;
+    std::uint64_t pos_ = 0, start_ = 0;
+    std::vector<char> piece_;
+};
 
 class DbfSource : public ImportSource {
 public:
@@ -601,7 +696,9 @@ private:
 }  // namespace
 
 std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName) {
-    DBFHandle h = DBFOpen(path.c_str(), "rb");
+    SAHooks hooks;
+    PieceFile::hooks(hooks);
+    DBFHandle h = DBFOpenLL(path.c_str(), "rb", &hooks);
     if (!h) sourceError("不能打开 dBase 文件 " + path + "：它不是 dBase 数据文件或已损坏。");
     try {
         return std::make_unique<DbfSource>(h, path, tableName);

@@ -4,19 +4,61 @@
 // value in double quotes may hold delimiters, line breaks and doubled quotes;
 // every value is text. A line whose every value is empty is no record. The file is read in one
 // encoding, decided for the whole of it (decode below).
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "maintenance/import_source.h"
 
 namespace importing {
 namespace {
 
-using Record = std::vector<std::string>;
+// The records of a file, their values one after another in one text: a
+// file of a million values is not a million strings.
+class Records {
+public:
+    std::size_t count() const { return records_.size(); }
+    std::size_t fieldsOf(std::size_t r) const { return records_[r] - first(r); }
+    std::string_view value(std::size_t r, std::size_t i) const {
+        const std::size_t k = first(r) + i;
+        const std::size_t from = k == 0 ? 0 : ends_[k - 1];
+        return std::string_view(values_).substr(from, ends_[k] - from);
+    }
+
+    // The value being read: appended to, then ended.
+    void append(char c) { values_ += c; }
+    void append(std::string_view s) { values_.append(s); }
+    bool valueEmpty() const { return values_.size() == valueStart(); }
+    void endValue() { ends_.push_back(values_.size()); }
+    std::size_t valuesInRecord() const { return ends_.size() - recordStart(); }
+    bool recordEmpty() const { return values_.size() == (recordStart() == 0 ? 0 : ends_[recordStart() - 1]); }
+    void endRecord() { records_.push_back(ends_.size()); }
+    // Room for a text of so many bytes, values and records.
+    void reserve(std::size_t bytes, std::size_t values, std::size_t records) {
+        values_.reserve(bytes);
+        ends_.reserve(values);
+        records_.reserve(records);
+    }
+    // Takes back the values of the record being read.
+    void dropRecord() {
+        ends_.resize(recordStart());
+        values_.resize(ends_.empty() ? 0 : ends_.back());
+    }
+
+private:
+    std::size_t first(std::size_t r) const { return r == 0 ? 0 : records_[r - 1]; }
+    std::size_t recordStart() const { return records_.empty() ? 0 : records_.back(); }
+    std::size_t valueStart() const { return ends_.empty() ? 0 : ends_.back(); }
+
+    std::string values_;
+    std::vector<std::size_t> ends_;     // per value, where it ends in values_
+    std::vector<std::size_t> records_;  // per record, the end of its values in ends_
+};
 
 class TextSource : public ImportSource {
 public:
-    TextSource(std::string name, std::vector<std::string> names, std::vector<Record> rows)
+    TextSource(std::string name, std::vector<std::string> names, Records rows)
         : name_(std::move(name)), names_(std::move(names)), rows_(std::move(rows)) {}
 
     std::vector<std::string> tables() override { return {name_}; }
@@ -28,12 +70,15 @@ public:
         return out;
     }
 
+    // Every record after the one that names the fields.
     void readRows(const std::string& table, const RowSink& sink) override {
         check(table);
         SourceRow row(names_.size());
-        for (const Record& r : rows_) {
-            for (std::size_t i = 0; i < r.size(); ++i)
-                row[i] = r[i].empty() ? vb::Variant::null() : vb::Variant(r[i]);
+        for (std::size_t r = 1; r < rows_.count(); ++r) {
+            for (std::size_t i = 0, n = rows_.fieldsOf(r); i < n; ++i) {
+                const std::string_view v = rows_.value(r, i);
+                row[i] = v.empty() ? vb::Variant::null() : vb::Variant(std::string(v));
+            }
             sink(row);
         }
     }
@@ -44,7 +89,7 @@ private:
     }
     std::string name_;
     std::vector<std::string> names_;
-    std::vector<Record> rows_;
+    Records rows_;
 };
 
 // The delimiter of the file: a tab where its first line holds tabs and no
@@ -61,34 +106,34 @@ char delimiterOf(std::string_view text) {
     return tab ? '\t' : ',';
 }
 
-bool emptyRecord(const Record& r) {
-    for (const std::string& v : r)
-        if (!v.empty()) return false;
-    return true;
-}
-
 // Splits the text into records; a line number in a message counts the file's lines.
-std::vector<Record> parse(const std::string& text) {
+Records parse(const std::string& text) {
     const char delimiter = delimiterOf(text);
-    std::vector<Record> out;
-    Record rec;
-    std::string field;
+    Records out;
+    {
+        // Each value ends at a delimiter or a line's end, each record at a line's end.
+        const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        const auto delimiters = static_cast<std::size_t>(std::count(text.begin(), text.end(), delimiter));
+        out.reserve(text.size(), lines + delimiters, lines);
+    }
     bool quoted = false, fieldStarted = false, afterQuote = false;
     long line = 1, recordLine = 1;
     const std::size_t n = text.size();
+    // The bytes that end a run of plain characters outside quotes.
+    std::array<bool, 256> special{};
+    for (const char c : {delimiter, '\r', '\n', '"'}) special[static_cast<unsigned char>(c)] = true;
     auto endField = [&] {
-        rec.push_back(std::move(field));
-        field.clear();
+        out.endValue();
         fieldStarted = afterQuote = false;
     };
     auto endRecord = [&] {
         // A line with nothing on it is no record; nor is one of delimiters
         // alone (",,,," below the data), unless it names the fields.
-        if (!(rec.empty() && !fieldStarted && field.empty())) {
+        if (!(out.valuesInRecord() == 0 && !fieldStarted && out.valueEmpty())) {
             endField();
-            if (out.empty() || !emptyRecord(rec)) out.push_back(std::move(rec));
+            if (out.count() == 0 || !out.recordEmpty()) out.endRecord();
+            else out.dropRecord();
         }
-        rec.clear();
         fieldStarted = afterQuote = false;
     };
     for (std::size_t i = 0; i < n; ++i) {
@@ -96,15 +141,20 @@ std::vector<Record> parse(const std::string& text) {
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < n && text[i + 1] == '"') {
-                    field += '"';
+                    out.append('"');
                     ++i;
                 } else {
                     quoted = false;
                     afterQuote = true;
                 }
             } else {
-                if (c == '\n') ++line;
-                field += c;
+                // The run up to the next quote.
+                std::size_t end = text.find('"', i);
+                if (end == std::string::npos) end = n;
+                for (std::size_t k = i; k < end; ++k)
+                    if (text[k] == '\n') ++line;
+                out.append(std::string_view(text).substr(i, end - i));
+                i = end - 1;
             }
             continue;
         }
@@ -116,15 +166,19 @@ std::vector<Record> parse(const std::string& text) {
             endRecord();
             ++line;
             recordLine = line;
-        } else if (c == '"' && field.empty() && !afterQuote) {
+        } else if (c == '"' && out.valueEmpty() && !afterQuote) {
             quoted = true;
             fieldStarted = true;
         } else if (afterQuote) {
             if (c != ' ' && c != '\t')
                 sourceError("文本文件第 " + std::to_string(line) + " 行的引号后有多余的字符。");
         } else {
-            field += c;
+            // The run of plain characters from here.
+            std::size_t end = i + 1;
+            while (end < n && !special[static_cast<unsigned char>(text[end])]) ++end;
+            out.append(std::string_view(text).substr(i, end - i));
             fieldStarted = true;
+            i = end - 1;
         }
     }
     if (quoted) sourceError("文本文件在第 " + std::to_string(recordLine) + " 行的引号内结束，文件不完整。");
@@ -162,7 +216,8 @@ std::size_t firstImplausibleLine(std::string_view text) {
 // between UTF-8 and GB18030 (judgeEncoding). A byte that is no character of
 // that encoding refuses the file, naming its line, and so does a GB18030
 // reading that is no plausible text, naming its first implausible line.
-std::string decode(std::string_view bytes, const std::string& path) {
+std::string decode(std::string&& file, const std::string& path) {
+    const std::string_view bytes = file;
     const std::string_view utf8Bom = "\xEF\xBB\xBF", littleBom = "\xFF\xFE", bigBom = "\xFE\xFF";
     Decoded text;
     std::string damage;
@@ -176,7 +231,9 @@ std::string decode(std::string_view bytes, const std::string& path) {
     } else if (bytes.find('\0') != std::string_view::npos) {
         notText(path);
     } else if (const Judgement judged = judgeEncoding(bytes); judged.encoding == TextEncoding::Utf8) {
-        text = decodeAs(bytes, TextEncoding::Utf8);
+        // Whole UTF-8 is the file's own bytes; no copy of them is made.
+        if (isValidUtf8(bytes)) text.text = std::move(file);
+        else text = decodeAs(bytes, TextEncoding::Utf8);
         damage = "的 UTF-8 文字已损坏";
     } else {
         text = decodeAs(bytes, TextEncoding::Gb18030);
@@ -199,20 +256,24 @@ std::string decode(std::string_view bytes, const std::string& path) {
 std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std::string& tableName) {
     std::ifstream in(path, std::ios::binary);
     if (!in) sourceError("不能打开文本文件 " + path + "。");
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    std::string bytes = buf.str();
+    std::string bytes;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(static_cast<std::size_t>(size));
+    std::vector<char> piece(std::size_t(1) << 20);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad()) sourceError("不能读取文本文件 " + path + "。");
-    std::vector<Record> records = parse(decode(bytes, path));
-    if (records.empty()) sourceError("文本文件 " + path + " 是空的，没有字段名。");
-    std::vector<std::string> names = std::move(records.front());
-    records.erase(records.begin());
-    for (std::size_t i = 0; i < names.size(); ++i)
+    Records records = parse(decode(std::move(bytes), path));
+    if (records.count() == 0) sourceError("文本文件 " + path + " 是空的，没有字段名。");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < records.fieldsOf(0); ++i) {
+        names.emplace_back(records.value(0, i));
         if (names[i].empty()) names[i] = "F" + std::to_string(i + 1);
+    }
     checkFieldNames(names, "文本文件 " + path + " ");
-    for (std::size_t r = 0; r < records.size(); ++r)
-        if (records[r].size() != names.size())
-            sourceError("文本文件第 " + std::to_string(r + 1) + " 条记录有 " + std::to_string(records[r].size()) +
+    for (std::size_t r = 1; r < records.count(); ++r)
+        if (records.fieldsOf(r) != names.size())
+            sourceError("文本文件第 " + std::to_string(r) + " 条记录有 " + std::to_string(records.fieldsOf(r)) +
                         " 个值，与字段名的个数 " + std::to_string(names.size()) + " 不符，文件可能已损坏。");
     return std::make_unique<TextSource>(tableName, std::move(names), std::move(records));
 }

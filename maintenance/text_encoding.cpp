@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "maintenance/import_source.h"
+#include "platform/ado/detail.h"
 
 namespace importing {
 namespace {
@@ -198,8 +199,9 @@ public:
     }
     std::size_t multiByte() const { return multiByte_; }
 
-private:
     static constexpr std::size_t kPart = 1 << 16;
+
+private:
 
     void weighLine() {
         const std::size_t n = cps_.size();
@@ -251,9 +253,8 @@ private:
     Plausibility result_;
 };
 
-// The tally of UTF-8 text.
-Plausibility weighUtf8(std::string_view s, std::size_t* bad = nullptr, std::size_t* multiByte = nullptr) {
-    Tally t;
+// The characters of bytes read as UTF-8 into a tally; gives the bytes that are none.
+std::size_t tallyUtf8(Tally& t, std::string_view s) {
     std::size_t badBytes = 0;
     char32_t cp;
     for (std::size_t i = 0, n = s.size(); i < n;) {
@@ -267,9 +268,128 @@ Plausibility weighUtf8(std::string_view s, std::size_t* bad = nullptr, std::size
             i += len;
         }
     }
+    return badBytes;
+}
+
+// The characters of bytes read as GB18030 into a tally; gives the bytes that are none.
+std::size_t tallyGb18030(Tally& t, std::string_view s) {
+    std::size_t badBytes = 0;
+    walkGb18030(
+        s,
+        [&](char32_t c, std::size_t len) {
+            t.character(c, len);
+            return true;
+        },
+        [&](std::size_t) {
+            t.badByte();
+            ++badBytes;
+            return true;
+        });
+    return badBytes;
+}
+
+// The tally of UTF-8 text.
+Plausibility weighUtf8(std::string_view s, std::size_t* bad = nullptr, std::size_t* multiByte = nullptr) {
+    Tally t;
+    const std::size_t badBytes = tallyUtf8(t, s);
     if (bad) *bad = badBytes;
     if (multiByte) *multiByte = t.multiByte();
     return t.finish();
+}
+
+Plausibility operator+(const Plausibility& a, const Plausibility& b) {
+    Plausibility p;
+    p.score = a.score + b.score;
+    p.forIt = a.forIt + b.forIt;
+    p.against = a.against + b.against;
+    return p;
+}
+
+// Both readings' tallies of a file and the bytes that are no character in each.
+struct Readings {
+    Plausibility utf8, gb;
+    std::size_t utf8Bad = 0, utf8Multi = 0, gbBad = 0;
+};
+
+// Both readings weighed character by character over the whole file.
+Readings weighBoth(std::string_view s) {
+    Readings r;
+    r.utf8 = weighUtf8(s, &r.utf8Bad, &r.utf8Multi);
+    if (r.utf8Bad == 0 && r.utf8Multi == 0) return r;  // ASCII: no second reading
+    Tally gb;
+    r.gbBad = tallyGb18030(gb, s);
+    r.gb = gb.finish();
+    return r;
+}
+
+// A byte below '0' (a control, a blank, !"#$%&'()*+,-./) is one and the
+// same character in both readings: no UTF-8 or GB18030 sequence holds one.
+// Its weight is its own, and to the characters beside it it is what the end
+// of a line is: no letter, digit or hanzi. So the text between two such
+// bytes weighs the same alone as in its line, and where it is ASCII it
+// weighs the same in both readings: it is weighed once, and only the rest
+// in each reading. Lines too long to be weighed whole (Tally::kPart) are
+// weighed as they come, in both readings.
+Readings weighBothBySegments(std::string_view s) {
+    Tally shared, utf8, gb;
+    Readings r;
+    const std::size_t n = s.size();
+    auto segment = [&](std::size_t from, std::size_t to, bool high) {
+        if (from == to) return;
+        const std::string_view seg = s.substr(from, to - from);
+        if (!high) {
+            for (const char c : seg) shared.character(static_cast<unsigned char>(c), 1);
+            return;
+        }
+        // Weighed alone, as a line of its own: a line break weighs nothing.
+        r.utf8Bad += tallyUtf8(utf8, seg);
+        utf8.character(U'\n', 1);
+        r.gbBad += tallyGb18030(gb, seg);
+        gb.character(U'\n', 1);
+    };
+    for (std::size_t from = 0; from < n;) {
+        const std::size_t lf = s.find('\n', from);
+        const std::size_t end = lf == std::string_view::npos ? n : lf + 1;
+        if (end - from >= Tally::kPart) {
+            const std::string_view line = s.substr(from, end - from);
+            r.utf8Bad += tallyUtf8(utf8, line);
+            r.gbBad += tallyGb18030(gb, line);
+            // A last line without its end stands alone too.
+            if (line.back() != '\n') {
+                utf8.character(U'\n', 1);
+                gb.character(U'\n', 1);
+            }
+        } else {
+            std::size_t segFrom = from;
+            bool high = false;
+            for (std::size_t i = from; i < end; ++i) {
+                const unsigned char c = byteAt(s, i);
+                if (c >= 0x80) {
+                    high = true;
+                } else if (c < 0x30) {
+                    segment(segFrom, i, high);
+                    shared.character(c, 1);
+                    segFrom = i + 1;
+                    high = false;
+                }
+            }
+            segment(segFrom, end, high);
+        }
+        from = end;
+    }
+    const Plausibility common = shared.finish();
+    r.utf8 = common + utf8.finish();
+    r.gb = common + gb.finish();
+    r.utf8Multi = utf8.multiByte();
+    return r;
+}
+
+Judgement decide(const Readings& r) {
+    if (r.utf8Bad == 0 && r.utf8Multi == 0) return {TextEncoding::Utf8, r.utf8};  // ASCII
+    bool utf8 = r.utf8.score > r.gb.score || (r.utf8.score == r.gb.score && r.utf8Bad <= r.gbBad);
+    // Stray bytes with no UTF-8 character beside them are no damaged UTF-8.
+    if (utf8 && r.utf8Bad > 0 && r.utf8Multi == 0) utf8 = false;
+    return utf8 ? Judgement{TextEncoding::Utf8, r.utf8} : Judgement{TextEncoding::Gb18030, r.gb};
 }
 
 }  // namespace
@@ -327,28 +447,11 @@ std::string convertToUtf8(std::string_view bytes, const std::string& encoding) {
 Plausibility weighText(std::string_view utf8) { return weighUtf8(utf8); }
 
 Judgement judgeEncoding(std::string_view s) {
-    std::size_t utf8Bad = 0, utf8Multi = 0;
-    const Plausibility u = weighUtf8(s, &utf8Bad, &utf8Multi);
-    if (utf8Bad == 0 && utf8Multi == 0) return {TextEncoding::Utf8, u};  // ASCII
-    Tally gb;
-    std::size_t gbBad = 0;
-    walkGb18030(
-        s,
-        [&](char32_t c, std::size_t len) {
-            gb.character(c, len);
-            return true;
-        },
-        [&](std::size_t) {
-            gb.badByte();
-            ++gbBad;
-            return true;
-        });
-    const Plausibility g = gb.finish();
-    bool utf8 = u.score > g.score || (u.score == g.score && utf8Bad <= gbBad);
-    // Stray bytes with no UTF-8 character beside them are no damaged UTF-8.
-    if (utf8 && utf8Bad > 0 && utf8Multi == 0) utf8 = false;
-    return utf8 ? Judgement{TextEncoding::Utf8, u} : Judgement{TextEncoding::Gb18030, g};
+    if (!ado::detail::shortcutsOn()) return judgeEncodingInFull(s);
+    return decide(weighBothBySegments(s));
 }
+
+Judgement judgeEncodingInFull(std::string_view s) { return decide(weighBoth(s)); }
 
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {
     Decoded d;

@@ -58,6 +58,11 @@ struct Judgement {
 };
 Judgement judgeEncoding(std::string_view bytes);
 
+// The same judgement with every character of both readings weighed in turn:
+// what judgeEncoding gives, the long way (it takes it where
+// TOLVIX_NO_SHORTCUTS=1 is set).
+Judgement judgeEncodingInFull(std::string_view bytes);
+
 // bytes read as that encoding, as UTF-8, as far as they are characters of it:
 // badAt is npos when all of them are, else the offset of the first byte that
 // is not, text then holding what came before it.

@@ -228,6 +228,23 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
     }
 }
 
+// A file of many megabytes whose records of an odd length fall across every
+// boundary of the pieces it is read in: each record arrives whole and in order.
+TEST_F(SourceTest, ABigDbaseGivesEveryRecordWhole) {
+    const std::string path = dir.file("big.dbf");
+    constexpr int kRecords = 30000;  // records of 1 + 97 + 12 bytes: 3.3 MB
+    std::vector<std::vector<std::string>> many;
+    for (int i = 0; i < kRecords; ++i)
+        many.push_back({"名" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), 'x'), std::to_string(i)});
+    writeDbf(path, {{"NAME", 'C', 97}, {"Q", 'N', 12}}, many, "UTF-8");
+    const auto rows = allRows(*importing::openDbfSource(path, "big"), "big");
+    ASSERT_EQ(rows.size(), std::size_t(kRecords));
+    for (int i = 0; i < kRecords; ++i) {
+        ASSERT_EQ(text(rows[static_cast<std::size_t>(i)][0]), many[static_cast<std::size_t>(i)][0]) << "record " << i + 1;
+        ASSERT_EQ(rows[static_cast<std::size_t>(i)][1].number(), double(i)) << "record " << i + 1;
+    }
+}
+
 TEST_F(SourceTest, DamagedDbaseIsRefusedNeverShort) {
     const std::string path = dir.file("whole.dbf");
     std::vector<std::vector<std::string>> many;
