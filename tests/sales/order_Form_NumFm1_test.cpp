@@ -76,6 +76,7 @@ TEST_F(ChooserTest, ListsEachOrderOnceByItsFirstDateAndHandsOverAllItsLines) {
     EXPECT_EQ(printQuantity, 3);
     EXPECT_EQ(buyRs->RecordCount(), 2);  // both dates of the order
     EXPECT_EQ(openState, "Close");
+    EXPECT_EQ(orderTotalRs->State(), ado::adStateClosed);  // the totals went with the list
 }
 
 TEST_F(ChooserTest, NothingSelectedDoesNothingAndCancelChangesNothing) {
@@ -94,6 +95,12 @@ TEST_F(ChooserTest, NothingSelectedDoesNothingAndCancelChangesNothing) {
     EXPECT_EQ(currentOrderNo, "777");
     EXPECT_EQ(buyRs->RecordCount(), 5);  // still the customer's lines, as the opener left them
     EXPECT_EQ(openState, "Close");
+    // The totals went with the list; the next opening reads them again.
+    EXPECT_EQ(orderTotalRs->State(), ado::adStateClosed);
+    order_Form_NumFm1& again = open();
+    EXPECT_EQ(entries(again), (std::vector<std::string>{"100001", "100002", "100003"}));
+    again.Command2.click();
+    settle();
 }
 
 TEST_F(ChooserTest, ACustomerWithoutLinesIsToldSoAndTheChooserDoesNotOpen) {
