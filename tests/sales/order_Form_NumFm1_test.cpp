@@ -169,6 +169,19 @@ protected:
     void Form_Unload(int&) override { ++unloads(); }
 };
 
+// A window whose load shows the order list that order maintenance left.
+class OrderListViewer : public forms::Form {
+public:
+    OrderListViewer() : Form("tempTable2Fm22", forms::FormKind::Child) {
+        setCaption("某客户订单购物清单");
+        DataGrid1.setParent(this);
+    }
+    forms::DataGrid DataGrid1;
+
+protected:
+    void Form_Load() override { DataGrid1.setDataSource(productClientRs); }
+};
+
 class MainWindowTest : public ChooserTest {
 protected:
     app::MDIForm1& start() {
@@ -210,6 +223,48 @@ TEST_F(MainWindowTest, TheMenuCommandOpensOrderMaintenance) {
     settle();
     EXPECT_EQ(frame.activeChildName(), "paybackFm1");
     ASSERT_NE(forms::find<paybackFm1>(), nullptr);
+    EXPECT_EQ(productClientRs->RecordCount(), 5);
+}
+
+// Another window taking its place closes order maintenance: its order list
+// goes with it, and the menu command shows it again.
+TEST_F(MainWindowTest, AnotherWindowTakingItsPlaceReleasesTheOrderList) {
+    forms::registerForm<paybackFm1>("paybackFm1");
+    forms::registerForm<OrderLinesStandIn>("tempTable2Fm22");
+    seed();
+    app::MDIForm1& frame = start();
+    frame.runMenuCommand("maintain_order");
+    settle();
+    ASSERT_EQ(productClientRs->RecordCount(), 5);
+    frame.Fm_Open("tempTable2Fm22");
+    settle();
+    EXPECT_EQ(frame.activeChildName(), "tempTable2Fm22");
+    EXPECT_EQ(forms::find<paybackFm1>(), nullptr);
+    EXPECT_EQ(productClientRs->State(), ado::adStateClosed);
+    EXPECT_EQ(oneClientRs->State(), ado::adStateClosed);
+    frame.runMenuCommand("maintain_order");
+    settle();
+    EXPECT_EQ(frame.activeChildName(), "paybackFm1");
+    EXPECT_EQ(productClientRs->RecordCount(), 5);
+}
+
+// The window taking its place shows the order list: the list stays, as that
+// window shows it.
+TEST_F(MainWindowTest, TheOrderListAWindowTakingItsPlaceShowsStays) {
+    forms::registerForm<paybackFm1>("paybackFm1");
+    forms::registerForm<OrderListViewer>("tempTable2Fm22");
+    seed();
+    app::MDIForm1& frame = start();
+    frame.runMenuCommand("maintain_order");
+    settle();
+    const ado::RecordsetPtr orders = productClientRs;
+    frame.Fm_Open("tempTable2Fm22");
+    settle();
+    auto* viewer = dynamic_cast<OrderListViewer*>(forms::find("tempTable2Fm22"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(forms::find<paybackFm1>(), nullptr);
+    EXPECT_EQ(productClientRs, orders);
+    EXPECT_EQ(viewer->DataGrid1.DataSource(), orders);
     EXPECT_EQ(productClientRs->RecordCount(), 5);
 }
 
