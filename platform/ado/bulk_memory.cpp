@@ -93,7 +93,11 @@ bool startSweeping(Kept& k) {
 char* takeKept(std::size_t size) {
     Kept& k = kept();
     const std::lock_guard<std::mutex> hold(k.lock);
-    for (std::size_t i = k.pieces.size(); i-- > 0;)
+    // The first kept of its size: a set frees its pieces in the order it
+    // took them, so a set read again takes them in that order, and its last,
+    // partly filled piece is the one the set before filled as far; taking the
+    // last kept first would end the new set on a piece filled whole.
+    for (std::size_t i = 0; i < k.pieces.size(); ++i)
         if (k.pieces[i].size == size) {
             char* p = k.pieces[i].data;
             k.pieces.erase(k.pieces.begin() + static_cast<std::ptrdiff_t>(i));
