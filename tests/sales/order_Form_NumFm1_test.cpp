@@ -193,6 +193,15 @@ protected:
         settle();
         return *w;
     }
+    // The program started on the seeded shop, order maintenance opened by its menu command.
+    app::MDIForm1& startInOrderMaintenance() {
+        forms::registerForm<paybackFm1>("paybackFm1");
+        seed();
+        app::MDIForm1& frame = start();
+        frame.runMenuCommand("maintain_order");
+        settle();
+        return frame;
+    }
 };
 
 TEST_F(MainWindowTest, ConfirmOpensTheOrderViewAfreshEvenWhenItIsActive) {
@@ -216,11 +225,7 @@ TEST_F(MainWindowTest, ConfirmOpensTheOrderViewAfreshEvenWhenItIsActive) {
 }
 
 TEST_F(MainWindowTest, TheMenuCommandOpensOrderMaintenance) {
-    forms::registerForm<paybackFm1>("paybackFm1");
-    seed();
-    app::MDIForm1& frame = start();
-    frame.runMenuCommand("maintain_order");
-    settle();
+    app::MDIForm1& frame = startInOrderMaintenance();
     EXPECT_EQ(frame.activeChildName(), "paybackFm1");
     ASSERT_NE(forms::find<paybackFm1>(), nullptr);
     EXPECT_EQ(productClientRs->RecordCount(), 5);
@@ -229,12 +234,8 @@ TEST_F(MainWindowTest, TheMenuCommandOpensOrderMaintenance) {
 // Another window taking its place closes order maintenance: its order list
 // goes with it, and the menu command shows it again.
 TEST_F(MainWindowTest, AnotherWindowTakingItsPlaceReleasesTheOrderList) {
-    forms::registerForm<paybackFm1>("paybackFm1");
     forms::registerForm<OrderLinesStandIn>("tempTable2Fm22");
-    seed();
-    app::MDIForm1& frame = start();
-    frame.runMenuCommand("maintain_order");
-    settle();
+    app::MDIForm1& frame = startInOrderMaintenance();
     ASSERT_EQ(productClientRs->RecordCount(), 5);
     frame.Fm_Open("tempTable2Fm22");
     settle();
@@ -251,12 +252,8 @@ TEST_F(MainWindowTest, AnotherWindowTakingItsPlaceReleasesTheOrderList) {
 // The window taking its place shows the order list: the list stays, as that
 // window shows it.
 TEST_F(MainWindowTest, TheOrderListAWindowTakingItsPlaceShowsStays) {
-    forms::registerForm<paybackFm1>("paybackFm1");
     forms::registerForm<OrderListViewer>("tempTable2Fm22");
-    seed();
-    app::MDIForm1& frame = start();
-    frame.runMenuCommand("maintain_order");
-    settle();
+    app::MDIForm1& frame = startInOrderMaintenance();
     const ado::RecordsetPtr orders = productClientRs;
     frame.Fm_Open("tempTable2Fm22");
     settle();
