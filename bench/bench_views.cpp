@@ -66,7 +66,7 @@ void BM_SalesMenu_vs_plainSqlite(benchmark::State& state) {
         plain.read("SELECT 客户编号 FROM clientTable WHERE 客户编号 IN (SELECT 客户编号 FROM buyList)");
     });
 }
-SHOP_BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
 
 // ---- (1) the salesman ranking's refresh ----
 

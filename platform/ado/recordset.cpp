@@ -289,7 +289,8 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
     rowidNamesTaken = false;
     rowids = true;
     if (!table.empty()) {
-        const detail::TableFacts facts = detail::tableFacts(db, tableDatabase, table);
+        describedVersion = conn->tableVersion(table);
+        const detail::TableFacts facts = detail::knownTableFacts(db, tableDatabase, table, describedVersion);
         rowidName = facts.rowidName;
         rowidNamesTaken = facts.found && !facts.withoutRowid && rowidName.empty();
         rowids = !rowidName.empty();
