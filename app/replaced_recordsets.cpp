@@ -17,24 +17,22 @@ SharedRecordsetsBefore::SharedRecordsetsBefore() {
 
 bool SharedRecordsetsBefore::anyReplaced() const {
     for (const auto& [variable, object] : held_)
-        if (variable->get() != object.get()) return true;
+        if (variable->get() != object.lock().get()) return true;
     return false;
 }
 
 namespace {
 
 // The variable that held the grid's object at the snapshot and holds another now.
-ado::RecordsetPtr* replacedVariable(const forms::DataGrid& grid,
-                                    const std::vector<std::pair<ado::RecordsetPtr*, ado::RecordsetPtr>>& held) {
+ado::RecordsetPtr* replacedVariable(const forms::DataGrid& grid, const SharedRecordsetsBefore::Held& held) {
     const ado::Recordset* bound = grid.DataSource().get();
     if (!bound) return nullptr;
     for (const auto& [variable, object] : held)
-        if (object.get() == bound && variable->get() != bound) return variable;
+        if (object.lock().get() == bound && variable->get() != bound) return variable;
     return nullptr;
 }
 
-std::vector<forms::DataGrid*> staleGrids(forms::Form& window,
-                                         const std::vector<std::pair<ado::RecordsetPtr*, ado::RecordsetPtr>>& held) {
+std::vector<forms::DataGrid*> staleGrids(forms::Form& window, const SharedRecordsetsBefore::Held& held) {
     std::vector<forms::DataGrid*> out;
     for (forms::DataGrid* grid : window.findChildren<forms::DataGrid*>())
         if (replacedVariable(*grid, held)) out.push_back(grid);

@@ -7,6 +7,7 @@
 // maintenance re-reads buyRs), so the window that stays would show rows
 // nothing else sees and save through an object the rest of the program has
 // let go. This brings it back to the shared variables.
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,8 +36,13 @@ public:
     // as every step of the window model ignores them.
     void showCurrentIn(forms::Form* window) const;
 
+    // The snapshot names the objects without holding them, so an unload can
+    // still give back a recordset nothing else holds (data/shared_rs.h,
+    // release_rs); one given back was shown by no grid.
+    using Held = std::vector<std::pair<ado::RecordsetPtr*, std::weak_ptr<ado::Recordset>>>;
+
 private:
-    std::vector<std::pair<ado::RecordsetPtr*, ado::RecordsetPtr>> held_;
+    Held held_;
 };
 
 }  // namespace app

@@ -8,6 +8,10 @@
 // the heap and its own mappings, not the mapped database file nor code.
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <chrono>
 #include <filesystem>
@@ -78,19 +82,50 @@ std::string heldSharedSets() {
     return out;
 }
 
+// What plain SQLite takes to hold the rows start-up holds, in kB (-1 where
+// it could not be measured). It runs in a process of its own: the heap it
+// frees would otherwise stay with the program's process, and the program's
+// memory after closing its windows would count it.
+long plainHeldKb(const std::string& database) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        long kb = -1;
+        {
+            const long before = benchgen::privateKb();
+            benchgen::Plain plain(database);
+            std::vector<std::vector<std::vector<benchgen::Cell>>> held;
+            for (const char* table : {"clientTable", "buyList", "productTable", "counterCode"})
+                held.push_back(plain.rows(std::string("SELECT * FROM ") + table));
+            kb = benchgen::privateKb() - before;
+            benchmark::DoNotOptimize(held.data());
+        }
+        const bool written = write(fds[1], &kb, sizeof kb) == ssize_t(sizeof kb);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    long kb = -1;
+    if (read(fds[0], &kb, sizeof kb) != ssize_t(sizeof kb)) kb = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kb : -1;
+}
+
 void BM_startupPrivateBytesPerLine(benchmark::State& state) {
     Started& s = started();
     const std::string plainCopy = benchgen::freshCopy("tolvix_bench_memory_plain.mdb");
     long plainKb = 0;
     for (auto _ : state) {
-        // Plain SQLite holding the rows start-up holds.
-        const long before = settledPrivateKb();
-        benchgen::Plain plain(plainCopy);
-        std::vector<std::vector<std::vector<benchgen::Cell>>> held;
-        for (const char* table : {"clientTable", "buyList", "productTable", "counterCode"})
-            held.push_back(plain.rows(std::string("SELECT * FROM ") + table));
-        plainKb = benchgen::privateKb() - before;
-        benchmark::DoNotOptimize(held.data());
+        plainKb = plainHeldKb(plainCopy);
+        if (plainKb < 0) state.SkipWithError("plain SQLite's memory could not be measured");
     }
     const double lines = double(benchgen::shopLines());
     const double ours = double(s.afterKb - s.beforeKb) * 1024.0 / lines;
@@ -133,6 +168,8 @@ void BM_memoryAfterClosingWindows(benchmark::State& state) {
         closedKb = settledPrivateKb();
     }
     state.SetLabel("held after closing: " + heldSharedSets());
+    // Of what is held, SQLite's own (its page cache of 32 MB above all).
+    state.counters["closed_sqlite_MB"] = benchmark::Counter(double(sqlite3_memory_used()) / 1048576.0);
     state.counters["startup_private_MB"] = benchmark::Counter(megabytes(s.afterKb));
     state.counters["open_private_MB"] = benchmark::Counter(megabytes(openKb));
     state.counters["closed_private_MB"] = benchmark::Counter(megabytes(closedKb));

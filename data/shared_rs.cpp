@@ -60,6 +60,12 @@ void reopen_rs(ado::RecordsetPtr& rs, const std::string& statement, const ado::P
     reopen_rs(rs, dbConnection, statement, params);
 }
 
+bool release_rs(ado::RecordsetPtr& rs, long heldByCaller) {
+    if (!rs || rs.use_count() > 1 + heldByCaller) return false;
+    rs = freshRecordset();
+    return true;
+}
+
 void run_sql(const std::string& statement, const ado::Params& params) {
     ado::Recordset::open(dbConnection, statement, params);
 }

@@ -64,6 +64,14 @@ void reopen_rs(ado::RecordsetPtr& rs, const std::string& statement, const ado::P
 void reopen_rs(ado::RecordsetPtr& rs, ado::Connection& connection, const std::string& statement,
                const ado::Params& params = {});
 
+// Gives back the rows of a recordset a window opened for itself, as the
+// window closes: where nothing holds the variable's recordset but the
+// variable and the references the caller counts as its own (its grids bound
+// to it), the variable holds a fresh, closed recordset again and the rows go.
+// A recordset another window shows, or one that a later opening put in the
+// variable and someone holds, stays as it is. True where it was given back.
+bool release_rs(ado::RecordsetPtr& rs, long heldByCaller = 0);
+
 // Runs an action statement ("Delete * From", "Drop Table", "Select ... Into")
 // on dbConnection at once. Errors raise; callers that rebuild work tables
 // ignore the failing "Drop Table" of a missing table themselves.

@@ -70,7 +70,11 @@ void order_Form_NumFm1::Form_Load() {
     orderTotalRs->MoveLast();
 }
 
-void order_Form_NumFm1::Form_Unload(int& /*cancel*/) { openState = "Close"; }
+void order_Form_NumFm1::Form_Unload(int& /*cancel*/) {
+    openState = "Close";
+    // The orders' totals were read for this list alone.
+    release_rs(orderTotalRs);
+}
 
 void order_Form_NumFm1::Command1_Click() {
     // An entry the user chose: the list's focus alone makes its first entry

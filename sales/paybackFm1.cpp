@@ -317,7 +317,18 @@ void paybackFm1::Form_Load() { Fm_Activate_paybackFm1(); }
 
 void paybackFm1::Form_Unload(int& cancel) {
     // An order half-way through its deletion is finished first.
-    if (deleting_) cancel = 1;
+    if (deleting_) {
+        cancel = 1;
+        return;
+    }
+    // The order list and the chosen order's lines were read for this window
+    // alone, and every opening reads them again: they go with it, unless the
+    // window that takes its place shows them.
+    const auto heldByGrids = [this](const ado::RecordsetPtr& rs) {
+        return long(DataGrid1.DataSource() == rs) + long(DataGrid2.DataSource() == rs);
+    };
+    release_rs(productClientRs, heldByGrids(productClientRs));
+    release_rs(oneClientRs, heldByGrids(oneClientRs));
 }
 
 void paybackFm1::Fm_Activate_paybackFm1() {

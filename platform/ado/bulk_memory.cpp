@@ -37,6 +37,9 @@ struct Kept {
     std::vector<Piece> pieces;  // in the order they were kept, so the first goes back first
     std::size_t bytes = 0;
     bool sweeping = false;  // a thread gives back the pieces whose time is up
+    // The heap's free pages go back at trimAt (a large set of rows on the heap was freed).
+    bool trimDue = false;
+    std::chrono::steady_clock::time_point trimAt;
 };
 
 Kept& kept() {
@@ -44,12 +47,14 @@ Kept& kept() {
     return *k;
 }
 
-// Gives back each kept piece when its time is up; ends when none is kept.
+// Gives back each kept piece when its time is up, and the heap's free pages
+// when a trim is due; ends when nothing is kept or due.
 void sweep() {
     Kept& k = kept();
     std::unique_lock<std::mutex> hold(k.lock);
-    while (!k.pieces.empty()) {
-        const auto until = k.pieces.front().until;
+    while (!k.pieces.empty() || k.trimDue) {
+        auto until = k.trimAt;
+        if (!k.pieces.empty() && (!k.trimDue || k.pieces.front().until < until)) until = k.pieces.front().until;
         if (k.changed.wait_until(hold, until) != std::cv_status::timeout && std::chrono::steady_clock::now() < until)
             continue;
         const auto now = std::chrono::steady_clock::now();
@@ -59,21 +64,40 @@ void sweep() {
             k.bytes -= k.pieces.front().size;
             k.pieces.erase(k.pieces.begin());
         }
-        hold.unlock();
-        for (const Piece& p : due) munmap(p.data, p.size);
         // The set these pieces held also had its row ids, orders and small
         // pieces on the heap, freed with it: the heap's free pages go back
         // too (the allocator keeps them otherwise, below its later blocks).
-        if (!due.empty()) malloc_trim(0);
+        const bool trim = !due.empty() || (k.trimDue && k.trimAt <= now);
+        if (trim) k.trimDue = false;
+        hold.unlock();
+        for (const Piece& p : due) munmap(p.data, p.size);
+        if (trim) malloc_trim(0);
         hold.lock();
     }
     k.sweeping = false;
 }
 
+// Starts the thread that gives memory back, where none runs; false where no
+// thread can be started.
+bool startSweeping(Kept& k) {
+    if (k.sweeping) return true;
+    try {
+        std::thread(sweep).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    k.sweeping = true;
+    return true;
+}
+
 char* takeKept(std::size_t size) {
     Kept& k = kept();
     const std::lock_guard<std::mutex> hold(k.lock);
-    for (std::size_t i = k.pieces.size(); i-- > 0;)
+    // The first kept of its size: a set frees its pieces in the order it
+    // took them, so a set read again takes them in that order, and its last,
+    // partly filled piece is the one the set before filled as far; taking the
+    // last kept first would end the new set on a piece filled whole.
+    for (std::size_t i = 0; i < k.pieces.size(); ++i)
         if (k.pieces[i].size == size) {
             char* p = k.pieces[i].data;
             k.pieces.erase(k.pieces.begin() + static_cast<std::ptrdiff_t>(i));
@@ -88,20 +112,26 @@ bool keep(char* data, std::size_t size) {
     Kept& k = kept();
     const std::lock_guard<std::mutex> hold(k.lock);
     if (k.bytes + size > kKeptAtMost) return false;
-    if (!k.sweeping) {
-        try {
-            std::thread(sweep).detach();
-        } catch (const std::system_error&) {
-            return false;  // no thread to give it back later: given back now
-        }
-        k.sweeping = true;
-    }
+    if (!startSweeping(k)) return false;  // no thread to give it back later: given back now
     k.pieces.push_back({data, size, std::chrono::steady_clock::now() + kKeepFor});
     k.bytes += size;
     return true;
 }
 
 }  // namespace
+
+void trimHeapSoon() {
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    if (k.trimDue) return;
+    k.trimAt = std::chrono::steady_clock::now() + kKeepFor;
+    k.trimDue = true;
+    if (!startSweeping(k)) {
+        k.trimDue = false;
+        return;
+    }
+    k.changed.notify_all();
+}
 
 BulkBytes::BulkBytes(std::size_t bytes) {
     if (bytes < kHugePage) {

@@ -8,6 +8,10 @@
 
 namespace ado::detail {
 
+// A large row set that lived on the heap was freed: unless the memory is
+// taken again within a moment, the heap's free pages go back to the system.
+void trimHeapSoon();
+
 class BulkBytes {
 public:
     // From this size on, a piece is mapped on its own.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/bulk_memory.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_tokens.h"
 #include "platform/ado/kept_rows.h"
@@ -22,6 +23,10 @@ using vb::VbError;
 namespace err = vb::err;
 
 namespace {
+
+// From this many cells (a row's id and flags counted as one) a set's rows are
+// worth giving back to the system.
+constexpr std::uint64_t kManyCells = std::uint64_t(1) << 16;
 
 const char* kNoCurrent = "BOF 或 EOF 中有一个是“真”，或者当前的记录已被删除，所需的操作要求一个当前的记录。";
 const char* kDeleted = "当前的记录已被删除。";
@@ -704,7 +709,11 @@ bool Recordset::Impl::readAllAgain() {
 // ---- Recordset --------------------------------------------------------------------------
 
 Recordset::Recordset() : d(std::make_unique<Impl>()) { d->self = this; }
-Recordset::~Recordset() = default;
+Recordset::~Recordset() {
+    // Rows held in many small pieces live on the heap, which keeps freed pages
+    // for itself: a large set that goes lets the heap give them back soon.
+    if (d && std::uint64_t(d->store.rows()) * std::uint64_t(d->store.columns() + 1) >= kManyCells) detail::trimHeapSoon();
+}
 
 RecordsetPtr Recordset::open(Connection& conn, const std::string& jetSql, const Params& params) {
     RecordsetPtr rs(new Recordset());

@@ -76,6 +76,7 @@ TEST_F(ChooserTest, ListsEachOrderOnceByItsFirstDateAndHandsOverAllItsLines) {
     EXPECT_EQ(printQuantity, 3);
     EXPECT_EQ(buyRs->RecordCount(), 2);  // both dates of the order
     EXPECT_EQ(openState, "Close");
+    EXPECT_EQ(orderTotalRs->State(), ado::adStateClosed);  // the totals went with the list
 }
 
 TEST_F(ChooserTest, NothingSelectedDoesNothingAndCancelChangesNothing) {
@@ -94,6 +95,12 @@ TEST_F(ChooserTest, NothingSelectedDoesNothingAndCancelChangesNothing) {
     EXPECT_EQ(currentOrderNo, "777");
     EXPECT_EQ(buyRs->RecordCount(), 5);  // still the customer's lines, as the opener left them
     EXPECT_EQ(openState, "Close");
+    // The totals went with the list; the next opening reads them again.
+    EXPECT_EQ(orderTotalRs->State(), ado::adStateClosed);
+    order_Form_NumFm1& again = open();
+    EXPECT_EQ(entries(again), (std::vector<std::string>{"100001", "100002", "100003"}));
+    again.Command2.click();
+    settle();
 }
 
 TEST_F(ChooserTest, ACustomerWithoutLinesIsToldSoAndTheChooserDoesNotOpen) {
@@ -162,6 +169,19 @@ protected:
     void Form_Unload(int&) override { ++unloads(); }
 };
 
+// A window whose load shows the order list that order maintenance left.
+class OrderListViewer : public forms::Form {
+public:
+    OrderListViewer() : Form("tempTable2Fm22", forms::FormKind::Child) {
+        setCaption("某客户订单购物清单");
+        DataGrid1.setParent(this);
+    }
+    forms::DataGrid DataGrid1;
+
+protected:
+    void Form_Load() override { DataGrid1.setDataSource(productClientRs); }
+};
+
 class MainWindowTest : public ChooserTest {
 protected:
     app::MDIForm1& start() {
@@ -172,6 +192,15 @@ protected:
         if (!w) throw std::runtime_error("the program did not start");
         settle();
         return *w;
+    }
+    // The program started on the seeded shop, order maintenance opened by its menu command.
+    app::MDIForm1& startInOrderMaintenance() {
+        forms::registerForm<paybackFm1>("paybackFm1");
+        seed();
+        app::MDIForm1& frame = start();
+        frame.runMenuCommand("maintain_order");
+        settle();
+        return frame;
     }
 };
 
@@ -196,13 +225,43 @@ TEST_F(MainWindowTest, ConfirmOpensTheOrderViewAfreshEvenWhenItIsActive) {
 }
 
 TEST_F(MainWindowTest, TheMenuCommandOpensOrderMaintenance) {
-    forms::registerForm<paybackFm1>("paybackFm1");
-    seed();
-    app::MDIForm1& frame = start();
+    app::MDIForm1& frame = startInOrderMaintenance();
+    EXPECT_EQ(frame.activeChildName(), "paybackFm1");
+    ASSERT_NE(forms::find<paybackFm1>(), nullptr);
+    EXPECT_EQ(productClientRs->RecordCount(), 5);
+}
+
+// Another window taking its place closes order maintenance: its order list
+// goes with it, and the menu command shows it again.
+TEST_F(MainWindowTest, AnotherWindowTakingItsPlaceReleasesTheOrderList) {
+    forms::registerForm<OrderLinesStandIn>("tempTable2Fm22");
+    app::MDIForm1& frame = startInOrderMaintenance();
+    ASSERT_EQ(productClientRs->RecordCount(), 5);
+    frame.Fm_Open("tempTable2Fm22");
+    settle();
+    EXPECT_EQ(frame.activeChildName(), "tempTable2Fm22");
+    EXPECT_EQ(forms::find<paybackFm1>(), nullptr);
+    EXPECT_EQ(productClientRs->State(), ado::adStateClosed);
+    EXPECT_EQ(oneClientRs->State(), ado::adStateClosed);
     frame.runMenuCommand("maintain_order");
     settle();
     EXPECT_EQ(frame.activeChildName(), "paybackFm1");
-    ASSERT_NE(forms::find<paybackFm1>(), nullptr);
+    EXPECT_EQ(productClientRs->RecordCount(), 5);
+}
+
+// The window taking its place shows the order list: the list stays, as that
+// window shows it.
+TEST_F(MainWindowTest, TheOrderListAWindowTakingItsPlaceShowsStays) {
+    forms::registerForm<OrderListViewer>("tempTable2Fm22");
+    app::MDIForm1& frame = startInOrderMaintenance();
+    const ado::RecordsetPtr orders = productClientRs;
+    frame.Fm_Open("tempTable2Fm22");
+    settle();
+    auto* viewer = dynamic_cast<OrderListViewer*>(forms::find("tempTable2Fm22"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(forms::find<paybackFm1>(), nullptr);
+    EXPECT_EQ(productClientRs, orders);
+    EXPECT_EQ(viewer->DataGrid1.DataSource(), orders);
     EXPECT_EQ(productClientRs->RecordCount(), 5);
 }
 

@@ -655,4 +655,58 @@ TEST_F(PaybackTest, AClickOnAnOrderReadsThatOrdersLinesAndNotTheWholeTable) {
     EXPECT_EQ(oneClientRs->RecordCount(), 300);
 }
 
+// The order list and the lines were read for the window alone: closing it
+// gives them back, and opening it again shows the same orders and lines.
+TEST_F(PaybackTest, ClosingTheWindowReleasesItsOrderListAndLinesAndReopeningShowsThemAgain) {
+    addClient("1001");
+    for (const char* p : {"2001", "2002", "2003"}) addProduct(p, 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    addLine({"100002", "1001", "2001", "2004-03-01", 4, 10, "100", 6});
+    addLine({"100001", "1001", "2002", "2004-02-01", 2, 10, "100", 6});
+    addLine({"100001", "1001", "2003", "2004-02-01", 3, 10, "100", 6});
+    const auto shown = [this](paybackFm1& w) {
+        std::vector<std::string> s{w.Text2.Text(), w.Label3.Caption(), w.Text5.Text(), w.Label5.Caption(),
+                                   w.Label7.Caption()};
+        for (oneClientRs->MoveFirst(); !oneClientRs->EOF_(); oneClientRs->MoveNext())
+            s.push_back(ado::fieldText(*oneClientRs, "流水号") + " " + ado::fieldText(*oneClientRs, "产品编号"));
+        return s;
+    };
+    paybackFm1& first = open();
+    EXPECT_EQ(productClientRs->RecordCount(), 2);
+    choose(first, "100001");
+    const std::vector<std::string> before = shown(first);
+    EXPECT_EQ(before.size(), 5u + 3u);
+    first.Unload();
+    settle();
+    EXPECT_EQ(productClientRs->State(), ado::adStateClosed);
+    EXPECT_EQ(oneClientRs->State(), ado::adStateClosed);
+    // buyRs and productRs belong to the whole program and stay open.
+    EXPECT_EQ(buyRs->State(), ado::adStateOpen);
+    EXPECT_EQ(productRs->State(), ado::adStateOpen);
+
+    paybackFm1& again = open();
+    EXPECT_EQ(productClientRs->RecordCount(), 2);
+    choose(again, "100001");
+    EXPECT_EQ(again.Label3.Caption(), "订单号： 100001");
+    EXPECT_EQ(shown(again), before);
+}
+
+// What another window shows, or what a window opened after this one put in
+// the variables, stays as it is when this window closes.
+TEST_F(PaybackTest, ClosingTheWindowKeepsTheSetsAnotherWindowShowsOrOpenedSince) {
+    paybackFm1& w = openThreeLineOrder();
+    forms::DataGrid elsewhere;
+    elsewhere.setDataSource(oneClientRs);
+    const ado::RecordsetPtr lines = oneClientRs;
+    reopen_rs(productClientRs, "Select * From clientTable");
+    const ado::RecordsetPtr customers = productClientRs;
+    w.Unload();
+    settle();
+    EXPECT_EQ(oneClientRs, lines);
+    EXPECT_EQ(oneClientRs->RecordCount(), 3);
+    EXPECT_EQ(oneClientRs->Filter(), "订单号 = '100001'");
+    EXPECT_EQ(productClientRs, customers);
+    EXPECT_EQ(productClientRs->RecordCount(), 1);
+}
+
 }  // namespace
