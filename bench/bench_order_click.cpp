@@ -75,6 +75,7 @@ void BM_chooseOrder_paybackFm1_vs_plainSqlite(benchmark::State& state) {
         const std::string& order = orders[static_cast<std::size_t>(clicks) % orders.size()];
         productClientRs->MoveFirst();
         productClientRs->Find("订单号 = " + ado::quote(order));
+        benchgen::settle();  // the order list shows the row before it is clicked
         const auto t0 = std::chrono::steady_clock::now();
         w->DataGrid2_Click();
         benchgen::settle();

@@ -176,6 +176,7 @@ void Connection::Close() {
     // A set waiting for rows reads them while the file is open.
     detail::readLateRowsNow(d->db);
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    detail::forgetKeptStatements(d->db);
     d->marks.detach();
     sqlite3_close_v2(d->db);
     d->db = nullptr;

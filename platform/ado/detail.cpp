@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_tokens.h"
@@ -40,6 +42,62 @@ Stmt::Stmt(sqlite3* db, std::string_view sql, std::string_view context) : db_(db
         s_ = nullptr;
         raiseDbCode(db, rc, context.empty() ? sql : context);
     }
+}
+
+namespace {
+
+// By connection: the statements kept, the most recently given back last.
+std::unordered_map<sqlite3*, std::vector<sqlite3_stmt*>>& keptStatements() {
+    static std::unordered_map<sqlite3*, std::vector<sqlite3_stmt*>> kept;
+    return kept;
+}
+constexpr std::size_t kKeptPerConnection = 8;
+
+}  // namespace
+
+Stmt Stmt::kept(sqlite3* db, std::string_view sql, std::string_view context) {
+    if (!shortcutsOn()) return Stmt(db, sql, context);
+    auto& kept = keptStatements()[db];
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        const char* text = sqlite3_sql(*it);
+        if (text && sql == text) {
+            Stmt s;
+            s.s_ = *it;
+            s.db_ = db;
+            s.kept_ = true;
+            kept.erase(std::next(it).base());
+            return s;
+        }
+    }
+    Stmt s(db, sql, context);
+    s.kept_ = true;
+    return s;
+}
+
+void Stmt::release() {
+    if (!s_) return;
+    sqlite3_stmt* s = s_;
+    s_ = nullptr;
+    const auto it = kept_ ? keptStatements().find(db_) : keptStatements().end();
+    if (it == keptStatements().end()) {
+        // Not kept, or its connection has closed meanwhile.
+        sqlite3_finalize(s);
+        return;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    it->second.push_back(s);
+    if (it->second.size() > kKeptPerConnection) {
+        sqlite3_finalize(it->second.front());
+        it->second.erase(it->second.begin());
+    }
+}
+
+void forgetKeptStatements(sqlite3* db) {
+    const auto it = keptStatements().find(db);
+    if (it == keptStatements().end()) return;
+    for (sqlite3_stmt* s : it->second) sqlite3_finalize(s);
+    keptStatements().erase(it);
 }
 
 bool Stmt::step(std::string_view context) {

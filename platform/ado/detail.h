@@ -28,15 +28,21 @@ class Stmt {
 public:
     Stmt() = default;
     Stmt(sqlite3* db, std::string_view sql, std::string_view context = {});
-    ~Stmt() { if (s_) sqlite3_finalize(s_); }
+    // A query run again and again on one connection: taken from the few the
+    // connection keeps prepared (or prepared now) and given back, reset,
+    // when the Stmt goes. Only for a query whose columns are read after its
+    // first step: a kept statement learns of a changed schema at that step.
+    static Stmt kept(sqlite3* db, std::string_view sql, std::string_view context = {});
+    ~Stmt() { release(); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    Stmt(Stmt&& o) noexcept : s_(o.s_), db_(o.db_) { o.s_ = nullptr; }
+    Stmt(Stmt&& o) noexcept : s_(o.s_), db_(o.db_), kept_(o.kept_) { o.s_ = nullptr; }
     Stmt& operator=(Stmt&& o) noexcept {
         if (this != &o) {
-            if (s_) sqlite3_finalize(s_);
+            release();
             s_ = o.s_;
             db_ = o.db_;
+            kept_ = o.kept_;
             o.s_ = nullptr;
         }
         return *this;
@@ -47,9 +53,14 @@ public:
     bool step(std::string_view context = {});
 
 private:
+    void release();
     sqlite3_stmt* s_ = nullptr;
     sqlite3* db_ = nullptr;
+    bool kept_ = false;
 };
+
+// Before a connection closes: the statements it keeps are finalized.
+void forgetKeptStatements(sqlite3* db);
 
 // Resets a statement that is run again (and lets go of its bound values)
 // when the scope ends, however it ends.

@@ -46,6 +46,7 @@
 #include "platform/ado/kept_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include "platform/ado/jet_tokens.h"
@@ -86,7 +87,11 @@ void TableMarks::attach(sqlite3* db) {
     sqlite3_rollback_hook(db, &TableMarks::onRollback, this);
     sqlite3_set_authorizer(db, &TableMarks::onAuthorize, this);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &TableMarks::onStatement, this);
-    ++opening_;
+    // Unique in the process: what is known of a database by its connection's
+    // handle and opening is never taken for another database opened later at
+    // the same address.
+    static std::atomic<std::uint64_t> openings{0};
+    opening_ = ++openings;
     writes_.clear();
     wholeReaders_.clear();
     emptied_.clear();
@@ -269,7 +274,7 @@ void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
     bool star = false;
     versioned = pkCol >= 0 && idsAscending && ownDatabase && readsEveryRow(&star) && star;
     if (versioned) {
-        readVersion = conn->tableVersion(table);
+        readVersion = describedVersion;
         conn->noteWholeTable(table, self->shared_from_this());
     }
 }

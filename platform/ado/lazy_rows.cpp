@@ -298,7 +298,7 @@ bool Recordset::Impl::openLate(sqlite3* db, std::vector<FieldInfo>& fs, const st
         if (!k) return false;
     // The table in the main database, every column of it read and stored as
     // written; asked once for each definition of the schema.
-    const Connection::TableVersion mark = conn->tableVersion(table);
+    const Connection::TableVersion& mark = describedVersion;
     detail::LateTable& definition = detail::lateTable(db, table);
     if (definition.opening != mark.opening || definition.schema != mark.schema || definition.columns != fs.size()) {
         detail::Stmt s(db, "SELECT count(*) FROM pragma_table_xinfo(?1, 'main')", source);
@@ -362,7 +362,7 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
         for (const auto& [id, row] : l.beforeRow) {
             if (l.holdsPartial(id)) continue;
             if (coverColumn >= 0) {
-                const Cell& c = l.before.at(row, coverColumn);
+                const Cell c = l.before.at(row, coverColumn);
                 if (c.tag != Tag::Text || detail::compareFolded(l.before.text(c), coverText) != 0) continue;
             }
             kept.emplace_back(id, row);
@@ -383,31 +383,42 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
     };
     std::size_t k = 0;
     detail::Stmt s;
-    try {
-        s = detail::Stmt(db, sql, source);
-    } catch (const vb::VbError&) {
-        // The table is gone or no longer has these columns: the rows kept are
-        // all there is. A failure while its rows are read is another matter
-        // (a disk that fails, a file cut short) and goes to the caller, so
-        // that no set passes for whole with part of its rows.
-    }
-    if (s.get()) {
-        if (sqlite3_column_count(s) == ncols) {
-            if (coverColumn >= 0)
-                sqlite3_bind_text(s, 1, coverText.data(), static_cast<int>(coverText.size()), SQLITE_STATIC);
-            const bool changed = !l.lost && (!l.added.empty() || !l.beforeRow.empty());
-            while (s.step(source)) {
-                const std::int64_t id = sqlite3_column_int64(s, pkCol);
-                if (changed && (l.added.count(id) || l.beforeRow.count(id))) continue;
-                if (l.partial && l.holdsPartial(id)) continue;
-                while (k < kept.size() && kept[k].first < id) takeKept(k++);
-                const std::uint32_t r = store.addRowToFill();
-                for (int c = 0; c < ncols; ++c)
-                    detail::storeValue(store, r, c, sqlite3_column_value(s, c), fields[c].form);
-                store.rowid[r] = id;
-                rows.push_back(r);
-            }
+    auto prepare = [&](bool keptOne) {
+        try {
+            s = keptOne ? detail::Stmt::kept(db, sql, source) : detail::Stmt(db, sql, source);
+        } catch (const vb::VbError&) {
+            // The table is gone or no longer has these columns: the rows kept
+            // are all there is. A failure while its rows are read is another
+            // matter (a disk that fails, a file cut short) and goes to the
+            // caller, so that no set passes for whole with part of its rows.
+            return;
         }
+        if (coverColumn >= 0) sqlite3_bind_text(s, 1, coverText.data(), static_cast<int>(coverText.size()), SQLITE_STATIC);
+    };
+    prepare(true);
+    bool row = false;
+    try {
+        row = s.get() && s.step(source);
+    } catch (const vb::VbError&) {
+        // A kept statement prepares itself again at its first step after a
+        // change of the schema: its failure there is the preparing's.
+        s = detail::Stmt();
+        prepare(false);
+        row = s.get() && s.step(source);
+    }
+    const bool changed = !l.lost && (!l.added.empty() || !l.beforeRow.empty());
+    // A table that no longer has these columns gives none of its rows (a kept
+    // statement learns of other columns only at its first step).
+    if (row && sqlite3_column_count(s) != ncols) row = false;
+    for (; row; row = s.step(source)) {
+        const std::int64_t id = sqlite3_column_int64(s, pkCol);
+        if (changed && (l.added.count(id) || l.beforeRow.count(id))) continue;
+        if (l.partial && l.holdsPartial(id)) continue;
+        while (k < kept.size() && kept[k].first < id) takeKept(k++);
+        const std::uint32_t r = store.addRowToFill();
+        for (int c = 0; c < ncols; ++c) detail::storeValue(store, r, c, sqlite3_column_value(s, c), fields[c].form);
+        store.rowid[r] = id;
+        rows.push_back(r);
     }
     while (k < kept.size()) takeKept(k++);
     return rows;

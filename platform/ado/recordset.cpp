@@ -284,7 +284,8 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
     rowidNamesTaken = false;
     rowids = true;
     if (!table.empty()) {
-        const detail::TableFacts facts = detail::tableFacts(db, tableDatabase, table);
+        describedVersion = conn->tableVersion(table);
+        const detail::TableFacts facts = detail::knownTableFacts(db, tableDatabase, table, describedVersion);
         rowidName = facts.rowidName;
         rowidNamesTaken = facts.found && !facts.withoutRowid && rowidName.empty();
         rowids = !rowidName.empty();
@@ -329,7 +330,7 @@ void Recordset::Impl::formsFromValues(std::vector<FieldInfo>& fs, const std::vec
             // An expression over dates (Max(日期)) reads as dates when every value is one.
             bool allDates = first == Tag::Text;
             for (std::uint32_t r = 0; r < nrows && allDates; ++r) {
-                const detail::Cell& cell = store.at(r, c);
+                const detail::Cell cell = store.at(r, c);
                 if (cell.tag == Tag::Null) continue;
                 double serial;
                 std::string_view txt = store.text(cell);

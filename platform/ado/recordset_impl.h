@@ -63,6 +63,10 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // (kept_rows.cpp says why).
     bool versioned = false;
     Connection::TableVersion readVersion;
+    // The base table's mark taken as the statement was described, before
+    // any of its rows was read: a commit of another program after it makes
+    // the rows count as changed.
+    Connection::TableVersion describedVersion;
     // The rows this set's own Update wrote since readVersion, each one write
     // of the table that left it storing what the row now holds (the values'
     // kinds in their columns' affinities say so; kept_rows.cpp says when).

@@ -1,6 +1,7 @@
 // How a recordset finds the rows of its base table again (see row_identity.h).
 #include "platform/ado/row_identity.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ado/detail.h"
@@ -76,6 +77,28 @@ TableFacts tableFacts(sqlite3* db, const std::string& database, const std::strin
     }
     if (!f.withoutRowid) f.rowidName = f.idColumn.empty() ? spare : f.idColumn;
     return f;
+}
+
+TableFacts knownTableFacts(sqlite3* db, const std::string& database, const std::string& table,
+                           const Connection::TableVersion& mark) {
+    if (!shortcutsOn() || (database != "main" && database != "temp")) return tableFacts(db, database, table);
+    struct Known {
+        std::uint64_t opening = 0, schema = 0, reshaped = 0;
+        TableFacts facts;
+    };
+    // By connection handle; a handle's entries of an earlier opening are
+    // replaced as they are asked for.
+    static std::unordered_map<std::string, Known> known;
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(db)) + ":" + database + ":";
+    for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    auto it = known.find(key);
+    if (it != known.end() && it->second.opening == mark.opening && it->second.schema == mark.schema &&
+        it->second.reshaped == mark.emptied)
+        return it->second.facts;
+    Known k{mark.opening, mark.schema, mark.emptied, tableFacts(db, database, table)};
+    // A table not found is asked again: it may be made by the next statement.
+    if (!k.facts.found) return k.facts;
+    return (known[key] = std::move(k)).facts;
 }
 
 int timesReadFrom(std::string_view jetSql, std::string_view table) {

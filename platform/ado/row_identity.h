@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ado/ado.h"
+
 namespace ado::detail {
 
 struct TableFacts {
@@ -30,6 +32,12 @@ struct TableFacts {
 };
 
 TableFacts tableFacts(sqlite3* db, const std::string& database, const std::string& table);
+// The same, asked of SQLite once while the table's mark says its definition
+// stands: the connection opened the same time, no change of the schema that
+// this connection did not prepare, none naming the table. A table of an
+// attached database is asked every time (its mark does not follow it).
+TableFacts knownTableFacts(sqlite3* db, const std::string& database, const std::string& table,
+                           const Connection::TableVersion& mark);
 
 // How often the statement names table as a source of its rows (after From,
 // Join, or a comma or parenthesis of the From list), subqueries not counted:

@@ -145,6 +145,29 @@ TEST_F(LazyRows, ADropOfTheTableOrTheConnectionClosingReadsTheRestFirst) {
     EXPECT_EQ(other->RecordCount(), 3);
 }
 
+// The late read's statement is kept prepared from one set to the next; it
+// must follow a change of the table made past the data layer (as another
+// program's is) as a statement prepared anew would.
+TEST_F(LazyRows, AReadAfterTheTableChangedPastTheDataLayerFollowsTheChange) {
+    auto first = open("Select * From buyList ");
+    first->setFilter("订单号 = '17'");
+    ASSERT_EQ(first->RecordCount(), 10);
+
+    ASSERT_EQ(sqlite3_exec(conn.handle(), "ALTER TABLE buyList ADD COLUMN 备注 TEXT(5) DEFAULT 'x'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    auto widened = open("Select * From buyList ");
+    widened->setFilter("订单号 = '17'");
+    EXPECT_EQ(ids(widened), plainIds("WHERE 订单号 = '17'"));
+    ASSERT_EQ(widened->RecordCount(), 10);
+    EXPECT_EQ(text(widened->Fields("备注").Value()), "x");
+
+    auto before = open("Select * From buyList ");
+    ASSERT_EQ(sqlite3_exec(conn.handle(), "DROP TABLE buyList", nullptr, nullptr, nullptr), SQLITE_OK);
+    // As a statement prepared anew finds the table gone: no failure, the rows held.
+    EXPECT_NO_THROW(before->setFilter("订单号 = '17'"));
+}
+
 TEST_F(LazyRows, EditsAndBookmarksOfTheRowsHeldStayAcrossTheRest) {
     auto rs = open("Select * From buyList ");
     rs->setFilter("订单号 = '17'");
