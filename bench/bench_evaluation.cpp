@@ -127,7 +127,7 @@ void BM_EvaluationMenu_vs_plainSqlite(benchmark::State& state) {
 
 }  // namespace
 
-SHOP_BENCHMARK(BM_EvaluationMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_EvaluationMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
 SHOP_BENCHMARK(BM_ratioBySpend100_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_ratioBySpend100)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_rankingBySpend1000_sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,8 @@
 // beside plain SQLite reading that order's lines (every column, the order
 // number bound) on the same file. Every iteration clicks another order.
 // Beside the times: the program's private resident memory after the first
-// click and after the tenth (anonMB_after1, anonMB_after10).
+// click and after the tenth (anonMB_after1, anonMB_after10), and the time of
+// the click's handler alone, before the window is painted (handler_ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -69,7 +70,7 @@ void BM_chooseOrder_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     sqlite3_open_v2(copy.path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
     const std::vector<std::string> orders = someOrders(plain, 64);
 
-    double windowSeconds = 0, plainSeconds = 0;
+    double windowSeconds = 0, plainSeconds = 0, handlerSeconds = 0;
     long clicks = 0, after1 = 0, after10 = 0;
     for (auto _ : state) {
         const std::string& order = orders[static_cast<std::size_t>(clicks) % orders.size()];
@@ -78,8 +79,11 @@ void BM_chooseOrder_paybackFm1_vs_plainSqlite(benchmark::State& state) {
         benchgen::settle();  // the order list shows the row before it is clicked
         const auto t0 = std::chrono::steady_clock::now();
         w->DataGrid2_Click();
+        const auto handled = std::chrono::steady_clock::now();
         benchgen::settle();
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto shown = std::chrono::steady_clock::now();
+        const double took = std::chrono::duration<double>(shown - t0).count();
+        handlerSeconds += std::chrono::duration<double>(handled - t0).count();
         const double plainTook = benchgen::timed([&] { plainOrderLines(plain, order); });
         windowSeconds += took;
         plainSeconds += plainTook;
@@ -90,6 +94,8 @@ void BM_chooseOrder_paybackFm1_vs_plainSqlite(benchmark::State& state) {
         if (oneClientRs->RecordCount() == 0) state.SkipWithError("the order shows no lines");
     }
     benchgen::reportRatio(state, windowSeconds, plainSeconds);
+    // The click's own work, before the window paints what it changed.
+    if (clicks > 0) state.counters["handler_ms"] = benchmark::Counter(1000.0 * handlerSeconds / double(clicks));
     state.counters["anonMB_after1"] = benchmark::Counter(after1 / 1024.0);
     state.counters["anonMB_after10"] = benchmark::Counter(after10 / 1024.0);
     sqlite3_close(plain);

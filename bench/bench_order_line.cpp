@@ -7,7 +7,8 @@
 // every iteration, so that both meet the disk (its syncs dominate) in the
 // same state: the time is the window's, plainSqlite_ms the plain statements'
 // and ratio the one over the other. Choosing the order and clicking the line
-// are not timed.
+// are not timed there; a click on a line is timed on its own, beside plain
+// SQLite reading what the editor shows of it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,6 +24,7 @@
 #include "bench/support.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
+#include "data/totals.h"
 #include "platform/forms/form.h"
 #include "platform/forms/interaction.h"
 #include "sales/order_ops.h"
@@ -49,7 +51,9 @@ std::vector<sqlite3_int64> linesOfLargeOrders(sqlite3* db, int wanted) {
     return lines;
 }
 
-// The window on a fresh copy, with the shared recordsets as start-up leaves them.
+// The window on a fresh copy, with the shared recordsets as start-up leaves
+// them: start-up counts every customer's totals from all purchase lines, so
+// the customers and the lines are held whole when the window opens.
 struct Window {
     benchgen::OpenCopy copy;
     AnswerOk ok;
@@ -58,6 +62,7 @@ struct Window {
     std::string order;  // the order chosen in the order list
 
     explicit Window(const std::string& name) : copy(name), previous(forms::setInteraction(&ok)) {
+        clientSum_Count(clientRs, buyRs);
         w = &forms::load<paybackFm1>();
         w->resize(1500, 950);
         w->Show();
@@ -69,9 +74,8 @@ struct Window {
         resetGlobals();
         forms::setInteraction(previous);
     }
-    // The user clicks the line's order in the order list (when it is not the
-    // chosen one), then the line in the lines grid.
-    void clickLine(sqlite3_int64 serial) {
+    // The user clicks the line's order in the order list when it is not the chosen one.
+    void chooseOrderOf(sqlite3_int64 serial) {
         ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 订单号 From buyList Where 流水号 = ?",
                                                     {vb::Variant(static_cast<long long>(serial))});
         const std::string lineOrder = vb::trimmedText(rs->Fields(0).Value());
@@ -81,6 +85,11 @@ struct Window {
             w->DataGrid2_Click();
             order = lineOrder;
         }
+    }
+    // The user clicks the line's order in the order list (when it is not the
+    // chosen one), then the line in the lines grid.
+    void clickLine(sqlite3_int64 serial) {
+        chooseOrderOf(serial);
         const int col = oneClientRs->fieldIndex("流水号");
         for (long r = 0; r < oneClientRs->viewCount(); ++r)
             if (oneClientRs->cell(r, col).integer() == serial) oneClientRs->setCurrentViewRow(r);
@@ -221,22 +230,87 @@ void BM_saveLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     Plain plain("tolvix_bench_order_save_sqlite.mdb", 1);
     const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), 1);
     int k = 0;
-    double window = 0, sqlite = 0;
+    double window = 0, sqlite = 0, first = 0;
     for (auto _ : state) {
         const double quantity = ++k % 2 ? 2 : 1;
         win.clickLine(lines.front());
-        win.w->Text4[10].setText(vb::numText(quantity));
+        const double typing = benchgen::timed([&] { win.w->Text4[10].setText(vb::numText(quantity)); });
         const double t = benchgen::timed([&] { win.w->Command3_Click(); });
+        if (k == 1) first = typing + t;
         state.SetIterationTime(t);
         window += t;
         sqlite += plain.timed(plain.lines.front(), quantity);
     }
     benchgen::reportRatio(state, window, sqlite);
+    // The first quantity typed and saved after the window opened: the first
+    // stock check finds the line's product in the product list, which the
+    // window opened anew and reads whole there.
+    state.counters["first_edit_ms"] = benchmark::Counter(1000 * first);
     ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 数量 From buyList Where 流水号 = ?",
                                                 {vb::Variant(static_cast<long long>(lines.front()))});
     if (vb::Val(rs->Fields(0).Value()) != (k % 2 ? 2 : 1)) state.SkipWithError("the line was not saved");
 }
 SHOP_BENCHMARK(BM_saveLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
+
+// A click on a line of the chosen order ("订单维护"): the editor shows the
+// line, the order's totals and what the customer bought of its product,
+// beside plain SQLite reading that line, summing the order's lines and the
+// customer's lines of the product. Every iteration clicks another line of
+// another order; choosing the order is not timed.
+void BM_clickLine_paybackFm1_vs_plainSqlite(benchmark::State& state) {
+    Window win("tolvix_bench_order_click_line.mdb");
+    const std::vector<sqlite3_int64> lines = linesOfLargeOrders(dbConnection.handle(), kLines);
+    sqlite3* plain = nullptr;
+    sqlite3_open_v2(win.copy.path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    {
+        Stmt line(plain, "SELECT * FROM buyList WHERE 流水号 = ?");
+        Stmt order(plain, "SELECT 数量, 实付 FROM buyList WHERE 订单号 = ? ORDER BY 流水号");
+        Stmt bought(plain, "SELECT 数量 FROM buyList WHERE 客户编号 = ? AND 产品编号 = ? ORDER BY 流水号");
+        std::size_t next = 0;
+        double window = 0, sqlite = 0, shown = 0, expected = 0;
+        for (auto _ : state) {
+            const sqlite3_int64 serial = lines[next];
+            win.chooseOrderOf(serial);
+            const int col = oneClientRs->fieldIndex("流水号");
+            for (long r = 0; r < oneClientRs->viewCount(); ++r)
+                if (oneClientRs->cell(r, col).integer() == serial) oneClientRs->setCurrentViewRow(r);
+            const double t = benchgen::timed([&] {
+                win.w->DataGrid1_Click();
+                benchgen::settle();
+            });
+            state.SetIterationTime(t);
+            window += t;
+            shown = vb::Val(win.w->Text3.Text());
+            sqlite += benchgen::timed([&] {
+                line.integer(1, serial);
+                line.step();
+                const std::string orderNo = line.textAt(1), client = line.textAt(2), product = line.textAt(3);
+                line.reset();
+                double quantity = 0, paid = 0;
+                order.text(1, orderNo);
+                while (order.step()) {
+                    quantity += sqlite3_column_double(order.s, 0);
+                    paid += sqlite3_column_double(order.s, 1);
+                }
+                order.reset();
+                expected = 0;
+                bought.text(1, client);
+                bought.text(2, product);
+                while (bought.step()) expected += sqlite3_column_double(bought.s, 0);
+                bought.reset();
+                benchmark::DoNotOptimize(quantity + paid);
+            });
+            next = (next + 1) % lines.size();
+            if (shown != expected) {
+                state.SkipWithError("the editor shows another quantity bought than the lines hold");
+                break;
+            }
+        }
+        benchgen::reportRatio(state, window, sqlite);
+    }
+    sqlite3_close(plain);
+}
+SHOP_BENCHMARK(BM_clickLine_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(kLines)->UseManualTime();
 
 }  // namespace
 

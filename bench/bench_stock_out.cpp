@@ -1,7 +1,8 @@
 // Stock-outs on the generator's database (5,000 products, 2,000 rows per
 // journal): opening an entry window with one 查询, and one confirmed
 // stock-out through the quantity dialog, each beside the same work done with
-// plain SQLite in the same run.
+// plain SQLite in the same run (the stock-out in the same iteration, with the
+// ratio of the two).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -101,56 +102,64 @@ SHOP_BENCHMARK(BM_OpenEntryAndSearch_PlainSqlite)->Unit(benchmark::kMillisecond)
 
 // ---- one confirmed stock-out ----
 
-void BM_ConfirmStockOut(benchmark::State& state) {
+// The 确定 of the quantity dialog on the panel's product, its question
+// answered, as the user waits for it: the journal row and the stock written
+// in one transaction, the product shown again. Beside it, in the same
+// iteration, plain SQLite on a copy of its own reads that product's stock by
+// its id, writes the journal row and lowers the stock in one transaction.
+void BM_ConfirmStockOut_vs_plainSqlite(benchmark::State& state) {
     Program& p = program();
     p.main->menuItem("no_Sales_stock1")->trigger();
     settle();
     auto* entry = forms::find<stock_ReturnFm1>();
     if (!entry) throw std::runtime_error("the entry window is not open");
     // A product with stock enough for every iteration.
-    dbConnection.Execute("Update productTable Set 数量 = 1000000000 Where 流水号 = ?",
-                         {productRs->Fields("流水号").Value()});
+    const vb::Variant id = productRs->Fields("流水号").Value();
+    dbConnection.Execute("Update productTable Set 数量 = 1000000000 Where 流水号 = ?", {id});
     productRs->Resync();
-    for (auto _ : state) {
-        state.PauseTiming();
-        entry->Command5_Click();
-        auto* dialog = forms::find<stock_ReturnFm3>();
-        dialog->Text6[0].setText("1");
-        state.ResumeTiming();
-        dialog->Command1_Click();
-        state.PauseTiming();
-        settle();
-        state.ResumeTiming();
-    }
-    state.counters["journal_rows"] = double(returnRs->RecordCount());
-}
-SHOP_BENCHMARK(BM_ConfirmStockOut)->Unit(benchmark::kMillisecond);
 
-void BM_ConfirmStockOut_PlainSqlite(benchmark::State& state) {
     const std::string copy = benchgen::freshCopy("tolvix_bench_stock_out_plain.mdb");
     sqlite3* db = nullptr;
     sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO return_Bank (日期, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 成本, 数量, 退货款, 说明) "
-                       "VALUES ('2026-12-15', 'P1', '名', '规', '产', '厂', '个', 2.5, 1, 2.5, '')",
-                       -1, &insert, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE productTable SET 数量 = 数量 - 1 WHERE 流水号 = 1", -1, &update, nullptr);
-    for (auto _ : state) {
-        benchgen::exec(db, "BEGIN");
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-        benchgen::exec(db, "COMMIT");
+    double ours = 0, plain = 0, stock = 0;
+    {
+        benchgen::Stmt read(db, "SELECT 数量 FROM productTable WHERE 流水号 = ?");
+        benchgen::Stmt insert(db, "INSERT INTO return_Bank (日期, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 成本, 数量, "
+                                  "退货款, 说明) VALUES ('2026-12-15', 'P1', '名', '规', '产', '厂', '个', 2.5, 1, 2.5, '')");
+        benchgen::Stmt update(db, "UPDATE productTable SET 数量 = Coalesce(数量, 0) - 1 WHERE 流水号 = ?");
+        for (auto _ : state) {
+            entry->Command5_Click();
+            auto* dialog = forms::find<stock_ReturnFm3>();
+            dialog->Text6[0].setText("1");
+            const double t = benchgen::timed([&] {
+                dialog->Command1_Click();
+                settle();
+            });
+            state.SetIterationTime(t);
+            ours += t;
+            plain += benchgen::timed([&] {
+                benchgen::exec(db, "BEGIN");
+                read.integer(1, id.integer());
+                read.step();
+                benchmark::DoNotOptimize(sqlite3_column_double(read.s, 0));
+                read.reset();
+                insert.step();
+                insert.reset();
+                update.integer(1, id.integer());
+                update.step();
+                update.reset();
+                benchgen::exec(db, "COMMIT");
+            });
+        }
+        stock = vb::Val(productRs->Fields("数量").Value());
     }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(update);
     sqlite3_close(db);
     fs::remove(copy);
+    benchgen::reportRatio(state, ours, plain);
+    state.counters["journal_rows"] = double(returnRs->RecordCount());
+    if (stock != 1000000000 - double(state.iterations())) state.SkipWithError("the stock did not fall by each stock-out");
 }
-SHOP_BENCHMARK(BM_ConfirmStockOut_PlainSqlite)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_ConfirmStockOut_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(30)->UseManualTime();
 
 }  // namespace
 

@@ -136,6 +136,6 @@ SHOP_BENCHMARK(BM_groupByStatement)->Unit(benchmark::kMillisecond)->UseRealTime(
 SHOP_BENCHMARK(BM_clientSum_Count)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_requeryLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_leaveLineMaintenance_vs_groupBy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-SHOP_BENCHMARK(BM_LeaveLineMaintenanceMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_LeaveLineMaintenanceMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
 
 int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

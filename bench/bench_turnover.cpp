@@ -206,11 +206,11 @@ void BM_buyFrequencyPlainSql(benchmark::State& state) {
 
 }  // namespace
 
-SHOP_BENCHMARK(BM_MonthMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-SHOP_BENCHMARK(BM_SeasonMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-SHOP_BENCHMARK(BM_HalfYearMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-SHOP_BENCHMARK(BM_YearMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-SHOP_BENCHMARK(BM_FrequencyMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_MonthMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
+SHOP_BENCHMARK(BM_SeasonMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
+SHOP_BENCHMARK(BM_HalfYearMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
+SHOP_BENCHMARK(BM_YearMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
+SHOP_BENCHMARK(BM_FrequencyMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
 SHOP_BENCHMARK(BM_turnoverPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_statistic_monthA)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_buyFrequencyPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();

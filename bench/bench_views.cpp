@@ -1,8 +1,10 @@
 // The sales, salesman and customer views on the generator's database (10,000
 // customers, 200,000 purchase lines): the salesman ranking's refresh, the
 // sales lines' recount after a sort, and one customer's purchase statistics,
-// each beside the same work done with plain SQLite in the same run; and the
-// menu paths as the user meets them, painting included.
+// each beside the same work done with plain SQLite in the same run; the
+// one-customer and one-product windows opened from the menu beside plain
+// SQLite copying and reading that customer's lines or that product's buyers;
+// and the menu paths as the user meets them, painting included.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +13,7 @@
 #include <QEvent>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -41,17 +44,21 @@ Program& program() {
     return p;
 }
 
-// The customer with the most purchase lines.
-std::string busiestCustomer() {
+// The number in a column of buyList that the most purchase lines hold.
+std::string busiest(const std::string& column) {
     Plain plain(program().database());
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(plain.db, "SELECT 客户编号 FROM buyList GROUP BY 客户编号 ORDER BY count(*) DESC LIMIT 1", -1, &s,
-                       nullptr);
+    sqlite3_prepare_v2(plain.db,
+                       ("SELECT " + column + " FROM buyList GROUP BY " + column + " ORDER BY count(*) DESC LIMIT 1").c_str(),
+                       -1, &s, nullptr);
     std::string number;
     if (sqlite3_step(s) == SQLITE_ROW) number = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
     return number;
 }
+
+// The customer with the most purchase lines.
+std::string busiestCustomer() { return busiest("客户编号"); }
 
 // ---- 产品销售显示 from the stock list, beside plain SQLite ----
 
@@ -66,7 +73,7 @@ void BM_SalesMenu_vs_plainSqlite(benchmark::State& state) {
         plain.read("SELECT 客户编号 FROM clientTable WHERE 客户编号 IN (SELECT 客户编号 FROM buyList)");
     });
 }
-SHOP_BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
 
 // ---- (1) the salesman ranking's refresh ----
 
@@ -149,6 +156,106 @@ void BM_OneCustomerStatistics_PlainSqlite(benchmark::State& state) {
     fs::remove(copy);
 }
 SHOP_BENCHMARK(BM_OneCustomerStatistics_PlainSqlite)->Unit(benchmark::kMillisecond);
+
+// ---- the one-customer and one-product windows, beside plain SQLite ----
+
+// Plain SQLite on a copy of its own (it writes the work table), removed at the end.
+struct PlainCopy {
+    std::string path;
+    std::unique_ptr<Plain> plain;
+    explicit PlainCopy(const std::string& name) : path(benchgen::freshCopy(name)), plain(new Plain(path)) {}
+    ~PlainCopy() {
+        plain.reset();
+        fs::remove(path);
+    }
+    // The work table made again from one statement with the key bound, in one transaction.
+    void remake(const std::string& table, const std::string& select, const std::string& key) const {
+        plain->exec("BEGIN");
+        plain->exec("DROP TABLE IF EXISTS " + table);
+        benchgen::Stmt s(plain->db, "CREATE TABLE " + table + " AS " + select);
+        s.text(1, key);
+        s.step();
+        s.reset();
+        plain->exec("COMMIT");
+    }
+};
+
+// A menu command that opens a window, timed as the program runs it with the
+// window painted, beside plain SQLite doing its database work in the same
+// iteration. prepare (not timed) comes to the command from another window
+// and says false when the command could not be tried.
+template <class Prepare, class PlainWork>
+void windowBesidePlain(benchmark::State& state, const char* item, const char* window, Prepare&& prepare,
+                       PlainWork&& plainWork) {
+    Program& p = program();
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        if (!prepare(p)) {
+            state.SkipWithError("the command cannot be tried");
+            break;
+        }
+        const double t = benchgen::timed([&] {
+            p.choose(item);
+            forms::find(window)->repaint();
+        });
+        state.SetIterationTime(t);
+        ours += t;
+        theirs += benchgen::timed(plainWork);
+    }
+    benchgen::reportRatio(state, ours, theirs);
+}
+
+// "该客户购物清单显示" for the busiest customer, from another window: the
+// customer's card, the customer's lines copied into tempTable2 and shown,
+// their sums against all customers' totals.
+void BM_OneCustomerWindow_vs_plainSqlite(benchmark::State& state) {
+    const std::string customer = busiestCustomer();
+    PlainCopy copy("tolvix_bench_views_one_customer.mdb");
+    const Plain& plain = *copy.plain;
+    windowBesidePlain(
+        state, "show_one_client1", "tempTable2Fm2",
+        [&](Program& p) {
+            p.choose("show_stock3");
+            currentClientNo = customer;
+            return true;
+        },
+        [&] {
+            plain.read("SELECT 单位名称, 联系人 FROM clientTable WHERE 客户编号 = ?", -1, nullptr, customer);
+            copy.remake("tempTable2", "SELECT * FROM buyList WHERE 客户编号 = ?", customer);
+            double paid = 0;
+            plain.read("SELECT * FROM tempTable2", 14, &paid);
+            plain.read("SELECT Sum(消费合计), Sum(差额利润), Sum(购买数) FROM clientTable");
+            benchmark::DoNotOptimize(paid);
+        });
+    state.counters["customer_lines"] = double(oneClientRs->RecordCount());
+    if (oneClientRs->RecordCount() == 0) state.SkipWithError("the window shows no lines");
+}
+SHOP_BENCHMARK(BM_OneCustomerWindow_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// "该产品客户资料显示" from the sales list on a line of the busiest product:
+// the product's buyers copied into clientTable3 and shown.
+void BM_OneProductWindow_vs_plainSqlite(benchmark::State& state) {
+    const std::string product = busiest("产品编号");
+    PlainCopy copy("tolvix_bench_views_one_product.mdb");
+    const Plain& plain = *copy.plain;
+    windowBesidePlain(
+        state, "show_product_client", "tempTable1Fm1",
+        [&](Program& p) {
+            p.choose("show_sales");
+            buyRs->MoveFirst();
+            buyRs->Find("产品编号 = " + ado::quote(product));
+            return !buyRs->EOF_();
+        },
+        [&] {
+            copy.remake("clientTable3",
+                        "SELECT * FROM clientTable WHERE 客户编号 IN (SELECT 客户编号 FROM buyList WHERE 产品编号 = ?)",
+                        product);
+            plain.read("SELECT * FROM clientTable3");
+        });
+    state.counters["buyers"] = double(productClientRs->RecordCount());
+    if (productClientRs->RecordCount() == 0) state.SkipWithError("the window shows no buyers");
+}
+SHOP_BENCHMARK(BM_OneProductWindow_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // ---- the menu paths, painting included (figures for the closing note) ----
 

@@ -48,6 +48,13 @@ inline int benchScale() {
     return int(scale);
 }
 
+// How often a menu command that reads the whole shop is run: fewer times
+// as the shop grows, so that a run at 20x ends within the half hour.
+inline int menuIterations() {
+    const int scale = benchScale();
+    return scale >= 20 ? 2 : scale >= 5 ? 3 : 5;
+}
+
 // base with its customers, purchase lines and products multiplied by the scale.
 inline Size scaled(Size base) {
     const int scale = benchScale();

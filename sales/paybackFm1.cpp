@@ -222,13 +222,25 @@ void paybackFm1::sumOrderLines(double& quantity, double& paid) {
     quantity = 0;
     paid = 0;
     if (!hasRows(oneClientRs)) return;
-    oneClientRs->MoveFirst();
-    while (!oneClientRs->EOF_()) {
-        quantity += storedNumber(oneClientRs->Fields("数量").Value());
-        paid += storedNumber(oneClientRs->Fields("实付").Value());
-        oneClientRs->MoveNext();
+    ado::Recordset& rs = *oneClientRs;
+    const int q = rs.fieldIndex("数量"), p = rs.fieldIndex("实付");
+    if (rs.editing() || q < 0 || p < 0) {
+        // A move writes the waiting edit first, as it always has; a missing
+        // field fails as the field's name says.
+        rs.MoveFirst();
+        while (!rs.EOF_()) {
+            quantity += storedNumber(rs.Fields("数量").Value());
+            paid += storedNumber(rs.Fields("实付").Value());
+            rs.MoveNext();
+        }
+    } else {
+        // Read in place: the lines grid need not follow the set through every line.
+        for (long r = 0, n = rs.viewCount(); r < n; ++r) {
+            quantity += storedNumber(rs.cell(r, q));
+            paid += storedNumber(rs.cell(r, p));
+        }
     }
-    oneClientRs->MoveLast();
+    rs.MoveLast();
 }
 
 void paybackFm1::showOrderTotals(double quantity, double paid) {

@@ -401,7 +401,10 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
         row = s.get() && s.step(source);
     } catch (const vb::VbError&) {
         // A kept statement prepares itself again at its first step after a
-        // change of the schema: its failure there is the preparing's.
+        // change of the schema: its failure there is the preparing's. A file
+        // that is busy or fails to read fails the same way however prepared.
+        const int rc = sqlite3_errcode(db) & 0xff;
+        if (rc != SQLITE_ERROR && rc != SQLITE_SCHEMA) throw;
         s = detail::Stmt();
         prepare(false);
         row = s.get() && s.step(source);

@@ -452,13 +452,47 @@ void DataGrid::sizeColumns() {
         }
         const size_t n = std::min(kMeasured, candidates.size());
         std::partial_sort(candidates.begin(), candidates.begin() + long(n), candidates.end());
-        int width = horizontalHeader()->sectionSizeHint(c);
-        for (size_t k = 0; k < n; ++k)
-            width = std::max(width, sizeHintForIndex(model_->index(int(candidates[k].second), c)).width() + gridLine);
+        const int heading = headingWidth(c);
+        int width = heading;
+        for (size_t k = 0; k < n; ++k) {
+            const long r = candidates[k].second;
+            rs_->cellText(r, c, text);
+            width = std::max(width, cellWidth(model_->index(int(r), c), text) + gridLine);
+        }
         // A number is never cut; a text column stops at the maximum.
-        if (!number) width = std::min(width, std::max(maxText, horizontalHeader()->sectionSizeHint(c)));
+        if (!number) width = std::min(width, std::max(maxText, heading));
         setColumnWidth(c, width);
     }
+}
+
+int DataGrid::cellWidth(const QModelIndex& index, const std::string& text) {
+    // A grid rebound to each order or customer shows many of the same
+    // values again; a few thousand widths are kept.
+    if (cellWidths_.size() > 4096) cellWidths_.clear();
+    const auto known = cellWidths_.find(text);
+    if (known != cellWidths_.end()) return known->second;
+    const int w = sizeHintForIndex(index).width();
+    cellWidths_.emplace(text, w);
+    return w;
+}
+
+int DataGrid::headingWidth(int column) {
+    const std::string heading = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+    if (headingWidths_.size() > 1024) headingWidths_.clear();
+    const auto known = headingWidths_.find(heading);
+    if (known != headingWidths_.end()) return known->second;
+    const int w = horizontalHeader()->sectionSizeHint(column);
+    headingWidths_.emplace(heading, w);
+    return w;
+}
+
+void DataGrid::changeEvent(QEvent* e) {
+    // Widths measured in another font or style are measured again.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        cellWidths_.clear();
+        headingWidths_.clear();
+    }
+    Control<QTableView>::changeEvent(e);
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* e) {

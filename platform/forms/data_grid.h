@@ -4,6 +4,7 @@
 // only; nothing is copied, so 200,000 rows open at once.
 #include <QTableView>
 #include <string>
+#include <unordered_map>
 
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
@@ -76,6 +77,11 @@ private:
     void quietly(F&& change);
     void currentChangedByView(const QModelIndex& current, const QModelIndex& previous);
     void sizeColumns();
+    // A value's or a heading's width as the grid paints it, measured once
+    // for the grid's font and style.
+    int cellWidth(const QModelIndex& index, const std::string& text);
+    int headingWidth(int column);
+    void changeEvent(QEvent* e) override;
     void listen();
     void unlisten();
     int firstVisibleColumn() const;
@@ -88,6 +94,8 @@ private:
     long lastRow_ = -1;
     bool syncing_ = false;
     bool allowUpdate_ = false;
+    std::unordered_map<std::string, int> cellWidths_;
+    std::unordered_map<std::string, int> headingWidths_;
 };
 
 }  // namespace forms

@@ -319,6 +319,17 @@ TEST_F(DataGridTest, EachColumnIsAsWideAsItsHeadingAndItsWidestValue) {
     EXPECT_EQ(grid.columnWidth(c("单位名称")), header("单位名称"));
     EXPECT_EQ(grid.columnWidth(c("消费合计")), header("消费合计"));
     EXPECT_EQ(grid.columnWidth(c("地址")), header("地址"));
+
+    // In another font the values and headings measured before are measured again.
+    QFont larger = grid.font();
+    larger.setPointSize(larger.pointSize() * 2);
+    grid.setFont(larger);
+    db.exec("Update clientTable Set 单位名称 = '" + longName + "' Where 客户编号 = 'C05'");
+    rs = ado::Recordset::open(conn, "Select * From clientTable");
+    grid.setDataSource(rs);
+    settle();
+    EXPECT_EQ(grid.columnWidth(c("单位名称")), neededWidth(grid, QString::fromStdString(longName)));
+    EXPECT_EQ(grid.columnWidth(c("传真")), header("传真"));
 }
 
 TEST_F(DataGridTest, ALargeRecordsetFitsTheRowsItOpensOnAndASampleOfTheRest) {

@@ -379,6 +379,39 @@ TEST_F(PaybackTest, AfterASaveTheGridMarksTheSavedLineAndDeleteTakesIt) {
     EXPECT_EQ(stock("2003"), 10);
 }
 
+// The order's totals count every line whichever line the grid is on, and the
+// position box follows the line clicked or saved, the order's last line too.
+TEST_F(PaybackTest, TheOrdersTotalsAndThePositionFollowTheLineClickedAndSaved) {
+    paybackFm1& w = openThreeLineOrder();
+    EXPECT_EQ(w.Text5.Text(), "3/3");
+    EXPECT_EQ(w.Label5.Caption(), "6");
+    EXPECT_EQ(w.Label7.Caption(), "60");
+    clickLine(w, serialOf("100001", "2001"));
+    EXPECT_EQ(w.Text5.Text(), "1/3");
+    EXPECT_EQ(w.Text4[2].Text(), "2001");
+    EXPECT_EQ(w.Label5.Caption(), "6");
+    EXPECT_EQ(w.Label7.Caption(), "60");
+
+    const std::int64_t last = serialOf("100001", "2003");
+    clickLine(w, last);
+    EXPECT_EQ(w.Text5.Text(), "3/3");
+    EXPECT_EQ(w.Text4[2].Text(), "2003");
+    type(w.Text4[10], "5");
+    script.expectMsgBox(totalsMessage("8", "80"));
+    save(w);
+    EXPECT_EQ(lineField("数量", last), 5);
+    EXPECT_EQ(w.Text5.Text(), "3/3");
+    EXPECT_EQ(w.Text4[2].Text(), "2003");
+    EXPECT_EQ(w.Label5.Caption(), "8");
+    EXPECT_EQ(w.Label7.Caption(), "80");
+    EXPECT_EQ(w.Text3.Text(), "5");  // the customer's lines of 2003
+
+    clickLine(w, serialOf("100001", "2002"));
+    EXPECT_EQ(w.Text5.Text(), "2/3");
+    EXPECT_EQ(w.Label5.Caption(), "8");
+    EXPECT_EQ(w.Label7.Caption(), "80");
+}
+
 TEST_F(PaybackTest, DeletingTheLastLineEndsTheOrder) {
     addClient("1001");
     addProduct("2001", 10);
