@@ -39,7 +39,7 @@ void ColumnIndex::fileNewRows(const RowStore& store) {
     std::uint64_t lastKey = 0;
     Slot* last = nullptr;
     for (std::uint32_t r = filed_; r < rows; ++r) {
-        const Cell& c = store.at(r, column_);
+        const Cell c = store.at(r, column_);
         if (c.tag == Tag::Null) continue;  // a Null equals nothing
         const std::uint64_t key = c.tag == Tag::Text ? keyOf(store.text(c)) : keyOf(textOfView(viewOf(store, c)));
         // The lines of one order stand together: the same key again skips the look-up.

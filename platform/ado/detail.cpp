@@ -442,7 +442,8 @@ Variant toFieldForm(const Variant& v, const FieldInfo& f) {
     return Variant::null();
 }
 
-void storeInto(RowStore& store, Cell& c, const Variant& v) {
+void storeInto(RowStore& store, std::uint32_t row, int column, const Variant& v) {
+    Cell c{};
     switch (v.type()) {
     case vb::VarType::Empty:
     case vb::VarType::Null: c.tag = Tag::Null; c.len = 0; c.i = 0; break;
@@ -464,6 +465,7 @@ void storeInto(RowStore& store, Cell& c, const Variant& v) {
     case vb::VarType::Boolean: c.tag = Tag::Int; c.i = v.integer(); break;
     case vb::VarType::Date: c.tag = Tag::Date; c.d = v.dateValue(); break;
     }
+    store.put(row, column, c);
 }
 
 namespace {

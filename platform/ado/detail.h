@@ -170,7 +170,7 @@ Variant variantOf(const CellView& v, FieldForm form);
 // result is Null, a String, a Double, a Long, a Date or a Boolean.
 Variant toFieldForm(const Variant& v, const FieldInfo& f);
 
-// Puts a converted value into a cell.
-void storeInto(RowStore& store, Cell& c, const Variant& v);
+// Puts a converted value into a row's cell.
+void storeInto(RowStore& store, std::uint32_t row, int column, const Variant& v);
 
 }  // namespace ado::detail

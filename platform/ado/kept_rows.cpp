@@ -336,10 +336,9 @@ bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, co
         const std::uint32_t mine = store.addRow();
         store.rowid[mine] = o.store.rowid[r];
         for (std::size_t k = 0; k < fs.size(); ++k) {
-            const detail::Cell& c = o.store.at(r, from[k]);
-            detail::Cell& cell = store.at(mine, static_cast<int>(k));
-            if (c.tag == Tag::Text) store.setText(cell, o.store.text(c));
-            else cell = c;
+            detail::Cell c = o.store.at(r, from[k]);
+            if (c.tag == Tag::Text) store.setText(c, o.store.text(c));
+            store.put(mine, static_cast<int>(k), c);
         }
     }
     return true;

@@ -48,8 +48,8 @@ bool shortcutsOff() {
     return v && std::string_view(v) == "1";
 }
 
-void storeValue(RowStore& store, Cell& cell, sqlite3_value* v, FieldForm form) {
-    cell = Cell();
+void storeValue(RowStore& store, std::uint32_t row, int column, sqlite3_value* v, FieldForm form) {
+    Cell cell{};
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: break;
     case SQLITE_INTEGER: {
@@ -79,6 +79,7 @@ void storeValue(RowStore& store, Cell& cell, sqlite3_value* v, FieldForm form) {
         }
     }
     }
+    store.put(row, column, cell);
 }
 
 namespace {
@@ -153,15 +154,15 @@ void LateRows::beforeChange(int op, std::int64_t oldId, std::int64_t newId) {
         if (sqlite3_preupdate_count(db) != static_cast<int>(forms.size())) {
             lost = true;
         } else {
-            Cell* row = before.addRowToFill();
-            const std::uint32_t r = before.rows() - 1;
+            const std::uint32_t r = before.addRowToFill();
             for (std::size_t c = 0; c < forms.size(); ++c) {
+                const int column = static_cast<int>(c);
                 sqlite3_value* v = nullptr;
-                if (sqlite3_preupdate_old(db, static_cast<int>(c), &v) != SQLITE_OK || !v) {
-                    row[c] = Cell();
+                if (sqlite3_preupdate_old(db, column, &v) != SQLITE_OK || !v) {
+                    before.put(r, column, Cell());
                     lost = true;
                 } else {
-                    storeValue(before, row[c], v, forms[c]);
+                    storeValue(before, r, column, v, forms[c]);
                 }
             }
             before.rowid[r] = oldId;
@@ -361,7 +362,7 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
         for (const auto& [id, row] : l.beforeRow) {
             if (l.holdsPartial(id)) continue;
             if (coverColumn >= 0) {
-                const Cell& c = l.before.at(row, coverColumn);
+                const Cell c = l.before.at(row, coverColumn);
                 if (c.tag != Tag::Text || detail::compareFolded(l.before.text(c), coverText) != 0) continue;
             }
             kept.emplace_back(id, row);
@@ -371,12 +372,11 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
     const int ncols = static_cast<int>(fields.size());
     std::vector<std::uint32_t> rows;
     auto takeKept = [&](std::size_t k) {
-        const std::uint32_t r = store.rows();
-        Cell* dst = store.addRowToFill();
+        const std::uint32_t r = store.addRowToFill();
         for (int c = 0; c < ncols; ++c) {
-            const Cell& src = l.before.at(kept[k].second, c);
-            if (src.tag == Tag::Text) store.setText(dst[c], l.before.text(src));
-            else dst[c] = src;
+            Cell cell = l.before.at(kept[k].second, c);
+            if (cell.tag == Tag::Text) store.setText(cell, l.before.text(cell));
+            store.put(r, c, cell);
         }
         store.rowid[r] = kept[k].first;
         rows.push_back(r);
@@ -418,9 +418,8 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
         if (changed && (l.added.count(id) || l.beforeRow.count(id))) continue;
         if (l.partial && l.holdsPartial(id)) continue;
         while (k < kept.size() && kept[k].first < id) takeKept(k++);
-        const std::uint32_t r = store.rows();
-        Cell* dst = store.addRowToFill();
-        for (int c = 0; c < ncols; ++c) detail::storeValue(store, dst[c], sqlite3_column_value(s, c), fields[c].form);
+        const std::uint32_t r = store.addRowToFill();
+        for (int c = 0; c < ncols; ++c) detail::storeValue(store, r, c, sqlite3_column_value(s, c), fields[c].form);
         store.rowid[r] = id;
         rows.push_back(r);
     }

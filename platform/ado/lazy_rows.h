@@ -26,10 +26,10 @@ namespace ado::detail {
 // Whether TOLVIX_NO_SHORTCUTS=1 turns every shortcut of the data layer off.
 bool shortcutsOff();
 
-// Holds a SQLite value in a cell in the field's form, as a read of the
+// Holds a SQLite value in a row's cell in the field's form, as a read of the
 // statement holds it: numbers of a number or date field as doubles, dates
 // from their stored text.
-void storeValue(RowStore& store, Cell& cell, sqlite3_value* v, FieldForm form);
+void storeValue(RowStore& store, std::uint32_t row, int column, sqlite3_value* v, FieldForm form);
 
 // Whether a table's rows may be read late, as its definition says: known
 // for the schema and opening of the connection that asked.

@@ -45,9 +45,9 @@ bool sameValue(const detail::CellView& a, const detail::CellView& b) {
     return false;
 }
 
-// Column i of the statement's row into cell, in the field's form.
-void storeColumn(detail::RowStore& store, detail::Cell& cell, sqlite3_stmt* s, int i, FieldForm form) {
-    detail::storeValue(store, cell, sqlite3_column_value(s, i), form);
+// Column i of the statement's row into the row's cell, in the field's form.
+void storeColumn(detail::RowStore& store, std::uint32_t row, int column, sqlite3_stmt* s, int i, FieldForm form) {
+    detail::storeValue(store, row, column, sqlite3_column_value(s, i), form);
 }
 
 // The form the values of a column without a declared form are stored in,
@@ -309,9 +309,9 @@ void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : storedFormUnknown(FieldForm::Integer);
     while (s.step(source)) {
         const std::uint32_t r = store.rows();
-        detail::Cell* row = store.addRowToFill();
-        for (int c = 0; c < ncols; ++c) storeColumn(store, row[c], s, c, forms[c]);
-        if (pkCol >= 0 && row[pkCol].tag == Tag::Int) store.rowid[r] = row[pkCol].i;
+        store.addRowToFill();
+        for (int c = 0; c < ncols; ++c) storeColumn(store, r, c, s, c, forms[c]);
+        if (pkCol >= 0 && store.tag(r, pkCol) == Tag::Int) store.rowid[r] = store.at(r, pkCol).i;
     }
 }
 
@@ -321,7 +321,7 @@ void Recordset::Impl::formsFromValues(std::vector<FieldInfo>& fs, const std::vec
     for (int c = 0; c < ncols; ++c) {
         if (known[c]) continue;
         Tag first = Tag::Null;
-        for (std::uint32_t r = 0; r < nrows && first == Tag::Null; ++r) first = store.at(r, c).tag;
+        for (std::uint32_t r = 0; r < nrows && first == Tag::Null; ++r) first = store.tag(r, c);
         FieldInfo& f = fs[c];
         if (first == Tag::Int) {
             f.form = FieldForm::Integer;
@@ -335,7 +335,7 @@ void Recordset::Impl::formsFromValues(std::vector<FieldInfo>& fs, const std::vec
             // An expression over dates (Max(日期)) reads as dates when every value is one.
             bool allDates = first == Tag::Text;
             for (std::uint32_t r = 0; r < nrows && allDates; ++r) {
-                const detail::Cell& cell = store.at(r, c);
+                const detail::Cell cell = store.at(r, c);
                 if (cell.tag == Tag::Null) continue;
                 double serial;
                 std::string_view txt = store.text(cell);
@@ -346,12 +346,13 @@ void Recordset::Impl::formsFromValues(std::vector<FieldInfo>& fs, const std::vec
                 f.form = FieldForm::Date;
                 f.definedSize = 8;
                 for (std::uint32_t r = 0; r < nrows; ++r) {
-                    detail::Cell& cell = store.at(r, c);
+                    detail::Cell cell = store.at(r, c);
                     if (cell.tag != Tag::Text) continue;
                     double serial = 0;
                     detail::readStoredDate(store.text(cell), serial);
                     cell.tag = Tag::Date;
                     cell.d = serial;
+                    store.put(r, c, cell);
                 }
             }
         }
@@ -665,7 +666,7 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
                 noteAppendedId(r);
             }
             for (std::size_t j = 0; j < cols.size(); ++j)
-                storeColumn(store, store.at(r, cols[j]), s, static_cast<int>(j + 1), forms[j]);
+                storeColumn(store, r, cols[j], s, static_cast<int>(j + 1), forms[j]);
             storedChanged(r, -1);
             found[k] = true;
         }
@@ -1001,7 +1002,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
             whole = false;
             continue;
         }
-        storeColumn(d->store, d->store.at(r, col), s, 1, form);
+        storeColumn(d->store, r, col, s, 1, form);
     }
     if (d->textIndex && d->textIndex->column() == col) d->textIndex.reset();
     // The statement wrote that field of each row once and nothing else
@@ -1308,7 +1309,7 @@ void Recordset::Update() {
             }
             const std::int64_t id = sqlite3_last_insert_rowid(db);
             r = d->store.addRow();
-            for (const auto& e : d->edits) detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+            for (const auto& e : d->edits) detail::storeInto(d->store, r, e.first, e.second);
             d->store.rowid[r] = id;
             d->noteAppendedId(r);
             d->readBack(r, id);
@@ -1334,7 +1335,7 @@ void Recordset::Update() {
     d->writeRow(r, d->edits);
     d->noteOwnWrite(d->edits);
     for (const auto& e : d->edits) {
-        detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+        detail::storeInto(d->store, r, e.first, e.second);
         d->storedChanged(r, e.first);
         if (e.first == d->pkCol && e.second.isNumber()) {
             d->store.rowid[r] = e.second.integer();
@@ -1437,7 +1438,7 @@ void Recordset::UpdateBatch() {
     detail::exec(db, "RELEASE ado_batch", d->source);
     for (std::uint32_t r : rows) {
         for (const auto& e : d->grid[r]) {
-            detail::storeInto(d->store, d->store.at(r, e.first), e.second);
+            detail::storeInto(d->store, r, e.first, e.second);
             d->storedChanged(r, e.first);
         }
         d->store.flags[r] &= static_cast<std::uint8_t>(~detail::RowPending);

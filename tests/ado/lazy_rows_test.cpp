@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/ado/ado_fixture.h"
 
@@ -186,6 +188,98 @@ TEST_F(LazyRows, EditsAndBookmarksOfTheRowsHeldStayAcrossTheRest) {
     EXPECT_EQ(rs->Fields("数量").Value().toDouble(), 99.0);
     std::vector<long long> expected = plainIds("");
     EXPECT_EQ(ids(rs), expected);
+}
+
+// What the hook keeps of a row before it changes, and what the rest read late
+// takes from it, is every value as the table held it: 64-bit integers, doubles
+// to the bit, long texts, bytes with zeros in them, Null apart from an empty
+// text, dates; also where many rows share a text.
+TEST_F(LazyRows, RowsKeptFromBeforeAChangeKeepEveryValueExactly) {
+    sqlite3* db = conn.handle();
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE vals (流水号 INTEGER PRIMARY KEY, 名 TEXT(40) COLLATE NOCASE, 备注 MEMO, "
+                           "整 INTEGER, 实 DOUBLE, 日 DATE, 块 BLOB);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                           "INSERT INTO vals (名, 备注, 整, 实, 日, 块) SELECT "
+                           "CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE '厂家' || (i % 37) || '有限公司' END, "
+                           "CASE WHEN i % 1000 = 0 THEN '长' || i || hex(zeroblob(40000)) || i ELSE '备注' || (i % 3) END, "
+                           "CASE i WHEN 7 THEN -9223372036854775807 - 1 WHEN 8 THEN 9223372036854775807 "
+                           "ELSE 9007199254740993 + i END, "
+                           "CASE i WHEN 9 THEN 1e308 WHEN 10 THEN 4.9e-324 ELSE i / 7.0 END, "
+                           "date('2004-02-29', '+' || (i % 400) || ' days'), "
+                           "CASE i % 3 WHEN 0 THEN NULL ELSE x'00ff00' END FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+
+    // Each value as SQLite holds it: its type and its bytes.
+    struct Raw {
+        int type;
+        std::string bytes;
+    };
+    std::vector<std::vector<Raw>> table;
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM vals ORDER BY 流水号", -1, &s, nullptr), SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        std::vector<Raw> row;
+        for (int c = 0; c < 7; ++c) {
+            Raw v{sqlite3_column_type(s, c), {}};
+            if (v.type == SQLITE_INTEGER) {
+                const sqlite3_int64 i = sqlite3_column_int64(s, c);
+                v.bytes.assign(reinterpret_cast<const char*>(&i), sizeof i);
+            } else if (v.type == SQLITE_FLOAT) {
+                const double d = sqlite3_column_double(s, c);
+                v.bytes.assign(reinterpret_cast<const char*>(&d), sizeof d);
+            } else if (v.type != SQLITE_NULL) {
+                const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+                v.bytes.assign(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+            }
+            row.push_back(std::move(v));
+        }
+        table.push_back(std::move(row));
+    }
+    sqlite3_finalize(s);
+    ASSERT_EQ(table.size(), 6000u);
+
+    auto rs = open("Select * From vals");
+    rs->setFilter("名 = '厂家3有限公司'");
+    // Every row changed or removed before the rest is read.
+    conn.Execute("Update vals Set 名 = 'x', 备注 = Null, 整 = 0, 实 = 0, 日 = Null, 块 = 'y'");
+    conn.Execute("Delete From vals Where 流水号 > 5000");
+    rs->setFilter("");
+    ASSERT_EQ(rs->RecordCount(), 6000);
+
+    // ISO 2004-03-01 as the set gives a date: 2004-3-1.
+    auto dateText = [](const std::string& iso) {
+        auto part = [&](std::size_t at, std::size_t n) { return std::to_string(std::stoi(iso.substr(at, n))); };
+        return part(0, 4) + "-" + part(5, 2) + "-" + part(8, 2);
+    };
+    for (long r = 0; r < rs->viewCount(); ++r) {
+        const std::vector<Raw>& want = table[static_cast<std::size_t>(r)];
+        for (int c = 0; c < 7; ++c) {
+            const vb::Variant v = rs->cell(r, c);
+            const Raw& w = want[static_cast<std::size_t>(c)];
+            SCOPED_TRACE("row " + std::to_string(r) + " field " + std::to_string(c));
+            if (w.type == SQLITE_NULL) {
+                ASSERT_TRUE(v.isNull());
+            } else if (c == 5) {
+                ASSERT_EQ(v.type(), vb::VarType::Date);
+                ASSERT_EQ(vb::textOf(v), dateText(w.bytes));
+            } else if (w.type == SQLITE_INTEGER) {
+                ASSERT_EQ(v.type(), vb::VarType::Long);
+                std::int64_t i = 0;
+                std::memcpy(&i, w.bytes.data(), sizeof i);
+                ASSERT_EQ(v.integer(), i);
+            } else if (w.type == SQLITE_FLOAT) {
+                ASSERT_EQ(v.type(), vb::VarType::Double);
+                const double d = v.number();
+                ASSERT_EQ(std::memcmp(&d, w.bytes.data(), sizeof d), 0) << d;
+            } else {
+                ASSERT_EQ(v.type(), vb::VarType::String);
+                ASSERT_EQ(v.text(), w.bytes);  // an empty text stays a text, not a Null
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ado/row_store.h"
 
@@ -22,19 +23,22 @@ std::string textOf(std::uint32_t r) {
 
 void fill(RowStore& store, std::uint32_t rows, bool toFill) {
     for (std::uint32_t r = 0; r < rows; ++r) {
-        Cell* row = nullptr;
+        std::uint32_t i = 0;
         if (toFill) {
-            row = store.addRowToFill();
-            row[2] = Cell();
+            i = store.addRowToFill();
+            store.put(i, 2, Cell());
         } else {
-            const std::uint32_t i = store.addRow();
-            EXPECT_EQ(i, r);
-            row = &store.at(i, 0);
-            for (int c = 0; c < 3; ++c) ASSERT_EQ(row[c].tag, Tag::Null) << "row " << r << " column " << c;
+            i = store.addRow();
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(store.at(i, c).tag, Tag::Null) << "row " << r << " column " << c;
         }
-        row[0].tag = Tag::Int;
-        row[0].i = 7 * std::int64_t(r) - 3;
-        store.setText(row[1], textOf(r));
+        EXPECT_EQ(i, r);
+        Cell number{};
+        number.tag = Tag::Int;
+        number.i = 7 * std::int64_t(r) - 3;
+        store.put(i, 0, number);
+        Cell text{};
+        store.setText(text, textOf(r));
+        store.put(i, 1, text);
         store.rowid[r] = r + 1;
     }
 }
@@ -96,4 +100,59 @@ TEST(RowStore, AMovedStoreKeepsItsRows) {
     fill(store, 2100, true);
     RowStore moved = std::move(store);
     expectRows(moved, 2100);
+}
+
+TEST(RowStore, TextsReadBackAtEveryLengthOfTheirLength) {
+    // The lengths where the length stored before a text takes one byte more.
+    RowStore store;
+    store.reset(2);
+    const std::vector<std::size_t> lengths = {0, 1, 127, 128, 129, 16383, 16384, 2097151, 2097152};
+    for (std::size_t n : lengths) {
+        const std::uint32_t r = store.addRow();
+        Cell text{};
+        store.setText(text, std::string(n, char('a' + n % 26)));
+        store.put(r, 1, text);
+    }
+    for (std::uint32_t r = 0; r < lengths.size(); ++r) {
+        EXPECT_EQ(store.at(r, 0).tag, Tag::Null);
+        ASSERT_EQ(store.at(r, 1).tag, Tag::Text);
+        EXPECT_EQ(store.at(r, 1).len, lengths[r]);
+        EXPECT_EQ(store.text(store.at(r, 1)), std::string(lengths[r], char('a' + lengths[r] % 26)));
+    }
+}
+
+TEST(RowStore, ATextMetAgainIsHeldOnceAndEveryCellKeepsItsOwn) {
+    // Many rows over a few makers and units: the texts take far less than a
+    // copy for every row, and every row still reads its own text, also after
+    // a cell is written again with another text.
+    RowStore store;
+    store.reset(2);
+    const std::uint32_t rows = 200000;
+    auto maker = [](std::uint32_t r) { return "厂家" + std::to_string(r * 7919 % 613) + "有限公司"; };
+    auto unit = [](std::uint32_t r) { return r % 3 == 0 ? std::string("个") : std::string("箱") + char('0' + r % 10); };
+    std::size_t copies = 0;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        const std::uint32_t i = store.addRowToFill();
+        Cell a{}, b{};
+        store.setText(a, maker(r));
+        store.setText(b, unit(r));
+        store.put(i, 0, a);
+        store.put(i, 1, b);
+        copies += maker(r).size() + unit(r).size();
+    }
+    EXPECT_LT(store.texts.bytes(), copies / 4);
+    Cell other{};
+    store.setText(other, "另一个");
+    store.put(rows / 2, 0, other);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        ASSERT_EQ(store.text(store.at(r, 0)), r == rows / 2 ? std::string("另一个") : maker(r)) << "row " << r;
+        ASSERT_EQ(store.text(store.at(r, 1)), unit(r)) << "row " << r;
+    }
+    // After a reset the texts held before are not taken for new ones.
+    store.reset(2);
+    const std::uint32_t r = store.addRow();
+    Cell again{};
+    store.setText(again, maker(1));
+    store.put(r, 0, again);
+    EXPECT_EQ(store.text(store.at(r, 0)), maker(1));
 }
