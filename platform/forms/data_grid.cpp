@@ -465,25 +465,28 @@ void DataGrid::sizeColumns() {
     }
 }
 
+namespace {
+
+// A width measured once for its text; a few thousand are kept.
+template <class Measure>
+int measuredOnce(std::unordered_map<std::string, int>& widths, const std::string& text, Measure measure) {
+    if (widths.size() > 4096) widths.clear();
+    const auto known = widths.find(text);
+    if (known != widths.end()) return known->second;
+    return widths.emplace(text, measure()).first->second;
+}
+
+}  // namespace
+
+// A grid rebound to each order or customer shows many of the same values
+// and the same headings again.
 int DataGrid::cellWidth(const QModelIndex& index, const std::string& text) {
-    // A grid rebound to each order or customer shows many of the same
-    // values again; a few thousand widths are kept.
-    if (cellWidths_.size() > 4096) cellWidths_.clear();
-    const auto known = cellWidths_.find(text);
-    if (known != cellWidths_.end()) return known->second;
-    const int w = sizeHintForIndex(index).width();
-    cellWidths_.emplace(text, w);
-    return w;
+    return measuredOnce(cellWidths_, text, [&] { return sizeHintForIndex(index).width(); });
 }
 
 int DataGrid::headingWidth(int column) {
     const std::string heading = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
-    if (headingWidths_.size() > 1024) headingWidths_.clear();
-    const auto known = headingWidths_.find(heading);
-    if (known != headingWidths_.end()) return known->second;
-    const int w = horizontalHeader()->sectionSizeHint(column);
-    headingWidths_.emplace(heading, w);
-    return w;
+    return measuredOnce(headingWidths_, heading, [&] { return horizontalHeader()->sectionSizeHint(column); });
 }
 
 void DataGrid::changeEvent(QEvent* e) {
