@@ -376,9 +376,22 @@ void MDIForm1::Fm_Open(const std::string& formName, const std::function<void()>&
 
 void MDIForm1::openSteps(const std::string& formName, const std::string& previous, bool maximise) {
     // 4. Show it (loading it first when it is not loaded).
+    std::string inUse;
     step([&] {
-        if (!showChild(formName)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + formName);
+        try {
+            if (!showChild(formName)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + formName);
+        } catch (const vb::VbError& e) {
+            if (e.number() == vb::err::DatabaseLocked) inUse = e.description();
+            throw;
+        }
     });
+    // A window that another program's lock kept from loading has waited the
+    // one wait: it is said, and nothing more is tried (each further step
+    // would wait again, and say nothing).
+    if (!inUse.empty()) {
+        step([&] { forms::MsgBox(inUse, forms::vbOKOnly | forms::vbExclamation, "信息提示"); });
+        return;
+    }
     // 5. Unload the previously active child: the new window has loaded first.
     step([&] { Fm_Close(previous); });
     // 6.

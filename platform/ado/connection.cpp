@@ -353,11 +353,11 @@ void Connection::BeginTrans() {
         // The transaction reads the file from here on: no other program can
         // commit to it until it ends, so the counter read now is the one the
         // commit adds one to.
-        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            const std::string msg = sqlite3_errmsg(db);
+        try {
+            detail::exec(db, "SELECT count(*) FROM sqlite_master", "BeginTrans");
+        } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            detail::raiseDbCode(db, rc, msg);
+            throw;
         }
         d->counterKnown = fileChangeCounter(db, d->counterAtBegin);
     }

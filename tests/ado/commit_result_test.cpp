@@ -11,6 +11,7 @@
 #include "platform/ado/ado.h"
 #include "tests/ado/ado_fixture.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/foreign_program.h"
 
 namespace {
 
@@ -98,6 +99,33 @@ TEST_F(CommitResult, AWriteWhoseJournalSyncFailsIsRolledBackAndSaidSo) {
     writeOrder(conn, disk, false);
     EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), "1");
     conn.Close();
+}
+
+// A transaction begins by reading the file (so that its commit can be told
+// apart later): a file another program holds is in use from that first step,
+// and no transaction is left open.
+TEST_F(CommitResult, ATransactionOnAFileAnotherProgramHoldsIsRefusedAsInUse) {
+    testsupport::ShortLockWaits shortWaits;
+    ado::Connection conn;
+    conn.Open(path);
+    testsupport::ForeignProgram other(path, "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(other.holds()) << other.why();
+    int number = 0;
+    std::string why;
+    try {
+        conn.BeginTrans();
+    } catch (const vb::VbError& e) {
+        number = e.number();
+        why = e.description();
+    }
+    EXPECT_EQ(number, vb::err::DatabaseLocked);
+    EXPECT_EQ(why, ado::detail::lockConflictText("database is locked"));
+    EXPECT_FALSE(conn.inTransaction());
+    other.kill();
+    conn.BeginTrans();
+    conn.Execute("Update buyList Set 次数 = 5 Where 订单号 = '1001'");
+    conn.CommitTrans();
+    EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), "5");
 }
 
 // Without a notice of the windows' the text still reaches someone.
