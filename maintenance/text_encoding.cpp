@@ -76,6 +76,7 @@ struct PairTable {
     static constexpr int kTrails = 0xFF - 0x40;
     std::vector<char32_t> pairs = std::vector<char32_t>(std::size_t(0xFF - 0x81) * kTrails, 0);
     std::array<char32_t, 256> singles{};
+    bool fourByte = false;  // GB18030's four-byte forms
 
     explicit PairTable(const char* encoding) {
         CharConverter conv(encoding);
@@ -94,7 +95,12 @@ struct PairTable {
 };
 
 const PairTable& gbTable() {
-    static const PairTable table("GB18030");
+    static const PairTable table = [] {
+        PairTable t("GB18030");
+        t.singles[0x80] = 0x20AC;
+        t.fourByte = true;
+        return t;
+    }();
     return table;
 }
 const PairTable& big5Table() {
@@ -110,29 +116,25 @@ const PairTable& windows1252Table() {
     return table;
 }
 
-// Walks bytes as GB18030: onChar(code point, length) for each character,
-// onBad(offset) for each byte that begins none; either returns false to stop.
-// The byte 80 is the euro sign, as Windows' code page 936 writes it.
+// Walks bytes as a table's encoding: onChar(code point, length) for each
+// character, onBad(offset) for each byte that begins none; either returns
+// false to stop. A byte of its own, else a pair, else, in GB18030, one of
+// its four-byte forms (whose second byte is a digit).
 template <class OnChar, class OnBad>
-void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
-    const PairTable& t = gbTable();
+void walkTable(const PairTable& t, std::string_view s, OnChar onChar, OnBad onBad) {
     std::unique_ptr<CharConverter> four;
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = byteAt(s, i);
-        char32_t cp = 0;
+        char32_t cp = c < 0x80 ? char32_t(c) : t.singles[c];
         std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if (c == 0x80) {
-            cp = 0x20AC;
-        } else if (c != 0xFF && i + 1 < n) {
+        if (cp == 0 && c >= 0x81 && c != 0xFF && i + 1 < n) {
             const unsigned char d = byteAt(s, i + 1);
             if (d >= 0x40 && d <= 0xFE && d != 0x7F) {
                 cp = t.pairs[PairTable::index(c, d)];
                 len = 2;
-            } else if (d >= 0x30 && d <= 0x39 && i + 3 < n && byteAt(s, i + 2) >= 0x81 && byteAt(s, i + 2) <= 0xFE &&
-                       byteAt(s, i + 3) >= 0x30 && byteAt(s, i + 3) <= 0x39) {
+            } else if (t.fourByte && d >= 0x30 && d <= 0x39 && i + 3 < n && byteAt(s, i + 2) >= 0x81 &&
+                       byteAt(s, i + 2) <= 0xFE && byteAt(s, i + 3) >= 0x30 && byteAt(s, i + 3) <= 0x39) {
                 if (!four) four = std::make_unique<CharConverter>("GB18030");
                 cp = (*four)(s.data() + i, 4);
                 len = 4;
@@ -148,29 +150,11 @@ void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
     }
 }
 
-// Walks bytes as a table's encoding: a byte of its own, else a pair.
+// Walks bytes as GB18030, where the byte 80 is the euro sign, as Windows'
+// code page 936 writes it.
 template <class OnChar, class OnBad>
-void walkTable(const PairTable& t, std::string_view s, OnChar onChar, OnBad onBad) {
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = byteAt(s, i);
-        char32_t cp = c < 0x80 ? char32_t(c) : t.singles[c];
-        std::size_t len = 1;
-        if (cp == 0 && c >= 0x81 && c != 0xFF && i + 1 < n) {
-            const unsigned char d = byteAt(s, i + 1);
-            if (d >= 0x40 && d <= 0xFE && d != 0x7F) {
-                cp = t.pairs[PairTable::index(c, d)];
-                len = 2;
-            }
-        }
-        if (c >= 0x80 && cp == 0) {
-            if (!onBad(i)) return;
-            ++i;
-            continue;
-        }
-        if (!onChar(cp, len)) return;
-        i += len;
-    }
+void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
+    walkTable(gbTable(), s, onChar, onBad);
 }
 
 bool asciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -376,7 +376,10 @@ TEST(TextEncodingTest, EveryHanziAloneAndAmongLettersDigitsAndSigns) {
         {"name characters", split(names)},
     };
     ASSERT_EQ(groups[0].second.size(), 6763u);
-    long silent = 0;
+    // A hanzi whose GBK bytes are, as UTF-8, a sign just where a shop writes
+    // it beside a number ("拢12" is "£12") is read as that sign: a handful.
+    constexpr long kAtMostSignReadings = 10;
+    long silent = 0, signs = 0;
     for (const auto& [group, hanzi] : groups) {
         for (const bool utf8 : {false, true}) {
             Tally t;
@@ -390,7 +393,9 @@ TEST(TextEncodingTest, EveryHanziAloneAndAmongLettersDigitsAndSigns) {
                         group.c_str(), utf8 ? "UTF-8" : "GBK", t.texts, t.silent, t.signs, t.refused);
             for (const std::string& s : t.silentOnes) std::printf("             %s\n", s.c_str());
             silent += t.silent;
+            signs += t.signs;
         }
     }
     EXPECT_EQ(silent, 0);
+    EXPECT_LE(signs, kAtMostSignReadings);
 }
