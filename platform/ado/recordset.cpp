@@ -202,21 +202,12 @@ void Recordset::Impl::load() {
     }
     detail::Stmt s(db, t.statements.back(), source);
     detail::bindParams(s, params, source);
-    // A statement is prepared on the schema as this connection last read it;
-    // where another program changed the schema since, SQLite prepares it
-    // again at its first step, with the columns as they now stand. The
-    // columns are described after that step.
-    bool row = s.step(source);
-    const int ncols = sqlite3_column_count(s);
-    if (t.kind != jet::Translation::Kind::Query || ncols == 0) {
-        while (row) row = s.step(source);
+    if (t.kind != jet::Translation::Kind::Query || sqlite3_column_count(s) == 0) {
+        while (s.step(source)) {
+        }
         open = false;
         return;
     }
-
-    std::vector<FieldInfo> fs(ncols);
-    std::vector<bool> known(ncols);
-    const bool ownDatabase = describe(db, s, fs, known);
 
     // Hold the rows. Until they are all read the recordset is closed, so a
     // failure part-way leaves it closed.
@@ -229,6 +220,15 @@ void Recordset::Impl::load() {
     orderHasGone = false;
     textIndex.reset();
     late.reset();
+    // A statement is prepared on the schema as this connection last read it;
+    // where another program changed the schema since, SQLite prepares it
+    // again at its first step, with the columns as they now stand. The
+    // columns are described after that step.
+    const bool row = s.step(source);
+    const int ncols = sqlite3_column_count(s);
+    std::vector<FieldInfo> fs(ncols);
+    std::vector<bool> known(ncols);
+    const bool ownDatabase = describe(db, s, fs, known);
     store.reset(ncols);
     if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);

@@ -52,6 +52,14 @@ TEST_F(OtherProgram, AColumnDroppedShowsTheOthersWithTheirOwnValues) {
     EXPECT_EQ(shown(rs), "id=2 city=Rome;");
 }
 
+TEST_F(OtherProgram, ATableMadeFromATableMadeAgainTakesEachValueIntoItsOwnColumn) {
+    rawExec(path, "CREATE TABLE T2 (id INTEGER PRIMARY KEY, city TEXT(10) COLLATE NOCASE, name TEXT(10) COLLATE NOCASE);"
+                  "INSERT INTO T2 (id, city, name) SELECT id, city, name FROM T; DROP TABLE T; ALTER TABLE T2 RENAME TO T");
+    conn.Execute("Select * Into X From T");
+    EXPECT_EQ(db("Select name From X Where id = 1"), "Alice");
+    EXPECT_EQ(db("Select city From X Where id = 1"), "Paris");
+}
+
 TEST_F(OtherProgram, AColumnAddedShowsAtTheRequery) {
     auto rs = open("Select * From T");
     ASSERT_EQ(rs->FieldCount(), 3);
