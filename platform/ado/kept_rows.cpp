@@ -38,8 +38,10 @@
 //     of a read), T altered; the authorizer counts them as they are
 //     prepared, each run right after;
 //   - a change of the schema no statement prepared on this connection
-//     explains, another connection's commits (data_version), and which
-//     opening of the connection this is.
+//     explains (where another connection committed since the last look,
+//     none explains it: that commit may have changed the schema too),
+//     another connection's commits (data_version), and which opening of
+//     the connection this is.
 // Writes to a table without row ids reach no hook, and another connection's
 // commits to an attached database do not show in data_version: the rows of
 // such tables are read again every time.
