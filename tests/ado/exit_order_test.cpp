@@ -38,6 +38,7 @@ void removeFolder() {
 }
 
 TEST(ExitOrder, AProgramEndingWithASetWaitingForRowsEndsCleanly) {
+    SKIP_WITHOUT_SHORTCUTS("reading rows late");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::filesystem::path dir = adotest::makeTempDir();
     const std::string path = (dir / "shop.mdb").string();
