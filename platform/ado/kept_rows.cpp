@@ -249,6 +249,11 @@ bool Recordset::Impl::unchangedSinceRead() {
     return true;
 }
 
+bool Recordset::Impl::rowsAsStored() const {
+    if (!open || late || mode != Mode::None || !edits.empty() || !grid.empty()) return false;
+    return std::all_of(store.flags.begin(), store.flags.end(), [](std::uint8_t f) { return f == 0; });
+}
+
 bool Recordset::Impl::mayStoreOtherwise() {
     sqlite3* db = conn->handle();
     // A generated column: SQLite's own account of the columns says so, however the definition spells it.
@@ -352,6 +357,45 @@ bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, co
 }
 
 // ---- whether a statement reads every row of one table --------------------------------
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The statement with each run of blanks outside quotes and brackets made one
+// blank, and none at its ends.
+std::string withOneBlank(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (blank(c)) {
+            while (i < t.size() && blank(t[i])) ++i;
+            if (!out.empty() && i < t.size()) out += ' ';
+            continue;
+        }
+        if (c == '[' || c == '"' || c == '`' || c == '\'') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t e = t.find(close, i + 1);
+            const std::size_t end = e == std::string_view::npos ? t.size() : e + 1;
+            out.append(t.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool sameStatement(std::string_view a, std::string_view b) { return a == b || withOneBlank(a) == withOneBlank(b); }
+
+}  // namespace detail
 
 namespace {
 

@@ -20,6 +20,11 @@
 
 namespace ado::detail {
 
+// Whether two statements read the same: equal but for the blanks (spaces,
+// tabs, line ends) between their words and at their ends. Texts in quotes
+// and names in brackets are compared as written.
+bool sameStatement(std::string_view a, std::string_view b);
+
 class TableMarks {
 public:
     // Starts counting for a newly opened database: every count a mark held

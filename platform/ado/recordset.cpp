@@ -732,21 +732,30 @@ RecordsetPtr Recordset::open(Connection& conn, const std::string& jetSql, const 
 
 RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const std::string& jetSql,
                                const Params& params) {
-    const bool takeRows = previous && previous.use_count() == 1 && previous->d->conn == &conn &&
-                          previous->d->source == jetSql && params.empty() && previous->d->unchangedSinceRead();
+    const bool takeRows = previous && previous->d->conn == &conn && params.empty() &&
+                          detail::sameStatement(previous->d->source, jetSql) && previous->d->unchangedSinceRead() &&
+                          (previous.use_count() == 1 || previous->d->rowsAsStored());
     if (!takeRows) {
         previous.reset();
         return open(conn, jetSql, params);
     }
     // Nothing but this call holds previous: its rows move to the new object,
-    // which reads as a fresh opening of the same statement.
+    // which reads as a fresh opening of the same statement. A set someone
+    // still holds (a window showing it) keeps its rows and shares them.
     Impl& o = *previous->d;
+    const bool alone = previous.use_count() == 1;
     RecordsetPtr rs(new Recordset());
     Impl& n = *rs->d;
     n.conn = &conn;
     n.source = jetSql;
-    n.fields = std::move(o.fields);
-    n.store = std::move(o.store);
+    if (alone) {
+        n.fields = std::move(o.fields);
+        n.store = std::move(o.store);
+        n.textIndex = std::move(o.textIndex);
+    } else {
+        n.fields = o.fields;
+        n.store = o.store.share();
+    }
     n.pkCol = o.pkCol;
     n.table = o.table;
     n.rowidName = o.rowidName;
@@ -756,7 +765,6 @@ RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const st
     n.readVersion = o.readVersion;
     n.readInIdOrder = o.readInIdOrder;
     n.rowsRead = o.rowsRead;
-    n.textIndex = std::move(o.textIndex);
     n.open = true;
     previous.reset();
     n.keepRows();

@@ -81,6 +81,9 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Also brings the own writes counted into the mark noted, where they are
     // the only change of the table since the read.
     bool unchangedSinceRead();
+    // Whether the held rows are the rows read and nothing besides: no row
+    // added, deleted or edited in the set and not yet written.
+    bool rowsAsStored() const;
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
     }
