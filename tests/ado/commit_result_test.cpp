@@ -30,17 +30,8 @@ private:
     std::function<void(const std::string&)> previous_;
 };
 
-class CommitResult : public ::testing::Test {
+class CommitResult : public adotest::AdoFileTest {
 protected:
-    void SetUp() override {
-        dir = adotest::makeTempDir();
-        path = (dir / "shop.mdb").string();
-        adotest::rawExec(path, adotest::kSchema);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // One order line written in one transaction, the disk failing at its
     // commit (or not, with failing false).
     void writeOrder(ado::Connection& conn, FailingDisk& disk, bool failing = true) {
@@ -57,9 +48,6 @@ protected:
         disk.arm(false);
     }
     std::string stored(const std::string& sql) const { return adotest::rawText(path, sql); }
-
-    fs::path dir;
-    std::string path;
 };
 
 TEST_F(CommitResult, AWriteWhoseFolderSyncFailsAfterTheJournalWentIsStoredAndSaidSo) {

@@ -19,20 +19,7 @@ namespace fs = std::filesystem;
 
 using testsupport::FailingDisk;
 
-class FileTrouble : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = adotest::makeTempDir();
-        path = (dir / "shop.mdb").string();
-        adotest::rawExec(path, adotest::kSchema);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
-    std::string path;
-};
+class FileTrouble : public adotest::AdoFileTest {};
 
 const std::string kUnreadable = "磁盘读不出数据库文件 '";
 const std::string kReadOnly = "' 所在的磁盘现在是只读的，写入被拒绝（";
