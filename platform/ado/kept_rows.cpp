@@ -38,8 +38,10 @@
 //     of a read), T altered; the authorizer counts them as they are
 //     prepared, each run right after;
 //   - a change of the schema no statement prepared on this connection
-//     explains, another connection's commits (data_version), and which
-//     opening of the connection this is.
+//     explains (where another connection committed since the last look,
+//     none explains it: that commit may have changed the schema too),
+//     another connection's commits (data_version), and which opening of
+//     the connection this is.
 // Writes to a table without row ids reach no hook, and another connection's
 // commits to an attached database do not show in data_version: the rows of
 // such tables are read again every time.
@@ -99,6 +101,7 @@ void TableMarks::attach(sqlite3* db) {
     shapes_.clear();
     lastSchema_ = static_cast<std::uint64_t>(pragma(db, 1)) ^ (static_cast<std::uint64_t>(pragma(db, 2)) << 32);
     lastDdl_ = ddl_;
+    lastData_ = static_cast<std::uint64_t>(pragma(db, 0));
     lastCount_ = nullptr;
     dropping_ = false;
 }
@@ -196,13 +199,17 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     v.emptied = (e == emptied_.end() ? 0 : e->second) + (shape == shapes_.end() ? 0 : shape->second);
     v.data = pragma(db, 0);
     // A change of the schema that no statement prepared here explains (one
-    // the authorizer never heard of) counts against every table.
+    // the authorizer never heard of) counts against every table. A change
+    // prepared here explains the new schema only where no other connection
+    // committed meanwhile: another program's change of the schema may have
+    // come with it, and its tables are then not the ones known.
     const std::uint64_t schema = static_cast<std::uint64_t>(pragma(db, 1)) ^ (static_cast<std::uint64_t>(pragma(db, 2)) << 32);
     if (schema != lastSchema_) {
-        if (ddl_ == lastDdl_) ++unexplained_;
+        if (ddl_ == lastDdl_ || v.data != lastData_) ++unexplained_;
         lastSchema_ = schema;
         lastDdl_ = ddl_;
     }
+    lastData_ = v.data;
     v.schema = unexplained_;
     return v;
 }

@@ -202,17 +202,12 @@ void Recordset::Impl::load() {
     }
     detail::Stmt s(db, t.statements.back(), source);
     detail::bindParams(s, params, source);
-    const int ncols = sqlite3_column_count(s);
-    if (t.kind != jet::Translation::Kind::Query || ncols == 0) {
+    if (t.kind != jet::Translation::Kind::Query || sqlite3_column_count(s) == 0) {
         while (s.step(source)) {
         }
         open = false;
         return;
     }
-
-    std::vector<FieldInfo> fs(ncols);
-    std::vector<bool> known(ncols);
-    const bool ownDatabase = describe(db, s, fs, known);
 
     // Hold the rows. Until they are all read the recordset is closed, so a
     // failure part-way leaves it closed.
@@ -225,10 +220,19 @@ void Recordset::Impl::load() {
     orderHasGone = false;
     textIndex.reset();
     late.reset();
+    // A statement is prepared on the schema as this connection last read it;
+    // where another program changed the schema since, SQLite prepares it
+    // again at its first step, with the columns as they now stand. The
+    // columns are described after that step.
+    const bool row = s.step(source);
+    const int ncols = sqlite3_column_count(s);
+    std::vector<FieldInfo> fs(ncols);
+    std::vector<bool> known(ncols);
+    const bool ownDatabase = describe(db, s, fs, known);
     store.reset(ncols);
     if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
-    if (!copied) readRows(s, fs, known);
+    if (!copied) readRows(s, row, fs, known);
     formsFromValues(fs, known);
     fields = std::move(fs);
     noteRead(db, ownDatabase, copied);
@@ -303,11 +307,12 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
     return ownDatabase;
 }
 
-void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs, const std::vector<bool>& known) {
+void Recordset::Impl::readRows(detail::Stmt& s, bool row, const std::vector<FieldInfo>& fs,
+                                const std::vector<bool>& known) {
     const int ncols = static_cast<int>(fs.size());
     std::vector<FieldForm> forms(ncols);
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : storedFormUnknown(FieldForm::Integer);
-    while (s.step(source)) {
+    for (; row; row = s.step(source)) {
         const std::uint32_t r = store.rows();
         store.addRowToFill();
         for (int c = 0; c < ncols; ++c) storeColumn(store, r, c, s, c, forms[c]);
