@@ -95,8 +95,6 @@ void paybackFm1::layoutControls() {
     DataGrid1.setMinimumHeight(px(2400));
     Text2.setReadOnly(true);
     Text5.setReadOnly(true);
-    Text2.setFixedWidth(px(1335));
-    Text5.setFixedWidth(px(1335));
 
     auto* lineBar = new QHBoxLayout;
     lineBar->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +131,8 @@ void paybackFm1::layoutControls() {
         Label2[i].setBorder(true);
         Label2[i].setFixedSize(px(1080), px(270));
         Text4[i].setSelectAllOnFocus(true);
-        Text4[i].setMinimumWidth(px(2175));
+        // Room for a date or an amount; the boxes share what the window has beyond that.
+        Text4[i].setMinimumWidth(Text4[i].widthToShow(QStringLiteral("2004-10-10")));
         const int row = i % 7, column = (i / 7) * 3;
         boxes->addWidget(&Label2[i], row, column);
         boxes->addWidget(&Text4[i], row, column + 1);
