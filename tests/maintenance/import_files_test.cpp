@@ -101,6 +101,17 @@ protected:
         pair(w, pairs);
         return confirm(w, then);
     }
+    // Opens the file through the wizard's open button of its kind, which
+    // refuses it with that message.
+    void refusedAtOpen(int item, int kind, const std::string& path, const std::string& message) {
+        FileInputFm2& w = openWizard(item);
+        script.expectOpenFile(path);
+        script.expectMsgBox(message).title("信息提示");
+        click(w.Command7[kind]);
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        w.Unload();
+        settle();
+    }
     void close(FileInputFm3& step2) {
         ASSERT_TRUE(step2.close());
         settle();
@@ -478,13 +489,8 @@ TEST_F(FilesTest, ATextRecordOfTheWrongLengthIsNamedByFileAndLine) {
         SCOPED_TRACE(nl == "\r\n" ? "CR LF" : nl == "\n" ? "LF" : "CR");
         const std::string path =
             file("count.txt", "编号,公司" + nl + "T1,甲" + nl + nl + "T2,\"乙" + nl + "丙\"" + nl + "T3,丁,多" + nl);
-        FileInputFm2& w = openWizard(1);
-        script.expectOpenFile(path);
-        script.expectMsgBox("数据源不能打开：文本文件 " + path + " 第 6 行有 3 个值，与字段名的个数 2 不符，文件可能已损坏！")
-            .title("信息提示");
-        click(w.Command7[1]);
-        w.Unload();
-        settle();
+        refusedAtOpen(1, 1, path,
+                      "数据源不能打开：文本文件 " + path + " 第 6 行有 3 个值，与字段名的个数 2 不符，文件可能已损坏！");
     }
 }
 
@@ -566,13 +572,7 @@ TEST_F(FilesTest, AnAccessValueThatIsNoNumberOrNoUtf8RefusesTheTable) {
         settle();
     }
     standInReader(folder.path().string(), "tolvix-mdbread", kCatStream, accessStream({{"P1", "1"}}, "编\xFF"));
-    FileInputFm2& w = openWizard(3);
-    script.expectOpenFile(mdb);
-    script.expectMsgBox("数据源不能打开：Access 数据库 " + mdb + " 的表名或字段名不是有效的 UTF-8 编码，文件可能已损坏！")
-        .title("信息提示");
-    click(w.Command7[3]);
-    w.Unload();
-    settle();
+    refusedAtOpen(3, 3, mdb, "数据源不能打开：Access 数据库 " + mdb + " 的表名或字段名不是有效的 UTF-8 编码，文件可能已损坏！");
 
     standInReader(folder.path().string(), "tolvix-mdbread", kCatStream,
                   accessStream({{"P1", "12.5"}, {"P2", "-3"}, {"P3", "1e3"}, {"P4", "+4"}}));
@@ -593,6 +593,12 @@ TEST_F(FilesTest, AnAccessValueThatIsNoNumberOrNoUtf8RefusesTheTable) {
 // writes, and the file is refused as too large: not damaged, and never a
 // session that runs out of memory.
 TEST_F(FilesTest, AReaderThatSaysTooMuchIsStoppedAndTheFileIsTooLarge) {
+    // A workbook of 76 kB whose 3,600 cells of one text of 9,000 characters say 97 MB.
+    const std::string book = fixture("one_string.xls");
+    refusedAtOpen(1, 2, book,
+                  "数据源不能打开：Excel 文件 " + book + " 读出的数据超过 " +
+                      std::to_string(importing::readerOutputLimit(book) / (1024 * 1024)) + " MB，太大，不能导入！");
+
     testsupport::TempDir folder;
     const ReaderFolder readers(folder.path().string());
     struct Case {
@@ -603,14 +609,8 @@ TEST_F(FilesTest, AReaderThatSaysTooMuchIsStoppedAndTheFileIsTooLarge) {
         SCOPED_TRACE(c.name);
         const std::uint64_t limit = importing::readerOutputLimit(c.file);
         standInReader(folder.path().string(), c.program, "head -c " + std::to_string(limit + 1) + " /dev/zero");
-        FileInputFm2& w = openWizard(1);
-        script.expectOpenFile(c.file);
-        script.expectMsgBox("数据源不能打开：" + c.name + " 文件 " + c.file + " 读出的数据超过 " +
-                            std::to_string(limit / (1024 * 1024)) + " MB，太大，不能导入！")
-            .title("信息提示");
-        click(w.Command7[c.kind]);
-        EXPECT_EQ(w.List5.ListCount(), 0);
-        w.Unload();
-        settle();
+        refusedAtOpen(1, c.kind, c.file,
+                      "数据源不能打开：" + c.name + " 文件 " + c.file + " 读出的数据超过 " +
+                          std::to_string(limit / (1024 * 1024)) + " MB，太大，不能导入！");
     }
 }
