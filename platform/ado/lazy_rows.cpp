@@ -18,10 +18,13 @@
 // stored as written (no replacing conflict, no generated column), in the
 // main database, read with its INTEGER PRIMARY KEY.
 //
-// Not seen: a commit by another program between the opening and the late
-// read, and a schema change made outside the Jet statements (a raw
-// statement on the handle): the rows read late are then the table's as it
-// stands.
+// Where the state at the opening cannot be given (another program committed
+// since, or the table's columns changed past the Jet statements, by a raw
+// statement on the handle), the set reads its statement again, every row of
+// the table as it stands, in one read: never rows of two states. A read that
+// fails goes to the caller (a set never passes for whole with rows missing);
+// only a table this connection dropped is a table gone, whose rows held are
+// all the set has.
 // The hook's functions are declared where the library has them (Debian's
 // SQLite is built with the pre-update hook).
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
