@@ -570,7 +570,6 @@ void Recordset::Impl::readAsItStands() {
     // the statement is read again, whole, with the filter and sort it has.
     const std::int64_t current = hasCurrent() && pkCol >= 0 ? store.rowid[view[pos]] : kNoId;
     const std::string filterWas = filterText, sortWas = sortText;
-    late.reset();
     // Another program's change of the schema is learnt at the first step of a
     // statement that reads it: one does now, before the statement is described.
     tableGone(conn->handle());
