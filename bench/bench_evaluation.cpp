@@ -108,20 +108,8 @@ void BM_EvaluationMenu_vs_plainSqlite(benchmark::State& state) {
     benchgen::Program& p = program();
     const std::string path = benchgen::freshCopy("tolvix_bench_evaluation_menu_sql.mdb");
     benchgen::Plain plain(path);
-    benchgen::menuBesidePlain(state, p, "data_statistic1", "show_whole_client", [&] {
-        plain.read("SELECT * FROM clientTable ORDER BY 消费合计 DESC");
-        plain.read("SELECT * FROM buyList ORDER BY 日期");
-        plain.read("SELECT * FROM productTable");
-        plain.exec("BEGIN");
-        plain.exec("DROP TABLE IF EXISTS clientTable2");
-        plain.exec("CREATE TABLE clientTable2 AS SELECT * FROM clientTable LIMIT 1");
-        plain.exec("DROP TABLE IF EXISTS clientTable3");
-        plain.exec("CREATE TABLE clientTable3 AS SELECT * FROM clientTable LIMIT 1");
-        plain.exec("COMMIT");
-        plain.read("SELECT * FROM clientTable2");
-        plain.read("SELECT * FROM clientTable3");
-        plain.read("SELECT Sum(消费合计), Sum(差额利润), Sum(购买数) FROM clientTable");
-    });
+    benchgen::menuBesidePlain(state, p, "data_statistic1", "show_whole_client",
+                              [&] { benchgen::evaluationMenuWork(plain); });
     std::filesystem::remove(path);
 }
 

@@ -31,6 +31,7 @@
 #include "maintenance/FileInputFm2.h"
 #include "maintenance/FileInputFm3.h"
 #include "maintenance/maintenance_forms.h"
+#include "maintenance/text_encoding.h"
 #include "platform/forms/forms.h"
 #include "tools/tools_forms.h"
 
@@ -314,6 +315,26 @@ void BM_ImportReturn_vs_plainSqlite(benchmark::State& state) {
     fs::remove(copy);
 }
 SHOP_BENCHMARK(BM_ImportReturn_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// The judgement of the encoding of a 20 MB customer file in GBK: lines of a
+// number, a company name of common hanzi and an address, the way a shop's
+// old program writes them.
+void BM_JudgeEncoding_Gbk20MB(benchmark::State& state) {
+    const std::string names[] = {"\xB1\xB1\xBE\xA9\xD6\xBD\xD2\xB5",        // 北京纸业
+                                 "\xC9\xCF\xBA\xA3\xC3\xB3\xD2\xD7\xB9\xAB\xCB\xBE",  // 上海贸易公司
+                                 "\xB9\xE3\xD6\xDD\xCE\xC4\xBE\xDF"};       // 广州文具
+    std::string file = "NO,NAME,ADDR\r\n";
+    for (int i = 0; file.size() < (std::size_t(20) << 20); ++i)
+        file += "K" + std::to_string(100000 + i) + "," + names[i % 3] + "," + names[(i + 1) % 3] + std::to_string(i % 300) +
+                "\xBA\xC5\r\n";  // 号
+    for (auto _ : state) {
+        const importing::Judgement judged = importing::judgeEncoding(file);
+        benchmark::DoNotOptimize(judged);
+        if (judged.encoding != importing::TextEncoding::Gb18030) state.SkipWithError("not judged GBK");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
+}
+SHOP_BENCHMARK(BM_JudgeEncoding_Gbk20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -65,56 +65,73 @@ SHOP_BENCHMARK(BM_OpenRegister)->Unit(benchmark::kMillisecond);
 // The whole menu command as the user meets it: the window shown and
 // maximised in the main window, the previous child unloaded, the toolbar set
 // and the window painted.
+// Beside it, in the same iteration, plain SQLite reading the journal
+// (BM_OpenRegister_PlainSqlite's work): the plain time and the ratio.
+void openRegisterPlain(const Plain& plain) {
+    auto rows = plain.rows("SELECT * FROM product_Bank");
+    benchmark::DoNotOptimize(rows);
+}
+
 void BM_OpenRegister_MenuPath(benchmark::State& state) {
     Program& p = program();
+    Plain plain(p.database());
+    double ours = 0, plainSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         p.choose("show_stock3");  // another window is active, the register unloaded
         settle();
-        state.ResumeTiming();
-        p.choose("maintain_product");
+        const double t = benchgen::timed([&] { p.choose("maintain_product"); });
+        state.SetIterationTime(t);
+        ours += t;
+        plainSeconds += benchgen::timed([&] { openRegisterPlain(plain); });
     }
+    benchgen::reportRatio(state, ours, plainSeconds);
 }
-SHOP_BENCHMARK(BM_OpenRegister_MenuPath)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenRegister_MenuPath)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_OpenRegister_PlainSqlite(benchmark::State& state) {
     Plain plain(program().database());
-    for (auto _ : state) {
-        auto rows = plain.rows("SELECT * FROM product_Bank");
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state) openRegisterPlain(plain);
 }
 SHOP_BENCHMARK(BM_OpenRegister_PlainSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- the stock list ----
 
+// The products read in date order and their stock totals, as the list shows them.
+void openStockListPlain(const Plain& plain) {
+    auto rows = plain.rows("SELECT * FROM productTable ORDER BY 日期");
+    double value = 0, quantity = 0;
+    for (const auto& r : rows) {
+        const double q = number(r[8]);
+        value += q * number(r[9]);
+        quantity += q;
+    }
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(quantity);
+}
+
+// The stock list from the menu with the register active, beside plain
+// SQLite doing the list's reading in the same iteration.
 void BM_OpenStockList(benchmark::State& state) {
     Program& p = program();
+    Plain plain(p.database());
+    double ours = 0, plainSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         p.choose("maintain_product");
         p.main->Fm_Close("stockFm1");
         settle();
-        state.ResumeTiming();
-        p.choose("show_stock");
+        const double t = benchgen::timed([&] { p.choose("show_stock"); });
+        state.SetIterationTime(t);
+        ours += t;
+        plainSeconds += benchgen::timed([&] { openStockListPlain(plain); });
     }
+    benchgen::reportRatio(state, ours, plainSeconds);
     state.counters["products"] = double(productRs->RecordCount());
 }
-SHOP_BENCHMARK(BM_OpenStockList)->Unit(benchmark::kMillisecond);
+SHOP_BENCHMARK(BM_OpenStockList)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_OpenStockList_PlainSqlite(benchmark::State& state) {
     Plain plain(program().database());
-    for (auto _ : state) {
-        auto rows = plain.rows("SELECT * FROM productTable ORDER BY 日期");
-        double value = 0, quantity = 0;
-        for (const auto& r : rows) {
-            const double q = number(r[8]);
-            value += q * number(r[9]);
-            quantity += q;
-        }
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(quantity);
-    }
+    for (auto _ : state) openStockListPlain(plain);
 }
 SHOP_BENCHMARK(BM_OpenStockList_PlainSqlite)->Unit(benchmark::kMillisecond);
 

@@ -34,9 +34,7 @@ using benchgen::exec;
 using benchgen::freshCopy;
 using benchgen::OpenCopy;
 
-// The month key of an ISO date as the recordset's date text gives it: year,
-// "-", month without its leading zero.
-constexpr const char* kKeyOf = "substr(日期, 1, 4) || '-' || CAST(substr(日期, 6, 2) AS INTEGER)";
+using benchgen::kKeyOf;
 
 sqlite3* openRaw(const std::string& path) {
     sqlite3* db = nullptr;
@@ -67,15 +65,7 @@ std::vector<std::pair<std::string, double>> stepRows(sqlite3* db, const std::str
     return rows;
 }
 
-// The two buying-frequency work tables filled as the analysis fills them.
-void fillFrequencyTables(sqlite3* db) {
-    exec(db, "DELETE FROM buy_Frequence_Table");
-    exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
-                 ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
-    exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
-    exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
-             "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
-}
+using benchgen::fillFrequencyTables;
 
 // ---- the menu commands as the program runs them ----
 
@@ -133,14 +123,7 @@ void BM_FrequencyMenu_vs_plainSqlite(benchmark::State& state) {
     const std::string path = freshCopy("tolvix_bench_frequency_menu_sql.mdb");
     sqlite3* db = openRaw(path);
     const std::string r = ado::quote(analysis::referenceKeyOf(vb::Today()));
-    benchgen::menuBesidePlain(state, p, "buy_frequence", "show_whole_client", [&] {
-        exec(db, "BEGIN");
-        fillFrequencyTables(db);
-        benchgen::readQuery(db, "SELECT DISTINCT 客户编号 FROM buy_Frequence_Table2 WHERE 日期 = " + r);
-        benchgen::readQuery(db, "SELECT * FROM buy_Frequence_Table2 WHERE NOT 日期 = " + r);
-        benchgen::readQuery(db, "SELECT * FROM month_Table");
-        exec(db, "COMMIT");
-    });
+    benchgen::menuBesidePlain(state, p, "buy_frequence", "show_whole_client", [&] { benchgen::frequencyMenuWork(db, r); });
     sqlite3_close(db);
     std::filesystem::remove(path);
 }

@@ -413,6 +413,50 @@ WHERE )" + clients + R"(.rowid = t.id
 )";
 }
 
+// 客户评估's database work in plain SQLite: the three tables read as the
+// evaluation window reads them, its two one-row work tables made and read,
+// and the customers' three sums.
+inline void evaluationMenuWork(const Plain& plain) {
+    plain.read("SELECT * FROM clientTable ORDER BY 消费合计 DESC");
+    plain.read("SELECT * FROM buyList ORDER BY 日期");
+    plain.read("SELECT * FROM productTable");
+    plain.exec("BEGIN");
+    plain.exec("DROP TABLE IF EXISTS clientTable2");
+    plain.exec("CREATE TABLE clientTable2 AS SELECT * FROM clientTable LIMIT 1");
+    plain.exec("DROP TABLE IF EXISTS clientTable3");
+    plain.exec("CREATE TABLE clientTable3 AS SELECT * FROM clientTable LIMIT 1");
+    plain.exec("COMMIT");
+    plain.read("SELECT * FROM clientTable2");
+    plain.read("SELECT * FROM clientTable3");
+    plain.read("SELECT Sum(消费合计), Sum(差额利润), Sum(购买数) FROM clientTable");
+}
+
+// The month key of an ISO date as the recordset's date text gives it: year,
+// "-", month without its leading zero.
+constexpr const char* kKeyOf = "substr(日期, 1, 4) || '-' || CAST(substr(日期, 6, 2) AS INTEGER)";
+
+// The two buying-frequency work tables filled as the analysis fills them.
+inline void fillFrequencyTables(sqlite3* db) {
+    exec(db, "DELETE FROM buy_Frequence_Table");
+    exec(db, std::string("INSERT INTO buy_Frequence_Table (日期, 客户编号, 订单号) SELECT ") + kKeyOf +
+                 ", coalesce(trim(客户编号), ''), coalesce(trim(订单号), '') FROM buyList");
+    exec(db, "DROP TABLE IF EXISTS buy_Frequence_Table2");
+    exec(db, "CREATE TABLE buy_Frequence_Table2 AS SELECT 日期, 客户编号, count(订单号) AS 购买次数 "
+             "FROM buy_Frequence_Table GROUP BY 日期, 客户编号");
+}
+
+// 购买频率's database work in plain SQLite with the reference month quoted
+// as the text r: the work tables filled in one transaction, that month's
+// customers, the other months' rows and month_Table read.
+inline void frequencyMenuWork(sqlite3* db, const std::string& r) {
+    exec(db, "BEGIN");
+    fillFrequencyTables(db);
+    readQuery(db, "SELECT DISTINCT 客户编号 FROM buy_Frequence_Table2 WHERE 日期 = " + r);
+    readQuery(db, "SELECT * FROM buy_Frequence_Table2 WHERE NOT 日期 = " + r);
+    readQuery(db, "SELECT * FROM month_Table");
+    exec(db, "COMMIT");
+}
+
 // A menu command timed as the program runs it, beside plain SQLite doing that
 // command's database work on its own copy, in the same iteration: the
 // command's time is the iteration's; the plain time per iteration and the

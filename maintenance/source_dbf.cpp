@@ -450,7 +450,8 @@ private:
     // plausible and the named page's is not.
     void decideEncoding(const std::vector<std::string>& names) {
         const bool western = encoding_ == "CP1252" || encoding_ == "CP850" || encoding_ == "CP437";
-        if (!encoding_.empty() && !western) return;
+        const bool namedGb = encoding_ == "GB18030";
+        if (!encoding_.empty() && !western && !namedGb) return;
         std::string texts;
         for (const std::string& name : names) texts.append(name).append(1, '\n');
         [&] {
@@ -468,20 +469,49 @@ private:
             }
         }();
         if (western) {
-            bool named = true;
+            // The page's reading holds unless the GB18030 one is plausible
+            // and the likelier by the margin, or the page's is no text.
+            std::optional<Plausibility> named;
             try {
-                named = weighText(convertToUtf8(texts, encoding_)).plausible();
+                named = weighText(convertToUtf8(texts, encoding_));
             } catch (const vb::VbError&) {
-                named = false;
             }
             const Decoded gb = decodeAs(texts, TextEncoding::Gb18030);
-            if (!named && gb.whole() && weighText(gb.text).plausible()) encoding_ = "GB18030";
+            if (!gb.whole()) return;
+            const Plausibility gbWeight = weighText(gb.text);
+            if (gbWeight.plausible() &&
+                (!named || !named->plausible() || gbWeight.score >= named->score + kEncodingMargin))
+                encoding_ = "GB18030";
+            return;
+        }
+        if (namedGb) {
+            // A page naming GBK over Big5 bytes: the GB18030 reading holds
+            // private-use codes, and no plausible text is such.
+            const Judgement judged = judgeNamedGb18030(texts);
+            doubt_ = judged.doubt;
+            privateUse_ = judged.weight.privateUse > 0;
             return;
         }
         judged_ = true;
         const Judgement judged = judgeEncoding(texts);
         encoding_ = judged.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
+        doubt_ = judged.doubt;
+        if (doubt_ == Doubt::Foreign) encoding_ = "GB18030";
         implausible_ = judged.encoding == TextEncoding::Gb18030 && !judged.weight.plausible();
+    }
+
+    // A refusal of the first text with a byte beyond ASCII in a file whose
+    // encoding is in doubt: one that reads as Big5, or whose two readings are
+    // alike likely.
+    void refuseInDoubt(std::string_view bytes, int r, int i) const {
+        if (doubt_ != Doubt::Close && doubt_ != Doubt::Big5) return;
+        bool high = false;
+        for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
+        if (!high) return;
+        if (doubt_ == Doubt::Big5) sourceError(where(r, i) + big5Refusal());
+        sourceError(where(r, i) +
+                    undecidedReadings(decodeAs(bytes, TextEncoding::Utf8).text, decodeAs(bytes, TextEncoding::Gb18030).text) +
+                    "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。");
     }
 
     // The text of bytes in the file's encoding, leading and trailing blanks
@@ -492,10 +522,17 @@ private:
         while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
         while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
         if (encoding_ == "UTF-8" || encoding_ == "GB18030") {
+            refuseInDoubt(bytes, r, i);
             Decoded d = decodeAs(bytes, encoding_ == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::Gb18030);
             // In a file whose GB18030 reading is mostly rare hanzi, kana or
-            // private-use codes (Big5, Shift-JIS), the first such text is named.
-            if (d.whole() && !(implausible_ && !weighText(d.text).plausible())) return std::move(d.text);
+            // private-use codes (Shift-JIS, Western text), the first such
+            // text is named.
+            const bool foreign = doubt_ == Doubt::Foreign;
+            if (d.whole() && (implausible_ || foreign || privateUse_)) {
+                const Plausibility p = weighText(d.text);
+                if (!p.plausible() || (foreign && p.suspicious()) || (privateUse_ && p.privateUse > 0)) d.badAt = 0;
+            }
+            if (d.whole()) return std::move(d.text);
             if (!judged_) sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
             sourceError(where(r, i) + (encoding_ == "UTF-8" ? "的 UTF-8 文字已损坏。" : "既不是 UTF-8 也不是 GB18030 编码的文字。"));
         }
@@ -684,6 +721,8 @@ private:
     std::string path_, name_, encoding_;
     bool judged_ = false;  // the encoding was judged from the texts, not named by the file
     bool implausible_ = false;  // judged GB18030, yet its texts are mostly implausible
+    Doubt doubt_ = Doubt::None;  // what stands against reading the texts as judged
+    bool privateUse_ = false;    // a page names GBK, yet the texts hold private-use codes
     std::vector<SourceField> fields_;
     std::vector<bool> memo_;
     std::vector<Binary> binary_;

@@ -195,16 +195,34 @@ long lineAtEnd(std::string_view text) {
     return line;
 }
 
-// The offset of the first line of text whose characters are mostly against
-// it (weighText), npos when none is.
-std::size_t firstImplausibleLine(std::string_view text) {
+// The offset of the first line of text that is no plausible text
+// (weighText), or, when suspicious, that holds what another encoding's bytes
+// give read as GB18030; npos when none is.
+std::size_t firstImplausibleLine(std::string_view text, bool suspicious) {
     for (std::size_t from = 0; from < text.size();) {
         std::size_t end = text.find_first_of("\r\n", from);
         if (end == std::string_view::npos) end = text.size();
-        if (!weighText(text.substr(from, end - from)).plausible()) return from;
+        const Plausibility p = weighText(text.substr(from, end - from));
+        if (!p.plausible() || (suspicious && p.suspicious())) return from;
         from = end + 1;
     }
     return std::string_view::npos;
+}
+
+// Refuses a file whose two readings are alike likely, showing both readings
+// of its first line where they differ.
+[[noreturn]] void refuseUndecided(std::string_view bytes, const std::string& path) {
+    for (std::size_t from = 0; from < bytes.size();) {
+        std::size_t end = bytes.find_first_of("\r\n", from);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(from, end - from);
+        const Decoded utf8 = decodeAs(line, TextEncoding::Utf8), gb = decodeAs(line, TextEncoding::Gb18030);
+        if (utf8.text != gb.text)
+            sourceError("文本文件 " + path + " 第 " + std::to_string(lineAtEnd(bytes.substr(0, from))) + " 行" +
+                        undecidedReadings(utf8.text, gb.text) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
+        from = end + 1;
+    }
+    sourceError("文本文件 " + path + " " + undecidedReadings({}, {}) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
 }
 
 // A file with a NUL character in it is no text file (a spreadsheet or a program).
@@ -230,7 +248,11 @@ std::string decode(std::string&& file, const std::string& path) {
         damage = "的 UTF-16 文字已损坏";
     } else if (bytes.find('\0') != std::string_view::npos) {
         notText(path);
-    } else if (const Judgement judged = judgeEncoding(bytes); judged.encoding == TextEncoding::Utf8) {
+    } else if (const Judgement judged = judgeEncoding(bytes); judged.doubt == Doubt::Close) {
+        refuseUndecided(bytes, path);
+    } else if (judged.doubt == Doubt::Big5) {
+        sourceError("文本文件 " + path + " " + big5Refusal());
+    } else if (judged.encoding == TextEncoding::Utf8 && judged.doubt == Doubt::None) {
         // Whole UTF-8 is the file's own bytes; no copy of them is made.
         if (isValidUtf8(bytes)) text.text = std::move(file);
         else text = decodeAs(bytes, TextEncoding::Utf8);
@@ -238,9 +260,12 @@ std::string decode(std::string&& file, const std::string& path) {
     } else {
         text = decodeAs(bytes, TextEncoding::Gb18030);
         damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
-        // Big5 or Shift-JIS bytes read as GB18030 whole, as rare hanzi,
+        // Shift-JIS or Western bytes read as GB18030 whole, as rare hanzi,
         // kana and private-use codes: no shop's text.
-        if (text.whole() && !judged.weight.plausible()) implausibleAt = firstImplausibleLine(text.text);
+        const bool foreign = judged.doubt == Doubt::Foreign;
+        if (text.whole() && (foreign || !judged.weight.plausible()))
+            implausibleAt = firstImplausibleLine(text.text, foreign);
+        if (foreign && implausibleAt == std::string_view::npos) implausibleAt = 0;
     }
     if (text.text.find('\0') != std::string::npos) notText(path);
     // What came before the first bad byte or the first implausible line.

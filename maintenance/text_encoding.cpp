@@ -3,8 +3,8 @@
 #include <QChar>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
-#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -36,16 +36,16 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// One character of GB18030 through iconv: its code point, 0 when the bytes
-// are none.
-class GbConverter {
+// One character of an encoding through iconv: its code point, 0 when the
+// bytes are none.
+class CharConverter {
 public:
-    GbConverter() : cd_(iconv_open("UTF-32LE", "GB18030")) {}
-    ~GbConverter() {
+    explicit CharConverter(const char* encoding) : cd_(iconv_open("UTF-32LE", encoding)) {}
+    ~CharConverter() {
         if (ok()) iconv_close(cd_);
     }
-    GbConverter(const GbConverter&) = delete;
-    GbConverter& operator=(const GbConverter&) = delete;
+    CharConverter(const CharConverter&) = delete;
+    CharConverter& operator=(const CharConverter&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     char32_t operator()(const char* bytes, std::size_t n) {
         if (!ok()) return 0;
@@ -66,55 +66,76 @@ private:
     iconv_t cd_;
 };
 
-// The two-byte characters of GB18030 (lead 81..FE, trail 40..7E or 80..FE),
-// decoded once, and the hanzi of GB2312 among them (rows B0..F7, columns
-// A1..FE): the characters a Chinese shop's texts are written in.
-struct GbTables {
+// The readings a file's bytes are weighed in: the two the import reads, and
+// three it does not, which tell what a file that is neither is.
+enum class Reading { Utf8, Gb18030, Big5, ShiftJis, Windows1252 };
+
+// The one- and two-byte characters of a double-byte encoding (lead 81..FE,
+// trail 40..FE), decoded once through iconv.
+struct PairTable {
     static constexpr int kTrails = 0xFF - 0x40;
     std::vector<char32_t> pairs = std::vector<char32_t>(std::size_t(0xFF - 0x81) * kTrails, 0);
-    std::bitset<0x10000> common;
+    std::array<char32_t, 256> singles{};
+    bool fourByte = false;  // GB18030's four-byte forms
 
-    GbTables() {
-        GbConverter gb;
+    explicit PairTable(const char* encoding) {
+        CharConverter conv(encoding);
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char c = static_cast<char>(b);
+            singles[std::size_t(b)] = conv(&c, 1);
+        }
         for (int lead = 0x81; lead <= 0xFE; ++lead)
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F) continue;
                 const char b[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const char32_t cp = gb(b, 2);
-                pairs[index(lead, trail)] = cp;
-                // (D7FA..D7FE are private-use, no hanzi.)
-                if (cp && cp < 0xE000 && lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1) common.set(cp);
+                pairs[index(lead, trail)] = conv(b, 2);
             }
     }
     static std::size_t index(int lead, int trail) { return std::size_t(lead - 0x81) * kTrails + std::size_t(trail - 0x40); }
 };
 
-const GbTables& gbTables() {
-    static const GbTables tables;
-    return tables;
+const PairTable& gbTable() {
+    static const PairTable table = [] {
+        PairTable t("GB18030");
+        t.singles[0x80] = 0x20AC;
+        t.fourByte = true;
+        return t;
+    }();
+    return table;
+}
+const PairTable& big5Table() {
+    static const PairTable table("CP950");
+    return table;
+}
+const PairTable& shiftJisTable() {
+    static const PairTable table("CP932");
+    return table;
+}
+const PairTable& windows1252Table() {
+    static const PairTable table("CP1252");
+    return table;
 }
 
-// Walks bytes as GB18030: onChar(code point, length) for each character,
-// onBad(offset) for each byte that begins none; either returns false to stop.
+// Walks bytes as a table's encoding: onChar(code point, length) for each
+// character, onBad(offset) for each byte that begins none; either returns
+// false to stop. A byte of its own, else a pair, else, in GB18030, one of
+// its four-byte forms (whose second byte is a digit).
 template <class OnChar, class OnBad>
-void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
-    const GbTables& t = gbTables();
-    std::unique_ptr<GbConverter> four;
+void walkTable(const PairTable& t, std::string_view s, OnChar onChar, OnBad onBad) {
+    std::unique_ptr<CharConverter> four;
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = byteAt(s, i);
-        char32_t cp = 0;
+        char32_t cp = c < 0x80 ? char32_t(c) : t.singles[c];
         std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if (c != 0x80 && c != 0xFF && i + 1 < n) {
+        if (cp == 0 && c >= 0x81 && c != 0xFF && i + 1 < n) {
             const unsigned char d = byteAt(s, i + 1);
             if (d >= 0x40 && d <= 0xFE && d != 0x7F) {
-                cp = t.pairs[GbTables::index(c, d)];
+                cp = t.pairs[PairTable::index(c, d)];
                 len = 2;
-            } else if (d >= 0x30 && d <= 0x39 && i + 3 < n && byteAt(s, i + 2) >= 0x81 && byteAt(s, i + 2) <= 0xFE &&
-                       byteAt(s, i + 3) >= 0x30 && byteAt(s, i + 3) <= 0x39) {
-                if (!four) four = std::make_unique<GbConverter>();
+            } else if (t.fourByte && d >= 0x30 && d <= 0x39 && i + 3 < n && byteAt(s, i + 2) >= 0x81 &&
+                       byteAt(s, i + 2) <= 0xFE && byteAt(s, i + 3) >= 0x30 && byteAt(s, i + 3) <= 0x39) {
+                if (!four) four = std::make_unique<CharConverter>("GB18030");
                 cp = (*four)(s.data() + i, 4);
                 len = 4;
             }
@@ -129,7 +150,15 @@ void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
     }
 }
 
+// Walks bytes as GB18030, where the byte 80 is the euro sign, as Windows'
+// code page 936 writes it.
+template <class OnChar, class OnBad>
+void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
+    walkTable(gbTable(), s, onChar, onBad);
+}
+
 bool asciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool asciiLower(char32_t c) { return c >= 'a' && c <= 'z'; }
 bool asciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 constexpr char32_t kBad = 0xFFFFFFFF;  // a byte that is no character of the reading
@@ -138,23 +167,64 @@ constexpr char32_t kBad = 0xFFFFFFFF;  // a byte that is no character of the rea
 // Extended-A and -B (Central European letters, the tone letters of pinyin).
 bool westernLetter(char32_t c) { return c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7; }
 bool latinLetter(char32_t c) { return asciiLetter(c) || westernLetter(c) || (c >= 0x100 && c <= 0x24F); }
-// Latin-1's signs: ° ± × ÷ · ¥ © and the no-break space.
-bool latinSign(char32_t c) { return (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7; }
 bool upperLetter(char32_t c) { return QChar::isUpper(c); }
 
 // Chinese and full-width punctuation: dashes, quotes, ellipsis, per mille,
-// primes, 、。《》【】, full-width forms.
+// primes, 、。《》【】, full-width signs.
 bool chinesePunctuation(char32_t c) {
     switch (c) {
     case 0x2013: case 0x2014: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
-    case 0x2026: case 0x2030: case 0x2032: case 0x2033: case 0x203B:
+    case 0x2026: case 0x2030: case 0x2032: case 0x2033: case 0x203B: case 0x2103:
         return true;
     default: break;
     }
-    return (c >= 0x3000 && c <= 0x301F) || (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE5);
+    return (c >= 0x3001 && c <= 0x301F) || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+           (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE5);
 }
-bool commonHanzi(char32_t c) { return c < 0x10000 && gbTables().common.test(c); }
-bool chinese(char32_t c) { return commonHanzi(c) || chinesePunctuation(c); }
+
+bool ideograph(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x3134F) || c == 0x3007;
+}
+bool privateUse(char32_t c) { return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0x10FFFF); }
+bool kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
+
+#include "maintenance/charfreq_table.inc"
+
+// The cost in bits of an ideograph (from the table of their frequencies in
+// Chinese text); one the table does not hold is rarer than any it holds.
+constexpr int kUnlistedIdeograph = 27;
+// At or above it an ideograph is so rare that text full of them is likelier
+// another encoding read as GB18030.
+constexpr int kVeryRareIdeograph = 24;
+
+class HanziCosts {
+public:
+    HanziCosts() {
+        const std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        std::size_t k = 0;
+        for (const char* c = kHanziCosts; *c; ++c, ++k) costs_[k] = static_cast<unsigned char>(digits.find(*c));
+        for (const auto& b : kHanziCostsBeyond) beyond_.emplace_back(b.cp, b.bits);
+    }
+    int operator()(char32_t c) const {
+        if (c >= kHanziCostFirst && c - kHanziCostFirst < costs_.size()) {
+            const int bits = costs_[c - kHanziCostFirst];
+            return bits ? bits : kUnlistedIdeograph;
+        }
+        for (const auto& [cp, bits] : beyond_)
+            if (cp == c) return bits;
+        return kUnlistedIdeograph;
+    }
+
+private:
+    std::array<unsigned char, 0xA000 - 0x3400> costs_{};
+    std::vector<std::pair<char32_t, int>> beyond_;
+};
+
+const HanziCosts& hanziCosts() {
+    static const HanziCosts costs;
+    return costs;
+}
 
 // A word of Latin letters that a European name is written in: three letters
 // or more, ASCII letters among them, written in one case or capitalised
@@ -174,21 +244,35 @@ bool europeanWord(const std::vector<char32_t>& cps, std::size_t from, std::size_
     return ascii && (allUpper || restLower);
 }
 
-// Weighs the characters of one reading, a line at a time: how often each
-// occurs in the texts a Chinese shop keeps, per byte, so that both readings
-// of a file are weighed over the same bytes. Common hanzi, Chinese
-// punctuation and the accented letters of Western European words weigh
-// much, the other Latin letters of such words (ř, ł) less than a hanzi;
-// signs beside digits or letters prove nothing; rare hanzi, kana, other
-// scripts, private-use codes, isolated signs and letters outside a word
-// weigh against, and a byte that is no character twice as much. It counts
-// the characters that speak for the reading and those against it too.
+// The costs, in bits, of the characters that are not hanzi: how rarely each
+// kind occurs in a Chinese shop's texts.
+constexpr int kBadByte = 32;          // a byte that is no character at all
+constexpr int kPrivateUse = 30;       // no character a shop writes
+constexpr int kPunctuation = 9;       // ，。、（）《》 and the full-width signs
+constexpr int kSignBesideNumber = 10; // ¥120, 100°C, ±2, 3×4, m², 10µm, 12€
+constexpr int kStraySign = 28;        // the same signs elsewhere, and the others of Latin-1
+constexpr int kEuropeanLetter = 12;   // ü in Müller
+constexpr int kEuropeanExtended = 15; // ř in Dvořák
+constexpr int kCapitalLetter = 24;    // É in CAFÉ: shops seldom write accented words in capitals
+constexpr int kShortWordLetter = 30;  // é in "xéy": hardly a word
+constexpr int kStrayLetter = 30;      // é alone, after a digit or in "PEé"
+constexpr int kAgainst = 28;          // a character at least this rare speaks against its reading
+constexpr int kFor = 22;              // one at most this rare speaks for it
+
+// Weighs the characters of one reading, a line at a time, each by how
+// rarely it occurs in the texts a Chinese shop keeps: its cost in bits,
+// counted per byte of the reading, so that both readings of a file are
+// weighed over the same bytes. A character's cost may depend on the
+// characters beside it; a character below '0' (a control, a blank,
+// !"#$%&'()*+,-./) counts as a line's end there. Counts the characters that
+// speak for the reading and those against it too.
 class Tally {
 public:
+    explicit Tally(Reading reading) : reading_(reading) {}
     void character(char32_t cp, std::size_t len) {
         if (len > 1) ++multiByte_;
+        if (len > 2) ++longSequences_;
         cps_.push_back(cp);
-        lens_.push_back(static_cast<unsigned char>(len));
         // A line is weighed whole; a line without end in parts, between words.
         if (cp == '\n' || (cps_.size() >= kPart && !latinLetter(cp))) weighLine();
     }
@@ -197,133 +281,235 @@ public:
         weighLine();
         return result_;
     }
+    // The characters of more than one byte read, and of three and four.
     std::size_t multiByte() const { return multiByte_; }
+    std::size_t longSequences() const { return longSequences_; }
 
     static constexpr std::size_t kPart = 1 << 16;
 
 private:
+    // A letter's cost: by the word of Latin letters it stands in.
+    int letterCost(std::size_t i) {
+        const std::size_t n = cps_.size();
+        if (i >= wordTo_) {
+            wordFrom_ = i;
+            while (wordFrom_ > 0 && latinLetter(cps_[wordFrom_ - 1])) --wordFrom_;
+            wordTo_ = i;
+            while (wordTo_ < n && latinLetter(cps_[wordTo_])) ++wordTo_;
+            wordEuropean_ = europeanWord(cps_, wordFrom_, wordTo_);
+            wordCapitals_ = true;
+            for (std::size_t k = wordFrom_; k < wordTo_; ++k) wordCapitals_ = wordCapitals_ && upperLetter(cps_[k]);
+        }
+        const char32_t cp = cps_[i];
+        if (!wordEuropean_) return kStrayLetter;
+        // Three letters: São is a word, "xéy" hardly one.
+        if (wordTo_ - wordFrom_ == 3 && !upperLetter(cps_[wordFrom_])) return kShortWordLetter;
+        if (wordCapitals_) return westernLetter(cp) ? kCapitalLetter : kShortWordLetter;
+        return westernLetter(cp) ? kEuropeanLetter : kEuropeanExtended;
+    }
+
+    // The signs a shop writes beside numbers, where it writes them.
+    static int signCost(char32_t cp, char32_t prev, char32_t next) {
+        bool beside = false;
+        switch (cp) {
+        case 0xA5: case 0xA3: case 0xB1: beside = asciiDigit(next); break;                        // ¥12 £12 ±2
+        case 0x20AC: beside = asciiDigit(next) || asciiDigit(prev); break;                        // €12 12€
+        case 0xB0: beside = asciiDigit(prev); break;                                              // 100°
+        case 0xD7: beside = asciiDigit(next); break;                                              // 3×4, ×12
+        case 0xF7: beside = asciiDigit(prev) && asciiDigit(next); break;                          // 6÷3
+        case 0xB2: case 0xB3: beside = prev == 'm' || prev == 'M'; break;                         // m²
+        case 0xB5: beside = (asciiDigit(prev) || prev < 0x30) && asciiLetter(next); break;        // 10µm
+        case 0xB7: beside = ideograph(prev) && ideograph(next); break;                            // 玛丽·居里
+        case 0xAE: return asciiLetter(prev) && next < 0x30 ? 22 : kStraySign;                    // Tolvix®
+        case 0xA9: beside = prev < 0x30 && next == ' '; break;                                    // © 2004
+        case 0xA0: beside = asciiDigit(prev) && asciiDigit(next); break;                          // 1 000
+        default: break;
+        }
+        return beside ? kSignBesideNumber : kStraySign;
+    }
+
+    int cost(std::size_t i, bool& suspect) {
+        const char32_t cp = cps_[i];
+        const std::size_t n = cps_.size();
+        const char32_t prev = i > 0 ? cps_[i - 1] : U'\n', next = i + 1 < n ? cps_[i + 1] : U'\n';
+        if (cp == kBad) {
+            ++result_.bad;
+            suspect = true;
+            return kBadByte;
+        }
+        if (cp < 0x80) {
+            if (cp == '\t' || cp == '\n' || cp == '\r') return 0;
+            return cp >= 0x20 && cp < 0x7F ? 4 : 24;
+        }
+        if (ideograph(cp)) {
+            const int bits = hanziCosts()(cp);
+            suspect = bits >= kVeryRareIdeograph;
+            // Beside small Latin letters a hanzi is what a European letter's
+            // bytes give read as GBK (M眉ller).
+            return bits + (asciiLower(prev) ? 3 : 0) + (asciiLower(next) ? 3 : 0);
+        }
+        if (privateUse(cp)) {
+            ++result_.privateUse;
+            suspect = true;
+            return kPrivateUse;
+        }
+        if (chinesePunctuation(cp)) return kPunctuation;
+        if (cp == 0x3000) return 12;
+        if (cp >= 0xFF10 && cp <= 0xFF5A) return 14;  // full-width digits and letters
+        if (kana(cp)) {
+            ++result_.kana;
+            if (reading_ == Reading::ShiftJis) return 9;
+            suspect = true;
+            return kana(prev) || kana(next) ? 20 : 24;
+        }
+        if (cp >= 0xFF61 && cp <= 0xFF9F) {  // half-width katakana
+            suspect = reading_ != Reading::ShiftJis;
+            return reading_ == Reading::ShiftJis ? 16 : 28;
+        }
+        if (latinLetter(cp)) {
+            const int bits = letterCost(i);
+            suspect = bits >= kShortWordLetter;
+            return bits;
+        }
+        if ((cp >= 0xA0 && cp <= 0xBF) || cp == 0xD7 || cp == 0xF7 || cp == 0x20AC) return signCost(cp, prev, next);
+        if (cp >= 0x80 && cp < 0xA0) {  // C1 controls
+            suspect = true;
+            return kBadByte;
+        }
+        if (cp >= 0x370 && cp <= 0x3FF) {  // Greek: 10Ω, 5μF, φ12
+            const bool sign = cp == 0x3A9 || cp == 0x3BC || cp == 0x3C6 || cp == 0x3A6 || cp == 0x3B1 ||
+                              cp == 0x3B2 || cp == 0x3C0 || cp == 0x394 || cp == 0x3BB;
+            if (sign && (asciiDigit(prev) || asciiDigit(next))) return 18;
+            const auto greek = [](char32_t c) { return c >= 0x370 && c <= 0x3FF; };
+            if (greek(prev) || greek(next)) return 24;
+            suspect = true;
+            return kStrayLetter;
+        }
+        if (cp >= 0x250 && cp <= 0x7FF) {
+            // IPA, modifiers, combining marks, Cyrillic, Armenian, Hebrew,
+            // Arabic, Syriac: a word of them is foreign text, one alone the
+            // bytes of a hanzi read as UTF-8.
+            const auto script = [](char32_t c) { return c >= 0x250 && c <= 0x7FF; };
+            suspect = true;
+            return script(prev) || script(next) ? 24 : kPrivateUse;
+        }
+        if (cp >= 0x2000 && cp <= 0x206F) return 16;  // other general punctuation
+        if (cp >= 0x2100 && cp <= 0x27BF) return 14;  // letterlike, ①, arrows, maths, boxes, shapes
+        if (cp >= 0xAC00 && cp <= 0xD7A3) return 24;  // hangul
+        return 26;
+    }
 
     void weighLine() {
         const std::size_t n = cps_.size();
-        std::size_t wordFrom = 0, wordTo = 0;
-        bool wordEuropean = false;
+        wordTo_ = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const char32_t cp = cps_[i];
-            const long len = lens_[i];
-            const char32_t prev = i > 0 ? cps_[i - 1] : U'\n', next = i + 1 < n ? cps_[i + 1] : U'\n';
-            int w = 0;  // per byte
-            if (cp == kBad) {
-                w = -2;
-            } else if (cp < 0x80) {
-                w = (cp >= 0x20 && cp < 0x7F) || cp == '\t' || cp == '\n' || cp == '\r' ? 0 : -1;
-            } else if (chinese(cp)) {
-                // Inside a word of small Latin letters a hanzi is what a
-                // European letter's bytes give read as GBK (M纸ller).
-                const bool inWord = prev >= 'a' && prev <= 'z' && next >= 'a' && next <= 'z';
-                w = inWord ? 1 : 2;
-            } else if (latinLetter(cp)) {
-                if (i >= wordTo) {
-                    wordFrom = i;
-                    while (wordFrom > 0 && latinLetter(cps_[wordFrom - 1])) --wordFrom;
-                    wordTo = i;
-                    while (wordTo < n && latinLetter(cps_[wordTo])) ++wordTo;
-                    wordEuropean = europeanWord(cps_, wordFrom, wordTo);
-                }
-                w = wordEuropean ? (westernLetter(cp) ? 2 : 1) : -1;
-            } else if (latinSign(cp)) {
-                const auto beside = [](char32_t c) { return asciiLetter(c) || asciiDigit(c) || chinese(c); };
-                w = beside(prev) || beside(next) ? 0 : -1;
-            } else if (cp >= 0x2100 && cp <= 0x26FF) {
-                // Letterlike signs, numbers in circles, arrows, maths, boxes, shapes, stars.
-                w = 0;
-            } else {
-                w = -1;
+            bool suspect = false;
+            const int bits = cost(i, suspect);
+            result_.score -= bits;
+            if (suspect) ++result_.suspect;
+            if (cps_[i] >= 0x80) {
+                ++result_.beyondAscii;
+                result_.beyondAsciiCost += bits;
+                if (bits >= kAgainst) ++result_.against;
+                else if (bits <= kFor) ++result_.forIt;
             }
-            result_.score += w * len;
-            if (w > 0) ++result_.forIt;
-            else if (w < 0) ++result_.against;
         }
         cps_.clear();
-        lens_.clear();
     }
 
+    Reading reading_;
     std::vector<char32_t> cps_;
-    std::vector<unsigned char> lens_;
-    std::size_t multiByte_ = 0;
+    std::size_t wordFrom_ = 0, wordTo_ = 0;
+    bool wordEuropean_ = false, wordCapitals_ = false;
+    std::size_t multiByte_ = 0, longSequences_ = 0;
     Plausibility result_;
 };
 
-// The characters of bytes read as UTF-8 into a tally; gives the bytes that are none.
-std::size_t tallyUtf8(Tally& t, std::string_view s) {
-    std::size_t badBytes = 0;
+// The characters of bytes read as UTF-8 into a tally.
+void tallyUtf8(Tally& t, std::string_view s) {
     char32_t cp;
     for (std::size_t i = 0, n = s.size(); i < n;) {
         const std::size_t len = utf8At(s, i, cp);
         if (len == 0) {
             t.badByte();
-            ++badBytes;
             ++i;
         } else {
             t.character(cp, len);
             i += len;
         }
     }
-    return badBytes;
 }
 
-// The characters of bytes read as GB18030 into a tally; gives the bytes that are none.
-std::size_t tallyGb18030(Tally& t, std::string_view s) {
-    std::size_t badBytes = 0;
-    walkGb18030(
-        s,
-        [&](char32_t c, std::size_t len) {
-            t.character(c, len);
-            return true;
-        },
-        [&](std::size_t) {
-            t.badByte();
-            ++badBytes;
-            return true;
-        });
-    return badBytes;
+// The characters of bytes in one of the other readings into a tally.
+void tallyReading(Tally& t, std::string_view s, Reading reading) {
+    const auto onChar = [&](char32_t c, std::size_t len) {
+        t.character(c, len);
+        return true;
+    };
+    const auto onBad = [&](std::size_t) {
+        t.badByte();
+        return true;
+    };
+    switch (reading) {
+    case Reading::Utf8: tallyUtf8(t, s); break;
+    case Reading::Gb18030: walkGb18030(s, onChar, onBad); break;
+    case Reading::Big5: walkTable(big5Table(), s, onChar, onBad); break;
+    case Reading::ShiftJis: walkTable(shiftJisTable(), s, onChar, onBad); break;
+    case Reading::Windows1252: walkTable(windows1252Table(), s, onChar, onBad); break;
+    }
 }
 
-// The tally of UTF-8 text.
-Plausibility weighUtf8(std::string_view s, std::size_t* bad = nullptr, std::size_t* multiByte = nullptr) {
-    Tally t;
-    const std::size_t badBytes = tallyUtf8(t, s);
-    if (bad) *bad = badBytes;
-    if (multiByte) *multiByte = t.multiByte();
-    return t.finish();
-}
+// Each character of three or four bytes of the UTF-8 reading counts for it:
+// other text rarely forms them.
+constexpr long kLongSequence = 3;
 
 Plausibility operator+(const Plausibility& a, const Plausibility& b) {
     Plausibility p;
     p.score = a.score + b.score;
     p.forIt = a.forIt + b.forIt;
     p.against = a.against + b.against;
+    p.bad = a.bad + b.bad;
+    p.privateUse = a.privateUse + b.privateUse;
+    p.suspect = a.suspect + b.suspect;
+    p.beyondAscii = a.beyondAscii + b.beyondAscii;
+    p.beyondAsciiCost = a.beyondAsciiCost + b.beyondAsciiCost;
     return p;
 }
 
-// Both readings' tallies of a file and the bytes that are no character in each.
+// Both readings' tallies of a file, and whether it holds any byte beyond ASCII.
 struct Readings {
     Plausibility utf8, gb;
-    std::size_t utf8Bad = 0, utf8Multi = 0, gbBad = 0;
+    std::size_t utf8Multi = 0, utf8Long = 0;
+    bool ascii = true;
 };
+
+Plausibility weigh(std::string_view s, Reading reading, std::size_t* multiByte = nullptr,
+                    std::size_t* longSequences = nullptr) {
+    Tally t(reading);
+    tallyReading(t, s, reading);
+    if (multiByte) *multiByte = t.multiByte();
+    if (longSequences) *longSequences = t.longSequences();
+    return t.finish();
+}
+
+bool allAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 
 // Both readings weighed character by character over the whole file.
 Readings weighBoth(std::string_view s) {
     Readings r;
-    r.utf8 = weighUtf8(s, &r.utf8Bad, &r.utf8Multi);
-    if (r.utf8Bad == 0 && r.utf8Multi == 0) return r;  // ASCII: no second reading
-    Tally gb;
-    r.gbBad = tallyGb18030(gb, s);
-    r.gb = gb.finish();
+    r.utf8 = weigh(s, Reading::Utf8, &r.utf8Multi, &r.utf8Long);
+    r.ascii = allAscii(s);
+    if (r.ascii) return r;  // no second reading
+    r.gb = weigh(s, Reading::Gb18030);
     return r;
 }
 
 // A byte below '0' (a control, a blank, !"#$%&'()*+,-./) is one and the
-// same character in both readings: no UTF-8 or GB18030 sequence holds one.
+// same character in every reading: no UTF-8 or GB18030 sequence holds one.
 // Its weight is its own, and to the characters beside it it is what the end
 // of a line is: no letter, digit or hanzi. So the text between two such
 // bytes weighs the same alone as in its line, and where it is ASCII it
@@ -331,7 +517,7 @@ Readings weighBoth(std::string_view s) {
 // in each reading. Lines too long to be weighed whole (Tally::kPart) are
 // weighed as they come, in both readings.
 Readings weighBothBySegments(std::string_view s) {
-    Tally shared, utf8, gb;
+    Tally shared(Reading::Utf8), utf8(Reading::Utf8), gb(Reading::Gb18030);
     Readings r;
     const std::size_t n = s.size();
     auto segment = [&](std::size_t from, std::size_t to, bool high) {
@@ -341,10 +527,11 @@ Readings weighBothBySegments(std::string_view s) {
             for (const char c : seg) shared.character(static_cast<unsigned char>(c), 1);
             return;
         }
+        r.ascii = false;
         // Weighed alone, as a line of its own: a line break weighs nothing.
-        r.utf8Bad += tallyUtf8(utf8, seg);
+        tallyUtf8(utf8, seg);
         utf8.character(U'\n', 1);
-        r.gbBad += tallyGb18030(gb, seg);
+        tallyReading(gb, seg, Reading::Gb18030);
         gb.character(U'\n', 1);
     };
     for (std::size_t from = 0; from < n;) {
@@ -352,8 +539,9 @@ Readings weighBothBySegments(std::string_view s) {
         const std::size_t end = lf == std::string_view::npos ? n : lf + 1;
         if (end - from >= Tally::kPart) {
             const std::string_view line = s.substr(from, end - from);
-            r.utf8Bad += tallyUtf8(utf8, line);
-            r.gbBad += tallyGb18030(gb, line);
+            r.ascii = r.ascii && allAscii(line);
+            tallyUtf8(utf8, line);
+            tallyReading(gb, line, Reading::Gb18030);
             // A last line without its end stands alone too.
             if (line.back() != '\n') {
                 utf8.character(U'\n', 1);
@@ -381,15 +569,47 @@ Readings weighBothBySegments(std::string_view s) {
     r.utf8 = common + utf8.finish();
     r.gb = common + gb.finish();
     r.utf8Multi = utf8.multiByte();
+    r.utf8Long = utf8.longSequences();
     return r;
 }
 
-Judgement decide(const Readings& r) {
-    if (r.utf8Bad == 0 && r.utf8Multi == 0) return {TextEncoding::Utf8, r.utf8};  // ASCII
-    bool utf8 = r.utf8.score > r.gb.score || (r.utf8.score == r.gb.score && r.utf8Bad <= r.gbBad);
+// Whether bytes read far better in an encoding the import does not read
+// than in best, the likelier of the two it reads: Big5, else another.
+// Such files come seldom to a Chinese shop: a reading in one of those
+// encodings must be likelier by this many bits more than the margin, and
+// one in Shift-JIS must hold kana, as Japanese text does.
+constexpr long kForeignPrior = 8;
+
+Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
+    const auto better = [&](Reading reading) {
+        const Plausibility p = weigh(s, reading);
+        if (reading == Reading::ShiftJis && p.kana == 0) return false;
+        if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0)) return false;
+        // Western text shows itself in its letters; Big5 and Shift-JIS
+        // bytes read as hanzi of either.
+        const long prior = reading == Reading::Windows1252 ? kForeignPrior / 2 : kForeignPrior;
+        return p.bad == 0 && p.privateUse == 0 && p.score >= best.score + kEncodingMargin + prior;
+    };
+    if (better(Reading::Big5)) return Doubt::Big5;
+    if (better(Reading::ShiftJis) || better(Reading::Windows1252)) return Doubt::Foreign;
+    return Doubt::None;
+}
+
+Judgement decide(std::string_view s, const Readings& r) {
+    Judgement j;
+    j.weight = r.utf8;
+    if (r.ascii) return j;
+    Plausibility utf8 = r.utf8;
+    utf8.score += kLongSequence * static_cast<long>(r.utf8Long);
+    bool isUtf8 = utf8.score >= r.gb.score;
     // Stray bytes with no UTF-8 character beside them are no damaged UTF-8.
-    if (utf8 && r.utf8Bad > 0 && r.utf8Multi == 0) utf8 = false;
-    return utf8 ? Judgement{TextEncoding::Utf8, r.utf8} : Judgement{TextEncoding::Gb18030, r.gb};
+    if (isUtf8 && r.utf8.bad > 0 && r.utf8Multi == 0) isUtf8 = false;
+    j.encoding = isUtf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    j.weight = isUtf8 ? utf8 : r.gb;
+    j.other = isUtf8 ? r.gb : utf8;
+    if (j.weight.bad == 0 && j.other.bad == 0 && j.weight.score - j.other.score < kEncodingMargin) j.doubt = Doubt::Close;
+    else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
+    return j;
 }
 
 }  // namespace
@@ -444,14 +664,41 @@ std::string convertToUtf8(std::string_view bytes, const std::string& encoding) {
     return out;
 }
 
-Plausibility weighText(std::string_view utf8) { return weighUtf8(utf8); }
+Plausibility weighText(std::string_view utf8) { return weigh(utf8, Reading::Utf8); }
 
 Judgement judgeEncoding(std::string_view s) {
     if (!ado::detail::shortcutsOn()) return judgeEncodingInFull(s);
-    return decide(weighBothBySegments(s));
+    return decide(s, weighBothBySegments(s));
 }
 
-Judgement judgeEncodingInFull(std::string_view s) { return decide(weighBoth(s)); }
+Judgement judgeEncodingInFull(std::string_view s) { return decide(s, weighBoth(s)); }
+
+Judgement judgeNamedGb18030(std::string_view s) {
+    Judgement j;
+    j.encoding = TextEncoding::Gb18030;
+    j.weight = weigh(s, Reading::Gb18030);
+    if (j.weight.suspicious() && foreignDoubt(s, j.weight) == Doubt::Big5) j.doubt = Doubt::Big5;
+    return j;
+}
+
+std::string undecidedReadings(std::string_view utf8, std::string_view gb) {
+    const auto shown = [](std::string_view text) {
+        std::string out;
+        char32_t cp;
+        std::size_t i = 0;
+        for (int k = 0; k < 40 && i < text.size(); ++k) {
+            const std::size_t len = std::max<std::size_t>(1, utf8At(text, i, cp));
+            out.append(text.substr(i, len));
+            i += len;
+        }
+        if (i < text.size()) out += "…";
+        return out;
+    };
+    if (utf8.empty() && gb.empty()) return "的编码不能断定，它读作 UTF-8 和读作 GB18030 都像是文字。";
+    return "读作 UTF-8 是“" + shown(utf8) + "”，读作 GB18030 是“" + shown(gb) + "”，不能断定文件的编码。";
+}
+
+std::string big5Refusal() { return "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
 
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {
     Decoded d;

@@ -24,37 +24,60 @@ std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
 // The two readings of a file that names no encoding.
 enum class TextEncoding { Utf8, Gb18030 };
 
-// How plausible a reading is as the text of a Chinese shop: the weight of
-// its characters, each by how often such a character occurs in a shop's
-// texts, per byte (common Chinese characters, Chinese and full-width
-// punctuation, and the accented letters of Western European words such as
-// Müller, Café or Núñez weigh for it, Latin Extended letters inside such
-// words (Dvořák) less than a hanzi; Latin-1 signs beside digits or letters
-// prove nothing; rare
-// ideographs, kana, other scripts, private-use characters, isolated signs
-// and Latin letters outside a word weigh against it, a byte that is no
-// character twice as much), and how many characters spoke for it and against
-// it. A reading whose characters are mostly against it is no plausible text.
+// How likely a reading is the text of a Chinese shop: the sum over its
+// characters of the log2 of how often each occurs in such text (score, in
+// bits, never above 0), hanzi by a table of their frequencies in Chinese
+// text, the rest by their kind and the characters beside them. Both readings
+// of a file cover the same bytes, so their scores compare per byte: a reading
+// does not gain by having more characters. It counts the characters that
+// speak for it (forIt) and against it (against), the bytes that are no
+// character of it (bad), its private-use codes (privateUse) and the
+// characters that make it suspect of being another encoding altogether
+// (suspect: kana, very rare hanzi, letters of other scripts alone).
 struct Plausibility {
     long score = 0;
-    std::size_t forIt = 0, against = 0;
-    bool plausible() const { return against <= forIt; }
+    std::size_t forIt = 0, against = 0, bad = 0, privateUse = 0, suspect = 0;
+    // The characters beyond ASCII and their cost in bits.
+    std::size_t beyondAscii = 0, kana = 0;
+    long beyondAsciiCost = 0;
+    // A reading with no bad byte and no private-use code whose characters
+    // are not mostly against it: a rare hanzi is rare, not wrong.
+    bool plausible() const { return bad == 0 && privateUse == 0 && against <= forIt; }
+    // Whether it holds what another encoding's bytes give read in this one:
+    // bad bytes, private-use codes, suspect characters, or characters that
+    // are rare on the whole (a shop's Chinese averages some 12 bits a hanzi).
+    bool suspicious() const {
+        return bad > 0 || privateUse > 0 || suspect > 0 ||
+               (beyondAscii > 0 && beyondAsciiCost >= 18 * static_cast<long>(beyondAscii));
+    }
 };
 
 // The weight of text already in UTF-8, by the same measure.
 Plausibility weighText(std::string_view utf8);
 
-// The reading of bytes whose characters make the heavier text, and how
-// plausible that reading is. Both readings are weighed over the same bytes;
-// at a tie UTF-8 holds. The winner may have bad bytes: UTF-8 Chinese damaged
-// in a few places still wins, and is then refused as damaged UTF-8 rather
-// than read as GB18030; bytes that form no UTF-8 character at all are judged
-// GB18030. ASCII is UTF-8. The texts of a file with several (a dBase file's
-// names and values) are judged together, joined by line breaks, so that each
-// of them is weighed on its own line.
+// Two readings whose scores differ by less than this many bits (odds of
+// 1 to 16) are too close to choose between.
+constexpr long kEncodingMargin = 4;
+
+// What stands against taking the chosen reading: nothing; the two readings
+// are both whole and within kEncodingMargin of each other; the bytes read far
+// better as Big5 (traditional Chinese of Taiwan and Hong Kong); or far better
+// in another encoding still (Shift-JIS, Windows-1252).
+enum class Doubt { None, Close, Big5, Foreign };
+
+// The reading of bytes whose characters make the likelier text, and how
+// likely that reading and the other are. Valid multi-byte UTF-8 sequences
+// of three and four bytes count for UTF-8: other text rarely forms them.
+// The winner may have bad bytes: UTF-8 Chinese damaged in a few places still
+// wins, and is then refused as damaged UTF-8 rather than read as GB18030;
+// bytes that form no UTF-8 character at all are judged GB18030. ASCII is
+// UTF-8. The texts of a file with several (a dBase file's names and values)
+// are judged together, joined by line breaks, so that each of them is
+// weighed on its own line.
 struct Judgement {
     TextEncoding encoding = TextEncoding::Utf8;
-    Plausibility weight;
+    Plausibility weight, other;
+    Doubt doubt = Doubt::None;
 };
 Judgement judgeEncoding(std::string_view bytes);
 
@@ -62,6 +85,17 @@ Judgement judgeEncoding(std::string_view bytes);
 // what judgeEncoding gives, the long way (it takes it where
 // TOLVIX_NO_SHORTCUTS=1 is set).
 Judgement judgeEncodingInFull(std::string_view bytes);
+
+// The bytes under a code page that names GBK: their GB18030 reading, in
+// doubt (Big5) where they read far better as Big5.
+Judgement judgeNamedGb18030(std::string_view bytes);
+
+// What a refusal says of a text whose two readings are alike likely: both
+// readings (their first 40 characters), and that the encoding is not known.
+std::string undecidedReadings(std::string_view utf8, std::string_view gb);
+
+// What a refusal says of a text that reads as Big5.
+std::string big5Refusal();
 
 // bytes read as that encoding, as UTF-8, as far as they are characters of it:
 // badAt is npos when all of them are, else the offset of the first byte that

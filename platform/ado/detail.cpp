@@ -60,9 +60,13 @@ Stmt::Stmt(sqlite3* db, std::string_view sql, std::string_view context) : db_(db
 namespace {
 
 // By connection: the statements kept, the most recently given back last.
+// Never destroyed: a connection held in a static closes as the program ends,
+// after statics made later are gone, and the sets still waiting for rows
+// read them there through these statements; the connection's close
+// finalizes its own.
 std::unordered_map<sqlite3*, std::vector<sqlite3_stmt*>>& keptStatements() {
-    static std::unordered_map<sqlite3*, std::vector<sqlite3_stmt*>> kept;
-    return kept;
+    static auto* kept = new std::unordered_map<sqlite3*, std::vector<sqlite3_stmt*>>();
+    return *kept;
 }
 constexpr std::size_t kKeptPerConnection = 8;
 

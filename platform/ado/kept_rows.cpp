@@ -38,8 +38,10 @@
 //     of a read), T altered; the authorizer counts them as they are
 //     prepared, each run right after;
 //   - a change of the schema no statement prepared on this connection
-//     explains, another connection's commits (data_version), and which
-//     opening of the connection this is.
+//     explains (where another connection committed since the last look,
+//     none explains it: that commit may have changed the schema too),
+//     another connection's commits (data_version), and which opening of
+//     the connection this is.
 // Writes to a table without row ids reach no hook, and another connection's
 // commits to an attached database do not show in data_version: the rows of
 // such tables are read again every time.
@@ -99,6 +101,7 @@ void TableMarks::attach(sqlite3* db) {
     shapes_.clear();
     lastSchema_ = static_cast<std::uint64_t>(pragma(db, 1)) ^ (static_cast<std::uint64_t>(pragma(db, 2)) << 32);
     lastDdl_ = ddl_;
+    lastData_ = static_cast<std::uint64_t>(pragma(db, 0));
     lastCount_ = nullptr;
     dropping_ = false;
 }
@@ -196,13 +199,17 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     v.emptied = (e == emptied_.end() ? 0 : e->second) + (shape == shapes_.end() ? 0 : shape->second);
     v.data = pragma(db, 0);
     // A change of the schema that no statement prepared here explains (one
-    // the authorizer never heard of) counts against every table.
+    // the authorizer never heard of) counts against every table. A change
+    // prepared here explains the new schema only where no other connection
+    // committed meanwhile: another program's change of the schema may have
+    // come with it, and its tables are then not the ones known.
     const std::uint64_t schema = static_cast<std::uint64_t>(pragma(db, 1)) ^ (static_cast<std::uint64_t>(pragma(db, 2)) << 32);
     if (schema != lastSchema_) {
-        if (ddl_ == lastDdl_) ++unexplained_;
+        if (ddl_ == lastDdl_ || v.data != lastData_) ++unexplained_;
         lastSchema_ = schema;
         lastDdl_ = ddl_;
     }
+    lastData_ = v.data;
     v.schema = unexplained_;
     return v;
 }
@@ -240,6 +247,11 @@ bool Recordset::Impl::unchangedSinceRead() {
     readVersion = now;
     ownWrites = 0;
     return true;
+}
+
+bool Recordset::Impl::rowsAsStored() const {
+    if (!open || late || mode != Mode::None || !edits.empty() || !grid.empty()) return false;
+    return std::all_of(store.flags.begin(), store.flags.end(), [](std::uint8_t f) { return f == 0; });
 }
 
 bool Recordset::Impl::mayStoreOtherwise() {
@@ -345,6 +357,45 @@ bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, co
 }
 
 // ---- whether a statement reads every row of one table --------------------------------
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The statement with each run of blanks outside quotes and brackets made one
+// blank, and none at its ends.
+std::string withOneBlank(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (blank(c)) {
+            while (i < t.size() && blank(t[i])) ++i;
+            if (!out.empty() && i < t.size()) out += ' ';
+            continue;
+        }
+        if (c == '[' || c == '"' || c == '`' || c == '\'') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t e = t.find(close, i + 1);
+            const std::size_t end = e == std::string_view::npos ? t.size() : e + 1;
+            out.append(t.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool sameStatement(std::string_view a, std::string_view b) { return a == b || withOneBlank(a) == withOneBlank(b); }
+
+}  // namespace detail
 
 namespace {
 

@@ -20,6 +20,11 @@
 
 namespace ado::detail {
 
+// Whether two statements read the same: equal but for the blanks (spaces,
+// tabs, line ends) between their words and at their ends. Texts in quotes
+// and names in brackets are compared as written.
+bool sameStatement(std::string_view a, std::string_view b);
+
 class TableMarks {
 public:
     // Starts counting for a newly opened database: every count a mark held
@@ -52,9 +57,10 @@ private:
     std::string emptying_;  // the folded name of the table whose delete is being prepared to empty it at once
     std::unordered_map<std::string, std::uint64_t> shapes_;  // schema changes naming the table, by folded name
     std::uint64_t ddl_ = 0;  // schema changes prepared
-    // The schema's versions as last read, the changes prepared by then, and
-    // the changes of the schema that none prepared here explains.
-    mutable std::uint64_t lastSchema_ = 0, lastDdl_ = 0, unexplained_ = 0;
+    // The schema's versions as last read, the changes prepared by then, the
+    // other connections' commits counted by then, and the changes of the
+    // schema that none prepared here explains.
+    mutable std::uint64_t lastSchema_ = 0, lastDdl_ = 0, lastData_ = 0, unexplained_ = 0;
     void reshaped(const char* table);
     std::string lastTable_;
     std::uint64_t* lastCount_ = nullptr;

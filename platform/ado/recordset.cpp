@@ -203,17 +203,12 @@ void Recordset::Impl::load() {
     }
     detail::Stmt s(db, t.statements.back(), source);
     detail::bindParams(s, params, source);
-    const int ncols = sqlite3_column_count(s);
-    if (t.kind != jet::Translation::Kind::Query || ncols == 0) {
+    if (t.kind != jet::Translation::Kind::Query || sqlite3_column_count(s) == 0) {
         while (s.step(source)) {
         }
         open = false;
         return;
     }
-
-    std::vector<FieldInfo> fs(ncols);
-    std::vector<bool> known(ncols);
-    const bool ownDatabase = describe(db, s, fs, known);
 
     // Hold the rows. Until they are all read the recordset is closed, so a
     // failure part-way leaves it closed.
@@ -229,10 +224,19 @@ void Recordset::Impl::load() {
     readLost.reset();
     ++loads;
     newReading();
+    // A statement is prepared on the schema as this connection last read it;
+    // where another program changed the schema since, SQLite prepares it
+    // again at its first step, with the columns as they now stand. The
+    // columns are described after that step.
+    const bool row = s.step(source);
+    const int ncols = sqlite3_column_count(s);
+    std::vector<FieldInfo> fs(ncols);
+    std::vector<bool> known(ncols);
+    const bool ownDatabase = describe(db, s, fs, known);
     store.reset(ncols);
     if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
-    if (!copied) readRows(s, fs, known);
+    if (!copied) readRows(s, row, fs, known);
     formsFromValues(fs, known);
     fields = std::move(fs);
     noteRead(db, ownDatabase, copied);
@@ -307,11 +311,12 @@ bool Recordset::Impl::describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldIn
     return ownDatabase;
 }
 
-void Recordset::Impl::readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs, const std::vector<bool>& known) {
+void Recordset::Impl::readRows(detail::Stmt& s, bool row, const std::vector<FieldInfo>& fs,
+                                const std::vector<bool>& known) {
     const int ncols = static_cast<int>(fs.size());
     std::vector<FieldForm> forms(ncols);
     for (int c = 0; c < ncols; ++c) forms[c] = known[c] ? fs[c].form : storedFormUnknown(FieldForm::Integer);
-    while (s.step(source)) {
+    for (; row; row = s.step(source)) {
         const std::uint32_t r = store.rows();
         store.addRowToFill();
         for (int c = 0; c < ncols; ++c) storeColumn(store, r, c, s, c, forms[c]);
@@ -731,21 +736,30 @@ RecordsetPtr Recordset::open(Connection& conn, const std::string& jetSql, const 
 
 RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const std::string& jetSql,
                                const Params& params) {
-    const bool takeRows = previous && previous.use_count() == 1 && previous->d->conn == &conn &&
-                          previous->d->source == jetSql && params.empty() && previous->d->unchangedSinceRead();
+    const bool takeRows = previous && previous->d->conn == &conn && params.empty() &&
+                          detail::sameStatement(previous->d->source, jetSql) && previous->d->unchangedSinceRead() &&
+                          (previous.use_count() == 1 || previous->d->rowsAsStored());
     if (!takeRows) {
         previous.reset();
         return open(conn, jetSql, params);
     }
     // Nothing but this call holds previous: its rows move to the new object,
-    // which reads as a fresh opening of the same statement.
+    // which reads as a fresh opening of the same statement. A set someone
+    // still holds (a window showing it) keeps its rows and shares them.
     Impl& o = *previous->d;
+    const bool alone = previous.use_count() == 1;
     RecordsetPtr rs(new Recordset());
     Impl& n = *rs->d;
     n.conn = &conn;
     n.source = jetSql;
-    n.fields = std::move(o.fields);
-    n.store = std::move(o.store);
+    if (alone) {
+        n.fields = std::move(o.fields);
+        n.store = std::move(o.store);
+        n.textIndex = std::move(o.textIndex);
+    } else {
+        n.fields = o.fields;
+        n.store = o.store.share();
+    }
     n.pkCol = o.pkCol;
     n.table = o.table;
     n.rowidName = o.rowidName;
@@ -755,7 +769,6 @@ RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const st
     n.readVersion = o.readVersion;
     n.readInIdOrder = o.readInIdOrder;
     n.rowsRead = o.rowsRead;
-    n.textIndex = std::move(o.textIndex);
     n.open = true;
     previous.reset();
     n.keepRows();

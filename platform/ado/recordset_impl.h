@@ -64,9 +64,9 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // (kept_rows.cpp says why).
     bool versioned = false;
     Connection::TableVersion readVersion;
-    // The base table's mark taken as the statement was described, before
-    // any of its rows was read: a commit of another program after it makes
-    // the rows count as changed.
+    // The base table's mark taken as the statement was described, at its
+    // first step, while its read of the file holds: a commit of another
+    // program after it makes the rows count as changed.
     Connection::TableVersion describedVersion;
     // The rows this set's own Update wrote since readVersion, each one write
     // of the table that left it storing what the row now holds (the values'
@@ -82,6 +82,9 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Also brings the own writes counted into the mark noted, where they are
     // the only change of the table since the read.
     bool unchangedSinceRead();
+    // Whether the held rows are the rows read and nothing besides: no row
+    // added, deleted or edited in the set and not yet written.
+    bool rowsAsStored() const;
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;
     }
@@ -244,8 +247,9 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // column and the one base table. False where a column comes from a
     // table of an attached database.
     bool describe(sqlite3* db, sqlite3_stmt* s, std::vector<FieldInfo>& fs, std::vector<bool>& known);
-    // Holds the statement's rows in the columns' forms.
-    void readRows(detail::Stmt& s, const std::vector<FieldInfo>& fs, const std::vector<bool>& known);
+    // Holds the statement's rows in the columns' forms; s is stepped once
+    // already, and row says whether that step gave a row.
+    void readRows(detail::Stmt& s, bool row, const std::vector<FieldInfo>& fs, const std::vector<bool>& known);
     // Columns without a declaration take their form from their values.
     void formsFromValues(std::vector<FieldInfo>& fs, const std::vector<bool>& known);
     // After the rows are held: what the shortcuts of kept_rows.cpp need to

@@ -9,7 +9,12 @@
 // are kept in blocks of 1024 so that growing the set never copies it (no
 // doubling peak).
 //
+// Two stores may share their cells and texts (RowStore::share): the rows
+// another set holds already, unchanged, are taken without a copy. Whichever
+// of the two is written first copies them for itself before the write.
+//
 // Cell is the form a value is read and written in; the store keeps it packed.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -42,6 +47,7 @@ public:
     // Where the text's bytes are (as Cell::off) once stored; a text held
     // already is not stored again.
     std::uint64_t add(std::string_view s) {
+        own();
         const std::size_t n = s.size();
         Seen* seen = nullptr;
         std::uint64_t hash = 0;
@@ -52,8 +58,8 @@ public:
                 return seen->off;
         }
         const std::size_t prefix = prefixBytes(n);
-        if (current_ >= chunks_.size() || used_ + prefix + n > chunks_[current_].size()) nextChunk(prefix + n);
-        char* at = chunks_[current_].data() + used_;
+        if (current_ >= chunks().size() || used_ + prefix + n > chunks()[current_].size()) nextChunk(prefix + n);
+        char* at = chunks()[current_].data() + used_;
         for (std::size_t left = n;; left >>= 7) {  // the length, 7 bits a byte, low bits first
             *at++ = static_cast<char>((left & 0x7f) | (left >= 0x80 ? 0x80 : 0));
             if (left < 0x80) break;
@@ -86,9 +92,11 @@ public:
         return k;
     }
     // Forgets every text; the chunks stay for the next texts (a reload of
-    // the same rows writes into memory it already has).
+    // the same rows writes into memory it already has), unless another
+    // store still reads them.
     void clear() {
-        current_ = chunks_.size();
+        if (shared()) *this = TextArena();
+        current_ = chunks().size();
         used_ = 0;
         reuse_ = 0;
         stored_ = 0;
@@ -97,8 +105,27 @@ public:
     }
     std::size_t bytes() const { return total_; }
 
+    // Whether another arena reads these chunks too.
+    bool shared() const { return chunks_ && chunks_.use_count() > 1; }
+    // The chunks for itself: copied when another arena reads them too, so
+    // that a text stored here never lands in the other's.
+    void own() {
+        if (!shared()) return;
+        auto mine = std::make_shared<std::vector<BulkBytes>>();
+        mine->reserve(chunks_->size());
+        for (const BulkBytes& chunk : *chunks_) {
+            mine->emplace_back(chunk.size());
+            if (chunk.size()) std::memcpy(mine->back().data(), chunk.data(), chunk.size());
+        }
+        chunks_ = std::move(mine);
+    }
+
 private:
-    const char* bytesAt(std::uint64_t off) const { return chunks_[off >> 32].data() + (off & 0xffffffffu); }
+    const char* bytesAt(std::uint64_t off) const { return (*chunks_)[off >> 32].data() + (off & 0xffffffffu); }
+    std::vector<BulkBytes>& chunks() {
+        if (!chunks_) chunks_ = std::make_shared<std::vector<BulkBytes>>();
+        return *chunks_;
+    }
     // The texts stored last by their hash, so that a text met again is found:
     // kept from the arena's first few hundred kB on (a few rows need none).
     struct Seen {
@@ -156,6 +183,7 @@ private:
     static constexpr std::size_t kLargestChunk = 2 * BulkBytes::kHugePage;
     void nextChunk(std::size_t need) {
         // The next kept chunk that is large enough, else a new one.
+        std::vector<BulkBytes>& chunks_ = chunks();
         while (reuse_ < chunks_.size() && chunks_[reuse_].size() < need) ++reuse_;
         if (reuse_ < chunks_.size()) {
             // Chunks passed over for their size are not used again.
@@ -172,7 +200,8 @@ private:
         used_ = 0;
         total_ += chunks_.back().size();
     }
-    std::vector<BulkBytes> chunks_;
+    // Shared with the arena of a store that shares this one's rows.
+    std::shared_ptr<std::vector<BulkBytes>> chunks_;
     std::vector<Seen> seen_;
     std::size_t current_ = 0, used_ = 0, reuse_ = 0, next_ = 4096, total_ = 0, stored_ = 0;
 };
@@ -185,15 +214,38 @@ public:
     static constexpr unsigned kBlockShift = 10;
     static constexpr std::uint32_t kBlockRows = 1u << kBlockShift;
 
+    RowStore() = default;
+    RowStore(RowStore&&) noexcept = default;
+    RowStore& operator=(RowStore&&) noexcept = default;
+    // Shared only on purpose (share), never by an unnoticed copy.
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+
+    // A store holding the same rows without a copy of their cells or texts;
+    // the first write to either copies them for the one written.
+    RowStore share() const {
+        RowStore s;
+        s.rowid = rowid;
+        s.flags = flags;
+        s.texts = texts;
+        s.cols_ = cols_;
+        s.rows_ = rows_;
+        s.blocks_ = blocks_;
+        s.memory_ = memory_;
+        s.regionUsed_ = regionUsed_;
+        return s;
+    }
+    // Whether another store reads these cells or texts too.
+    bool shared() const { return (memory_ && memory_.use_count() > 1) || texts.shared(); }
+
     // Empties the store for rows of that many columns. The memory of the
     // rows held before stays for the new ones when the width is the same,
     // so that reading a table again touches no fresh memory.
     void reset(int columns) {
         const int cols = columns < 1 ? 1 : columns;
-        if (cols != cols_) {
+        if (cols != cols_ || (memory_ && memory_.use_count() > 1)) {
             blocks_.clear();
-            first_.reset();
-            regions_.clear();
+            memory_.reset();
             regionUsed_ = 0;
         }
         cols_ = cols;
@@ -237,6 +289,7 @@ public:
     // Stores c, a value read from this store or made by its setText (or
     // holding no text).
     void put(std::uint32_t row, int col, const Cell& c) {
+        ownCells();
         Block& blk = blocks_[row >> kBlockShift];
         const std::size_t at = std::size_t(row & (kBlockRows - 1)) * cols_ + std::size_t(col);
         blk.tags[at] = c.tag;
@@ -256,6 +309,40 @@ public:
     TextArena texts;
 
 private:
+    // What holds the cells, shared by the stores that share the rows.
+    struct Memory {
+        std::unique_ptr<std::uint64_t[]> first;  // the first block's memory
+        std::vector<BulkBytes> regions;
+    };
+    Memory& memory() {
+        if (!memory_) memory_ = std::make_shared<Memory>();
+        return *memory_;
+    }
+    // The cells for this store itself: copied block by block when another
+    // store reads them too.
+    void ownCells() {
+        if (!memory_ || memory_.use_count() == 1) return;
+        const std::vector<Block> from = std::move(blocks_);
+        const std::shared_ptr<Memory> theirs = std::move(memory_);
+        blocks_.clear();
+        regionUsed_ = 0;
+        // The blocks that hold rows; one kept from before a reset holds none.
+        const std::size_t used = (std::size_t(rows_) + kBlockRows - 1) >> kBlockShift;
+        for (std::size_t b = 0; b < used && b < from.size(); ++b) {
+            const std::uint32_t held = std::min<std::uint32_t>(kBlockRows, rows_ - std::uint32_t(b) * kBlockRows);
+            Block to;
+            if (b == 0) {
+                memory().first = firstMemory(from[0].capacity);
+                to = blockAt(reinterpret_cast<char*>(memory().first.get()), from[0].capacity);
+            } else {
+                to = wholeBlock();
+            }
+            const std::size_t cells = std::size_t(cols_) * held;
+            std::memcpy(to.payloads, from[b].payloads, sizeof(std::uint64_t) * cells);
+            std::memcpy(to.tags, from[b].tags, cells);
+            blocks_.push_back(to);
+        }
+    }
     // Cells of up to kBlockRows rows, left unset until a row is added: the
     // payloads of its rows one after another, then their tags. Only the first
     // block starts small (a set of a few rows stays small) and grows in memory
@@ -279,12 +366,13 @@ private:
     }
 
     std::uint32_t appendRow() {
+        ownCells();
         const std::uint32_t r = rows_;
         const std::uint32_t b = r >> kBlockShift;
         const std::uint32_t inBlock = r & (kBlockRows - 1);
         if (b >= blocks_.size()) {
-            if (b == 0) first_ = firstMemory(16);
-            blocks_.push_back(b == 0 ? blockAt(reinterpret_cast<char*>(first_.get()), 16) : wholeBlock());
+            if (b == 0) memory().first = firstMemory(16);
+            blocks_.push_back(b == 0 ? blockAt(reinterpret_cast<char*>(memory().first.get()), 16) : wholeBlock());
         }
         Block& blk = blocks_[b];
         if (inBlock >= blk.capacity) {  // only the first block grows
@@ -294,7 +382,7 @@ private:
             const std::size_t cells = std::size_t(cols_) * inBlock;
             std::memcpy(to.payloads, blk.payloads, sizeof(std::uint64_t) * cells);
             std::memcpy(to.tags, blk.tags, cells);
-            first_ = std::move(grown);
+            memory().first = std::move(grown);
             blk = to;
         }
         rowid.push_back(-1);
@@ -306,6 +394,7 @@ private:
     // regions so far together (from one huge page to a few).
     Block wholeBlock() {
         const std::size_t bytes = blockBytes(kBlockRows);
+        std::vector<BulkBytes>& regions_ = memory().regions;
         if (regions_.empty() || regionUsed_ + bytes > regions_.back().size()) {
             std::size_t size = 0;
             for (const auto& g : regions_) size += g.size();
@@ -323,8 +412,7 @@ private:
     int cols_ = 1;
     std::uint32_t rows_ = 0;
     std::vector<Block> blocks_;
-    std::unique_ptr<std::uint64_t[]> first_;  // the first block's memory
-    std::vector<BulkBytes> regions_;
+    std::shared_ptr<Memory> memory_;
     std::size_t regionUsed_ = 0;  // bytes of the last region given to blocks
 };
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,31 @@ CREATE TABLE saleTable ("日期" TEXT(20) COLLATE NOCASE, "实收" DOUBLE);
 INSERT INTO saleTable VALUES ('2004-1', 10), ('2004-2', 20.5);
 CREATE TABLE emptyTable ("流水号" INTEGER PRIMARY KEY AUTOINCREMENT, "名" TEXT(10) COLLATE NOCASE, "值" DOUBLE);
 )SQL";
+
+// Counts the rows SQLite hands out on a connection, of every statement or of
+// those whose text holds naming (the connection's own tracing of statements
+// is off while it counts and after).
+class RowsRead {
+public:
+    explicit RowsRead(sqlite3* db, std::string naming = {}) : db_(db), naming_(std::move(naming)) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &RowsRead::onRow, this);
+    }
+    ~RowsRead() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    RowsRead(const RowsRead&) = delete;
+    RowsRead& operator=(const RowsRead&) = delete;
+    long count() const { return rows_; }
+
+private:
+    static int onRow(unsigned, void* self, void* statement, void*) {
+        auto* me = static_cast<RowsRead*>(self);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (me->naming_.empty() || (sql && std::string(sql).find(me->naming_) != std::string::npos)) ++me->rows_;
+        return 0;
+    }
+    sqlite3* db_;
+    std::string naming_;
+    long rows_ = 0;
+};
 
 class AdoTest : public ::testing::Test {
 protected:

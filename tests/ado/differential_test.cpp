@@ -313,6 +313,30 @@ private:
         }
     }
 
+    // A held set opened again on its statement written with other blanks, as
+    // a window opens a shared set again that another window still shows (the
+    // old set held on beside the new) or that nothing else holds.
+    void reopenHeld() {
+        if (held_.empty()) return;
+        const std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(held_.size())));
+        const std::string sql = held_[i].first;
+        if (!held_[i].second || held_[i].second->State() != ado::adStateOpen) return;
+        std::string spaced = " " + sql + (pick(2) ? " " : "\t");
+        if (const std::size_t blank = spaced.find(' ', 1); blank != std::string::npos) spaced.insert(blank, pick(2) ? "  " : "\n");
+        const bool keep = pick(2);
+        RecordsetPtr previous = keep ? held_[i].second : std::move(held_[i].second);
+        try {
+            RecordsetPtr again = ado::Recordset::reopen(std::move(previous), conn_, spaced);
+            note(std::string(keep ? "beside the set held, " : "") + "reopen \"" + spaced + "\"");
+            Rows plain;
+            if (plainRows(conn_.handle(), sql, plain) && differs("the reopened", sql, rowsOf(again), plain)) failed_ = true;
+            if (keep) held_.emplace_back(sql, std::move(again));
+            else held_[i].second = std::move(again);
+        } catch (const vb::VbError& e) {
+            note("reopen \"" + spaced + "\"  -> failed: " + e.description());
+        }
+    }
+
     // A held set of a whole table with a filter and a sort, from now on.
     void shape() {
         const Shaped& s = kShaped[pick(sizeof kShaped / sizeof *kShaped)];
@@ -429,6 +453,8 @@ private:
             resync();
         } else if (n < 98) {
             shape();
+        } else if (pick(2)) {
+            reopenHeld();
         } else {
             // A new recordset held from now on.
             const std::string sql = kHeld[pick(sizeof kHeld / sizeof *kHeld)];

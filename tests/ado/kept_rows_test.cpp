@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/ado/ado_fixture.h"
@@ -197,4 +199,108 @@ TEST_F(AdoTest, DropsStillDropBesideDeletesCountedRowByRow) {
     EXPECT_EQ(text(temp->cell(0, 0)), "0");
     conn.Execute("Drop Table saleTable");
     EXPECT_FALSE(conn.tableExists("saleTable"));
+}
+
+namespace {
+
+// The rows of the table SQLite handed out: none where the rows were taken,
+// some where every shortcut is off and they were read again.
+void expectTaken(long rowsRead) {
+    const char* v = std::getenv("TOLVIX_NO_SHORTCUTS");
+    if (v && std::string(v) == "1") EXPECT_GT(rowsRead, 0);
+    else EXPECT_EQ(rowsRead, 0);
+}
+
+}  // namespace
+
+// A set opened again on its statement written with other blanks (between the
+// words, at the ends) takes the rows it holds, unchanged, instead of reading
+// them again, and shows what a whole read shows.
+TEST_F(AdoTest, AReopenOnTheStatementWithOtherBlanksTakesTheRowsHeld) {
+    const std::string whole = rows(open("Select * From buyList"));
+    const char* const spellings[] = {"Select * From buyList ", "Select * From buyList", " Select  *\tFrom\nbuyList  ",
+                                     "Select * From buyList\r\n"};
+    RecordsetPtr rs = open("Select * From buyList");
+    ASSERT_GT(rs->RecordCount(), 0);
+    for (const char* statement : spellings) {
+        SCOPED_TRACE(statement);
+        long read = 0;
+        std::string shown;
+        {
+            RowsRead counting(conn.handle(), "buyList");
+            rs = ado::Recordset::reopen(std::move(rs), conn, statement);
+            shown = rows(rs);
+            read = counting.count();
+        }
+        expectTaken(read);
+        EXPECT_EQ(rs->source(), statement);
+        EXPECT_EQ(shown, whole);
+    }
+}
+
+// A set a window still shows while the shared variable is opened again: the
+// new set shares its rows instead of reading them, and each of the two goes
+// on as a set of its own, what one writes never showing in the other's rows
+// until it reads them again.
+TEST_F(AdoTest, AReopenBesideAWindowStillShowingTheSetSharesItsRows) {
+    RecordsetPtr variable = open("Select * From buyList");
+    const long n = variable->RecordCount();
+    ASSERT_GT(n, 2);
+    RecordsetPtr window = variable;  // the grid bound to it
+    window->setSort("流水号 Desc");
+    window->MoveLast();
+    const std::string before = rows(open("Select * From buyList"));
+    long read = 0;
+    std::string shown;
+    {
+        RowsRead counting(conn.handle(), "buyList");
+        variable = ado::Recordset::reopen(std::move(variable), conn, "Select * From buyList ");
+        shown = rows(variable);
+        read = counting.count();
+    }
+    expectTaken(read);
+    ASSERT_NE(variable.get(), window.get());
+    EXPECT_TRUE(variable->Sort().empty());
+    EXPECT_EQ(variable->AbsolutePosition(), 1);
+    EXPECT_EQ(shown, before);
+    // The window's set as it was: its sort and its current row.
+    EXPECT_EQ(window->Sort(), "流水号 Desc");
+    EXPECT_EQ(window->AbsolutePosition(), n);
+    EXPECT_EQ(text(window->Fields("流水号").Value()), text(variable->cell(0, 0)));
+
+    // Written through the new set: the window's rows stay as read until it reads again.
+    const std::string firstName = text(window->Fields("品名").Value());
+    variable->MoveFirst();
+    variable->Fields("品名") = vb::Variant(std::string("新的"));
+    variable->Update();
+    EXPECT_EQ(text(window->Fields("品名").Value()), firstName);
+    EXPECT_EQ(rows(variable), rows(open("Select * From buyList")));
+    window->Requery();
+    EXPECT_EQ(rows(window), rows(open("Select * From buyList Order By 流水号 Desc")));
+
+    // And written through the window's set: the new set's rows stay as read.
+    RecordsetPtr third = ado::Recordset::reopen(variable, conn, "Select * From buyList");
+    const std::string shared = rows(third);
+    window->setSort("");
+    window->MoveFirst();
+    window->Fields("品名") = vb::Variant(std::string("窗口写的"));
+    window->Update();
+    EXPECT_EQ(rows(third), shared);
+    third->Requery();
+    EXPECT_EQ(rows(third), rows(open("Select * From buyList")));
+}
+
+// A set with a change not yet written (an edit, a grid edit) is not shared:
+// the new set holds what the table holds.
+TEST_F(AdoTest, AReopenBesideASetWithAChangeNotWrittenShowsTheTable) {
+    RecordsetPtr variable = open("Select * From buyList");
+    ASSERT_GT(variable->RecordCount(), 1);
+    RecordsetPtr window = variable;
+    window->MoveFirst();
+    window->Fields("品名") = vb::Variant(std::string("未写"));
+    window->setGridCell(1, window->fieldIndex("品名"), vb::Variant(std::string("格子")));
+    variable = ado::Recordset::reopen(std::move(variable), conn, "Select * From buyList ");
+    EXPECT_EQ(rows(variable), rows(open("Select * From buyList")));
+    EXPECT_TRUE(window->editing());
+    EXPECT_TRUE(window->hasPendingBatch());
 }

@@ -13,22 +13,6 @@ using namespace adotest;
 
 namespace {
 
-// Counts the rows SQLite hands out on a connection.
-class RowsRead {
-public:
-    explicit RowsRead(sqlite3* db) : db_(db) { sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &RowsRead::onRow, this); }
-    ~RowsRead() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    long count() const { return rows_; }
-
-private:
-    static int onRow(unsigned, void* self, void*, void*) {
-        ++static_cast<RowsRead*>(self)->rows_;
-        return 0;
-    }
-    sqlite3* db_;
-    long rows_ = 0;
-};
-
 class LazyRows : public AdoTest {
 protected:
     void SetUp() override {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/ado/bulk_memory.h"
 #include "tests/ado/ado_fixture.h"
 
 namespace {
@@ -51,6 +52,29 @@ TEST_F(RecordsetMemory, AReleasedSetGivesItsMemoryBack) {
         EXPECT_LE(left * 10, held) << "round " << round << ": holding took " << held << " kB, " << left
                                    << " kB stayed after the set was released";
     }
+}
+
+// A mapped piece given back is kept for the next piece of its own size: a
+// smaller piece asked for meanwhile is mapped anew (taking the larger one
+// would give it back later as the smaller size and leave the rest mapped).
+TEST(BulkBytes, APieceGivenBackIsTakenAgainOnlyForItsOwnSize) {
+    using ado::detail::BulkBytes;
+    const std::size_t large = 5 * BulkBytes::kHugePage, smaller = 3 * BulkBytes::kHugePage;
+    char* given = nullptr;
+    {
+        BulkBytes piece(large);
+        ASSERT_EQ(piece.size(), large);
+        given = piece.data();
+    }
+    {
+        BulkBytes other(smaller);
+        EXPECT_EQ(other.size(), smaller);
+        EXPECT_TRUE(other.data() + smaller <= given || other.data() >= given + large)
+            << "the smaller piece lies in the larger one given back";
+    }
+    BulkBytes again(large);
+    EXPECT_EQ(again.data(), given);
+    EXPECT_EQ(again.size(), large);
 }
 
 }  // namespace

@@ -119,6 +119,27 @@ TEST_F(AdoTest, ATableWhoseColumnsTakeEveryNameOfTheRowidCannotBeWrittenByARecor
     EXPECT_EQ(db("Select group_concat(v) From (Select v From NI Order By id)"), "x,y");
 }
 
+// The table dropped and made again with a key that is no longer the row id:
+// what was known of the old table's rows does not find the new table's.
+TEST_F(AdoTest, ATableMadeAgainWithoutItsIdColumnIsWrittenByItsRowIds) {
+    conn.Execute("Create Table Z (k INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE)");
+    conn.Execute("Insert Into Z (k, a) Values (1, 'p'), (2, 'q')");
+    {
+        auto rs = open("Select * From Z");
+        rs->Fields("a") = vb::Variant(std::string("r"));
+        rs->Update();
+        ASSERT_EQ(db("Select a From Z Where k = 1"), "r");
+    }
+    conn.Execute("Drop Table Z");
+    conn.Execute("Create Table Z (k INTEGER, a TEXT(10) COLLATE NOCASE)");
+    conn.Execute("Insert Into Z (k, a) Values (1, 'p'), (1, 'q')");
+    auto rs = open("Select * From Z");
+    rs->Fields("a") = vb::Variant(std::string("new"));
+    rs->Update();
+    EXPECT_EQ(db("Select count(*) From Z Where a = 'new'"), "1");
+    EXPECT_EQ(db("Select a From Z Where rowid = 2"), "q");
+}
+
 TEST_F(AdoTest, FieldsOfATableJoinedWithItselfCannotBeWritten) {
     rawExec(path, "CREATE TABLE S (id INTEGER PRIMARY KEY, v TEXT(10)); INSERT INTO S VALUES (1, 'a'), (2, 'b'), (3, 'c')");
     auto rs = open("Select b.id, a.v From S As a Inner Join S As b On a.id = b.id + 1");

@@ -102,6 +102,56 @@ TEST(RowStore, AMovedStoreKeepsItsRows) {
     expectRows(moved, 2100);
 }
 
+// Two stores sharing rows: whichever is written (a cell, a text, a row
+// added, a reset, a reset to another width), the other still reads every row
+// as it was, and the one written reads its own write and the rest as before.
+TEST(RowStore, ASharedStoreKeepsItsRowsWhicheverOfTheTwoIsWritten) {
+    struct Write {
+        const char* what;
+        void (*apply)(RowStore&);
+        bool keepsRows;  // the store written still holds the 2100 rows
+    };
+    const Write writes[] = {
+        {"a number put", [](RowStore& s) { Cell c{}; c.tag = Tag::Int; c.i = -1; s.put(5, 0, c); }, true},
+        {"a text put", [](RowStore& s) { Cell c{}; s.setText(c, "改了"); s.put(1500, 1, c); }, true},
+        {"a text stored", [](RowStore& s) { Cell c{}; s.setText(c, std::string(5000, 'q')); }, true},
+        {"a row added", [](RowStore& s) { s.addRow(); }, true},
+        {"a row added to fill", [](RowStore& s) { s.addRowToFill(); s.put(2100, 0, Cell()); s.put(2100, 1, Cell()); s.put(2100, 2, Cell()); }, true},
+        {"a reset of the same width and new rows", [](RowStore& s) { s.reset(3); fill(s, 700, true); }, false},
+        {"a reset to another width", [](RowStore& s) { s.reset(4); s.addRow(); }, false},
+    };
+    for (std::size_t i = 0; i < std::size(writes); ++i)
+        for (const bool writeTheShare : {false, true}) {
+            const Write& w = writes[i];
+            SCOPED_TRACE(std::string(w.what) + (writeTheShare ? " in the share" : " in the store shared"));
+            RowStore store;
+            store.reset(3);
+            fill(store, 2100, true);
+            RowStore share = store.share();
+            expectRows(share, 2100);
+            RowStore& written = writeTheShare ? share : store;
+            const RowStore& other = writeTheShare ? store : share;
+            w.apply(written);
+            expectRows(other, 2100);
+            if (i == 0) EXPECT_EQ(written.at(5, 0).i, -1);
+            if (i == 1) EXPECT_EQ(written.text(written.at(1500, 1)), "改了");
+            if (w.keepsRows)
+                for (std::uint32_t r = 0; r < 2100; ++r) {
+                    if (r == 5 || r == 1500) continue;
+                    ASSERT_EQ(written.at(r, 0).i, 7 * std::int64_t(r) - 3) << "row " << r;
+                    ASSERT_EQ(written.text(written.at(r, 1)), textOf(r)) << "row " << r;
+                }
+            if (i == 5) expectRows(written, 700);
+            // Written again, now its own, the other is still untouched.
+            if (written.columns() == 3 && written.rows() > 0) {
+                Cell c{};
+                written.setText(c, "再改");
+                written.put(0, 1, c);
+                expectRows(other, 2100);
+            }
+        }
+}
+
 TEST(RowStore, TextsReadBackAtEveryLengthOfTheirLength) {
     // The lengths where the length stored before a text takes one byte more.
     RowStore store;

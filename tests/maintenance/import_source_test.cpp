@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 
@@ -190,17 +191,33 @@ const std::string kAmbiguousHanzi =
 
 // Each of them alone, two of them together, after a product code or a number
 // and between letters, as the one customer of a text file and of a dBase file without a code page
-// (written byte by byte): read as GBK. European names in UTF-8 stay UTF-8.
+// (written byte by byte): read as GBK. Those whose UTF-8 reading is a sign
+// (lead byte C2: 楼 is ¥, 掳 is °) may instead be refused naming both
+// readings, or, where the sign stands where a shop writes it beside a number
+// (12°), read as that sign; never as another text. European names in UTF-8
+// stay UTF-8; "CAFÉ" alone reads as well as "CAF脡" and is refused, "CAFÉ 上海"
+// is read.
 TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
     ASSERT_EQ(kAmbiguousHanzi.size(), 124u * 3);
     const std::pair<std::string, std::string> around[] = {{"", ""},   {"PVC", ""}, {"PE", ""},  {"A", ""},
                                                           {"3", ""},  {"12", ""},  {"PE", "AB"}, {"A", "B"}};
+    auto read = [&](importing::ImportSource& s, const std::string& table) {
+        std::string v;
+        s.readRows(table, [&](const SourceRow& r) { v = text(r[1]); });
+        return v;
+    };
     auto readBoth = [&](const std::string& bytes) {
         const std::string txt = dir.file("one.txt"), dbf = dir.file("ONE.DBF");
         writeFile(txt, "NO,NAME\r\nK01," + bytes + "\r\n");
         writeFile(dbf, dbaseBytes({{"NO", 10}, {"NAME", 20}}, {{"K01", bytes}}));
-        return std::pair{text(allRows(*importing::openTextSource(txt, "one.txt"), "one.txt").at(0).at(1)),
-                         text(allRows(*importing::openDbfSource(dbf, "ONE"), "ONE").at(0).at(1))};
+        // The name as stored, or the message of the refusal.
+        std::string t, d;
+        const std::string whyT = failure([&] { t = read(*importing::openTextSource(txt, "one.txt"), "one.txt"); });
+        const std::string whyD = failure([&] { d = read(*importing::openDbfSource(dbf, "ONE"), "ONE"); });
+        return std::pair{whyT.empty() ? t : whyT, whyD.empty() ? d : whyD};
+    };
+    const auto besideNumber = [](const std::string& before, const std::string& sign) {
+        return !before.empty() && std::isdigit(static_cast<unsigned char>(before.back())) && sign == "°";
     };
     int index = 0;
     for (int lead = 0xC2; lead <= 0xC5; ++lead)
@@ -209,9 +226,15 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
             const std::string hanzi = kAmbiguousHanzi.substr(std::size_t(index) * 3, 3);
             for (const auto& [before, after] : around) {
                 const std::string expected = before + hanzi + after;
-                const auto [txt, dbf] = readBoth(before + gbk + after);
-                EXPECT_EQ(txt, expected) << "text file";
-                EXPECT_EQ(dbf, expected) << "dBase file";
+                const std::string bytes = before + gbk + after;
+                const auto [txt, dbf] = readBoth(bytes);
+                for (const std::string& got : {txt, dbf}) {
+                    if (got == expected) continue;
+                    ASSERT_EQ(lead, 0xC2) << got;
+                    const bool refusedNamingBoth = got.find("读作 UTF-8 是“") != std::string::npos &&
+                                                   got.find("读作 GB18030 是“") != std::string::npos;
+                    EXPECT_TRUE(refusedNamingBoth || (got == bytes && besideNumber(before, gbk))) << got;
+                }
             }
             // Two of them, this one and the next in the table (the last with the first).
             const int next = (index + 1) % 124;
@@ -221,11 +244,17 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
             EXPECT_EQ(dbf, hanzi + kAmbiguousHanzi.substr(std::size_t(next) * 3, 3)) << "dBase file";
         }
     for (const std::string name : {"Müller", "Café", "Señor Núñez", "Dvořák 贸易", "Zürich", "São Paulo", "François",
-                                   "Kraków", "Łódź", "Crème brûlée", "CAFÉ", "José García 商行"}) {
+                                   "Kraków", "Łódź", "Crème brûlée", "CAFÉ 上海", "José García 商行"}) {
         const auto [txt, dbf] = readBoth(name);
         EXPECT_EQ(txt, name) << "text file";
         EXPECT_EQ(dbf, name) << "dBase file";
     }
+    const auto [txt, dbf] = readBoth("CAFÉ");
+    EXPECT_NE(txt.find("第 2 行读作 UTF-8 是“K01,CAFÉ”，读作 GB18030 是“K01,CAF脡”，不能断定文件的编码。请把文件另存为带 BOM 的 "
+                       "UTF-8 后再导入。"),
+              std::string::npos)
+        << txt;
+    EXPECT_NE(dbf.find("字段 NAME 读作 UTF-8 是“CAFÉ”，读作 GB18030 是“CAF脡”"), std::string::npos) << dbf;
 }
 
 // A file of many megabytes whose records of an odd length fall across every

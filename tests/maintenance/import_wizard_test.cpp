@@ -468,9 +468,9 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
 
 // Short files as a shop writes them, each a text file and a dBase file laid
 // out byte by byte: GBK product names and addresses after a code or a number
-// are read as GBK, European names in UTF-8 stay UTF-8; Big5 and Shift-JIS,
-// whose GB18030 reading is rare hanzi and kana, are refused naming their line
-// or record; GBK under a Western code page byte is read as GBK.
+// are read as GBK, European names in UTF-8 stay UTF-8; Big5 is refused
+// naming Big5, Shift-JIS and Latin-1, whose GB18030 reading is rare hanzi,
+// naming their line or record; GBK under a Western code page byte is read as GBK.
 TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
     // The two customers of a file: number and company as bytes.
     using Customers = std::vector<std::pair<std::string, std::string>>;
@@ -492,7 +492,7 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         {"muller", {{"K01", "Müller"}, {"K02", "Café"}}, "K01=Müller|K02=Café", ""},
         {"nunez", {{"K01", "Señor Núñez"}}, "K01=Señor Núñez", ""},
         {"dvorak", {{"K01", "Dvořák 贸易"}}, "K01=Dvořák 贸易", ""},
-        {"big5", {{"K01", "ABC"}, {"K02", big5}}, "", "第 3 行|第 2 条记录"},
+        {"big5", {{"K01", "ABC"}, {"K02", big5}}, "", "Big5|第 2 条记录"},
         {"sjis", {{"K01", sjis}}, "", "第 2 行|第 1 条记录"},
         // Latin-1 without a code page: its GB18030 reading is a rare hanzi.
         {"latin1", {{"K01", "ABC"}, {"K02", "M\xFCller"}}, "", "第 3 行|第 2 条记录"},
@@ -523,16 +523,19 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
             if (!c.refusal.empty()) {
                 const std::string where = c.refusal.substr(0, c.refusal.find('|'));
                 const std::string record = c.refusal.substr(c.refusal.find('|') + 1);
+                // Big5 is named; other encodings are neither of the two read.
+                const bool big5 = where == "Big5";
+                const std::string neither = "既不是 UTF-8 也不是 GB18030 编码的文字！";
+                const std::string named = "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字！";
                 if (dbf) {
                     openSource(w, 0, path);
-                    script.expectMsgBox("数据表不能读取：dBase 文件 " + path + " 的" + record +
-                                        "中字段 NAME 既不是 UTF-8 也不是 GB18030 编码的文字！")
+                    script.expectMsgBox("数据表不能读取：dBase 文件 " + path + " 的" + record + "中字段 NAME " +
+                                        (big5 ? named : neither))
                         .title("信息提示");
                     loadTable(w, table);
                 } else {
                     script.expectOpenFile(path);
-                    script.expectMsgBox("数据源不能打开：文本文件 " + path + " " + where +
-                                        "既不是 UTF-8 也不是 GB18030 编码的文字！")
+                    script.expectMsgBox("数据源不能打开：文本文件 " + path + " " + (big5 ? named : where + neither))
                         .title("信息提示");
                     click(w.Command7[1]);
                 }

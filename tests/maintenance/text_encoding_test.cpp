@@ -4,6 +4,11 @@
 // decide it.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,4 +109,293 @@ TEST(TextEncodingTest, BytesThatDecideLateInABigFileDecideIt) {
         EXPECT_EQ(rows, 60001);
         EXPECT_EQ(last, "纸");
     }
+}
+
+namespace {
+
+// The bytes of UTF-8 text in GBK (GB18030 without its four-byte forms), and
+// in Big5 or EUC-KR, through iconv.
+std::string encoded(const std::string& utf8, const char* encoding) {
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(utf8.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    char* o = out.data();
+    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    EXPECT_NE(rc, static_cast<std::size_t>(-1)) << utf8 << " in " << encoding;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+std::string gbk(const std::string& utf8) { return encoded(utf8, "GB18030"); }
+
+std::string describe(const std::function<std::string()>& read) {
+    try {
+        return read();
+    } catch (const vb::VbError& e) {
+        return "refused: " + e.description();
+    }
+}
+
+// What the import makes of one customer's name, in a text file and in a
+// dBase file (with the language byte given, 0 for none), written byte by
+// byte: the name as stored, or "refused: " and the message.
+struct Imported {
+    std::string txt, dbf;
+};
+Imported importOne(const std::string& name, unsigned char language = 0) {
+    testsupport::TempDir dir;
+    const std::string txt = dir.file("one.txt"), dbf = dir.file("ONE.DBF");
+    mainttest::writeFile(txt, "NO,NAME\r\nK01," + name + "\r\n");
+    mainttest::writeFile(dbf, mainttest::dbaseBytes({{"NO", 10}, {"NAME", 40}}, {{"K01", name}}, language));
+    const auto first = [](importing::ImportSource& s, const std::string& table) {
+        std::string v;
+        s.readRows(table, [&](const importing::SourceRow& r) { v = vb::textOf(r[1]); });
+        return v;
+    };
+    return {describe([&] { return first(*importing::openTextSource(txt, "one.txt"), "one.txt"); }),
+            describe([&] { return first(*importing::openDbfSource(dbf, "ONE"), "ONE"); })};
+}
+
+}  // namespace
+
+// Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
+TEST(TextEncodingTest, OnlyShortestFormsAreUtf8) {
+    struct Case {
+        std::string bytes;
+        std::size_t length;
+        char32_t cp;
+    } cases[] = {
+        {"A", 1, U'A'},
+        {"\xC2\xA5", 2, U'¥'},
+        {"\xE0\xA0\x80", 3, 0x800},
+        {"\xE7\xBA\xB8", 3, U'纸'},
+        {"\xF0\xA0\xAE\xB7", 4, 0x20BB7},
+        {"\xC1\xBF", 0, 0},          // U+007F in two bytes
+        {"\xE0\x81\x81", 0, 0},      // 'A' in three bytes
+        {"\xE0\x9F\xBF", 0, 0},      // U+07FF in three bytes
+        {"\xF0\x8F\xBF\xBF", 0, 0},  // U+FFFF in four bytes
+        {"\xED\xA0\x80", 0, 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+        {"\xE7\xBA", 0, 0},          // cut short
+    };
+    for (const Case& c : cases) {
+        char32_t cp = 0;
+        EXPECT_EQ(importing::utf8At(c.bytes, 0, cp), c.length) << testing::PrintToString(c.bytes);
+        if (c.length) {
+            EXPECT_EQ(cp, c.cp);
+        }
+        EXPECT_EQ(importing::isValidUtf8(c.bytes), c.length != 0) << testing::PrintToString(c.bytes);
+    }
+    // A name whose last letter is written overlong is damaged UTF-8 or GBK, never "KA".
+    const Imported overlong = importOne("K\xE0\x81\x81");
+    EXPECT_NE(overlong.txt, "KA");
+    EXPECT_NE(overlong.dbf, "KA");
+}
+
+// Short customer names as shops keep them, written byte by byte into a text
+// file and a dBase file without a code page: each is stored as written, or,
+// where its bytes read alike well both ways, refused naming both readings.
+TEST(TextEncodingTest, ShortNamesAreReadAsWrittenOrRefusedNamingBothReadings) {
+    struct Case {
+        std::string bytes, stored;
+    };
+    std::vector<Case> cases;
+    // GBK extras whose two bytes are UTF-8 too (lead C2..DF, trail 80..A0).
+    for (const std::string h : {"賴", "艙", "邨", "虧", "螢", "轄", "菈"}) {
+        cases.push_back({"Shop " + gbk(h), "Shop " + h});
+        cases.push_back({gbk(h + h), h + h});
+    }
+    // UTF-8 whose bytes are GB18030 too.
+    for (const std::string t : {"赵赟 13800138000", "廣東", "Kettle ¥120 100°C", "±2°C", "x猫y", "Lai 賴 / Chan 陳",
+                                "喆", "Mr 喆", "堃", "价 ¥1¥2", "Müller", "Café 上海", "São Paulo"})
+        cases.push_back({t, t});
+    // GBK of people's names, rare characters among them, and signs.
+    for (const std::string t : {"喆赟", "Mr 喆", "堃犇昇", "珺琍旻", "腻櫃 13800138000", "x猫y", "3楼", "PVC膜"})
+        cases.push_back({gbk(t), t});
+    // The euro sign of Windows' code page 936 (byte 80).
+    cases.push_back({gbk("欧元区代理商") + "\x80", "欧元区代理商€"});
+    for (const Case& c : cases) {
+        const Imported got = importOne(c.bytes);
+        EXPECT_EQ(got.txt, c.stored) << "text file " << testing::PrintToString(c.bytes);
+        EXPECT_EQ(got.dbf, c.stored) << "dBase file " << testing::PrintToString(c.bytes);
+    }
+    // A Western code page byte over GBK, as many writers set it whatever the text.
+    for (const unsigned char language : {0x03, 0x57})
+        for (const std::string h : {"賴", "艙", "邨", "虧", "螢", "轄", "菈"})
+            EXPECT_EQ(importOne("Shop " + gbk(h), language).dbf, "Shop " + h) << h << " under " << int(language);
+}
+
+// A file of 51 喆 in GB18030, and one of UTF-8 lines with a ¥ on the second.
+TEST(TextEncodingTest, AFileOfOneRareHanziOrOfSignsIsRead) {
+    testsupport::TempDir dir;
+    std::string many;
+    for (int i = 0; i < 51; ++i) many += gbk("喆");
+    const std::string rare = dir.file("rare.txt");
+    mainttest::writeFile(rare, "NAME\r\n" + many + "\r\n");
+    std::vector<std::string> read;
+    importing::openTextSource(rare, "rare.txt")->readRows("rare.txt", [&](const importing::SourceRow& r) {
+        read.push_back(vb::textOf(r[0]));
+    });
+    std::string expected;
+    for (int i = 0; i < 51; ++i) expected += "喆";
+    EXPECT_EQ(read, std::vector<std::string>{expected});
+    const std::string signs = dir.file("signs.txt");
+    mainttest::writeFile(signs, "价\n¥1¥2\n");
+    EXPECT_EQ(importing::openTextSource(signs, "signs.txt")->fields("signs.txt").at(0).name, "价");
+}
+
+// Big5 text is refused naming Big5, in a text file and in a dBase file
+// without a code page or under one that names GBK (0x7A): under that page
+// its GB18030 reading holds private-use codes, no plausible text.
+TEST(TextEncodingTest, Big5IsRefusedNamingIt) {
+    testsupport::TempDir dir;
+    const std::string big5 = encoded("臺灣貿易公司", "BIG5"), steel = encoded("鋼管", "BIG5"),
+                      bolt = encoded("螺絲、螺帽（不鏽鋼）", "BIG5");
+    const std::string txt = dir.file("big5.txt");
+    mainttest::writeFile(txt, "NO,NAME\r\nK01," + steel + "\r\nK02," + big5 + "\r\nK03," + bolt + "\r\n");
+    const std::string says = "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。";
+    EXPECT_EQ(describe([&] { return importing::openTextSource(txt, "big5.txt")->tables().at(0); }),
+              "refused: 文本文件 " + txt + " " + says);
+    for (const unsigned char language : {0x00, 0x7A}) {
+        const std::string dbf = dir.file("BIG5.DBF");
+        mainttest::writeFile(dbf, mainttest::dbaseBytes({{"NO", 10}, {"NAME", 40}},
+                                                        {{"K01", steel}, {"K02", big5}, {"K03", bolt}}, language));
+        EXPECT_EQ(describe([&] {
+                      auto s = importing::openDbfSource(dbf, "BIG5");
+                      s->readRows("BIG5", [](const importing::SourceRow&) {});
+                      return std::string("read");
+                  }),
+                  "refused: dBase 文件 " + dbf + " 的第 1 条记录中字段 NAME " + says)
+            << int(language);
+    }
+    // GBK under that page stays GBK, and private-use codes under it are refused.
+    EXPECT_EQ(importOne(gbk("钢管 螺丝"), 0x7A).dbf, "钢管 螺丝");
+    EXPECT_EQ(importOne("\xAA\xA1\xAA\xA2", 0x7A).dbf.rfind("refused: ", 0), 0u);
+}
+
+// Where the two readings are alike likely (within kEncodingMargin bits) the
+// judgement is in doubt; a hanzi in UTF-8 beside it settles it.
+TEST(TextEncodingTest, ReadingsWithinTheMarginAreInDoubt) {
+    const importing::Judgement alone = importing::judgeEncoding("K01,CAF\xC3\x89\r\n");  // CAFÉ, or CAF脡
+    EXPECT_EQ(alone.doubt, importing::Doubt::Close);
+    EXPECT_LT(alone.weight.score - alone.other.score, importing::kEncodingMargin);
+    const importing::Judgement settled = importing::judgeEncoding("K01,CAF\xC3\x89 \xE4\xB8\x8A\xE6\xB5\xB7\r\n");
+    EXPECT_EQ(settled.doubt, importing::Doubt::None);
+    EXPECT_EQ(settled.encoding, TextEncoding::Utf8);
+    EXPECT_GE(settled.weight.score - settled.other.score, importing::kEncodingMargin);
+}
+
+namespace {
+
+// The hanzi of a range of GBK's two-byte codes, as UTF-8.
+std::vector<std::string> hanziOf(int leadFrom, int leadTo, int trailFrom, int trailTo) {
+    std::vector<std::string> out;
+    for (int lead = leadFrom; lead <= leadTo; ++lead)
+        for (int trail = trailFrom; trail <= trailTo; ++trail) {
+            if (trail == 0x7F) continue;
+            const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+            const importing::Decoded d = importing::decodeAs(bytes, TextEncoding::Gb18030);
+            char32_t cp = 0;
+            if (!d.whole() || importing::utf8At(d.text, 0, cp) != d.text.size()) continue;
+            if ((cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF))
+                out.push_back(d.text);
+        }
+    return out;
+}
+
+struct Tally {
+    long texts = 0, silent = 0, signs = 0, refused = 0;
+    std::vector<std::string> silentOnes;
+};
+
+// Whether text holds a sign that a shop writes beside a number, there: a
+// hanzi whose GBK bytes read so as UTF-8 ("拢12", "£12") is taken for it.
+bool signBesideNumber(const std::string& text) {
+    for (const std::string sign : {"¥", "£", "€", "±", "×", "÷", "°", "μ", "Ω", "φ", "Φ", "α", "β", "π", "Δ", "λ"})
+        for (std::size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at + 1)) {
+            const std::size_t after = at + sign.size();
+            if ((after < text.size() && std::isdigit(static_cast<unsigned char>(text[after]))) ||
+                (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))))
+                return true;
+        }
+    return false;
+}
+
+// What the import makes of the one customer of a text file: the right text,
+// a wrong one in silence, or a refusal.
+void judgeOne(const std::string& bytes, const std::string& written, Tally& t) {
+    const std::string file = "NO,NAME\r\nK01," + bytes + "\r\n";
+    ++t.texts;
+    const importing::Judgement j = importing::judgeEncoding(file);
+    const importing::Decoded d = importing::decodeAs(file, j.encoding);
+    if (j.doubt != importing::Doubt::None || !d.whole() ||
+        (j.encoding == TextEncoding::Gb18030 && !j.weight.plausible())) {
+        ++t.refused;
+        return;
+    }
+    if (d.text != "NO,NAME\r\nK01," + written + "\r\n") {
+        if (j.encoding == TextEncoding::Utf8 && signBesideNumber(d.text)) {
+            ++t.signs;
+            return;
+        }
+        ++t.silent;
+        if (t.silentOnes.size() < 12) t.silentOnes.push_back(written + " as " + d.text.substr(13, d.text.size() - 15));
+    }
+}
+
+}  // namespace
+
+// Every GB2312 hanzi, every GBK extra, traditional hanzi and characters of
+// people's names, alone and between letters, digits and signs, written in
+// GBK and in UTF-8: none is read as another text in silence, and the texts
+// refused as alike likely both ways are counted.
+TEST(TextEncodingTest, EveryHanziAloneAndAmongLettersDigitsAndSigns) {
+    const std::vector<std::pair<std::string, std::string>> around = {
+        {"", ""}, {"x", "y"}, {"AB", "CD"}, {"PVC", ""}, {"3", ""}, {"", "12"}, {"(", ")"}, {"-", "#"}, {"北京", "号"}};
+    const std::string traditional =
+        "廣東臺灣貿易公司電話號碼地址鋼鐵機械廠實業發展國際貨運飲料鞋帽紙業書畫醫藥學習網絡銷售買賣價錢總經理陳賴黃劉"
+        "張楊趙吳鄭謝許鄧馮蔣葉蕭羅蘇盧譚";
+    const std::string names = "喆赟堃犇昇珺琍旻淼焱鑫垚燚昊玥瑄琇婧媛娴钰琦璟瑾婕懿曦";
+    const auto split = [](const std::string& s) {
+        std::vector<std::string> out;
+        char32_t cp;
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t len = importing::utf8At(s, i, cp);
+            out.push_back(s.substr(i, len));
+            i += len;
+        }
+        return out;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> groups = {
+        {"GB2312 hanzi", hanziOf(0xB0, 0xF7, 0xA1, 0xFE)},
+        {"GBK extras (lead 81-A0)", hanziOf(0x81, 0xA0, 0x40, 0xFE)},
+        {"GBK extras (lead AA-FE)", hanziOf(0xAA, 0xFE, 0x40, 0xA0)},
+        {"traditional hanzi", split(traditional)},
+        {"name characters", split(names)},
+    };
+    ASSERT_EQ(groups[0].second.size(), 6763u);
+    // A hanzi whose GBK bytes are, as UTF-8, a sign just where a shop writes
+    // it beside a number ("拢12" is "£12") is read as that sign: a handful.
+    constexpr long kAtMostSignReadings = 10;
+    long silent = 0, signs = 0;
+    for (const auto& [group, hanzi] : groups) {
+        for (const bool utf8 : {false, true}) {
+            Tally t;
+            for (const std::string& h : hanzi)
+                for (const auto& [before, after] : around) {
+                    const std::string text = before + h + after;
+                    judgeOne(utf8 ? text : gbk(text), text, t);
+                }
+            std::printf("[ encoding ] %-26s in %-5s: %6ld texts, %4ld read as another text, %4ld as a sign beside a "
+                        "number, %5ld refused\n",
+                        group.c_str(), utf8 ? "UTF-8" : "GBK", t.texts, t.silent, t.signs, t.refused);
+            for (const std::string& s : t.silentOnes) std::printf("             %s\n", s.c_str());
+            silent += t.silent;
+            signs += t.signs;
+        }
+    }
+    EXPECT_EQ(silent, 0);
+    EXPECT_LE(signs, kAtMostSignReadings);
 }
