@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -49,6 +50,19 @@ std::string trimmed(const ado::RecordsetPtr& rs, const char* field) {
 template <class F>
 void step(F&& f) {
     vb::resumeNext(std::forward<F>(f));
+}
+
+// A step that reads the order's lines from the file: a failure there (the
+// file busy, cut short or failing) is shown, once, so that an order is never
+// shown without lines that could not be read; the block still goes on.
+template <class F>
+void readingStep(bool& told, F&& f) {
+    try {
+        std::forward<F>(f)();
+    } catch (const vb::VbError& e) {
+        if (!told) app::showError(e);
+        told = true;
+    }
 }
 
 void clearFilter(const ado::RecordsetPtr& rs) {
@@ -638,11 +652,12 @@ void paybackFm1::DataGrid2_Click() {
 
 void paybackFm1::chooseOrder() {
     fillingEditor = 2;
-    step([&] { reopen_rs(oneClientRs, "Select * From buyList "); });
+    bool told = false;
+    readingStep(told, [&] { reopen_rs(oneClientRs, "Select * From buyList "); });
     std::string chosen;
     step([&] { chosen = trimmed(productClientRs, "订单号"); });
     step([&] { Label3.setCaption("订单号： " + chosen); });
-    step([&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
+    readingStep(told, [&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
     step([&] { bindLines(); });
     step([&] { showLinePosition(); });
     double quantity = 0, paid = 0;
