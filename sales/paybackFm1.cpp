@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -49,6 +50,19 @@ std::string trimmed(const ado::RecordsetPtr& rs, const char* field) {
 template <class F>
 void step(F&& f) {
     vb::resumeNext(std::forward<F>(f));
+}
+
+// A step that reads the order's lines from the file: a failure there (the
+// file busy, cut short or failing) is shown, once, so that an order is never
+// shown without lines that could not be read; the block still goes on.
+template <class F>
+void readingStep(bool& told, F&& f) {
+    try {
+        std::forward<F>(f)();
+    } catch (const vb::VbError& e) {
+        if (!told) app::showError(e);
+        told = true;
+    }
 }
 
 void clearFilter(const ado::RecordsetPtr& rs) {
@@ -95,8 +109,6 @@ void paybackFm1::layoutControls() {
     DataGrid1.setMinimumHeight(px(2400));
     Text2.setReadOnly(true);
     Text5.setReadOnly(true);
-    Text2.setFixedWidth(px(1335));
-    Text5.setFixedWidth(px(1335));
 
     auto* lineBar = new QHBoxLayout;
     lineBar->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +145,8 @@ void paybackFm1::layoutControls() {
         Label2[i].setBorder(true);
         Label2[i].setFixedSize(px(1080), px(270));
         Text4[i].setSelectAllOnFocus(true);
-        Text4[i].setMinimumWidth(px(2175));
+        // Room for a date or an amount; the boxes share what the window has beyond that.
+        Text4[i].setMinimumWidth(Text4[i].widthToShow(QStringLiteral("2004-10-10")));
         const int row = i % 7, column = (i / 7) * 3;
         boxes->addWidget(&Label2[i], row, column);
         boxes->addWidget(&Text4[i], row, column + 1);
@@ -639,11 +652,12 @@ void paybackFm1::DataGrid2_Click() {
 
 void paybackFm1::chooseOrder() {
     fillingEditor = 2;
-    step([&] { reopen_rs(oneClientRs, "Select * From buyList "); });
+    bool told = false;
+    readingStep(told, [&] { reopen_rs(oneClientRs, "Select * From buyList "); });
     std::string chosen;
     step([&] { chosen = trimmed(productClientRs, "订单号"); });
     step([&] { Label3.setCaption("订单号： " + chosen); });
-    step([&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
+    readingStep(told, [&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
     step([&] { bindLines(); });
     step([&] { showLinePosition(); });
     double quantity = 0, paid = 0;

@@ -6,7 +6,9 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/ado/detail.h"
 #include "tests/sales/order_fixture.h"
 
 using ordertest::LineRow;
@@ -550,6 +552,23 @@ TEST_F(PaybackTest, AFailingWriteLeavesEverythingAsItWas) {
     EXPECT_TRUE(w.Frame2.isEnabled());
 }
 
+// The file cut to nothing under the open window (another program, a full
+// disk): choosing an order tells the user its lines cannot be read, instead
+// of showing an order without lines.
+TEST_F(PaybackTest, AnOrderOfAFileCutUnderTheWindowGivesAMessageNotAnEmptyOrder) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    paybackFm1& w = open();
+    ordertest::AnyMessages messages;
+    std::filesystem::resize_file(db.path(), 0);
+    choose(w, "100001");
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.titles[0], "信息提示");
+    EXPECT_NE(messages.texts[0], "");
+}
+
 TEST_F(PaybackTest, TheDiscountAndTheSteppers) {
     addClient("1001");
     addProduct("2001", 10);
@@ -682,9 +701,8 @@ TEST_F(PaybackTest, AClickOnAnOrderReadsThatOrdersLinesAndNotTheWholeTable) {
     EXPECT_EQ(oneClientRs->RecordCount(), 10);
     EXPECT_EQ(w.Text5.Text(), "10/10");
     EXPECT_EQ(w.Text3.Text(), "30");  // the customer's lines of the product
-    const char* off = std::getenv("TOLVIX_NO_SHORTCUTS");
     // The order's lines, its customer's, and the look-ups around them.
-    if (!off || std::string(off) != "1") {
+    if (ado::detail::shortcutsOn()) {
         EXPECT_LT(rows, 150);
     }
     EXPECT_EQ(oneClientRs->source(), "Select * From buyList ");
