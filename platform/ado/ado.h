@@ -192,6 +192,11 @@ public:
     // those rows instead of reading them again.
     static RecordsetPtr reopen(RecordsetPtr previous, Connection& conn, const std::string& jetSql,
                                const Params& params = {});
+    // As reopen, releasing previous from the variable given; where the opening
+    // fails before previous is released (the file in use when its table's
+    // marks are read), the variable still holds it as it was.
+    static RecordsetPtr reopenFrom(RecordsetPtr& previous, Connection& conn, const std::string& jetSql,
+                                   const Params& params = {});
     // A fresh recordset that was never opened: its state reads closed and every
     // other use raises ObjectClosed.
     static RecordsetPtr create();
