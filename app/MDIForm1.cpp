@@ -22,6 +22,7 @@
 #include "data/single_user.h"
 #include "data/totals.h"
 #include "platform/forms/controls.h"
+#include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
 namespace app {
@@ -77,8 +78,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // Copies the open database to target, refusing the live database file itself.
-// Returns whether the backup was made.
-bool copyDatabase(const std::string& source, const std::string& target) {
+// Returns whether the backup was made; when another program keeps the file
+// busy past the wait, inUse is what says so.
+bool copyDatabase(const std::string& source, const std::string& target, std::string& inUse) {
     if (target.empty()) return false;
     if (sameFile(target, source) || sameFile(target, dbConnection.path())) return false;
     std::error_code ec;
@@ -92,9 +94,13 @@ bool copyDatabase(const std::string& source, const std::string& target) {
     if (dir.empty()) dir = ".";
     if (!fs::is_directory(dir, ec)) return false;
     try {
-        // Written beside the target and given its name only when whole.
-        dbConnection.backupTo(target);
+        // Written beside the target and given its name only when whole: with
+        // the tables the program opens at its start among the copy's.
+        dbConnection.backupTo(target, {"clientTable", "buyList", "productTable"});
         return true;
+    } catch (const vb::VbError& e) {
+        if (e.number() == vb::err::DatabaseLocked) inUse = e.description();
+        return false;
     } catch (const std::exception&) {
         // The caller reports a failed copy as "备份失败！", the one message of
         // the command; the target stays as it was.
@@ -370,9 +376,22 @@ void MDIForm1::Fm_Open(const std::string& formName, const std::function<void()>&
 
 void MDIForm1::openSteps(const std::string& formName, const std::string& previous, bool maximise) {
     // 4. Show it (loading it first when it is not loaded).
+    std::string inUse;
     step([&] {
-        if (!showChild(formName)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + formName);
+        try {
+            if (!showChild(formName)) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 " + formName);
+        } catch (const vb::VbError& e) {
+            if (e.number() == vb::err::DatabaseLocked) inUse = e.description();
+            throw;
+        }
     });
+    // A window that another program's lock kept from loading has waited the
+    // one wait: it is said, and nothing more is tried (each further step
+    // would wait again, and say nothing).
+    if (!inUse.empty()) {
+        step([&] { forms::MsgBox(inUse, forms::vbOKOnly | forms::vbExclamation, "信息提示"); });
+        return;
+    }
     // 5. Unload the previously active child: the new window has loaded first.
     step([&] { Fm_Close(previous); });
     // 6.
@@ -514,8 +533,10 @@ void MDIForm1::dataBackup1_Click(int /*index*/) {
     const std::string target = CommonDialog1.FileName;
     const std::string source = appPath + "/" + kDatabaseFile;
     // 7, 8. Never onto the live database file, never a half-written copy.
-    const bool ok = copyDatabase(source, target);
-    step([&] { forms::MsgBox(ok ? "备份成功！" : "备份失败！", forms::vbOKOnly, "信息提示"); });
+    std::string inUse;
+    const bool ok = copyDatabase(source, target, inUse);
+    const std::string failed = inUse.empty() ? "备份失败！" : "备份失败！\n" + inUse;
+    step([&] { forms::MsgBox(ok ? "备份成功！" : failed, forms::vbOKOnly, "信息提示"); });
 }
 
 void MDIForm1::help_Click() {

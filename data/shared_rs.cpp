@@ -50,10 +50,17 @@ void reopen_rs(ado::RecordsetPtr& rs, ado::Connection& connection, const std::st
                const ado::Params& params) {
     // The variable holds a fresh, closed recordset while the statement
     // opens; the one it held is released by the opening (which takes its
-    // rows when they are the statement's, unchanged).
+    // rows when they are the statement's, unchanged). An opening that fails
+    // before it lets go of that one (another program holds the file) gives
+    // it back to the variable: the windows showing it go on showing its rows.
     ado::RecordsetPtr previous = freshRecordset();
     previous.swap(rs);
-    rs = ado::Recordset::reopen(std::move(previous), connection, statement, params);
+    try {
+        rs = ado::Recordset::reopenFrom(previous, connection, statement, params);
+    } catch (...) {
+        if (previous) rs = std::move(previous);
+        throw;
+    }
 }
 
 void reopen_rs(ado::RecordsetPtr& rs, const std::string& statement, const ado::Params& params) {

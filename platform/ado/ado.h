@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vb/variant.h"
@@ -61,7 +62,12 @@ public:
     long Execute(const std::string& jetSql, const Params& params = {});
 
     // Transactions nest: only the outermost Commit writes; a Rollback at any
-    // depth rolls the whole outer transaction back.
+    // depth rolls the whole outer transaction back. A COMMIT that fails says
+    // whether the write is in the file: rolled back, it raises; stored (the
+    // failure came after the write's end, as the disk was to confirm it), it
+    // returns as after a success and the user is told by the stored-write
+    // notice (setStoredWriteNotice); where the file cannot tell, it raises
+    // saying so, never inviting a repeat.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -89,8 +95,11 @@ public:
     // which counts the table as wholly changed.
     void prepareEmptying(const std::string& table, const std::function<void()>& prepare);
     void noteEmptied(const std::string& table);
-    // Copies the open database to a file with SQLite's online backup.
-    void backupTo(const std::string& targetPath);
+    // Copies the open database to a file with SQLite's online backup. The
+    // copy replaces the target only when it is whole: it holds tables, each
+    // of requiredTables among them, and SQLite's check finds no fault. A
+    // file another program holds past the one wait raises err::DatabaseLocked.
+    void backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables = {});
 
     // Whether a table exists; the declared columns of a table.
     bool tableExists(const std::string& table) const;
@@ -101,6 +110,9 @@ public:
 private:
     // Takes an opened database over: the Jet functions registered, no transaction.
     void adopt(sqlite3* db, const std::string& path);
+    enum class CommitOutcome { Stored, NotStored, Unknown };
+    // After a COMMIT that failed and ended the transaction: what the file holds.
+    CommitOutcome commitOutcome();
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -110,6 +122,16 @@ private:
 // journal of every write is made beside it. Either way the file is whole.
 std::string unwritableFileText(const std::string& path);
 std::string unwritableFolderText(const std::string& path);
+
+// What tells the user of a write that is stored although its COMMIT failed
+// (the disk did not confirm the write's end): the windows show it in a
+// message box; without one it goes to the standard error. Returns the
+// notice it replaces.
+std::function<void(const std::string&)> setStoredWriteNotice(std::function<void(const std::string&)> notice);
+// The texts of a failed COMMIT: stored, but not confirmed on the disk (the
+// action is done and is not to be repeated); rolled back, nothing written.
+std::string storedButUnconfirmedText(std::string_view sqliteMessage);
+std::string rolledBackText(std::string_view why);
 
 // Whether a SQLite result code says that another connection holds the file's
 // lock (busy past the connection's wait, or locked): the file is in use, not
@@ -170,6 +192,11 @@ public:
     // those rows instead of reading them again.
     static RecordsetPtr reopen(RecordsetPtr previous, Connection& conn, const std::string& jetSql,
                                const Params& params = {});
+    // As reopen, releasing previous from the variable given; where the opening
+    // fails before previous is released (the file in use when its table's
+    // marks are read), the variable still holds it as it was.
+    static RecordsetPtr reopenFrom(RecordsetPtr& previous, Connection& conn, const std::string& jetSql,
+                                   const Params& params = {});
     // A fresh recordset that was never opened: its state reads closed and every
     // other use raises ObjectClosed.
     static RecordsetPtr create();

@@ -1,7 +1,10 @@
 // The one connection to the database file.
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +32,10 @@ struct Connection::Impl {
     std::string path;
     int depth = 0;       // BeginTrans nesting
     bool doomed = false; // an inner RollbackTrans voided the outer transaction
+    // The file's change counter as the outermost transaction found it, for
+    // telling after a failed COMMIT whether the write is in the file.
+    std::uint32_t counterAtBegin = 0;
+    bool counterKnown = false;
 
     // What tells a table's rows apart from their state at an earlier read.
     detail::TableMarks marks;
@@ -91,6 +98,52 @@ std::string unwritableFolderText(const std::string& path) {
     return "数据库文件 '" + path + "' 所在的文件夹不能写入，每次写入要在数据库旁边建立的日志文件建立不了（文件夹是只读的，或在只读的磁盘上），文件没有损坏。";
 }
 
+namespace {
+
+// Whether the file system that holds a file is mounted read-only now.
+bool onReadOnlyDisk(const std::string& path) {
+    struct statvfs fsInfo {};
+    return !path.empty() && ::statvfs(path.c_str(), &fsInfo) == 0 && (fsInfo.f_flag & ST_RDONLY) != 0;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string fileTroubleText(sqlite3* db, int rc, const std::string& file) {
+    const int base = rc & 0xff;
+    if (base != SQLITE_IOERR && base != SQLITE_READONLY && base != SQLITE_CANTOPEN && base != SQLITE_CORRUPT &&
+        base != SQLITE_NOTADB && base != SQLITE_ERROR)
+        return "";
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const std::string path = name && *name ? std::string(name) : file;
+    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int extended = db && (sqlite3_extended_errcode(db) & 0xff) == base ? sqlite3_extended_errcode(db) : rc;
+    const int sys = db && (base == SQLITE_IOERR || base == SQLITE_CANTOPEN) ? sqlite3_system_errno(db) : 0;
+    std::error_code ec;
+    // Less than a header left: emptied or cut short by another program.
+    const bool noHeader = !path.empty() && fs::file_size(path, ec) < 100 && !ec;
+    // A file emptied under the program reads as a database without tables.
+    if (base == SQLITE_ERROR)
+        return noHeader && msg.starts_with("no such table") ? damagedFileText(path, msg) : "";
+    // A file system made read-only while the program runs refuses the writes
+    // to the file (EROFS) and the journal that cannot be made beside it.
+    if (base != SQLITE_CORRUPT && base != SQLITE_NOTADB && (sys == EROFS || onReadOnlyDisk(path)))
+        return "数据库文件 '" + path + "' 所在的磁盘现在是只读的，写入被拒绝（" + msg + "），文件没有损坏。";
+    if (base == SQLITE_CORRUPT || base == SQLITE_NOTADB) return damagedFileText(path, msg);
+    if (base == SQLITE_IOERR && (extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ))
+        return noHeader ? damagedFileText(path, msg)
+                        : "磁盘读不出数据库文件 '" + path + "'（" + msg +
+                              "）：磁盘或它的连接出了问题，文件本身不一定损坏；请检查磁盘后再试。";
+    return "";
+}
+
+std::string damagedFileText(const std::string& path, std::string_view sqliteMessage) {
+    return "数据库文件 '" + path + "' 是空的或已经损坏（" + std::string(sqliteMessage) + "），请用备份恢复。";
+}
+
+}  // namespace detail
+
 void Connection::Open(const std::string& path) {
     Close();
     std::string why;
@@ -100,10 +153,12 @@ void Connection::Open(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const std::string trouble = (rc & 0xff) == SQLITE_IOERR ? detail::fileTroubleText(db, rc, path) : "";
         if (db) sqlite3_close(db);
+        if (!trouble.empty()) throw VbError(err::DatabaseOpen, trouble);
         throw VbError(err::DatabaseOpen, "不能打开数据库文件 '" + path + "'：" + msg + "。");
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, detail::kLockWaitMs);
     sqlite3_extended_result_codes(db, 0);
     // Reading the schema proves the file is a whole database.
     // The recordsets hold the rows they read; the page cache of 32 MB keeps
@@ -129,6 +184,7 @@ void Connection::Open(const std::string& path) {
         // and the file is whole all the same.
         const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
         std::string msg = sqlite3_errmsg(db);
+        const std::string trouble = detail::fileTroubleText(db, rc, path);
         sqlite3_close(db);
         // Another program's transaction keeps even readers out of the file
         // (an exclusive one, or a write about to be committed): the file is
@@ -136,6 +192,8 @@ void Connection::Open(const std::string& path) {
         if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
         if (refusesWrites(rc))
             throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(path) : unwritableFolderText(path));
+        // A disk that cannot be read is no file of an unknown format.
+        if (!trouble.empty() && (rc & 0xff) == SQLITE_IOERR) throw VbError(err::DatabaseOpen, trouble);
         throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
     }
     adopt(db, path);
@@ -241,11 +299,67 @@ long Connection::Execute(const std::string& jetSql, const Params& params) {
     return affected;
 }
 
+namespace {
+
+// The change counter in the file's header (bytes 24..27), read through the
+// connection's own open file: opening the file a second time in this process
+// and closing it would let go of the connection's locks on it. SQLite adds one
+// to it with each transaction it commits to the file.
+bool fileChangeCounter(sqlite3* db, std::uint32_t& counter) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    unsigned char b[4] = {};
+    if (file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK) return false;
+    counter = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+    return true;
+}
+
+// A journal beside the file that the next read rolls back into it.
+bool journalLeft(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path + "-journal", ec);
+    return !ec && size > 0;
+}
+
+std::function<void(const std::string&)>& storedWriteNotice() {
+    static std::function<void(const std::string&)> notice;
+    return notice;
+}
+
+}  // namespace
+
+std::function<void(const std::string&)> setStoredWriteNotice(std::function<void(const std::string&)> notice) {
+    std::swap(storedWriteNotice(), notice);
+    return notice;
+}
+
+std::string storedButUnconfirmedText(std::string_view sqliteMessage) {
+    return "数据已经写入数据库，但磁盘没有确认写入已经完成（" + std::string(sqliteMessage) +
+           "）。这次操作已经完成，不要再做一次；请检查磁盘，并尽快备份数据库。";
+}
+
+std::string rolledBackText(std::string_view why) {
+    std::string text = "事务不能提交，已经回滚：" + std::string(why);
+    if (!text.ends_with("。")) text += "。";
+    return text;
+}
+
 void Connection::BeginTrans() {
     sqlite3* db = d->need();
     if (d->depth == 0) {
         detail::exec(db, "BEGIN", "BeginTrans");
         d->doomed = false;
+        // The transaction reads the file from here on: no other program can
+        // commit to it until it ends, so the counter read now is the one the
+        // commit adds one to.
+        try {
+            detail::exec(db, "SELECT count(*) FROM sqlite_master", "BeginTrans");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        d->counterKnown = fileChangeCounter(db, d->counterAtBegin);
     }
     ++d->depth;
 }
@@ -260,14 +374,50 @@ void Connection::CommitTrans() {
         throw VbError(err::DatabaseOpen, "事务已被内层的回滚（RollbackTrans）撤销，什么也没有写入。");
     }
     if (sqlite3_get_autocommit(db)) return;  // SQLite ended it already (an error rolled it back)
-    int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = sqlite3_errmsg(db);
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    const std::string msg = sqlite3_errmsg(db);
+    // The trouble in the words of the disk's or the file's (a read-only disk, say).
+    std::string why = detail::fileTroubleText(db, rc);
+    if (why.empty()) why = msg;
+    if (!sqlite3_get_autocommit(db)) {
+        // Still open (a reader of another program kept the commit waiting
+        // past the wait): nothing is in the file.
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        // A reader of another program keeps the commit waiting past the wait.
-        throw VbError(isLockConflict(rc) ? err::DatabaseLocked : err::DatabaseOpen,
-                      "事务不能提交，已经回滚：" + msg + "。");
+        throw VbError(isLockConflict(rc) ? err::DatabaseLocked : err::DatabaseOpen, rolledBackText(why));
     }
+    switch (commitOutcome()) {
+    case CommitOutcome::Stored:
+        // Done, as after a success: the caller goes on, and the user hears
+        // that the disk has not confirmed it.
+        if (const auto& notice = storedWriteNotice()) notice(storedButUnconfirmedText(msg));
+        else std::fprintf(stderr, "%s\n", storedButUnconfirmedText(msg).c_str());
+        return;
+    case CommitOutcome::NotStored:
+        throw VbError(err::DatabaseOpen, rolledBackText(why));
+    case CommitOutcome::Unknown:
+        break;
+    }
+    throw VbError(err::DatabaseOpen, "不能确定数据是否已经写入数据库（" + msg +
+                                         "）。请先查看这次的数据是否已经在库中，再决定是否重做；并请检查磁盘。");
+}
+
+Connection::CommitOutcome Connection::commitOutcome() {
+    // SQLite ended the transaction itself as the COMMIT failed, before or
+    // after the point where the write is in the file (the journal's removal);
+    // the file as it stands tells which. A journal still there is rolled back
+    // by the next read, here within a read of the file's header.
+    sqlite3* db = d->db;
+    std::uint32_t counter = 0;
+    bool read = false;
+    if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK)
+        read = fileChangeCounter(db, counter);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (journalLeft(d->path)) return CommitOutcome::NotStored;
+    if (!read || !d->counterKnown) return CommitOutcome::Unknown;
+    if (counter == d->counterAtBegin + 1) return CommitOutcome::Stored;
+    if (counter == d->counterAtBegin) return CommitOutcome::NotStored;
+    return CommitOutcome::Unknown;
 }
 
 void Connection::RollbackTrans() {
@@ -334,9 +484,51 @@ long backupWriterOf(std::string_view name, const std::string& target) {
     return processOfPart(name);
 }
 
+// What makes a finished copy unfit to be a backup ("" when it is whole): it
+// holds no table or not every table asked for, or SQLite's check of its pages
+// finds a fault.
+std::string copyFault(const std::string& copy, const std::vector<std::string>& requiredTables) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : "cannot open the copy";
+        sqlite3_close(db);
+        return msg;
+    }
+    std::string fault;
+    std::vector<std::string> tables;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    else
+        fault = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    s = nullptr;
+    if (fault.empty() && tables.empty()) fault = "复制出来的数据库中没有表（数据库文件是空的或已经损坏）";
+    for (const std::string& t : requiredTables) {
+        if (!fault.empty()) break;
+        const bool there = std::any_of(tables.begin(), tables.end(), [&](const std::string& n) {
+            return sqlite3_stricmp(n.c_str(), t.c_str()) == 0;
+        });
+        if (!there) fault = "复制出来的数据库中没有表 '" + t + "'（数据库文件是空的或已经损坏）";
+    }
+    if (fault.empty()) {
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
+            fault = sqlite3_errmsg(db);
+        } else {
+            const int rc = sqlite3_step(s);
+            const unsigned char* first = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
+            const std::string verdict = first ? reinterpret_cast<const char*>(first) : sqlite3_errmsg(db);
+            if (verdict != "ok") fault = "复制出来的数据库已经损坏（" + verdict + "）";
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return fault;
+}
+
 }  // namespace
 
-void Connection::backupTo(const std::string& targetPath) {
+void Connection::backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables) {
     sqlite3* src = d->need();
     std::error_code ec;
     fs::path target(targetPath);
@@ -369,10 +561,20 @@ void Connection::backupTo(const std::string& targetPath) {
             rc = sqlite3_errcode(dst);
             msg = sqlite3_errmsg(dst);
         } else {
+            // Another program's lock is waited for as long as every other
+            // read and write waits, then the backup gives up: the pauses are
+            // counted here, the source's own wait is off meanwhile.
+            sqlite3_busy_timeout(src, 0);
+            int paused = 0;
             do {
                 rc = sqlite3_backup_step(b, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+                if (isLockConflict(rc)) {
+                    if (paused >= detail::kLockWaitMs) break;
+                    sqlite3_sleep(20);
+                    paused += 20;
+                }
+            } while (rc == SQLITE_OK || isLockConflict(rc));
+            sqlite3_busy_timeout(src, detail::kLockWaitMs);
             sqlite3_backup_finish(b);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
             else msg = sqlite3_errstr(rc);
@@ -389,6 +591,12 @@ void Connection::backupTo(const std::string& targetPath) {
             msg = sqlite3_errstr(crc);
         }
     }
+    // A copy that is not a whole database (the file emptied or damaged under
+    // the program) never takes the place of a backup.
+    if (rc == SQLITE_OK) {
+        msg = copyFault(tmp, requiredTables);
+        if (!msg.empty()) rc = SQLITE_CORRUPT;
+    }
     if (rc == SQLITE_OK) {
         fs::rename(tmp, target, ec);
         if (ec) {
@@ -398,6 +606,7 @@ void Connection::backupTo(const std::string& targetPath) {
     }
     if (rc != SQLITE_OK) {
         removePart();
+        if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
         throw VbError(err::DatabaseOpen, "备份到 '" + targetPath + "' 失败：" + msg + "。");
     }
     // Until the folder is synced, a power cut can take the new name back:

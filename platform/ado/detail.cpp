@@ -125,6 +125,9 @@ bool Stmt::step(std::string_view context) {
 }
 
 void raiseDbCode(sqlite3* db, int rc, std::string_view /*context*/) {
+    // The disk or the file in trouble, said as such whatever the statement.
+    if (std::string trouble = fileTroubleText(db, rc); !trouble.empty())
+        throw VbError(err::DatabaseOpen, std::move(trouble));
     // Statement errors in the adapter's words (a missing table named, the rest
     // as syntax errors); other failures as the provider's general failure.
     if (db && ((rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_RANGE || (rc & 0xff) == SQLITE_MISMATCH) &&

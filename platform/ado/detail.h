@@ -106,6 +106,20 @@ private:
 [[noreturn]] void raiseDb(sqlite3* db, std::string_view context);
 [[noreturn]] void raiseDbCode(sqlite3* db, int rc, std::string_view context);
 
+// What went wrong with the disk or the database file, when a failure (rc, on
+// connection db) comes from there rather than from the statement: the disk
+// could not be read, the disk is read-only, the file is empty or damaged.
+// "" for any other failure. Every failure raised by the data layer is told in
+// these words (raiseDbCode, the opening, the commit). The file is named as db
+// names it, else as file names it (a connection that failed to open).
+std::string fileTroubleText(sqlite3* db, int rc, const std::string& file = "");
+// A database file that is empty or damaged, with SQLite's own words.
+std::string damagedFileText(const std::string& path, std::string_view sqliteMessage);
+
+// How long a read or write waits for another program's lock on the file
+// before it gives up as the file in use: one wait for every kind.
+inline constexpr int kLockWaitMs = 5000;
+
 // The description of a failure because another connection holds the file
 // (isLockConflict), with SQLite's own words.
 std::string lockConflictText(std::string_view sqliteMessage);

@@ -232,8 +232,6 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
 
 namespace {
 
-[[noreturn]] void raiseSqlite(sqlite3* db) { raiseSqliteError(db); }
-
 // Every look at the database a translation takes goes through prepare():
 // a translation that took none is a matter of the statement's text alone.
 thread_local unsigned consultations = 0;
@@ -241,9 +239,11 @@ thread_local unsigned consultations = 0;
 Stmt prepare(sqlite3* db, const std::string& sql) {
     ++consultations;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+    // A schema that cannot be read (the file locked by another program, a
+    // failing disk) is said as such, not as a fault of the statement.
+    if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, nullptr); rc != SQLITE_OK) {
         sqlite3_finalize(s);
-        raiseSqlite(db);
+        ado::detail::raiseDbCode(db, rc, sql);
     }
     return Stmt(s);
 }
@@ -251,7 +251,10 @@ Stmt prepare(sqlite3* db, const std::string& sql) {
 bool tableExists(sqlite3* db, const std::string& name) {
     Stmt s = prepare(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE");
     sqlite3_bind_text(s.get(), 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(s.get()) == SQLITE_ROW;
+    // Only a schema read whole tells that a table is not there.
+    const int rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ado::detail::raiseDbCode(db, rc, name);
+    return rc == SQLITE_ROW;
 }
 
 std::vector<std::string> columnNames(sqlite3* db, const std::string& sql) {

@@ -68,7 +68,7 @@ void TableMarks::detach() {
     }
 }
 
-std::int64_t TableMarks::pragma(sqlite3* db, int which) const {
+std::int64_t TableMarks::pragma(sqlite3* db, int which, bool inUseRaises) const {
     static const char* const kPragmas[] = {"PRAGMA data_version", "PRAGMA schema_version",
                                            "PRAGMA temp.schema_version"};
     sqlite3_stmt*& s = pragmas_[which];
@@ -78,8 +78,13 @@ std::int64_t TableMarks::pragma(sqlite3* db, int which) const {
         return 0;
     }
     std::int64_t v = 0;
-    if (sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
+    const std::string why = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
     sqlite3_reset(s);
+    // Another program holds the file: it has waited the one wait, and what the
+    // file holds cannot be told; each read after it would only wait again.
+    if (inUseRaises && isLockConflict(rc)) throw vb::VbError(vb::err::DatabaseLocked, lockConflictText(why));
     return v;
 }
 
@@ -99,9 +104,9 @@ void TableMarks::attach(sqlite3* db) {
     emptied_.clear();
     emptying_.clear();
     shapes_.clear();
-    lastSchema_ = static_cast<std::uint64_t>(pragma(db, 1)) ^ (static_cast<std::uint64_t>(pragma(db, 2)) << 32);
+    lastSchema_ = static_cast<std::uint64_t>(pragma(db, 1, false)) ^ (static_cast<std::uint64_t>(pragma(db, 2, false)) << 32);
     lastDdl_ = ddl_;
-    lastData_ = static_cast<std::uint64_t>(pragma(db, 0));
+    lastData_ = static_cast<std::uint64_t>(pragma(db, 0, false));
     lastCount_ = nullptr;
     dropping_ = false;
 }

@@ -66,8 +66,10 @@ private:
     std::uint64_t* lastCount_ = nullptr;
     bool dropping_ = false;  // the last action authorised was the drop of a table or a view
     // The three pragmas a mark reads, prepared once for the database attached.
+    // One that meets another program's lock reads 0, or raises the database
+    // in use when inUseRaises.
     mutable sqlite3_stmt* pragmas_[3] = {nullptr, nullptr, nullptr};
-    std::int64_t pragma(sqlite3* db, int which) const;
+    std::int64_t pragma(sqlite3* db, int which, bool inUseRaises = true) const;
     std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders_;
 };
 

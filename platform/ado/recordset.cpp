@@ -736,10 +736,18 @@ RecordsetPtr Recordset::open(Connection& conn, const std::string& jetSql, const 
 
 RecordsetPtr Recordset::reopen(RecordsetPtr previous, Connection& conn, const std::string& jetSql,
                                const Params& params) {
+    return reopenFrom(previous, conn, jetSql, params);
+}
+
+RecordsetPtr Recordset::reopenFrom(RecordsetPtr& previous, Connection& conn, const std::string& jetSql,
+                                   const Params& params) {
     const bool takeRows = previous && previous->d->conn == &conn && params.empty() &&
                           detail::sameStatement(previous->d->source, jetSql) && previous->d->unchangedSinceRead() &&
                           (previous.use_count() == 1 || previous->d->rowsAsStored());
     if (!takeRows) {
+        // A file another program holds is met here, while previous still
+        // stands: the marks' read waits the one wait and raises it in use.
+        if (previous && previous->d->open) conn.tableVersion(previous->d->table);
         previous.reset();
         return open(conn, jetSql, params);
     }

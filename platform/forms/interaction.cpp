@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ado/ado.h"
 #include "platform/forms/fonts.h"
 
 namespace forms {
@@ -252,6 +253,13 @@ QtInteraction& real() {
     return r;
 }
 Interaction* replacement = nullptr;
+
+// A write that is stored though its disk did not confirm it is done; the user
+// hears so in a message box, as of any other trouble with the disk.
+[[maybe_unused]] const bool storedWritesTold = [] {
+    ado::setStoredWriteNotice([](const std::string& text) { MsgBox(text, vbOKOnly | vbExclamation, "信息提示"); });
+    return true;
+}();
 
 }  // namespace
 

@@ -154,6 +154,23 @@ protected:
     ado::Connection conn;
 };
 
+// The small database in a temporary folder, for tests that open their own
+// connections to it (after putting a stand-in file layer in place, say).
+class AdoFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = makeTempDir();
+        path = (dir / "shop.mdb").string();
+        rawExec(path, kSchema);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    std::string path;
+};
+
 // The 流水号 of the rows in the recordset's current view, in order.
 inline std::vector<long long> ids(const ado::RecordsetPtr& rs) {
     std::vector<long long> out;

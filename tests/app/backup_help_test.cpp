@@ -5,6 +5,7 @@
 #include "app/manualFm1.h"
 #include "platform/forms/controls.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/foreign_program.h"
 
 using namespace apptest;
 namespace fs = std::filesystem;
@@ -95,6 +96,54 @@ TEST_F(AppTest, ABackupThatCannotBeWrittenFailsAndLeavesNothing) {
     choose(w, "dataBackup1");
     EXPECT_FALSE(fs::exists(target.file("nowhere")));
     EXPECT_TRUE(fs::is_directory(target.file("adir.mdb")));
+    EXPECT_TRUE(noPartFilesIn(target.path()));
+}
+
+// The shop's file emptied under the running program: the copy would be a
+// database without tables, and a good backup is never replaced by it.
+TEST_F(AppTest, ABackupOfAFileEmptiedUnderTheProgramFailsAndKeepsTheOldBackup) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    testsupport::TempDir target;
+    const std::string file = target.file("备份.mdb");
+    script.expectSaveFile(file);
+    script.expectMsgBox("备份成功！");
+    choose(w, "dataBackup1");
+    const auto goodSize = fs::file_size(file);
+    fs::resize_file(db.path(), 0);
+    script.expectSaveFile(file);
+    script.expectMsgBox("备份失败！").title("信息提示");
+    choose(w, "dataBackup1");
+    EXPECT_EQ(fs::file_size(file), goodSize);
+    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
+    EXPECT_EQ(testsupport::querySql(file, "PRAGMA quick_check").text, "ok");
+    EXPECT_TRUE(noPartFilesIn(target.path()));
+}
+
+// Another program holds the file: the backup waits the one wait every read
+// and write waits, then says the database is in use; the old backup stays.
+TEST_F(AppTest, ABackupWhileAnotherProgramHoldsTheFileGivesUpAfterTheWaitAndSaysSo) {
+    addCustomers(db);
+    testsupport::ShortLockWaits shortWaits;
+    app::MDIForm1& w = start();
+    testsupport::TempDir target;
+    const std::string file = target.file("备份.mdb");
+    script.expectSaveFile(file);
+    script.expectMsgBox("备份成功！");
+    choose(w, "dataBackup1");
+    const auto goodSize = fs::file_size(file);
+    testsupport::ForeignProgram other(db.path(), "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(other.holds()) << other.why();
+    const double before = shortWaits.waitedMs();
+    script.expectSaveFile(file);
+    script.expectMsgBox("备份失败！\n数据库正被另一个程序使用，请稍后再试：database is locked。").title("信息提示");
+    choose(w, "dataBackup1");
+    const double waited = shortWaits.waitedMs() - before;
+    EXPECT_GE(waited, 5000);
+    EXPECT_LE(waited, 5100);
+    other.kill();
+    EXPECT_EQ(fs::file_size(file), goodSize);
+    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
     EXPECT_TRUE(noPartFilesIn(target.path()));
 }
 

@@ -4,7 +4,9 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "platform/ado/detail.h"
 #include "tests/maintenance/maintenance_fixture.h"
+#include "tests/support/foreign_program.h"
 
 using namespace mainttest;
 
@@ -61,8 +63,38 @@ TEST_F(CustomerMaintainTest, DeletingCustomerOneTakesItsLinesAndLeavesTen) {
     EXPECT_EQ(rows("clientTable"), 1);
 }
 
+// Another program holds the shop's file: the window that cannot load gives
+// up after the one wait every write waits, says the database is in use, once,
+// and nothing opens; no step after the failed load tries it again. The
+// customers the program holds stay as they were, and once the other program
+// has gone the window opens on them.
+TEST_F(CustomerMaintainTest, OpeningWhileAnotherProgramHoldsTheFileSaysTheDatabaseIsInUse) {
+    addCustomer("1");
+    addCustomer("2");
+    testsupport::ShortLockWaits shortWaits;
+    start();
+    ASSERT_EQ(clientRs->State(), ado::adStateOpen);
+    {
+        testsupport::ForeignProgram other(db.path(), "BEGIN EXCLUSIVE");
+        ASSERT_TRUE(other.holds()) << other.why();
+        const double before = shortWaits.waitedMs();
+        script.expectMsgBox("数据库正被另一个程序使用，请稍后再试：database is locked。").title("信息提示");
+        choose("maintain_Data1");
+        EXPECT_LT(shortWaits.waitedMs() - before, 2 * ado::detail::kLockWaitMs);
+        EXPECT_EQ(forms::find<maintainFm1>(), nullptr);
+        script.verify();
+        EXPECT_EQ(clientRs->State(), ado::adStateOpen);
+        EXPECT_EQ(clientRs->RecordCount(), 2);
+        other.kill();
+    }
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    EXPECT_EQ(w.Text1.Text(), "1/2");
+    EXPECT_EQ(clientRs->RecordCount(), 2);
+}
+
 // A number typed over the current row and not saved is no customer yet: the
 // delete takes the row and the lines of the number as stored.
+
 TEST_F(CustomerMaintainTest, TheDeleteTakesTheStoredNumberNotOneTypedOverIt) {
     addCustomer("A1");
     addCustomer("C3");

@@ -4,6 +4,7 @@
 #include "tests/sales/card_fixture.h"
 
 #include "sales/line_rules.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/grid_cells.h"
 
 #include <QHeaderView>
@@ -453,6 +454,68 @@ TEST_F(BuyTest, ACheckoutOnAFullDiskSaysSoWritesNothingKeepsTheCartAndARetryWrit
     EXPECT_EQ(stock("P3"), 0);
     buyRs->setFilter("");
     EXPECT_EQ(buyRs->RecordCount(), 6);
+}
+
+// The disk fails as the checkout's commit ends: the journal is gone (the
+// order is in the file) when the sync of its folder fails. The checkout is
+// done, once, as after a success, and the message says it is stored but not
+// confirmed on the disk; nothing invites a second 结算.
+TEST_F(BuyTest, ACheckoutStoredThoughTheDiskDidNotConfirmItIsDoneOnceAndSaidSo) {
+    testsupport::FailingDisk disk(db.path(), testsupport::FailingDisk::Way::FolderSyncAfterJournalRemoved);
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    addToCart(f, "P2", "2");
+    script.expectMsgBox("购买总数量： 4\n总金额：58\n确认结算吗？", vbOK).during([&] { disk.arm(); });
+    script.expectMsgBox(ado::storedButUnconfirmedText("disk I/O error")).title("信息提示");
+    click(f.Command1);
+    EXPECT_EQ(disk.failures(), 1);
+    const auto stored = [&] {
+        EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 2);
+        EXPECT_EQ(db.count("buyList"), 5);
+        EXPECT_EQ(db.integer("Select counterNum2 From counterCode"), 100004);
+        EXPECT_EQ(stock("P1"), 8);
+        EXPECT_EQ(stock("P2"), 3);
+        EXPECT_DOUBLE_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = 'C1'"), 35 + 58);
+        EXPECT_EQ(db.count("buyCart"), 0);
+    };
+    stored();
+    // The form is where a success leaves it.
+    EXPECT_EQ(f.cartRs->RecordCount(), 0);
+    EXPECT_EQ(f.Label13.Caption(), "0");
+    EXPECT_EQ(f.Label15.Caption(), "0");
+    EXPECT_EQ(f.Text8.Text(), "0");
+    EXPECT_DOUBLE_EQ(vb::Val(nextOrderNo), 100004);
+    EXPECT_DOUBLE_EQ(vb::Val(clientRs->Fields("消费合计").Value()), 35 + 58);
+    buyRs->setFilter("");
+    EXPECT_EQ(buyRs->RecordCount(), 5);
+    // A second 结算 has nothing to settle: no question, nothing written twice.
+    click(f.Command1);
+    stored();
+}
+
+// The disk fails before the checkout's commit point (the journal's sync): the
+// order is not in the file, the message says it was rolled back, the cart
+// stays, and the next 结算 writes it once.
+TEST_F(BuyTest, ACheckoutWhoseJournalSyncFailsIsRolledBackAndARetryWritesOnce) {
+    testsupport::FailingDisk disk(db.path(), testsupport::FailingDisk::Way::JournalSync);
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    addToCart(f, "P2", "2");
+    script.expectMsgBox("购买总数量： 4\n总金额：58\n确认结算吗？", vbOK).during([&] { disk.arm(); });
+    script.expectMsgBox(ado::rolledBackText("disk I/O error")).title("信息提示");
+    click(f.Command1);
+    EXPECT_EQ(disk.failures(), 1);
+    EXPECT_EQ(db.count("buyList"), 3);
+    EXPECT_EQ(stock("P1"), 10);
+    EXPECT_EQ(db.count("buyCart"), 2);
+    EXPECT_EQ(f.cartRs->RecordCount(), 2);
+    EXPECT_EQ(f.Label13.Caption(), "4");
+    script.expectMsgBox("购买总数量： 4\n总金额：58\n确认结算吗？", vbOK);
+    click(f.Command1);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 2);
+    EXPECT_EQ(stock("P1"), 8);
+    EXPECT_EQ(stock("P2"), 3);
+    EXPECT_EQ(db.count("buyCart"), 0);
 }
 
 // A file that cannot be written: the checkout fails as a whole, and every

@@ -104,7 +104,11 @@ void runIfForeignProgram(int argc, char** argv) {
 namespace {
 
 // SQLite's wait counts the time it asked to sleep, not the time that passed.
-int noSleep(sqlite3_vfs*, int microseconds) { return microseconds; }
+long long askedToSleep = 0;
+int noSleep(sqlite3_vfs*, int microseconds) {
+    askedToSleep += microseconds;
+    return microseconds;
+}
 
 sqlite3_vfs& shortWaits() {
     static sqlite3_vfs layer = [] {
@@ -117,7 +121,12 @@ sqlite3_vfs& shortWaits() {
 
 }  // namespace
 
-ShortLockWaits::ShortLockWaits() { sqlite3_vfs_register(&shortWaits(), 1); }
+ShortLockWaits::ShortLockWaits() {
+    askedToSleep = 0;
+    sqlite3_vfs_register(&shortWaits(), 1);
+}
+
+double ShortLockWaits::waitedMs() const { return double(askedToSleep) / 1000.0; }
 
 ShortLockWaits::~ShortLockWaits() { sqlite3_vfs_register(systemFileLayer(), 1); }
 

@@ -49,6 +49,8 @@ class ShortLockWaits {
 public:
     ShortLockWaits();
     ~ShortLockWaits();
+    // The time the waits since then would have taken (what SQLite asked to sleep).
+    double waitedMs() const;
     ShortLockWaits(const ShortLockWaits&) = delete;
     ShortLockWaits& operator=(const ShortLockWaits&) = delete;
 };

@@ -1,0 +1,134 @@
+// A COMMIT that fails tells what the file holds: a write whose journal was
+// already removed when the disk failed (its folder's sync) is stored, and the
+// caller goes on as after a success with the user told it is not confirmed on
+// the disk; a write that failed before that point is rolled back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ado/ado.h"
+#include "tests/ado/ado_fixture.h"
+#include "tests/support/failing_disk.h"
+#include "tests/support/foreign_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testsupport::FailingDisk;
+
+// The notices a test's writes give, instead of the windows' message box.
+class Notices {
+public:
+    Notices() : previous_(ado::setStoredWriteNotice([this](const std::string& t) { texts.push_back(t); })) {}
+    ~Notices() { ado::setStoredWriteNotice(previous_); }
+    std::vector<std::string> texts;
+
+private:
+    std::function<void(const std::string&)> previous_;
+};
+
+class CommitResult : public adotest::AdoFileTest {
+protected:
+    // One order line written in one transaction, the disk failing at its
+    // commit (or not, with failing false).
+    void writeOrder(ado::Connection& conn, FailingDisk& disk, bool failing = true) {
+        conn.BeginTrans();
+        conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('2001', 'C9', 4)");
+        conn.Execute("Update buyList Set 次数 = 次数 + 1 Where 订单号 = '1001'");
+        disk.arm(failing);
+        try {
+            conn.CommitTrans();
+        } catch (...) {
+            disk.arm(false);
+            throw;
+        }
+        disk.arm(false);
+    }
+    std::string stored(const std::string& sql) const { return adotest::rawText(path, sql); }
+};
+
+TEST_F(CommitResult, AWriteWhoseFolderSyncFailsAfterTheJournalWentIsStoredAndSaidSo) {
+    Notices notices;
+    FailingDisk disk(path, FailingDisk::Way::FolderSyncAfterJournalRemoved);
+    ado::Connection conn;
+    conn.Open(path);
+    EXPECT_NO_THROW(writeOrder(conn, disk));
+    EXPECT_EQ(disk.failures(), 1);
+    ASSERT_EQ(notices.texts.size(), 1u);
+    EXPECT_EQ(notices.texts[0], ado::storedButUnconfirmedText("disk I/O error"));
+    EXPECT_EQ(notices.texts[0].find("回滚"), std::string::npos);
+    // In the file, whole, for this connection and any other.
+    EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), "1");
+    EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), "2");
+    EXPECT_EQ(ado::Recordset::open(conn, "Select * From buyList Where 订单号 = '2001'")->RecordCount(), 1);
+    EXPECT_FALSE(conn.inTransaction());
+    // The connection writes on.
+    conn.Execute("Update buyList Set 次数 = 9 Where 订单号 = '2001'");
+    EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '2001'"), "9");
+    conn.Close();
+}
+
+TEST_F(CommitResult, AWriteWhoseJournalSyncFailsIsRolledBackAndSaidSo) {
+    Notices notices;
+    FailingDisk disk(path, FailingDisk::Way::JournalSync);
+    ado::Connection conn;
+    conn.Open(path);
+    const std::string why = adotest::descriptionOf([&] { writeOrder(conn, disk); });
+    EXPECT_GE(disk.failures(), 1);
+    EXPECT_EQ(why, ado::rolledBackText("disk I/O error"));
+    EXPECT_TRUE(notices.texts.empty());
+    EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), "0");
+    EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), "1");
+    EXPECT_EQ(ado::Recordset::open(conn, "Select * From buyList Where 订单号 = '2001'")->RecordCount(), 0);
+    // Nothing was written, so the write may be made again, once.
+    writeOrder(conn, disk, false);
+    EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), "1");
+    conn.Close();
+}
+
+// A transaction begins by reading the file (so that its commit can be told
+// apart later): a file another program holds is in use from that first step,
+// and no transaction is left open.
+TEST_F(CommitResult, ATransactionOnAFileAnotherProgramHoldsIsRefusedAsInUse) {
+    testsupport::ShortLockWaits shortWaits;
+    ado::Connection conn;
+    conn.Open(path);
+    testsupport::ForeignProgram other(path, "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(other.holds()) << other.why();
+    int number = 0;
+    std::string why;
+    try {
+        conn.BeginTrans();
+    } catch (const vb::VbError& e) {
+        number = e.number();
+        why = e.description();
+    }
+    EXPECT_EQ(number, vb::err::DatabaseLocked);
+    EXPECT_EQ(why, ado::detail::lockConflictText("database is locked"));
+    EXPECT_FALSE(conn.inTransaction());
+    other.kill();
+    conn.BeginTrans();
+    conn.Execute("Update buyList Set 次数 = 5 Where 订单号 = '1001'");
+    conn.CommitTrans();
+    EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), "5");
+}
+
+// Without a notice of the windows' the text still reaches someone.
+TEST_F(CommitResult, WithoutANoticeTheStoredWriteIsToldOnTheStandardError) {
+    const auto previous = ado::setStoredWriteNotice(nullptr);
+    FailingDisk disk(path, FailingDisk::Way::FolderSyncAfterJournalRemoved);
+    ado::Connection conn;
+    conn.Open(path);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(writeOrder(conn, disk));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ado::setStoredWriteNotice(previous);
+    EXPECT_NE(err.find(ado::storedButUnconfirmedText("disk I/O error")), std::string::npos) << err;
+    EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), "1");
+    conn.Close();
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "tests/support/failing_disk.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "tests/support/file_layer.h"
+
+namespace testsupport {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct State {
+    sqlite3_vfs wrapper{};
+    sqlite3_io_methods mainMethods{}, journalMethods{};
+    const sqlite3_io_methods* realMain = nullptr;
+    const sqlite3_io_methods* realJournal = nullptr;
+    FailingDisk::Way way = FailingDisk::Way::Reads;
+    std::string file, journal;
+    bool armed = false;
+    int failures = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool failsNow(FailingDisk::Way way) {
+    State& s = state();
+    if (!s.armed || s.way != way) return false;
+    ++s.failures;
+    // A sync fails once: the commit that meets it, not the ones after.
+    if (way == FailingDisk::Way::FolderSyncAfterJournalRemoved || way == FailingDisk::Way::JournalSync)
+        s.armed = false;
+    return true;
+}
+
+int mainRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+    if (failsNow(FailingDisk::Way::Reads)) {
+        errno = EIO;
+        return SQLITE_IOERR_READ;
+    }
+    return state().realMain->xRead(f, buf, n, off);
+}
+
+int mainWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    if (failsNow(FailingDisk::Way::ReadOnly)) {
+        errno = EROFS;
+        return SQLITE_IOERR_WRITE;
+    }
+    return state().realMain->xWrite(f, buf, n, off);
+}
+
+int journalSync(sqlite3_file* f, int flags) {
+    if (failsNow(FailingDisk::Way::JournalSync)) {
+        errno = EIO;
+        return SQLITE_IOERR_FSYNC;
+    }
+    return state().realJournal->xSync(f, flags);
+}
+
+int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+    State& s = state();
+    sqlite3_vfs* base = systemFileLayer();
+    const std::string n = name ? name : "";
+    const bool journal = n == s.journal;
+    if (journal && (flags & SQLITE_OPEN_CREATE) && failsNow(FailingDisk::Way::ReadOnly)) {
+        f->pMethods = nullptr;
+        errno = EROFS;
+        return SQLITE_CANTOPEN;
+    }
+    const int rc = base->xOpen(base, name, f, flags, out);
+    if (rc != SQLITE_OK || !f->pMethods) return rc;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && n == s.file) {
+        s.realMain = f->pMethods;
+        s.mainMethods = *s.realMain;
+        s.mainMethods.xRead = mainRead;
+        s.mainMethods.xWrite = mainWrite;
+        f->pMethods = &s.mainMethods;
+    } else if (journal) {
+        s.realJournal = f->pMethods;
+        s.journalMethods = *s.realJournal;
+        s.journalMethods.xSync = journalSync;
+        f->pMethods = &s.journalMethods;
+    }
+    return rc;
+}
+
+int remove(sqlite3_vfs*, const char* name, int syncFolder) {
+    State& s = state();
+    sqlite3_vfs* base = systemFileLayer();
+    if (name && name == s.journal && syncFolder && failsNow(FailingDisk::Way::FolderSyncAfterJournalRemoved)) {
+        const int rc = base->xDelete(base, name, 0);
+        if (rc != SQLITE_OK) return rc;
+        errno = EIO;
+        return SQLITE_IOERR_DIR_FSYNC;
+    }
+    return base->xDelete(base, name, syncFolder);
+}
+
+}  // namespace
+
+FailingDisk::FailingDisk(const std::string& databasePath, Way way) {
+    State& s = state();
+    s.wrapper = standInFileLayer("tolvix-test-failing-disk");
+    s.wrapper.xOpen = open;
+    s.wrapper.xDelete = remove;
+    s.way = way;
+    s.file = fs::weakly_canonical(databasePath).string();
+    s.journal = s.file + "-journal";
+    s.armed = false;
+    s.failures = 0;
+    sqlite3_vfs_register(&s.wrapper, 1);
+}
+
+FailingDisk::~FailingDisk() {
+    State& s = state();
+    s.armed = false;
+    sqlite3_vfs_unregister(&s.wrapper);
+    sqlite3_vfs_register(systemFileLayer(), 1);
+}
+
+void FailingDisk::arm(bool on) { state().armed = on; }
+int FailingDisk::failures() const { return state().failures; }
+
+}  // namespace testsupport

@@ -1,0 +1,39 @@
+#pragma once
+// A disk that fails under SQLite in one chosen way, without a failing disk:
+// while a FailingDisk lives, SQLite's default file layer is the system's with
+// the files of one database (the file and its journal) failing once armed.
+// Connections opened while it lives go through it; the test opens them inside
+// its lifetime and arms it at the moment the disk is to fail.
+#include <string>
+
+namespace testsupport {
+
+class FailingDisk {
+public:
+    enum class Way {
+        // The last step of a commit: the journal is removed, then the sync of
+        // its folder fails (the write is in the file, its end not yet sure).
+        FolderSyncAfterJournalRemoved,
+        // The journal's sync fails: the commit stops before the file is written.
+        JournalSync,
+        // Reads of the database file fail as on a disk that cannot be read (EIO).
+        Reads,
+        // Writes are refused as by a file system made read-only (EROFS): the
+        // file's writes, and the journal that cannot be made.
+        ReadOnly,
+    };
+
+    FailingDisk(const std::string& databasePath, Way way);
+    ~FailingDisk();
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
+
+    // From now on the disk fails in its way (or no longer, with false): a
+    // sync that fails does so once, at the next commit that makes it; reads
+    // and writes fail until the disk is disarmed.
+    void arm(bool on = true);
+    // How often it failed since it was made.
+    int failures() const;
+};
+
+}  // namespace testsupport
