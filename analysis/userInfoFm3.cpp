@@ -33,11 +33,7 @@ userInfoFm3::userInfoFm3() : Form("userInfoFm3", forms::FormKind::Child) {
     const app::StripLayout layout = app::stripLayout(*this, Picture1);
     QHBoxLayout* strip = layout.strip;
     QVBoxLayout* outer = layout.outer;
-    for (forms::TextBox* t : {&Text2, &Text3}) {
-        t->setToolTipText("时间显示");
-        t->setFixedSize(forms::px(1335), forms::px(270));
-        strip->addWidget(t);
-    }
+    app::addPeriodBoxes(*strip, Text2, Text3);
     strip->addWidget(new forms::RecordNavigator(Text1, Command1));
     strip->addStretch(1);
     outer->addWidget(&DataGrid1, 1);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/errors.h"
 #include "data/globals.h"
@@ -10,6 +11,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/form.h"
 #include "platform/forms/mdi_frame.h"
+#include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 
 namespace app {
@@ -68,7 +70,10 @@ ListLayout listLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid
 void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to) {
     for (forms::TextBox* t : {&from, &to}) {
         t->setToolTipText("时间显示");
-        t->setFixedSize(forms::px(1335), forms::px(270));
+        // Wide enough for the longest date, "2004-12-31".
+        const QString date = forms::widestDigits(t->font(), 4) + u'-' + forms::widestDigits(t->font(), 2) + u'-' +
+                             forms::widestDigits(t->font(), 2);
+        t->setFixedSize(std::max(forms::px(1335), t->widthToShow(date)), forms::px(270));
         strip.addWidget(t);
     }
 }

@@ -266,7 +266,13 @@ void FileInputFm2::Com_confirmation() {
     try {
         for (const importing::SourceField& f : source_->fields(sourceTableName))
             if (!f.unreadable.empty()) unreadable_.emplace(f.name, f.unreadable);
-        importing::loadSourceTable(importConnection, *source_, sourceTableName);
+        const long loaded = importing::loadSourceTable(importConnection, *source_, sourceTableName);
+        // A table of field names alone leaves nothing to pair or import: the
+        // user is told, rather than shown empty lists.
+        if (loaded == 0) {
+            forms::MsgBox("数据表 " + sourceTableName + " 只有字段名，没有数据。", forms::vbOKOnly, kTitle);
+            return;
+        }
         reopen_rs(importSourceRs, importConnection, std::string("Select * From ") + importing::kSourceTable);
     } catch (const std::exception& e) {
         importSourceRs = ado::Recordset::create();

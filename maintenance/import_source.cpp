@@ -11,15 +11,56 @@ namespace importing {
 void sourceError(const std::string& description) { throw vb::VbError(vb::err::DatabaseOpen, description); }
 
 std::string numberText(double x) {
-    // Below 10^15 the program's 15 significant digits are every digit already;
-    // from 2^53 on a double no longer holds every whole number.
+    // Below 10^15 the program's 15 significant digits are every digit already.
+    // A longer whole number (a barcode, an identity card's 18 digits) is
+    // written in its digits, the shortest that read back as the same double,
+    // never in powers of ten: a number of one's cell is not an exponent.
     const double size = std::fabs(x);
-    if (std::isfinite(x) && size >= 1e15 && size <= 9007199254740992.0 && x == std::trunc(x)) {
+    if (std::isfinite(x) && size >= 1e15 && size < 1e21 && x == std::trunc(x)) {
+        // The shortest digits, d.ddd...e+N, then zeros up to the units.
         char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-        if (r.ec == std::errc()) return std::string(buf, r.ptr);
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+        if (r.ec == std::errc()) {
+            const std::string_view t(buf, std::size_t(r.ptr - buf));
+            const std::size_t e = t.find('e');
+            int exponent = 0;
+            std::from_chars(t.data() + e + (t[e + 1] == '+' ? 2 : 1), t.data() + t.size(), exponent);
+            std::string out;
+            for (const char c : t.substr(0, e))
+                if (c != '.') out += c;
+            const std::size_t sign = out[0] == '-' ? 1 : 0;
+            out.resize(sign + std::size_t(exponent) + 1, '0');
+            return out;
+        }
     }
     return vb::numText(x);
+}
+
+bool writtenNumber(std::string_view t, double& x) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+    std::string_view body = t;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
+    std::size_t k = 0, digits = 0;
+    while (k < body.size() && body[k] >= '0' && body[k] <= '9') ++k, ++digits;
+    if (k < body.size() && body[k] == '.') {
+        ++k;
+        while (k < body.size() && body[k] >= '0' && body[k] <= '9') ++k, ++digits;
+    }
+    if (digits == 0) return false;
+    if (k < body.size() && (body[k] == 'e' || body[k] == 'E')) {
+        std::size_t e = k + 1;
+        if (e < body.size() && (body[e] == '+' || body[e] == '-')) ++e;
+        const std::size_t first = e;
+        while (e < body.size() && body[e] >= '0' && body[e] <= '9') ++e;
+        if (e == first) return false;
+        k = e;
+    }
+    if (k != body.size()) return false;
+    // from_chars takes no leading '+'.
+    if (t.front() == '+') t.remove_prefix(1);
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+    return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(x);
 }
 
 void checkFieldNames(const std::vector<std::string>& names, const std::string& where) {

@@ -64,10 +64,16 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
 std::unique_ptr<ImportSource> openXlsSource(const std::string& path);
 std::unique_ptr<ImportSource> openMdbSource(const std::string& path);
 
-// A number as the import writes it into a text: a whole number that a double
-// holds exactly (a barcode, a telephone number of 16 digits) with every digit,
-// any other as the program writes numbers.
+// A number as the import writes it into a text: a whole number below 10^21
+// (a barcode, a telephone number of 16 digits, an identity card's 18) in its
+// digits, any other as the program writes numbers.
 std::string numberText(double x);
+
+// A number as a file writes it out: blanks (and NULs) around it, a sign,
+// digits with at most one decimal point, an exponent. Any other text is not
+// a number ("12abc", "1,234.50", "0x1F", "inf", "-", "**********"), nor is
+// one beyond a double. Reads the number into x, or gives false.
+bool writtenNumber(std::string_view t, double& x);
 
 // Refuses a table of more fields than kMaxFields, or two fields whose names
 // differ only by the case of Latin letters; where names the table in the

@@ -16,6 +16,7 @@ namespace {
 const char* const msgConfirmDelete = "确实要删除该记录吗？该客户的购买信息也将同时被删除！";
 const char* const msgNothingFound = "查询结果为零！";
 const char* const msgDeleteFailed = "删除失败，客户和购买信息均未删除";
+const char* const msgNumberHasLines = "该客户已有购物记录，不能修改客户编号！";
 }  // namespace
 
 maintainFm1::maintainFm1()
@@ -119,7 +120,16 @@ void maintainFm1::Command5_Click() {
 }
 
 void maintainFm1::Command8_Click() { deleteWholeTable("clientTable"); }
-void maintainFm1::Command3_Click() { saveEdits("客户编号"); }
+void maintainFm1::Command3_Click() {
+    // A customer with purchase lines keeps its number, as on the customer
+    // card: the lines carry it. Nothing of the batch is saved then.
+    if (maintenance::hasRows(clientRs) && clientRs->hasPendingBatch() &&
+        maintenance::renumbersNamedRow(*clientRs, "客户编号", "buyList")) {
+        forms::MsgBox(msgNumberHasLines, forms::vbOKOnly, kTitle);
+        return;
+    }
+    saveEdits("客户编号");
+}
 void maintainFm1::Command4_Click() { cancelEdits(); }
 
 void maintainFm1::data_whole_show() {

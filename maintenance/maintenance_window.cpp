@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "maintenance/import_ops.h"
 #include "platform/forms/interaction.h"
@@ -95,6 +97,22 @@ bool emptiedNumber(ado::Recordset& rs, const std::string& keyField) {
         if (!emptied && edited(rs, r, col) && vb::numberKey(vb::textOf(rs.cell(r, col))).empty()) emptied = true;
     });
     return emptied;
+}
+
+bool renumbersNamedRow(ado::Recordset& rs, const std::string& keyField, const std::string& linesTable) {
+    const int col = rs.fieldIndex(keyField);
+    if (col < 0) return false;
+    std::vector<std::string> renumbered;  // the numbers as stored
+    overEveryRow(rs, [&](long r) {
+        if (!edited(rs, r, col)) return;
+        const std::string stored = vb::textOf(rs.storedCell(r, col));
+        if (vb::trimBlanks(vb::textOf(rs.cell(r, col))) != stored) renumbered.push_back(stored);
+    });
+    if (renumbered.empty()) return false;
+    const std::unordered_set<std::string> named = numberKeysOf(rs.connection(), linesTable, keyField);
+    for (const std::string& number : renumbered)
+        if (named.count(vb::numberKey(number))) return true;
+    return false;
 }
 
 void trimEditedNumbers(ado::Recordset& rs, const std::string& keyField) {

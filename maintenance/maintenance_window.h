@@ -88,6 +88,10 @@ std::string repeatedNumber(ado::Recordset& rs, const std::string& keyField);
 // Whether a pending edit leaves a row's keyField without a number (blanks
 // only count as none). Rows stored so are not the save's doing.
 bool emptiedNumber(ado::Recordset& rs, const std::string& keyField);
+// Whether a pending edit gives another number to a row whose keyField as
+// stored names rows of linesTable (its keyField, by vb::numberKey): those
+// rows would name a number that no row holds any more.
+bool renumbersNamedRow(ado::Recordset& rs, const std::string& keyField, const std::string& linesTable);
 // Takes the blanks of every kind off the ends of each pending keyField edit,
 // so that the number is stored as the checks read it.
 void trimEditedNumbers(ado::Recordset& rs, const std::string& keyField);

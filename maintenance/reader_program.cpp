@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "maintenance/import_source.h"
 
@@ -36,8 +37,16 @@ std::chrono::milliseconds readerTimeLimit(const std::string& path) {
     return std::chrono::milliseconds(5000 + 1000 * std::min<std::uintmax_t>(megabytes, 600));
 }
 
+std::uint64_t readerOutputLimit(const std::string& path) {
+    constexpr std::uint64_t kMegabyte = 1024 * 1024;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const std::uint64_t bytes = ec ? 0 : std::min<std::uint64_t>(size, 1024 * kMegabyte);
+    return std::min<std::uint64_t>(64 * kMegabyte + 16 * bytes, 1024 * kMegabyte);
+}
+
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
-                    std::chrono::milliseconds timeLimit) {
+                    std::chrono::milliseconds timeLimit, std::uint64_t outputLimit) {
     ReaderRun run;
     // An absolute path, so that the program is never looked for along PATH.
     const QFileInfo info(QDir(QString::fromStdString(readerFolder())).absoluteFilePath(QString::fromStdString(name)));
@@ -63,17 +72,32 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
         run.outcome = ReaderRun::Outcome::NotStarted;
         return run;
     }
-    // waitForFinished keeps reading the pipe while it waits, so a reader that
-    // writes much never blocks on a full pipe.
-    p.waitForFinished(left());
-    if (p.state() != QProcess::NotRunning) {
+    auto stop = [&](ReaderRun::Outcome why) {
         p.kill();
         p.waitForFinished(-1);
-        run.outcome = ReaderRun::Outcome::TimedOut;
+        run.outcome = why;
         return run;
+    };
+    // What it wrote is taken from the pipe as it comes, so that neither a
+    // full pipe blocks it nor a flood fills the program's memory.
+    std::vector<char> piece(std::size_t(1) << 16);
+    auto take = [&] {
+        for (qint64 got; (got = p.read(piece.data(), qint64(piece.size()))) > 0;) {
+            if (run.out.size() + std::uint64_t(got) > outputLimit) return false;
+            run.out.append(piece.data(), std::size_t(got));
+        }
+        return true;
+    };
+    for (;;) {
+        if (!take()) return stop(ReaderRun::Outcome::TooLarge);
+        if (p.state() == QProcess::NotRunning) break;
+        if (left() == 0) return stop(ReaderRun::Outcome::TimedOut);
+        // Wakes at output, at the end, or at the limit; the clock runs from
+        // the start. A reader that closed its output yet runs on is waited
+        // for; it can write no more.
+        if (!p.waitForReadyRead(left()) && p.state() != QProcess::NotRunning) p.waitForFinished(std::min(left(), 100));
     }
-    const QByteArray out = p.readAllStandardOutput();
-    run.out.assign(out.constData(), std::size_t(out.size()));
+    if (!take()) return stop(ReaderRun::Outcome::TooLarge);
     if (p.exitStatus() == QProcess::CrashExit) {
         run.outcome = ReaderRun::Outcome::Crashed;
         return run;
@@ -85,12 +109,16 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
 
 ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
                       std::chrono::milliseconds timeLimit) {
-    ReaderRun run = runReader(name, {"--", path}, timeLimit);
+    const std::uint64_t outputLimit = readerOutputLimit(path);
+    ReaderRun run = runReader(name, {"--", path}, timeLimit, outputLimit);
     switch (run.outcome) {
     case ReaderRun::Outcome::Missing:
         sourceError("找不到读取 " + kind + " 文件的程序 " + run.program + "，不能打开 " + kind + " 文件 " + path + "。");
     case ReaderRun::Outcome::NotStarted:
         sourceError("读取 " + kind + " 文件的程序 " + run.program + " 不能启动，不能打开 " + kind + " 文件 " + path + "。");
+    case ReaderRun::Outcome::TooLarge:
+        sourceError(kind + " 文件 " + path + " 读出的数据超过 " + std::to_string(outputLimit / (1024 * 1024)) +
+                    " MB，太大，不能导入。");
     case ReaderRun::Outcome::Finished:
     case ReaderRun::Outcome::Crashed:
     case ReaderRun::Outcome::TimedOut: break;

@@ -5,6 +5,7 @@
 // wrote on its standard output is read back through a pipe; its crash or hang
 // ends that process only.
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,12 @@ struct ReaderRun {
         Crashed,    // ended by a signal
         TimedOut,   // still running at the time limit; it was killed
         Missing,    // no such program in the reader folder
-        NotStarted  // there, but it could not be started
+        NotStarted, // there, but it could not be started
+        TooLarge    // it wrote more than the program takes; it was killed
     };
     Outcome outcome = Outcome::NotStarted;
     int status = -1;
-    std::string out;      // its standard output, whole
+    std::string out;      // its standard output, whole (as far as it was read)
     std::string program;  // the full path it was started from
 };
 
@@ -34,14 +36,24 @@ struct ReaderRun {
 // keeps, more for a large one.
 std::chrono::milliseconds readerTimeLimit(const std::string& path);
 
-// Runs the reader program of that name from the reader folder with the
-// arguments, for at most the time limit.
-ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
-                    std::chrono::milliseconds timeLimit);
+// How many bytes the program takes from a reader for the file: enough for
+// what any workbook or database a shop keeps can say, a share of the file's
+// size more for a large one, and never so much that holding it endangers
+// the session (a small workbook of one long text in every cell says
+// gigabytes).
+std::uint64_t readerOutputLimit(const std::string& path);
 
-// Runs the reader program of that name on the file for at most the time
-// limit, a kind of file ("Excel", "Access") named in the messages: raises
-// when the reader is missing or cannot start, else gives what came of it.
+// Runs the reader program of that name from the reader folder with the
+// arguments, for at most the time limit from its start (the time the user
+// waits, however the reader writes), taking at most outputLimit bytes of
+// what it writes.
+ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
+                    std::chrono::milliseconds timeLimit, std::uint64_t outputLimit);
+
+// Runs the reader program of that name on the file within its time limit
+// and its limit of output, a kind of file ("Excel", "Access") named in the
+// messages: raises when the reader is missing or cannot start, or when it
+// says more than the program takes, else gives what came of it.
 ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
                       std::chrono::milliseconds timeLimit);
 

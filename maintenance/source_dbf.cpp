@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -638,37 +637,6 @@ private:
         }
     }
 
-    // The number a dBase N or F field writes: blanks around it, a sign,
-    // digits with at most one decimal point, an exponent; any other text is
-    // not a number ("12abc", "1,234.50", "0x1F", "inf", "-"). Reads the
-    // number into x, or gives false.
-    static bool dbaseNumber(std::string_view t, double& x) {
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\0')) t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
-        std::string_view body = t;
-        if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
-        std::size_t k = 0, digits = 0;
-        while (k < body.size() && body[k] >= '0' && body[k] <= '9') ++k, ++digits;
-        if (k < body.size() && body[k] == '.') {
-            ++k;
-            while (k < body.size() && body[k] >= '0' && body[k] <= '9') ++k, ++digits;
-        }
-        if (digits == 0) return false;
-        if (k < body.size() && (body[k] == 'e' || body[k] == 'E')) {
-            std::size_t e = k + 1;
-            if (e < body.size() && (body[e] == '+' || body[e] == '-')) ++e;
-            const std::size_t first = e;
-            while (e < body.size() && body[e] >= '0' && body[e] <= '9') ++e;
-            if (e == first) return false;
-            k = e;
-        }
-        if (k != body.size()) return false;
-        // from_chars takes no leading '+'.
-        if (t.front() == '+') t.remove_prefix(1);
-        const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
-        return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(x);
-    }
-
     // One read of the field's text per value; a blank value is Null.
     vb::Variant value(int r, int i) const {
         if (memo_[static_cast<std::size_t>(i)]) return memoValue(r, i);
@@ -683,21 +651,23 @@ private:
         if (f.form == ado::FieldForm::Number) {
             std::string_view t(raw);
             while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-            // Blank, or stars for a value too wide for its field (dBase's null).
-            if (t.empty() || t.front() == '*') return vb::Variant::null();
+            if (t.empty()) return vb::Variant::null();
+            if (const char* record = DBFReadTuple(h_, r); record && markedNull(record, i)) return vb::Variant::null();
+            // Stars are what dBase writes for a number too wide for its
+            // field: the number is lost, and 0 or blank would be untrue.
             double x = 0;
-            if (!dbaseNumber(t, x)) {
+            if (!writtenNumber(t, x)) {
                 while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
                 sourceError(where(r, i) + "的值“" + decodeText(t, r, i) + "”不是数字。");
             }
-            if (const char* record = DBFReadTuple(h_, r); record && markedNull(record, i)) return vb::Variant::null();
             return vb::Variant(x);
         }
         if (f.form == ado::FieldForm::Date) {
             std::string_view t(raw);
             while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
             if (t.empty() || t == "00000000") return vb::Variant::null();
-            // YYYYMMDD; a value that is no calendar date stays as it was written.
+            // YYYYMMDD of a calendar date; anything else refuses the file,
+            // quoting what it holds.
             if (t.size() == 8) {
                 bool digits = true;
                 for (char c : t) digits = digits && c >= '0' && c <= '9';
@@ -710,7 +680,7 @@ private:
                     if (yy == y && mm == m && dd == d) return vb::Variant::date(serial);
                 }
             }
-            return vb::Variant(decodeText(t, r, i));
+            sourceError(where(r, i) + "的值“" + decodeText(t, r, i) + "”不是有效的日期。");
         }
         std::string s = decodeText(raw, r, i);
         if (s.empty()) return vb::Variant::null();

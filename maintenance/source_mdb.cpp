@@ -5,7 +5,6 @@
 // the library crashes or hangs is then a damaged file, and the user's session
 // goes on.
 #include <cstdint>
-#include <cstdlib>
 
 #include "maintenance/access_wire.h"
 #include "maintenance/import_source.h"
@@ -101,8 +100,8 @@ bool parse(std::string_view stream, bool& refused, wire::Refusal& refusal, std::
 
 class MdbSource : public ImportSource {
 public:
-    MdbSource(std::string stream, std::vector<Table> tables)
-        : stream_(std::move(stream)), tables_(std::move(tables)) {}
+    MdbSource(std::string path, std::string stream, std::vector<Table> tables)
+        : path_(std::move(path)), stream_(std::move(stream)), tables_(std::move(tables)) {}
 
     std::vector<std::string> tables() override {
         std::vector<std::string> names;
@@ -129,12 +128,21 @@ public:
                     row[i] = vb::Variant::null();
                     continue;
                 }
+                // The library's texts are UTF-8 when it read the file right;
+                // other bytes are a file it misread, never a value to store.
+                if (!isValidUtf8(text)) refuse(table, rows, i, "的文字不是有效的 UTF-8 编码，文件可能已损坏。");
                 const std::string s(text);
                 switch (t.fields[i].form) {
-                case ado::FieldForm::Number: row[i] = vb::Variant(std::strtod(s.c_str(), nullptr)); break;
+                case ado::FieldForm::Number: {
+                    double x = 0;
+                    if (!writtenNumber(s, x)) refuse(table, rows, i, "的值“" + s + "”不是数字。");
+                    row[i] = vb::Variant(x);
+                    break;
+                }
                 case ado::FieldForm::Date: {
                     vb::DateSerial d = 0;
-                    row[i] = vb::parseDate(s, d) ? vb::Variant::date(d) : vb::Variant(s);
+                    if (!vb::parseDate(s, d)) refuse(table, rows, i, "的值“" + s + "”不是有效的日期。");
+                    row[i] = vb::Variant::date(d);
                     break;
                 }
                 default: row[i] = vb::Variant(s);
@@ -150,6 +158,12 @@ public:
     }
 
 private:
+    // Refuses the table for the value of field i in its row (0 for the first).
+    [[noreturn]] void refuse(const std::string& table, std::uint32_t row, std::size_t i, const std::string& why) const {
+        sourceError("Access 数据库 " + path_ + " 的表 " + table + " 第 " + std::to_string(row + 1) + " 条记录中字段 " +
+                    find(table).fields[i].name + " " + why);
+    }
+
     const Table& find(const std::string& name) const {
         for (const Table& t : tables_) {
             if (t.name != name) continue;
@@ -159,6 +173,7 @@ private:
         sourceError("Access 数据库中没有表 " + name + "。");
     }
 
+    std::string path_;
     std::string stream_;  // the reader's output, which the tables point into
     std::vector<Table> tables_;
 };
@@ -182,7 +197,12 @@ std::unique_ptr<ImportSource> openMdbSource(const std::string& path) {
         case wire::Refusal::NoCatalog: sourceError("不能读取 Access 数据库 " + path + " 的表目录，文件可能已损坏。");
         }
     }
-    return std::make_unique<MdbSource>(std::move(run.out), std::move(tables));
+    for (const Table& t : tables) {
+        bool whole = isValidUtf8(t.name);
+        for (const SourceField& f : t.fields) whole = whole && isValidUtf8(f.name);
+        if (!whole) sourceError("Access 数据库 " + path + " 的表名或字段名不是有效的 UTF-8 编码，文件可能已损坏。");
+    }
+    return std::make_unique<MdbSource>(path, std::move(run.out), std::move(tables));
 }
 
 }  // namespace importing

@@ -20,6 +20,8 @@ class Records {
 public:
     std::size_t count() const { return records_.size(); }
     std::size_t fieldsOf(std::size_t r) const { return records_[r] - first(r); }
+    // The line of the file (1 for the first) the record starts on.
+    long lineOf(std::size_t r) const { return lines_[r]; }
     std::string_view value(std::size_t r, std::size_t i) const {
         const std::size_t k = first(r) + i;
         const std::size_t from = k == 0 ? 0 : ends_[k - 1];
@@ -33,12 +35,16 @@ public:
     void endValue() { ends_.push_back(values_.size()); }
     std::size_t valuesInRecord() const { return ends_.size() - recordStart(); }
     bool recordEmpty() const { return values_.size() == (recordStart() == 0 ? 0 : ends_[recordStart() - 1]); }
-    void endRecord() { records_.push_back(ends_.size()); }
+    void endRecord(long line) {
+        records_.push_back(ends_.size());
+        lines_.push_back(line);
+    }
     // Room for a text of so many bytes, values and records.
     void reserve(std::size_t bytes, std::size_t values, std::size_t records) {
         values_.reserve(bytes);
         ends_.reserve(values);
         records_.reserve(records);
+        lines_.reserve(records);
     }
     // Takes back the values of the record being read.
     void dropRecord() {
@@ -54,6 +60,7 @@ private:
     std::string values_;
     std::vector<std::size_t> ends_;     // per value, where it ends in values_
     std::vector<std::size_t> records_;  // per record, the end of its values in ends_
+    std::vector<long> lines_;           // per record, the line it starts on
 };
 
 class TextSource : public ImportSource {
@@ -131,7 +138,7 @@ Records parse(const std::string& text) {
         // alone (",,,," below the data), unless it names the fields.
         if (!(out.valuesInRecord() == 0 && !fieldStarted && out.valueEmpty())) {
             endField();
-            if (out.count() == 0 || !out.recordEmpty()) out.endRecord();
+            if (out.count() == 0 || !out.recordEmpty()) out.endRecord(recordLine);
             else out.dropRecord();
         }
         fieldStarted = afterQuote = false;
@@ -151,8 +158,9 @@ Records parse(const std::string& text) {
                 // The run up to the next quote.
                 std::size_t end = text.find('"', i);
                 if (end == std::string::npos) end = n;
+                // A line ends at CR LF, LF or a CR alone, inside quotes too.
                 for (std::size_t k = i; k < end; ++k)
-                    if (text[k] == '\n') ++line;
+                    if (text[k] == '\n' || (text[k] == '\r' && (k + 1 >= n || text[k + 1] != '\n'))) ++line;
                 out.append(std::string_view(text).substr(i, end - i));
                 i = end - 1;
             }
@@ -288,6 +296,10 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
         bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad()) sourceError("不能读取文本文件 " + path + "。");
+    // DOS programs end a text file with Ctrl-Z; it is no character of the
+    // text (a UTF-16 file has none: its characters are two bytes each).
+    const std::string_view head = std::string_view(bytes).substr(0, 2);
+    if (!bytes.empty() && bytes.back() == '\x1A' && head != "\xFF\xFE" && head != "\xFE\xFF") bytes.pop_back();
     Records records = parse(decode(std::move(bytes), path));
     if (records.count() == 0) sourceError("文本文件 " + path + " 是空的，没有字段名。");
     std::vector<std::string> names;
@@ -298,8 +310,9 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     checkFieldNames(names, "文本文件 " + path + " ");
     for (std::size_t r = 1; r < records.count(); ++r)
         if (records.fieldsOf(r) != names.size())
-            sourceError("文本文件第 " + std::to_string(r) + " 条记录有 " + std::to_string(records.fieldsOf(r)) +
-                        " 个值，与字段名的个数 " + std::to_string(names.size()) + " 不符，文件可能已损坏。");
+            sourceError("文本文件 " + path + " 第 " + std::to_string(records.lineOf(r)) + " 行有 " +
+                        std::to_string(records.fieldsOf(r)) + " 个值，与字段名的个数 " + std::to_string(names.size()) +
+                        " 不符，文件可能已损坏。");
     return std::make_unique<TextSource>(tableName, std::move(names), std::move(records));
 }
 

@@ -10,10 +10,12 @@
 
 #include "app/errors.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 #include "sales/customer_ops.h"
 
@@ -55,18 +57,6 @@ int previousInRing(int index) { return index == 0 ? 16 : index == 16 ? 12 : inde
 
 using ado::hasRows;
 using ado::isOpen;
-
-// The first column of the first row of a query on the database itself (the
-// whole table, whatever view the shared recordsets show).
-double scalar(const std::string& statement, const ado::Params& params) {
-    ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, statement, params);
-    if (rs->EOF_()) return 0;
-    const vb::Variant v = rs->Fields(0).Value();
-    return v.isNull() ? 0 : vb::Val(v);
-}
-
-// Key texts compare as the database compares them: Latin letters folded.
-std::string keyOf(const std::string& number) { return vb::LCase(vb::Trim(number)); }
 
 }  // namespace
 
@@ -449,8 +439,8 @@ std::string dataInputFm1::proposeClientNo() const {
     std::string proposal = vb::numText(n);
     ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, "Select 客户编号 From clientTable");
     std::unordered_set<std::string> taken;
-    for (long r = 0; r < rs->viewCount(); ++r) taken.insert(keyOf(vb::textOf(rs->cell(r, 0))));
-    while (taken.count(keyOf(proposal))) {
+    for (long r = 0; r < rs->viewCount(); ++r) taken.insert(vb::numberKey(vb::textOf(rs->cell(r, 0))));
+    while (taken.count(vb::numberKey(proposal))) {
         n += 1;
         proposal = vb::numText(n);
     }
@@ -458,18 +448,14 @@ std::string dataInputFm1::proposeClientNo() const {
 }
 
 bool dataInputFm1::clientNoAccepted(const std::string& number, bool forNewRow) {
-    if (number.empty()) {
+    // Numbers compare as in the grids and the import: blanks of every kind,
+    // full-width forms and case make no other number.
+    if (vb::numberKey(number).empty()) {
         MsgBox(msgNumberEmpty, vbOKOnly, title);
         return false;
     }
-    double others = 0;
-    if (forNewRow) {
-        others = scalar("Select Count(*) From clientTable Where 客户编号 = ?", {number});
-    } else {
-        const vb::Variant serial = clientRs->Fields("流水号").Value();
-        others = scalar("Select Count(*) From clientTable Where 客户编号 = ? And 流水号 <> ?", {number, serial});
-    }
-    if (others > 0) {
+    const std::int64_t self = forNewRow ? 0 : static_cast<std::int64_t>(vb::Val(clientRs->Fields("流水号").Value()));
+    if (numberStands(dbConnection, "clientTable", "客户编号", number, self)) {
         MsgBox(msgNumberTaken, vbOKOnly, title);
         return false;
     }
@@ -495,7 +481,7 @@ bool dataInputFm1::saveNewClient() {
     }
     // S2 to S5: the running number goes up only when the proposed number was used.
     const ado::Recordset::Bookmark newRow = clientRs->getBookmark();
-    if (!proposedClientNo_.empty() && keyOf(number) == keyOf(proposedClientNo_)) {
+    if (!proposedClientNo_.empty() && vb::numberKey(number) == vb::numberKey(proposedClientNo_)) {
         nextClientNo = vb::Variant(static_cast<long long>(vb::Val(proposedClientNo_)) + 1);
         counterRs->Fields("counterNum") = nextClientNo;
         counterRs->Update();
@@ -564,7 +550,7 @@ void dataInputFm1::Command5_Click() {
         if (number != stored) {
             if (!clientNoAccepted(number, false)) return;
             // The lines carry the number; a new one would leave them without a customer.
-            if (scalar("Select Count(*) From buyList Where 客户编号 = ?", {stored}) > 0) {
+            if (numberStands(dbConnection, "buyList", "客户编号", stored)) {
                 MsgBox(msgNumberHasLines, vbOKOnly, title);
                 return;
             }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
@@ -51,18 +52,21 @@ void step(F&& f) {
     vb::resumeNext(std::forward<F>(f));
 }
 
-void clearFilter(const ado::RecordsetPtr& rs) {
-    if (isOpen(rs) && !rs->Filter().empty()) rs->setFilter("");
+// A step that reads the order's lines from the file: a failure there (the
+// file busy, cut short or failing) is shown, once, so that an order is never
+// shown without lines that could not be read; the block still goes on.
+template <class F>
+void readingStep(bool& told, F&& f) {
+    try {
+        std::forward<F>(f)();
+    } catch (const vb::VbError& e) {
+        if (!told) app::showError(e);
+        told = true;
+    }
 }
 
-// The discount rule of a purchase line: "0", empty, not above 0 or not below
-// 100 mean full price.
-std::string discountText(const std::string& typed) {
-    const std::string t = vb::Trim(typed);
-    if (t.empty() || t == "0") return "100";
-    const double d = vb::Val(t);
-    if (d <= 0 || d >= 100) return "100";
-    return t;
+void clearFilter(const ado::RecordsetPtr& rs) {
+    if (isOpen(rs) && !rs->Filter().empty()) rs->setFilter("");
 }
 
 // fillingEditor is 2 for the length of an action and 1 after it, also when
@@ -105,8 +109,6 @@ void paybackFm1::layoutControls() {
     DataGrid1.setMinimumHeight(px(2400));
     Text2.setReadOnly(true);
     Text5.setReadOnly(true);
-    Text2.setFixedWidth(px(1335));
-    Text5.setFixedWidth(px(1335));
 
     auto* lineBar = new QHBoxLayout;
     lineBar->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +145,8 @@ void paybackFm1::layoutControls() {
         Label2[i].setBorder(true);
         Label2[i].setFixedSize(px(1080), px(270));
         Text4[i].setSelectAllOnFocus(true);
-        Text4[i].setMinimumWidth(px(2175));
+        // Room for a date or an amount; the boxes share what the window has beyond that.
+        Text4[i].setMinimumWidth(Text4[i].widthToShow(QStringLiteral("2004-10-10")));
         const int row = i % 7, column = (i / 7) * 3;
         boxes->addWidget(&Label2[i], row, column);
         boxes->addWidget(&Text4[i], row, column + 1);
@@ -404,19 +407,22 @@ OrderLineEdit paybackFm1::record_Write() const {
     e.price = vb::Val(Text4[8].Text());
     e.unit = text("计量单位", 9);
     e.quantity = vb::Val(Text4[10].Text());
-    const std::string discount = discountText(Text4[12].Text());
-    e.total = e.price * e.quantity;
-    e.discount = vb::Left(discount, rs["折扣"].DefinedSize());
-    e.paid = vb::Val(discount) * e.total / 100;
+    // The amounts as the boxes show them: they follow 单价, 数量 and 折扣 as
+    // those are typed, and an amount typed over them is what was agreed.
+    e.total = vb::Val(Text4[11].Text());
+    e.discount = vb::Left(vb::Trim(Text4[12].Text()), rs["折扣"].DefinedSize());
+    e.paid = vb::Val(Text4[13].Text());
     return e;
 }
 
 bool paybackFm1::stock_check() {
     const double wanted = vb::Val(Text4[10].Text());
-    if (wanted <= 0) {
+    if (wanted < 0) {
         MsgBox(msgQuantity, vbOKOnly, title);
         return false;
     }
+    // A line of nothing takes nothing from the stock.
+    if (wanted == 0) return true;
     // The line shown as stored: its product and the quantity it already took.
     if (!showsLine() || !isOpen(oneClientRs)) return false;
     const int serialCol = oneClientRs->fieldIndex("流水号");
@@ -441,9 +447,10 @@ bool paybackFm1::stock_check() {
 void paybackFm1::Text4_Change(int index) {
     if (deleting_ || fillingEditor == 2 || !hasRows(oneClientRs) || !showsLine()) return;
     if (index == 10) {
-        // No quantity takes stock: 0 (or less) is computed as it stands; 保存 refuses it.
+        // No quantity takes stock: 0 (or less) is computed as it stands; 保存 refuses less.
         if (vb::Val(Text4[10].Text()) > 0 && !stock_check()) return;
-    } else if (index != 12) {
+    } else if (index != 8 && index != 12) {
+        // 单价 counts as 数量 and 折扣 do: the amounts never stay those of another price.
         return;
     }
     const double due = vb::Val(Text4[8].Text()) * vb::Val(Text4[10].Text());
@@ -645,11 +652,12 @@ void paybackFm1::DataGrid2_Click() {
 
 void paybackFm1::chooseOrder() {
     fillingEditor = 2;
-    step([&] { reopen_rs(oneClientRs, "Select * From buyList "); });
+    bool told = false;
+    readingStep(told, [&] { reopen_rs(oneClientRs, "Select * From buyList "); });
     std::string chosen;
     step([&] { chosen = trimmed(productClientRs, "订单号"); });
     step([&] { Label3.setCaption("订单号： " + chosen); });
-    step([&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
+    readingStep(told, [&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
     step([&] { bindLines(); });
     step([&] { showLinePosition(); });
     double quantity = 0, paid = 0;
@@ -726,8 +734,7 @@ void paybackFm1::Command2_Click() {
     DataGrid2.setDataSource(productClientRs);
     if (w.clientFound) currentClientNo = w.clientNo;
     orderChosen = 0;
-    // No order is chosen now: the header no longer names the deleted one.
-    Label3.setCaption("订单号");
+    // Label3 still names the order just deleted.
     {
         Filling filling(fillingEditor);
         record_Clear();

@@ -35,9 +35,9 @@ public:
     // and makes that line the one the editor shows.
     void record_Display();
     // What the editor writes into the line shown: the texts cut to their
-    // fields, 合计 and 实付 following the line rule from 单价, 数量 and 折扣
-    // (差额利润 follows from the stored 成本 at the save); the three keys are
-    // not editable and are not written.
+    // fields, 合计, 折扣 and 实付 as their boxes show them, overtyped values
+    // included (差额利润 follows from the stored 成本 at the save); the three
+    // keys are not editable and are not written.
     OrderLineEdit record_Write() const;
     // The save of the line shown: the editor written into it, the stock of
     // its product moved by its stored quantity minus the saved one (a product
@@ -45,9 +45,10 @@ public:
     // totals of its customer recomputed, in one write; then the data sets
     // show what was written.
     void payback();
-    // Whether the quantity in Text4(10) may be used for the line shown: above
-    // 0, and not above the product's stock plus the line's stored quantity
-    // (a product that is gone counts as stock 0). Shows why not.
+    // Whether the quantity in Text4(10) may be used for the line shown: 0,
+    // which takes no stock, or above 0 and not above the product's stock plus
+    // the line's stored quantity (a product that is gone counts as stock 0).
+    // A negative quantity is refused. Shows why not.
     bool stock_check();
     // Recomputes 消费合计, 差额利润, 购买数 and 差额利润率 of currentClientNo in
     // clientTable from that customer's lines as stored; clientRs shows them.

@@ -11,10 +11,12 @@
 #include "app/errors.h"
 #include "app/list_window.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 #include "stock/stock_CountFm1.h"
 #include "stock/stock_common.h"
@@ -46,13 +48,13 @@ struct Busy {
     bool& flag;
 };
 
-// The product numbers in use, compared as Jet compares texts.
+// The product numbers in use, as the grids and the import compare them.
 std::unordered_set<std::string> usedNumbers() {
     std::unordered_set<std::string> used;
     for (const char* table : {"productTable", "product_Bank"}) {
         ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, std::string("Select 产品编号 From ") + table);
         const long n = rs->viewCount();
-        for (long r = 0; r < n; ++r) used.insert(vb::LCase(vb::trimmedText(rs->cell(r, 0))));
+        for (long r = 0; r < n; ++r) used.insert(vb::numberKey(vb::textOf(rs->cell(r, 0))));
     }
     return used;
 }
@@ -277,11 +279,9 @@ void productRegisterFm1::showPosition() {
 }
 
 bool productRegisterFm1::numberUsed(const std::string& number) {
-    for (const char* table : {"productTable", "product_Bank"}) {
-        ado::RecordsetPtr rs = ado::Recordset::open(
-            dbConnection, std::string("Select Count(*) As n From ") + table + " Where 产品编号 = ?", {vb::Variant(number)});
-        if (rs->RecordCount() > 0 && vb::CDbl(rs->Fields(0).Value()) > 0) return true;
-    }
+    // Compared as the grids and the import compare numbers.
+    for (const char* table : {"productTable", "product_Bank"})
+        if (numberStands(dbConnection, table, "产品编号", number)) return true;
     return false;
 }
 

@@ -4,6 +4,12 @@
 // that a crash or a hang of the library on a damaged workbook ends this
 // process and not the user's session.
 //
+// What FreeXL gets wrong of a BIFF8 workbook is read from the file's own
+// records (maintenance/cli/biff_workbook.h): error values, which it gives as
+// the numbers 0 and 1, are empty cells; shared strings that continue into a
+// following record, which it cuts or loses with their worksheet, are taken
+// whole.
+//
 // Everything the library hands back is checked before it is used: a return
 // code that is not FREEXL_OK, a missing name or text, dimensions beyond what
 // the stream can say. The exit status is 0 when the whole stream was written
@@ -11,10 +17,17 @@
 // command line.
 #include <freexl.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
+#include "maintenance/cli/biff_workbook.h"
 #include "maintenance/cli/reader_main.h"
 #include "maintenance/workbook_wire.h"
 
@@ -54,7 +67,32 @@ void refuse(Out& out, wire::Refusal why) {
     out.byte(static_cast<unsigned char>(why));
 }
 
-void worksheet(Out& out, const void* h, unsigned short index) {
+// The cells a worksheet's own records say more of than the library gives:
+// error values (which it gives as 0 or 1) and, where it could not read the
+// shared strings, the cells of each; walked along with the cells in order.
+class Corrections {
+public:
+    explicit Corrections(const readers::BiffSheet* sheet) : sheet_(sheet) {}
+    bool error(std::uint64_t key) {
+        if (!sheet_) return false;
+        while (e_ < sheet_->errors.size() && sheet_->errors[e_] < key) ++e_;
+        return e_ < sheet_->errors.size() && sheet_->errors[e_] == key;
+    }
+    // The index of the cell's shared string, or -1.
+    long long shared(std::uint64_t key) {
+        if (!sheet_) return -1;
+        while (s_ < sheet_->strings.size() && sheet_->strings[s_].first < key) ++s_;
+        if (s_ < sheet_->strings.size() && sheet_->strings[s_].first == key) return sheet_->strings[s_].second;
+        return -1;
+    }
+
+private:
+    const readers::BiffSheet* sheet_;
+    std::size_t e_ = 0, s_ = 0;
+};
+
+void worksheet(Out& out, const void* h, unsigned short index, const readers::BiffWorkbook& biff,
+               const std::string& name) {
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(h, index) != FREEXL_OK ||
@@ -68,8 +106,21 @@ void worksheet(Out& out, const void* h, unsigned short index) {
     // Dimensions beyond what an .xls worksheet can have are a damaged file,
     // which the program refuses from them alone: walking them would not end.
     if (rows > wire::kMaxRows || columns > wire::kMaxColumns) return;
+    Corrections corrections(biff.read ? biff.sheet(name) : nullptr);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned int c = 0; c < columns; ++c) {
+            const std::uint64_t key = readers::cellKey(r, c);
+            // An error value is no value: the cell is empty.
+            if (corrections.error(key)) continue;
+            if (const long long k = corrections.shared(key); k >= 0) {
+                const std::string& text = biff.shared[std::size_t(k)];
+                out.tag(wire::kCell);
+                out.u32(r);
+                out.u16(static_cast<std::uint16_t>(c));
+                out.byte(static_cast<unsigned char>(wire::CellKind::Text));
+                out.text(text.data(), text.size());
+                continue;
+            }
             FreeXL_CellValue v{};
             if (freexl_get_cell_value(h, r, static_cast<unsigned short>(c), &v) != FREEXL_OK) {
                 out.tag(wire::kCell);
@@ -83,8 +134,31 @@ void worksheet(Out& out, const void* h, unsigned short index) {
     }
 }
 
+// A file of the reader's own, removed when it ends.
+struct TemporaryFile {
+    std::string path;
+    ~TemporaryFile() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
 // The whole workbook, or its refusal; the stream's end is written by the caller.
 void workbook(Out& out, const char* path) {
+    // The library cuts or loses a shared string that continues into a
+    // following record, and with it can lose the worksheet: it reads a copy
+    // whose strings stand in for them, and each cell's string is taken from
+    // the workbook's own records.
+    const readers::BiffWorkbook biff = readers::readBiff(path);
+    TemporaryFile copy;
+    if (biff.splitString) {
+        std::error_code ec;
+        std::string name = (std::filesystem::temp_directory_path(ec) / "tolvix-xlsread-XXXXXX").string();
+        if (const int fd = ec ? -1 : mkstemp(name.data()); fd >= 0) {
+            close(fd);
+            copy.path = name;
+            if (readers::writeWithStandInStrings(path, biff, copy.path)) path = copy.path.c_str();
+        }
+    }
     const void* h = nullptr;
     if (freexl_open(path, &h) != FREEXL_OK || !h) {
         if (h) freexl_close(h);
@@ -114,7 +188,8 @@ void workbook(Out& out, const char* path) {
                 out.tag(wire::kSheet);
                 out.text(n.c_str());
             }
-            for (unsigned int i = 0; i < names.size(); ++i) worksheet(out, h, static_cast<unsigned short>(i));
+            for (unsigned int i = 0; i < names.size(); ++i)
+                worksheet(out, h, static_cast<unsigned short>(i), biff, names[i]);
         }
     }
     freexl_close(h);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ado/jet_sql.h"
@@ -21,13 +22,25 @@ namespace err = vb::err;
 
 // ---- Shortcuts -------------------------------------------------------------
 
+namespace {
+
+std::optional<bool>& shortcutsForced() {
+    static std::optional<bool> forced;
+    return forced;
+}
+
+}  // namespace
+
 bool shortcutsOn() {
     static const bool on = [] {
         const char* v = std::getenv("TOLVIX_NO_SHORTCUTS");
         return !(v && std::strcmp(v, "1") == 0);
     }();
-    return on;
+    const std::optional<bool>& forced = shortcutsForced();
+    return forced ? *forced : on;
 }
+
+std::optional<bool> setShortcutsForTest(std::optional<bool> on) { return std::exchange(shortcutsForced(), on); }
 
 // ---- SQLite ----------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,14 @@ namespace ado::detail {
 // layer answers without reading the database as written (rows kept or copied
 // from another set, the equality index, the sort shortcuts, the translation
 // cache, the one-statement updates, late reads) then does the full work, so
-// that the two runs of a suite hold each shortcut against a plain read. Read
-// once per process.
+// that the two runs of a suite hold each shortcut against a plain read. The
+// environment is read once per process; every part of the data layer asks
+// here.
 bool shortcutsOn();
+// For tests that hold a shortcut's answer against the full work in one run:
+// true or false sets the shortcuts on or off from now on, nullopt gives them
+// back to the environment. Returns the setting it replaced.
+std::optional<bool> setShortcutsForTest(std::optional<bool> on);
 
 // ---- SQLite ----------------------------------------------------------------
 

@@ -18,10 +18,13 @@
 // stored as written (no replacing conflict, no generated column), in the
 // main database, read with its INTEGER PRIMARY KEY.
 //
-// Not seen: a commit by another program between the opening and the late
-// read, and a schema change made outside the Jet statements (a raw
-// statement on the handle): the rows read late are then the table's as it
-// stands.
+// Where the state at the opening cannot be given (another program committed
+// since, or the table's columns changed past the Jet statements, by a raw
+// statement on the handle), the set reads its statement again, every row of
+// the table as it stands, in one read: never rows of two states. A read that
+// fails goes to the caller (a set never passes for whole with rows missing);
+// only a table this connection dropped is a table gone, whose rows held are
+// all the set has.
 // The hook's functions are declared where the library has them (Debian's
 // SQLite is built with the pre-update hook).
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <string_view>
 
 #include "platform/ado/detail.h"
@@ -42,11 +46,6 @@
 namespace ado {
 
 namespace detail {
-
-bool shortcutsOff() {
-    const char* v = std::getenv("TOLVIX_NO_SHORTCUTS");
-    return v && std::string_view(v) == "1";
-}
 
 void storeValue(RowStore& store, std::uint32_t row, int column, sqlite3_value* v, FieldForm form) {
     Cell cell{};
@@ -172,7 +171,11 @@ void LateRows::beforeChange(int op, std::int64_t oldId, std::int64_t newId) {
     if (op == SQLITE_UPDATE && newId != oldId) added.insert(newId);
 }
 
-void readLateRowsNow(sqlite3* db, const std::string* table) {
+namespace {
+
+// Every set waiting for rows of the table (of every table where none is
+// named) reads them: before a change of the schema, or as the connection closes.
+void readLateRowsNow(sqlite3* db, const std::string* table, bool closing) {
     auto it = waiting().find(db);
     if (it == waiting().end()) return;
     // Reading the rest ends a set's wait, which changes the list.
@@ -182,11 +185,14 @@ void readLateRowsNow(sqlite3* db, const std::string* table) {
         if (now == waiting().end() || std::find(now->second.begin(), now->second.end(), l) == now->second.end())
             continue;
         if (table && compareFolded(*table, l->table) != 0) continue;
-        l->owner->readRestNow();
+        if (closing) l->owner->readRestBeforeClose();
+        else l->owner->readRestNow();
     }
 }
 
-void readLateRowsNow(sqlite3* db) { readLateRowsNow(db, nullptr); }
+}  // namespace
+
+void readLateRowsNow(sqlite3* db) { readLateRowsNow(db, nullptr, true); }
 
 namespace {
 
@@ -250,8 +256,7 @@ void beforeStatement(sqlite3* db, std::string_view s) {
     }
     // Where the table cannot be told, every set reads.
     const std::string table = tableNameAt(s, i);
-    if (table.empty()) readLateRowsNow(db);
-    else readLateRowsNow(db, &table);
+    readLateRowsNow(db, table.empty() ? nullptr : &table, false);
 }
 
 void beforePreparedRun(sqlite3* db, std::string_view s) {
@@ -260,7 +265,7 @@ void beforePreparedRun(sqlite3* db, std::string_view s) {
     // truncation, which hands no row to the hook.
     std::string table;
     if (waiting().find(db) != waiting().end() && deletesEveryRow(s, table) && waitsFor(db, table))
-        readLateRowsNow(db, &table);
+        readLateRowsNow(db, &table, false);
 }
 
 PreparingStatement::PreparingStatement(sqlite3* db, std::string_view sql) {
@@ -291,7 +296,7 @@ using detail::Tag;
 bool Recordset::Impl::openLate(sqlite3* db, std::vector<FieldInfo>& fs, const std::vector<bool>& known,
                                bool ownDatabase) {
     bool star = false;
-    if (detail::shortcutsOff() || pkCol < 0 || !ownDatabase || !sqlite3_get_autocommit(db) ||
+    if (wholeOnly || !detail::shortcutsOn() || pkCol < 0 || !ownDatabase || !sqlite3_get_autocommit(db) ||
         !readsEveryRow(fs, &star) || !star)
         return false;
     for (bool k : known)
@@ -333,9 +338,17 @@ bool Recordset::Impl::openLate(sqlite3* db, std::vector<FieldInfo>& fs, const st
 
 // ---- late reads ----------------------------------------------------------------------
 
-std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std::string& coverText) {
+std::optional<std::vector<std::uint32_t>> Recordset::Impl::readLate(int coverColumn, const std::string& coverText) {
     detail::LateRows& l = *late;
     sqlite3* db = conn->handle();
+    // Another program's commit since the opening: what the table held then
+    // is not known any more (the hook sees this connection's writes only).
+    // Asked here so that a file that cannot be read says so.
+    {
+        detail::Stmt version(db, "PRAGMA data_version", source);
+        if (!version.step(source) || static_cast<std::uint64_t>(sqlite3_column_int64(version, 0)) != l.opening.data)
+            return std::nullopt;
+    }
     std::string sql = "SELECT * FROM main." + detail::ident(table);
     if (coverColumn >= 0) {
         const FieldInfo& f = fields[static_cast<std::size_t>(coverColumn)];
@@ -383,36 +396,44 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
     };
     std::size_t k = 0;
     detail::Stmt s;
+    // False where the table this connection dropped is gone (the rows kept
+    // are all there is) or no longer has these columns (s stays empty). Any
+    // other failure (a file busy, cut short or unreadable, a table gone that
+    // this connection did not drop) goes to the caller, so that no set
+    // passes for whole with part of its rows.
     auto prepare = [&](bool keptOne) {
         try {
             s = keptOne ? detail::Stmt::kept(db, sql, source) : detail::Stmt(db, sql, source);
         } catch (const vb::VbError&) {
-            // The table is gone or no longer has these columns: the rows kept
-            // are all there is. A failure while its rows are read is another
-            // matter (a disk that fails, a file cut short) and goes to the
-            // caller, so that no set passes for whole with part of its rows.
-            return;
+            if ((sqlite3_errcode(db) & 0xff) != SQLITE_ERROR || (tableGone(db) && !droppedHere())) throw;
+            return false;
         }
         if (coverColumn >= 0) sqlite3_bind_text(s, 1, coverText.data(), static_cast<int>(coverText.size()), SQLITE_STATIC);
+        return true;
     };
-    prepare(true);
     bool row = false;
-    try {
-        row = s.get() && s.step(source);
-    } catch (const vb::VbError&) {
-        // A kept statement prepares itself again at its first step after a
-        // change of the schema: its failure there is the preparing's. A file
-        // that is busy or fails to read fails the same way however prepared.
-        const int rc = sqlite3_errcode(db) & 0xff;
-        if (rc != SQLITE_ERROR && rc != SQLITE_SCHEMA) throw;
-        s = detail::Stmt();
-        prepare(false);
-        row = s.get() && s.step(source);
+    if (prepare(true)) {
+        try {
+            row = s.step(source);
+        } catch (const vb::VbError&) {
+            // A kept statement prepares itself again at its first step after a
+            // change of the schema: its failure there is the preparing's. A file
+            // that is busy or fails to read fails the same way however prepared.
+            const int rc = sqlite3_errcode(db) & 0xff;
+            if (rc != SQLITE_ERROR && rc != SQLITE_SCHEMA) throw;
+            s = detail::Stmt();
+            if (prepare(false)) row = s.step(source);
+        }
+    }
+    if (!s.get()) {
+        // The columns are not the set's any more: changed past the data layer.
+        if (!tableGone(db)) return std::nullopt;
+    } else if (!sameColumns(s)) {
+        // Changed past the data layer (a kept statement learns of other
+        // columns only at its first step).
+        return std::nullopt;
     }
     const bool changed = !l.lost && (!l.added.empty() || !l.beforeRow.empty());
-    // A table that no longer has these columns gives none of its rows (a kept
-    // statement learns of other columns only at its first step).
-    if (row && sqlite3_column_count(s) != ncols) row = false;
     for (; row; row = s.step(source)) {
         const std::int64_t id = sqlite3_column_int64(s, pkCol);
         if (changed && (l.added.count(id) || l.beforeRow.count(id))) continue;
@@ -425,6 +446,27 @@ std::vector<std::uint32_t> Recordset::Impl::readLate(int coverColumn, const std:
     }
     while (k < kept.size()) takeKept(k++);
     return rows;
+}
+
+bool Recordset::Impl::tableGone(sqlite3* db) const {
+    // Asked of the schema: the table named is not in the main database.
+    detail::Stmt s(db, "SELECT count(*) FROM main.sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE", source);
+    sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    return s.step(source) && sqlite3_column_int64(s, 0) == 0;
+}
+
+bool Recordset::Impl::droppedHere() const {
+    // Counted as this connection prepares a change of the table's schema.
+    return conn->tableVersion(table).emptied != late->opening.emptied;
+}
+
+bool Recordset::Impl::sameColumns(sqlite3_stmt* s) const {
+    if (sqlite3_column_count(s) != static_cast<int>(fields.size())) return false;
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        const char* name = sqlite3_column_name(s, static_cast<int>(c));
+        if (!name || detail::compareFolded(name, fields[c].baseColumn) != 0) return false;
+    }
+    return true;
 }
 
 void Recordset::Impl::lateFilter(const detail::Predicate* p) {
@@ -441,7 +483,12 @@ void Recordset::Impl::lateFilter(const detail::Predicate* p) {
     for (const auto& [c, t] : late->covers)
         if (c == column && detail::compareFolded(t, text) == 0) return;  // held already
     const std::string cover(text);
-    std::vector<std::uint32_t> rows = readLate(column, cover);
+    std::optional<std::vector<std::uint32_t>> read = readLate(column, cover);
+    if (!read) {
+        readAsItStands();
+        return;
+    }
+    const std::vector<std::uint32_t>& rows = *read;
     late->partial = true;
     late->covers.emplace_back(column, cover);
     placeLateRows(rows);
@@ -491,7 +538,12 @@ void Recordset::Impl::readRest() {
     if (!late) return;
     const bool wasPartial = late->partial;
     const Connection::TableVersion opening = late->opening;
-    std::vector<std::uint32_t> rest = readLate(-1, std::string());
+    std::optional<std::vector<std::uint32_t>> read = readLate(-1, std::string());
+    if (!read) {
+        readAsItStands();
+        return;
+    }
+    std::vector<std::uint32_t>& rest = *read;
     if (wasPartial) {
         // The rows not read yet fail the filter (it names a cover's text):
         // the view stays as it is.
@@ -504,7 +556,7 @@ void Recordset::Impl::readRest() {
     versioned = true;
     readVersion = opening;
     conn->noteWholeTable(table, self->shared_from_this());
-    order = rest;
+    order = std::move(rest);
     orderNatural = true;
     orderHasGone = false;
     if (filter) rebuildView();
@@ -513,11 +565,48 @@ void Recordset::Impl::readRest() {
     onDeleted = false;
 }
 
-void Recordset::Impl::readRestNow() {
+void Recordset::Impl::readAsItStands() {
+    // The rows held so far and the rest would be of two states of the table:
+    // the statement is read again, whole, with the filter and sort it has.
+    const std::int64_t current = hasCurrent() && pkCol >= 0 ? store.rowid[view[pos]] : kNoId;
+    const std::string filterWas = filterText, sortWas = sortText;
+    // Another program's change of the schema is learnt at the first step of a
+    // statement that reads it: one does now, before the statement is described.
+    tableGone(conn->handle());
+    wholeOnly = true;
+    try {
+        load();
+    } catch (...) {
+        wholeOnly = false;
+        closedByFailedLoad();
+        throw;
+    }
+    wholeOnly = false;
+    if (!open) {
+        closedByFailedLoad();
+        throw vb::VbError(vb::err::ObjectClosed, "记录集的语句不再返回记录。");
+    }
+    shapeAfterLoad(filterWas, sortWas);
+    pos = 0;
+    if (current != kNoId && pkCol >= 0)
+        for (std::size_t i = 0; i < view.size(); ++i)
+            if (store.rowid[view[i]] == current) {
+                pos = static_cast<long>(i);
+                break;
+            }
+}
+
+void Recordset::Impl::readRestNow() { readRest(); }
+
+void Recordset::Impl::readRestBeforeClose() {
     try {
         readRest();
-    } catch (...) {
+    } catch (const vb::VbError& e) {
         late.reset();
+        readLost.emplace(e.number(), e.description());
+    } catch (const std::exception& e) {
+        late.reset();
+        readLost.emplace(vb::err::DatabaseOpen, std::string("读取记录失败：") + e.what());
     }
 }
 

@@ -23,9 +23,6 @@
 
 namespace ado::detail {
 
-// Whether TOLVIX_NO_SHORTCUTS=1 turns every shortcut of the data layer off.
-bool shortcutsOff();
-
 // Holds a SQLite value in a row's cell in the field's form, as a read of the
 // statement holds it: numbers of a number or date field as doubles, dates
 // from their stored text.
@@ -78,13 +75,18 @@ struct LateRows {
     class Owner {
     public:
         virtual ~Owner() = default;
+        // Before a change of the schema: a failure goes to the caller, and
+        // the set still waits.
         virtual void readRestNow() = 0;
+        // Before the connection closes: a failure ends the wait, and every
+        // later use of the set's rows raises it.
+        virtual void readRestBeforeClose() = 0;
     };
     Owner* owner = nullptr;
 };
 
-// Before a statement of this connection that changes the schema, or before
-// the connection closes: every set still waiting for rows reads them.
+// Before the connection closes: every set still waiting for rows reads
+// them (a set that cannot raises the failure at its next use).
 void readLateRowsNow(sqlite3* db);
 // Before SQLite statements run on db (those of one translated statement):
 // the sets waiting for rows of a table that one of them drops or alters

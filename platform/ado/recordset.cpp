@@ -95,6 +95,7 @@ void Recordset::Impl::raiseNoRowid(std::string_view doing) const {
 
 void Recordset::Impl::requireOpenAsIs() const {
     if (!open) throw VbError(err::ObjectClosed, kClosed);
+    if (readLost) throw VbError(readLost->first, readLost->second);
 }
 
 void Recordset::Impl::requireOpen() const {
@@ -220,6 +221,9 @@ void Recordset::Impl::load() {
     orderHasGone = false;
     textIndex.reset();
     late.reset();
+    readLost.reset();
+    ++loads;
+    newReading();
     // A statement is prepared on the schema as this connection last read it;
     // where another program changed the schema since, SQLite prepares it
     // again at its first step, with the columns as they now stand. The
@@ -780,6 +784,7 @@ void Recordset::Close() {
     if (!d->open) return;
     d->open = false;
     d->late.reset();
+    d->readLost.reset();
     d->cancelEdit();
     d->grid.clear();
     d->store.reset(1);
@@ -796,7 +801,39 @@ void Recordset::Close() {
     d->notify(Change::Closed);
 }
 
+void Recordset::Impl::closedByFailedLoad() {
+    if (open) return;
+    store = detail::RowStore();
+    notify(Change::Closed);
+}
+
+void Recordset::Impl::shapeAfterLoad(const std::string& filterWas, const std::string& sortWas) {
+    auto by = [this](std::string_view n) { return lookup(n); };
+    filter.reset();
+    filterText.clear();
+    sortKeys.clear();
+    sortText.clear();
+    try {
+        if (!sortWas.empty()) {
+            sortKeys = detail::parseSort(sortWas, by);
+            sortText = sortWas;
+        }
+        if (!filterWas.empty()) {
+            filter = detail::parseCriteria(filterWas, fields, by, "筛选条件");
+            filterText = filterWas;
+        }
+    } catch (const VbError&) {
+        // The statement now returns other fields: a sort or filter naming one
+        // it lost is dropped, and the rows show as a new opening shows them.
+    }
+    lateFilter(filter.get());
+    applySort();
+    rebuildView();
+}
+
 void Recordset::Requery() {
+    // Reading again is also the way past a read that failed.
+    d->readLost.reset();
     d->requireOpenAsIs();
     std::string filterText = d->filterText, sortText = d->sortText;
     try {
@@ -805,37 +842,14 @@ void Recordset::Requery() {
         else
             d->load();
     } catch (...) {
-        if (!d->open) {
-            d->store = detail::RowStore();
-            d->notify(Change::Closed);
-        }
+        d->closedByFailedLoad();
         throw;
     }
     if (!d->open) {  // the statement no longer returns rows
         d->notify(Change::Closed);
         return;
     }
-    auto lookup = [this](std::string_view n) { return d->lookup(n); };
-    d->filter.reset();
-    d->filterText.clear();
-    d->sortKeys.clear();
-    d->sortText.clear();
-    try {
-        if (!sortText.empty()) {
-            d->sortKeys = detail::parseSort(sortText, lookup);
-            d->sortText = sortText;
-        }
-        if (!filterText.empty()) {
-            d->filter = detail::parseCriteria(filterText, d->fields, lookup, "筛选条件");
-            d->filterText = filterText;
-        }
-    } catch (const VbError&) {
-        // The statement now returns other fields: a sort or filter naming one
-        // it lost is dropped, and the rows show as a new opening shows them.
-    }
-    d->lateFilter(d->filter.get());
-    d->applySort();
-    d->rebuildView();
+    d->shapeAfterLoad(filterText, sortText);
     d->pos = 0;
     d->notify(Change::Rows);
     d->notify(Change::CurrentRow);
@@ -1142,17 +1156,64 @@ void Recordset::setAbsolutePosition(long pos) {
     if (moved) d->notify(Change::CurrentRow);
 }
 
+void Recordset::Impl::newReading() {
+    if (!markGiven) return;  // no bookmark of the rows held is out
+    PastReading past{reading, {}};
+    if (pkCol >= 0) {
+        past.ids.resize(store.rows(), kNoId);
+        for (std::uint32_t r = 0; r < store.rows(); ++r)
+            if (!(store.flags[r] & detail::RowDeleted)) past.ids[r] = store.rowid[r];
+    }
+    pastReadings.push_back(std::move(past));
+    if (pastReadings.size() > kPastReadings) pastReadings.erase(pastReadings.begin());
+    ++reading;
+    markGiven = false;
+}
+
+Recordset::Bookmark Recordset::Impl::bookmarkOf(std::uint32_t row) const {
+    markGiven = true;
+    return static_cast<Recordset::Bookmark>((static_cast<std::uint64_t>(reading) << 32) | (std::uint64_t(row) + 1));
+}
+
+std::uint32_t Recordset::Impl::rowOfBookmark(Recordset::Bookmark b) {
+    static const char* const kForeign = "书签无效：它不属于这个记录集。";
+    if (b < 1) throw VbError(err::BadFilter, kForeign);
+    const auto of = static_cast<std::uint32_t>(static_cast<std::uint64_t>(b) >> 32);
+    const std::uint64_t index = (static_cast<std::uint64_t>(b) & 0xffffffffu);
+    if (index < 1) throw VbError(err::BadFilter, kForeign);
+    if (of == reading) {
+        if (index > store.rows()) throw VbError(err::BadFilter, kForeign);
+        return static_cast<std::uint32_t>(index - 1);
+    }
+    const auto past = std::find_if(pastReadings.begin(), pastReadings.end(),
+                                   [of](const PastReading& p) { return p.reading == of; });
+    if (past == pastReadings.end() || index > past->ids.size() || past->ids[index - 1] == kNoId || pkCol < 0)
+        throw VbError(err::BadFilter, kForeign);
+    // The row of that id among those held now.
+    const std::int64_t id = past->ids[index - 1];
+    auto find = [&]() -> std::uint32_t {
+        for (std::uint32_t r = 0; r < store.rows(); ++r)
+            if (store.rowid[r] == id && !(store.flags[r] & detail::RowDeleted)) return r;
+        return UINT32_MAX;
+    };
+    std::uint32_t r = find();
+    if (r == UINT32_MAX && late) {
+        readRest();
+        r = find();
+    }
+    if (r == UINT32_MAX) throw VbError(err::BadFilter, "书签所指的记录已不在记录集中。");
+    return r;
+}
+
 Recordset::Bookmark Recordset::getBookmark() const {
     d->requireOpen();
     if (d->mode == Impl::Mode::Add) throw VbError(err::BofOrEof, kNoCurrent);
-    return static_cast<Bookmark>(d->currentRow()) + 1;
+    return d->bookmarkOf(d->currentRow());
 }
 
 void Recordset::setBookmark(Bookmark b) {
     d->requireOpen();
-    if (b < 1 || b > static_cast<Bookmark>(d->store.rows()))
-        throw VbError(err::BadFilter, "书签无效：它不属于这个记录集。");
-    const std::uint32_t r = static_cast<std::uint32_t>(b - 1);
+    const std::uint32_t r = d->rowOfBookmark(b);
     if (d->store.flags[r] & detail::RowDeleted) throw VbError(err::RowDeleted, "书签所指的记录已被删除。");
     auto it = std::find(d->view.begin(), d->view.end(), r);
     if (it == d->view.end())
@@ -1178,8 +1239,13 @@ void Recordset::setFilter(const std::string& criteria) {
     if (!vb::Trim(criteria).empty())
         p = detail::parseCriteria(criteria, d->fields, [this](std::string_view n) { return d->lookup(n); }, "筛选条件");
     if (d->late) {
+        const std::uint64_t loads = d->loads;
         d->lateFilter(p.get());
         d->viewFresh = false;
+        // Read again as the table stands, with fields of its own now.
+        if (d->loads != loads && p)
+            p = detail::parseCriteria(criteria, d->fields, [this](std::string_view n) { return d->lookup(n); },
+                                      "筛选条件");
     }
     d->cancelEdit();
     // The same filter over a view that is still exact selects the same rows:

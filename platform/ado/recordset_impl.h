@@ -3,6 +3,7 @@
 // and field.cpp).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -133,6 +134,28 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
 
     std::unordered_map<std::uint32_t, Edits> grid;  // pending grid edits per stored row
 
+    // ---- bookmarks ----
+    // A bookmark is a stored row's index + 1, with the reading it was taken
+    // in above the low 32 bits: a reading ends where a load replaces the rows
+    // held (a Requery that reads them again), and stored indexes then name
+    // other rows. A bookmark of an earlier reading names the row of the same
+    // id in the rows held now; where there is none, or the set's rows have no
+    // ids, it is refused.
+    std::uint32_t reading = 0;
+    mutable bool markGiven = false;  // a bookmark of this reading was handed out
+    struct PastReading {
+        std::uint32_t reading;
+        std::vector<std::int64_t> ids;  // by stored row; kNoId for a deleted row or none
+    };
+    static constexpr std::int64_t kNoId = INT64_MIN;
+    static constexpr std::size_t kPastReadings = 16;
+    std::vector<PastReading> pastReadings;  // the most recent last
+    // Before the rows held are replaced by a new read of the statement.
+    void newReading();
+    Recordset::Bookmark bookmarkOf(std::uint32_t row) const;
+    // The stored row a bookmark names; raises where it names none.
+    std::uint32_t rowOfBookmark(Recordset::Bookmark b);
+
     long pageSize = 10;
     std::vector<std::pair<int, Listener>> listeners;
     int nextListener = 1;
@@ -166,9 +189,28 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Puts rows just read late (rising ids) in the order among those read before.
     void placeLateRows(const std::vector<std::uint32_t>& rows);
     void readRestNow() override;
+    void readRestBeforeClose() override;
     // Appends the table's rows as they stood at the opening (of one text in
-    // a column, or all not held), in the order of their ids.
-    std::vector<std::uint32_t> readLate(int coverColumn, const std::string& coverText);
+    // a column, or all not held), in the order of their ids; nullopt, with
+    // nothing appended, where that state cannot be given any more (another
+    // program's commit, other columns).
+    std::optional<std::vector<std::uint32_t>> readLate(int coverColumn, const std::string& coverText);
+    // Reads the statement again, every row of the table as it stands, and
+    // keeps the filter, the sort and the current row where it still is.
+    void readAsItStands();
+    // Set while a load must read every row at once.
+    bool wholeOnly = false;
+    // Counts the loads that replaced the rows held.
+    std::uint64_t loads = 0;
+    // The table is not in the main database any more; this connection
+    // changed its schema (dropped it) since the opening.
+    bool tableGone(sqlite3* db) const;
+    bool droppedHere() const;
+    // The statement's columns are the set's fields.
+    bool sameColumns(sqlite3_stmt* s) const;
+    // Where the rest could not be read before the connection closed: the
+    // failure (number, description), raised by every later use of the rows.
+    std::optional<std::pair<int, std::string>> readLost;
     // Nothing read yet: every use of the rows reads them first.
     bool nothingRead() const { return late && !late->partial; }
 
@@ -196,6 +238,11 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
 
     // ---- work ----
     void load();
+    // After a load that failed or found no rows to return: the set is closed.
+    void closedByFailedLoad();
+    // After a load: the filter and sort of the set before it, where the
+    // fields it names are still there (else none), and the view made anew.
+    void shapeAfterLoad(const std::string& filterWas, const std::string& sortWas);
     // The statement's columns: their names, forms and base columns, the id
     // column and the one base table. False where a column comes from a
     // table of an attached database.

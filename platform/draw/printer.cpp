@@ -2,9 +2,7 @@
 
 #include "platform/draw/paint.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -127,18 +125,14 @@ void QtPrinter::setOrientation(int orientation) {
         printer_->setPageMargins(pdfMargins(this->orientation()), QPageLayout::Millimeter);
 }
 
-QString QtPrinter::jobFileName() const {
-    if (jobCount_ == 0)
-        return pdfPath_;
-    const QFileInfo info(pdfPath_);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    return info.dir().filePath(base + QStringLiteral("-%1").arg(jobCount_ + 1) + suffix);
-}
+bool QtPrinter::toFile() const { return toPdf() || printer_->outputFormat() == QPrinter::PdfFormat; }
+
+bool QtPrinter::takesRunInJobs() const { return !toFile(); }
 
 void QtPrinter::beginJob() {
-    if (toPdf())
-        printer_->setOutputFileName(jobFileName());
+    // A second job on a file would write over the first one.
+    if (toFile() && jobCount_ > 0)
+        throw PrintError("文件已写完，不能再写入：" + printer_->outputFileName().toStdString());
     if (!painter_.begin(printer_)) {
         throw PrintError(toPdf() ? "无法写入文件 " + printer_->outputFileName().toStdString()
                                  : std::string("打印机无法开始打印"));

@@ -43,6 +43,11 @@ public:
     bool jobOpen() const { return jobOpen_; }
     // Sheets started in the current job so far (0 when no job is open).
     int pagesInJob() const { return pagesInJob_; }
+    // Whether a long run may be sent as several jobs (a printer's spooler
+    // takes them one by one). A printer that writes a file takes the whole
+    // run as one job: a second job would overwrite the first or need a file
+    // the user did not choose.
+    virtual bool takesRunInJobs() const { return true; }
 
     // A printer has its page size; a size cannot be given.
     void setSize(double, double) override {}
@@ -112,9 +117,10 @@ private:
 };
 
 // The printer backend on QPrinter: the default printer, or a PDF file where
-// the machine has no printer (each job after the first goes to "name-2.pdf",
-// "name-3.pdf", ...). Printing is in high resolution; texts are measured on
-// the printer's own device.
+// the machine has no printer. A PDF file holds one job, the whole run: it is
+// the one file the user chose, and no other file is written beside it.
+// Printing is in high resolution; texts are measured on the printer's own
+// device.
 class QtPrinter : public Printer {
 public:
     // The system's default printer.
@@ -137,6 +143,8 @@ public:
     // The QPrinter (for the printer set-up dialog).
     QPrinter& qprinter() { return *printer_; }
     bool toPdf() const { return !pdfPath_.isEmpty(); }
+    // A PDF file, or a printer the set-up dialog sent to a file, takes one job.
+    bool takesRunInJobs() const override;
     // The PDF files of the jobs ended so far (PDF output only).
     const QStringList& writtenFiles() const { return written_; }
 
@@ -150,7 +158,7 @@ protected:
     void abandonJob() override;
 
 private:
-    QString jobFileName() const;
+    bool toFile() const;
     QRectF paintRectMm() const;
 
     std::unique_ptr<QPrinter> owned_;

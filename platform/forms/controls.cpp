@@ -1,13 +1,17 @@
 #include "platform/forms/controls.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace forms {
 
@@ -127,6 +131,19 @@ TextBox::TextBox(const std::string& text) {
 }
 
 void TextBox::setText(const std::string& t) { QLineEdit::setText(qs(t)); }
+
+int TextBox::widthToShow(const QString& text) const {
+    // A line edit keeps 2 pixels on either side of its text and one for the
+    // cursor, and shows the text whole only when the font's overhang at both
+    // ends fits as well; the style adds its frame around that.
+    const QFontMetrics fm(font());
+    const QMargins margins = textMargins();
+    const int content = fm.horizontalAdvance(text) + 2 * 2 + 1 + std::max(0, -fm.minLeftBearing()) +
+                        std::max(0, -fm.minRightBearing()) + margins.left() + margins.right();
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(content, fm.height()), this).width();
+}
 
 int TextBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 

@@ -147,6 +147,9 @@ public:
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
     void setMaxLength(int n) { QLineEdit::setMaxLength(n > 0 ? n : 32767); }  // 0: no limit
+    // The width the box needs to show `text` whole in its font, its frame and
+    // margins included (for a box sized to the longest text it shows).
+    int widthToShow(const QString& text) const;
 
     // Behaviour a form turns on for its entry fields (both off by default):
     void setSelectAllOnFocus(bool on) { selectAllOnFocus_ = on; }

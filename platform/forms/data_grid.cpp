@@ -248,9 +248,23 @@ int DataGrid::columnOf(const std::string& fieldName) const {
 
 int DataGrid::ColumnCount() const { return model_->columnCount(); }
 
-void DataGrid::hideColumn(const std::string& fieldName) {
-    const int c = columnOf(fieldName);
-    if (c >= 0 && c < model_->columnCount()) setColumnHidden(c, true);
+void DataGrid::hideColumn(const std::string& fieldName) { hideColumn(columnOf(fieldName)); }
+
+void DataGrid::hideColumn(int column) {
+    if (column < 0 || column >= model_->columnCount()) return;
+    setColumnHidden(column, true);
+    keepCurrentVisible();
+}
+
+void DataGrid::keepCurrentVisible() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !isColumnHidden(current.column())) return;
+    const int column = firstVisibleColumn();
+    if (isColumnHidden(column)) return;  // nothing is shown
+    quietly([&] {
+        selectionModel()->setCurrentIndex(model_->index(current.row(), column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
 }
 
 void DataGrid::showColumn(const std::string& fieldName) {
@@ -261,6 +275,7 @@ void DataGrid::showColumn(const std::string& fieldName) {
 void DataGrid::showOnly(std::initializer_list<const char*> fieldNames) {
     for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, true);
     for (const char* n : fieldNames) showColumn(std::string(n));
+    keepCurrentVisible();
 }
 
 std::string DataGrid::columnCaption(int column) const {
@@ -496,6 +511,11 @@ void DataGrid::changeEvent(QEvent* e) {
         headingWidths_.clear();
     }
     Control<QTableView>::changeEvent(e);
+}
+
+void DataGrid::keyboardSearch(const QString&) {
+    // Qt's search by the typed text would make another row current, and the
+    // next keys or a double-click would then edit a row nobody chose.
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* e) {

@@ -35,7 +35,9 @@ public:
     // does not have is passed over.
     void hideColumn(const std::string& fieldName);
     void showColumn(const std::string& fieldName);
-    using QTableView::hideColumn;  // by position
+    // By position. The current cell never stays in a hidden column: it
+    // moves to the first column shown, where a key typed goes.
+    void hideColumn(int column);
     using QTableView::showColumn;
     bool columnVisible(int column) const { return !isColumnHidden(column); }
     // Shows only these fields (the cart shows seven), in the recordset's order.
@@ -65,6 +67,10 @@ public:
     Event<> RowColChange;
     Event<int> AfterColEdit;  // a cell was edited (the column's field position)
 
+    // Typing never moves the current row: a key typed on a cell of a grid
+    // that edits begins editing that cell with the key, over its text.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -85,6 +91,7 @@ private:
     void listen();
     void unlisten();
     int firstVisibleColumn() const;
+    void keepCurrentVisible();
     // The field position of a name, -1 when the recordset has no such field.
     int columnOf(const std::string& fieldName) const;
 

@@ -1,16 +1,31 @@
 #include "platform/forms/record_navigator.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <algorithm>
 
 #include "platform/vb/error.h"
 
 namespace forms {
 
+QString widestDigits(const QFont& font, int digits) {
+    const QFontMetrics fm(font);
+    QChar widest = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest)) widest = QChar(d);
+    return QString(digits, widest);
+}
+
+QString widestPosition(const QFont& font) {
+    const QString count = widestDigits(font, kPositionDigits);
+    return count + u'/' + count;
+}
+
 RecordNavigator::RecordNavigator(TextBox& positionBox, ControlArray<CommandButton>& buttons, bool boxFirst) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    positionBox.setFixedSize(px(1335), px(270));
+    positionBox.setFixedSize(std::max(px(1335), positionBox.widthToShow(widestPosition(positionBox.font()))), px(270));
     positionBox.setAlignment(Qt::AlignCenter);
     if (boxFirst) row->addWidget(&positionBox);
     for (CommandButton& b : buttons) {

@@ -10,10 +10,19 @@
 
 namespace forms {
 
+// The counts a position box shows whole: "1234567/1234567".
+constexpr int kPositionDigits = 7;
+// The widest text of `digits` digits in the font.
+QString widestDigits(const QFont& font, int digits);
+// The widest "position/count" of kPositionDigits digits each in the font.
+QString widestPosition(const QFont& font);
+
 class RecordNavigator : public QWidget {
 public:
     // Lays out positionBox and the four buttons (375 x 255 twips each) in a
-    // row; the box stands before the buttons unless boxFirst is false.
+    // row; the box stands before the buttons unless boxFirst is false. The box
+    // is 1335 twips wide, or as wide as a position of kPositionDigits digits
+    // needs in its font.
     RecordNavigator(TextBox& positionBox, ControlArray<CommandButton>& buttons, bool boxFirst = true);
 };
 

@@ -69,6 +69,7 @@ std::map<std::string, std::array<FontSlot, 10>, std::less<>>& keptFonts() {
 
 constexpr long kMaxPageSize = 32767;
 constexpr int kPagesPerJob = 1000;
+constexpr int kPageDigits = 6;
 
 long pageNumber(const vb::Variant& v) {
     if (v.isEmpty() || v.isNull()) return 0;
@@ -187,9 +188,13 @@ void ReportPreview::buildWindow() {
     // The strip of page and print controls.
     auto* bottom = new QHBoxLayout(&Frame1);
     bottom->setContentsMargins(0, 0, 0, 0);
-    for (auto& t : Text1) {
-        t.setFixedWidth(px(1335));
-        bottom->addWidget(&t);
+    // The page boxes show their texts whole up to kPageDigits digits.
+    const QString pages = forms::widestDigits(Text1[0].font(), kPageDigits);
+    const QString widest[] = {forms::qs("终止页：") + pages, forms::qs("起始页：") + pages,
+                              forms::qs(pageText(0)).replace(u'0', pages)};
+    for (int i = 0; i < 3; ++i) {
+        Text1[i].setFixedWidth(std::max(px(1335), Text1[i].widthToShow(widest[i])));
+        bottom->addWidget(&Text1[i]);
     }
     for (auto& b : Command4) {
         b.setFixedWidth(px(375) + 8);
@@ -652,7 +657,9 @@ void ReportPreview::printB() {
                 if (img.drawn == img.pageSize) {
                     printer->print(forms::qs(footerText(page)));
                     printer->newPage();
-                    if (++sent == kPagesPerJob) {
+                    // A printer takes a long run in jobs of kPagesPerJob
+                    // sheets; a file takes it whole.
+                    if (printer->takesRunInJobs() && ++sent == kPagesPerJob) {
                         printer->endDoc();
                         sent = 0;
                     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,24 @@
     if (!ado::detail::shortcutsOn()) GTEST_SKIP() << what << " is off (TOLVIX_NO_SHORTCUTS=1)"
 
 namespace adotest {
+
+// The data layer's shortcuts on or off while it lives (whatever the
+// environment says), as they were after; nothing changes where `when` is false.
+class ShortcutsSet {
+public:
+    explicit ShortcutsSet(bool on, bool when = true) : active_(when) {
+        if (active_) was_ = ado::detail::setShortcutsForTest(on);
+    }
+    ~ShortcutsSet() {
+        if (active_) ado::detail::setShortcutsForTest(was_);
+    }
+    ShortcutsSet(const ShortcutsSet&) = delete;
+    ShortcutsSet& operator=(const ShortcutsSet&) = delete;
+
+private:
+    bool active_;
+    std::optional<bool> was_;
+};
 
 namespace fs = std::filesystem;
 

@@ -591,23 +591,11 @@ struct Side {
     std::vector<RecordsetPtr> sets;
     std::vector<ado::Recordset::Bookmark> marks;
     std::vector<std::unique_ptr<ado::Command>> commands;
-    bool whole = false;  // every read reads every row
+    // Every read reads every row: each step of this side runs with every
+    // shortcut of the data layer off (ShortcutsSet(false, whole)).
+    bool whole = false;
 
-    RecordsetPtr open(const std::string& sql) {
-        if (!whole) return ado::Recordset::open(conn, sql);
-        const char* was = std::getenv("TOLVIX_NO_SHORTCUTS");
-        const std::string saved = was ? was : "";
-        setenv("TOLVIX_NO_SHORTCUTS", "1", 1);
-        RecordsetPtr rs;
-        try {
-            rs = ado::Recordset::open(conn, sql);
-        } catch (...) {
-            was ? setenv("TOLVIX_NO_SHORTCUTS", saved.c_str(), 1) : unsetenv("TOLVIX_NO_SHORTCUTS");
-            throw;
-        }
-        was ? setenv("TOLVIX_NO_SHORTCUTS", saved.c_str(), 1) : unsetenv("TOLVIX_NO_SHORTCUTS");
-        return rs;
-    }
+    RecordsetPtr open(const std::string& sql) { return ado::Recordset::open(conn, sql); }
     void openConnection() {
         conn.Open(path);
         sqlite3_exec(conn.handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
@@ -632,6 +620,7 @@ public:
         whole_.path = (dir / ("w" + std::to_string(seed) + ".mdb")).string();
         whole_.whole = true;
         for (Side* s : {&late_, &whole_}) {
+            const ShortcutsSet plain(false, s->whole);
             rawExec(s->path, kTables);
             rawExec(s->path, "INSERT INTO T1 (a, v) VALUES ('x', 6), ('X', 7), ('y', 8), ('c', 9), ('x', 10)");
             s->openConnection();
@@ -641,6 +630,7 @@ public:
     }
     ~LatePair() {
         for (Side* s : {&late_, &whole_}) {
+            const ShortcutsSet plain(false, s->whole);
             s->sets.clear();
             s->commands.clear();
             s->conn.Close();
@@ -666,6 +656,7 @@ private:
         std::string outcome[2];
         Side* sides[2] = {&late_, &whole_};
         for (int i = 0; i < 2; ++i) {
+            const ShortcutsSet plain(false, sides[i]->whole);
             try {
                 outcome[i] = action(*sides[i]);
             } catch (const vb::VbError& e) {

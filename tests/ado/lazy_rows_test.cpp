@@ -3,9 +3,7 @@
 // is asked for.
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,19 +24,7 @@ protected:
                           "CASE i % 2 WHEN 0 THEN 'Apple' ELSE 'apple' END, i FROM n";
         sqlite3_exec(conn.handle(), sql.c_str(), nullptr, nullptr, nullptr);
         sqlite3_exec(conn.handle(), "CREATE INDEX ix_order ON buyList (订单号)", nullptr, nullptr, nullptr);
-        const char* v = std::getenv("TOLVIX_NO_SHORTCUTS");
-        switchWas_ = v ? std::optional<std::string>(v) : std::nullopt;
     }
-    void TearDown() override {
-        restoreSwitch();
-        AdoTest::TearDown();
-    }
-    void restoreSwitch() {
-        if (switchWas_) setenv("TOLVIX_NO_SHORTCUTS", switchWas_->c_str(), 1);
-        else unsetenv("TOLVIX_NO_SHORTCUTS");
-    }
-    bool switchedOff() const { return switchWas_ && *switchWas_ == "1"; }
-    std::optional<std::string> switchWas_;
     // On a connection of its own, so that its rows are not counted.
     std::vector<long long> plainIds(const std::string& where) {
         std::vector<long long> out;
@@ -54,7 +40,7 @@ protected:
 };
 
 TEST_F(LazyRows, AFirstFilterOnOneTextReadsItsRowsOnly) {
-    if (switchedOff()) GTEST_SKIP() << "every read is whole";
+    SKIP_WITHOUT_SHORTCUTS("reading late");
     RowsRead read(conn.handle());
     auto rs = open("Select * From buyList ");
     rs->setFilter("订单号 = '17'");
@@ -80,7 +66,7 @@ TEST_F(LazyRows, AFirstFilterOnOneTextReadsItsRowsOnly) {
 }
 
 TEST_F(LazyRows, TheSwitchReadsEveryRowAtOnce) {
-    setenv("TOLVIX_NO_SHORTCUTS", "1", 1);
+    ShortcutsSet off(false);
     RowsRead read(conn.handle());
     auto rs = open("Select * From buyList ");
     rs->setFilter("订单号 = '17'");
@@ -91,10 +77,8 @@ TEST_F(LazyRows, TheSwitchReadsEveryRowAtOnce) {
 TEST_F(LazyRows, RowsReadLateAreTheTableAtTheOpening) {
     auto rs = open("Select * From buyList ");
     auto twin = [&] {
-        setenv("TOLVIX_NO_SHORTCUTS", "1", 1);
-        auto w = open("Select * From buyList ");
-        restoreSwitch();
-        return w;
+        ShortcutsSet off(false);
+        return open("Select * From buyList ");
     }();
     // Written beside both sets after they opened: neither shows the writes.
     conn.Execute("Update buyList Set 数量 = -1 Where 订单号 = '17' Or 订单号 = '18'");
@@ -103,7 +87,10 @@ TEST_F(LazyRows, RowsReadLateAreTheTableAtTheOpening) {
     conn.Execute("Update buyList Set 订单号 = '17' Where 订单号 = '20'");
     for (const char* f : {"订单号 = '17'", "订单号 = '18'", "订单号 = '19'", "订单号 = '20'", "数量 < 0"}) {
         rs->setFilter(f);
-        twin->setFilter(f);
+        {
+            ShortcutsSet off(false);
+            twin->setFilter(f);
+        }
         ASSERT_EQ(rs->RecordCount(), twin->RecordCount()) << f;
         for (long r = 0; r < rs->viewCount(); ++r)
             for (int c = 0; c < rs->FieldCount(); ++c)
@@ -263,6 +250,316 @@ TEST_F(LazyRows, RowsKeptFromBeforeAChangeKeepEveryValueExactly) {
                 ASSERT_EQ(v.text(), w.bytes);  // an empty text stays a text, not a Null
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A small table of its own: a text column that folds case as a filter does
+// (a), a number (v), and a plain text column (b) that does not fold.
+class LateSet : public AdoTest {
+protected:
+    void SetUp() override {
+        AdoTest::SetUp();
+        conn.Execute("Create Table T (流水号 INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE, v DOUBLE, b TEXT(10))");
+    }
+    void TearDown() override {
+        if (other_) sqlite3_close(other_);
+        AdoTest::TearDown();
+    }
+    void fill(const std::string& values) { conn.Execute("Insert Into T (流水号, a, v, b) Values " + values); }
+    // Another program's connection to the same file.
+    sqlite3* other() {
+        if (!other_) sqlite3_open_v2(path.c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr);
+        return other_;
+    }
+    // A program started anew: nothing of the file is known to it yet.
+    void otherStartsAgain() {
+        if (other_) sqlite3_close(other_);
+        other_ = nullptr;
+    }
+    void otherRuns(const std::string& sql) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(other(), sql.c_str(), nullptr, nullptr, &msg);
+        const std::string why = msg ? msg : "";
+        sqlite3_free(msg);
+        ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << why;
+    }
+    // The set's view: each row's id and a, and the names of its fields.
+    static std::string shown(const ado::RecordsetPtr& rs) {
+        std::string out;
+        for (int c = 0; c < rs->FieldCount(); ++c) out += (c ? "," : "") + rs->Fields(c).Name();
+        for (long r = 0; r < rs->viewCount(); ++r)
+            out += " " + text(rs->cell(r, 0)) + text(rs->cell(r, rs->fieldIndex("a")));
+        return out;
+    }
+    // The same of a plain read of the file as it stands.
+    std::string plain(const std::string& where = "") const {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM T " + where + " ORDER BY 流水号").c_str(), -1, &s, nullptr) ==
+            SQLITE_OK) {
+            int a = -1;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                out += std::string(c ? "," : "") + sqlite3_column_name(s, c);
+                if (std::string(sqlite3_column_name(s, c)) == "a") a = c;
+            }
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(s, a);
+                out += " " + std::to_string(sqlite3_column_int64(s, 0)) + (t ? reinterpret_cast<const char*>(t) : "");
+            }
+        } else {
+            out = std::string("<") + sqlite3_errmsg(db) + ">";
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return out;
+    }
+
+private:
+    sqlite3* other_ = nullptr;
+};
+
+// A bookmark taken before a Requery names the same row after it, however
+// the rows were read again, or is refused; the row deleted through it is
+// that row.
+TEST_F(LateSet, ABookmarkTakenBeforeRequeryNamesItsOwnRowAfterIt) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "read whole" : "read late");
+        conn.Execute("Delete From T");
+        fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'x', 3, ''), (4, 'X', 4, ''), (5, 'c', 5, ''), (6, 'x', 6, ''), "
+             "(7, 'c', 7, '')");
+        const ShortcutsSet plainReads(false, whole);
+        auto rs = open("Select * From T");
+        rs->setFilter("a = 'c'");
+        rs->MoveLast();
+        ASSERT_EQ(rs->Fields("流水号").Value().integer(), 7);
+        const auto mark = rs->getBookmark();
+        rs->setFilter("a = 'x'");
+        rs->Requery();
+        rs->setFilter("");
+        rs->setBookmark(mark);
+        EXPECT_EQ(rs->Fields("流水号").Value().integer(), 7);
+        rs->Delete();
+        EXPECT_EQ(db("SELECT group_concat(流水号) FROM T"), "1,2,3,4,5,6");
+    }
+}
+
+TEST_F(LateSet, ABookmarkOfARowGoneSinceTheRequeryIsRefused) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "read whole" : "read late");
+        conn.Execute("Delete From T");
+        fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'x', 3, ''), (4, 'X', 4, ''), (5, 'c', 5, '')");
+        const ShortcutsSet plainReads(false, whole);
+        auto rs = open("Select * From T");
+        rs->setAbsolutePosition(4);
+        const auto four = rs->getBookmark();
+        rs->MoveLast();
+        const auto five = rs->getBookmark();
+        // Rows before the one marked go too: a stored place names another row now.
+        conn.Execute("Delete From T Where 流水号 In (1, 5)");
+        rs->Requery();
+        rs->setBookmark(four);
+        EXPECT_EQ(rs->Fields("流水号").Value().integer(), 4);
+        EXPECT_EQ(errorOf([&] { rs->setBookmark(five); }), vb::err::BadFilter);
+        EXPECT_EQ(rs->Fields("流水号").Value().integer(), 4);
+        // A bookmark taken now belongs to the rows read now.
+        const auto again = rs->getBookmark();
+        rs->MoveFirst();
+        rs->setBookmark(again);
+        EXPECT_EQ(rs->Fields("流水号").Value().integer(), 4);
+    }
+}
+
+// Another program changes the table between the opening and the late read:
+// every view of the set shows the table as it stood at the opening or as it
+// stands then, whole (a set read late cannot give the first: it reads the
+// table as it stands, at once).
+TEST_F(LateSet, AnotherProgramsChangeShowsTheTableAsItStoodOrAsItStands) {
+    const char* changes[] = {
+        "ALTER TABLE T ADD COLUMN w TEXT(5)",
+        "ALTER TABLE T DROP COLUMN v",
+        "DROP TABLE T; CREATE TABLE T (流水号 INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE, v DOUBLE, b TEXT(10));"
+        "INSERT INTO T VALUES (5, 'x', 1, ''), (6, 'X', 2, ''), (7, 'y', 3, '')",
+        "BEGIN; UPDATE T SET a = 'x' WHERE 流水号 = 2; UPDATE T SET a = 'q' WHERE 流水号 = 1; COMMIT",
+    };
+    const char* filters[] = {"a = 'y'", "a = 'x'", ""};
+    auto views = [&](auto&& one) {
+        std::vector<std::string> out;
+        for (const char* f : filters) out.push_back(one(std::string(f)));
+        return out;
+    };
+    auto plainViews = [&] { return views([&](const std::string& f) { return plain(f.empty() ? "" : "WHERE " + f); }); };
+    for (const char* change : changes)
+        for (const bool afterFirstRead : {false, true}) {
+            SCOPED_TRACE(std::string(change) + (afterFirstRead ? ", after the first filter" : ", before it"));
+            conn.Execute("Drop Table T");
+            conn.Execute("Create Table T (流水号 INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE, v DOUBLE, b TEXT(10))");
+            fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'x', 3, ''), (4, 'z', 4, '')");
+            const std::vector<std::string> stood = plainViews();
+            auto rs = open("Select * From T");
+            if (afterFirstRead) {
+                rs->setFilter("a = 'x'");
+                ASSERT_EQ(rs->RecordCount(), 2);
+            }
+            otherStartsAgain();
+            otherRuns(change);
+            const std::vector<std::string> stands = plainViews();
+            const std::vector<std::string> got = views([&](const std::string& f) {
+                rs->setFilter(f);
+                return shown(rs);
+            });
+            EXPECT_TRUE(got == stood || got == stands)
+                << "shown: " << got[0] << " / " << got[1] << " / " << got[2] << "\nas it stood: " << stood[2]
+                << "\nas it stands: " << stands[2];
+            if (ado::detail::shortcutsOn()) EXPECT_EQ(got, stands);
+        }
+}
+
+// The rows held stay where the rest is read as the table stands: the
+// current row and a bookmark taken before.
+TEST_F(LateSet, ReadAgainAsItStandsTheSetKeepsItsCurrentRowAndBookmarks) {
+    fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'x', 3, ''), (4, 'z', 4, '')");
+    auto rs = open("Select * From T");
+    rs->setFilter("a = 'x'");
+    rs->MoveLast();
+    const auto mark = rs->getBookmark();
+    otherRuns("UPDATE T SET v = 30 WHERE 流水号 = 3; INSERT INTO T VALUES (5, 'x', 5, '')");
+    // The rest is read before the table changes, as it stood or as it stands.
+    conn.Execute("Alter Table T Add Column w Text(5)");
+    const long count = rs->RecordCount();
+    EXPECT_EQ(rs->Fields("流水号").Value().integer(), 3);
+    const double v = rs->Fields("v").Value().toDouble();
+    EXPECT_TRUE((count == 2 && v == 3) || (count == 3 && v == 30)) << count << " rows, v = " << v;
+    if (ado::detail::shortcutsOn()) EXPECT_EQ(ids(rs), (std::vector<long long>{1, 3, 5}));
+    rs->MoveFirst();
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->Fields("流水号").Value().integer(), 3);
+}
+
+// A read of the rest that fails (another program holds the file) reaches
+// the caller; the set never passes for whole with the rows it had.
+TEST_F(LateSet, ARestThatCannotBeReadIsAFailureNotASetWithRowsMissing) {
+    fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'x', 3, ''), (4, 'z', 4, '')");
+    sqlite3_busy_timeout(conn.handle(), 20);
+    auto rs = open("Select * From T");
+    rs->setFilter("a = 'x'");
+    ASSERT_EQ(rs->RecordCount(), 2);
+    otherRuns("BEGIN EXCLUSIVE");
+    // The change of the schema waits for the rest, which cannot be read.
+    const std::string why = descriptionOf([&] { conn.Execute("Alter Table T Add Column w Text(5)"); });
+    EXPECT_NE(why.find("数据库正被另一个程序使用"), std::string::npos) << why;
+    otherRuns("ROLLBACK");
+    EXPECT_EQ(db("SELECT count(*) FROM pragma_table_info('T')"), "4");  // not altered
+    rs->setFilter("");
+    EXPECT_EQ(ids(rs), (std::vector<long long>{1, 2, 3, 4}));
+
+    // Closed while the file is held: a set that holds every row shows them;
+    // one that still waited says why at every later use of its rows.
+    auto waiting = open("Select * From T");
+    waiting->setFilter("a = 'x'");
+    otherRuns("BEGIN EXCLUSIVE");
+    conn.Close();
+    otherRuns("ROLLBACK");
+    long count = -1;
+    const std::string later = descriptionOf([&] {
+        waiting->setFilter("");
+        count = waiting->RecordCount();
+    });
+    if (ado::detail::shortcutsOn() || !later.empty()) {
+        EXPECT_NE(later.find("数据库正被另一个程序使用"), std::string::npos) << later;
+        EXPECT_NE(descriptionOf([&] { waiting->RecordCount(); }), "");
+    } else {
+        EXPECT_EQ(count, 4);
+    }
+}
+
+// A file emptied under the program: the late read says so; it does not take
+// the table for one this connection dropped.
+TEST_F(LateSet, AFileCutToNothingIsAFailureNotATableGone) {
+    fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'x', 3, ''), (4, 'z', 4, '')");
+    for (const bool afterFirstRead : {false, true}) {
+        SCOPED_TRACE(afterFirstRead ? "after the first filter" : "before it");
+        conn.Close();
+        conn.Open(path);
+        auto rs = open("Select * From T");
+        if (afterFirstRead) rs->setFilter("a = 'x'");
+        const std::string kept = path + ".kept";
+        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+        fs::resize_file(path, 0);
+        // A failure, or (where every row was read at the opening) the table as it stood.
+        long count = -1;
+        const std::string why = descriptionOf([&] {
+            rs->setFilter("a = 'x'");
+            rs->setFilter("");
+            count = rs->RecordCount();
+        });
+        if (ado::detail::shortcutsOn() || !why.empty()) EXPECT_NE(why, "");
+        else EXPECT_EQ(count, 4);
+        conn.Close();
+        fs::copy_file(kept, path, fs::copy_options::overwrite_existing);
+        conn.Open(path);
+    }
+}
+
+// A change of the table's columns made through this connection waits for
+// the sets that still read late: they show the table as it stood, with the
+// columns it had.
+TEST_F(LateSet, AnAlterThroughTheConnectionLetsTheWaitingSetsReadFirst) {
+    fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'x', 3, ''), (4, 'z', 4, '')");
+    for (const char* alter : {"Alter Table T Add Column w Text(5)", "Alter Table T Drop Column b"}) {
+        SCOPED_TRACE(alter);
+        auto rs = open("Select * From T");
+        rs->setFilter("a = 'x'");
+        const int fields = rs->FieldCount();
+        conn.Execute("Update T Set a = 'q' Where 流水号 = 2");
+        conn.Execute(alter);
+        conn.Execute("Update T Set a = 'q' Where 流水号 = 4");
+        rs->setFilter("");
+        EXPECT_EQ(rs->FieldCount(), fields);
+        EXPECT_EQ(shown(rs).substr(shown(rs).find(' ')), " 1x 2y 3x 4z");
+        conn.Execute("Update T Set a = 'y' Where 流水号 = 2");
+        conn.Execute("Update T Set a = 'z' Where 流水号 = 4");
+    }
+}
+
+// A text column that does not fold case: a first filter on it gives every
+// row a whole read gives (the filter folds case).
+TEST_F(LateSet, AFirstFilterOnAColumnThatKeepsCaseFindsBothCases) {
+    fill("(1, 'p', 1, 'x'), (2, 'p', 2, 'X'), (3, 'p', 3, 'y'), (4, 'p', 4, 'x ')");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "read whole" : "read late");
+        const ShortcutsSet plainReads(false, whole);
+        auto rs = open("Select * From T");
+        rs->setFilter("b = 'x'");
+        EXPECT_EQ(ids(rs), (std::vector<long long>{1, 2}));
+        rs->setFilter("");
+        EXPECT_EQ(rs->RecordCount(), 4);
+    }
+}
+
+// A kept statement of the late read meets the table's columns changed past
+// the data layer (a statement straight on the handle): the set reads the
+// table as it stands, never the values of one column under another's name.
+TEST_F(LateSet, AKeptStatementThatMeetsOtherColumnsReadsTheTableAsItStands) {
+    fill("(1, 'x', 1, 'p'), (2, 'y', 2, 'q'), (3, 'x', 3, 'r')");
+    auto first = open("Select * From T");
+    first->setFilter("a = 'x'");  // the late read's statement, kept
+    auto rs = open("Select * From T");
+    const std::string stood = plain();
+    ASSERT_EQ(sqlite3_exec(conn.handle(), "ALTER TABLE T DROP COLUMN v", nullptr, nullptr, nullptr), SQLITE_OK);
+    rs->setFilter("a = 'x'");
+    EXPECT_EQ(text(rs->Fields("b").Value()), "p");
+    rs->setFilter("");
+    if (ado::detail::shortcutsOn()) {
+        EXPECT_EQ(rs->FieldCount(), 3);
+        EXPECT_EQ(shown(rs), plain());
+    } else {
+        EXPECT_EQ(shown(rs), stood);  // read whole at the opening
     }
 }
 

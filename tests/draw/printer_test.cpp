@@ -2,6 +2,7 @@
 // output from the QPrinter backend.
 #include "platform/draw/printer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,16 +87,39 @@ TEST(QtPrinter, PdfFallbackWritesTwoPagesAfterNewPage) {
     EXPECT_EQ(pdfPageCount(path), 2);
 }
 
-TEST(QtPrinter, LaterJobsGoToNumberedFiles) {
+TEST(QtPrinter, APdfFileTakesOneJobAndNothingIsWrittenBesideIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.pdf");
+    const QString beside = dir.filePath("out-2.pdf");
+    {
+        QFile other(beside);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("kept");
+    }
     QtPrinter p(path);
+    EXPECT_FALSE(p.takesRunInJobs());
     p.print("job 1");
+    p.newPage();
+    p.print("job 1, sheet 2");
     p.endDoc();
-    p.print("job 2");
-    p.endDoc();
-    EXPECT_EQ(p.writtenFiles(), (QStringList{path, dir.filePath("out-2.pdf")}));
-    EXPECT_EQ(pdfPageCount(dir.filePath("out-2.pdf")), 1);
+    // A second job would write over the first: it is refused.
+    EXPECT_THROW(p.print("job 2"), draw::PrintError);
+    EXPECT_FALSE(p.jobOpen());
+    EXPECT_EQ(p.writtenFiles(), QStringList{path});
+    EXPECT_EQ(pdfPageCount(path), 2);
+    QFile other(beside);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"out-2.pdf", "out.pdf"}));
+}
+
+TEST(QtPrinter, APrinterSetUpToWriteAFileTakesTheRunAsOneJob) {
+    QTemporaryDir dir;
+    QPrinter toFile(QPrinter::HighResolution);
+    toFile.setOutputFormat(QPrinter::PdfFormat);
+    toFile.setOutputFileName(dir.filePath("set-up.pdf"));
+    EXPECT_FALSE(QtPrinter(toFile).takesRunInJobs());
+    EXPECT_TRUE(RecordingPrinter().takesRunInJobs());
 }
 
 TEST(QtPrinter, AnUnwritablePathIsAPrintError) {

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/scripted_interaction.h"
 
 using formstest::log;
@@ -399,3 +400,18 @@ TEST(BusyCursorTest, ShowsTheHourglassForItsScope) {
 }
 
 }  // namespace
+
+TEST(RecordNavigatorTest, ThePositionBoxShowsSevenDigitCountsWhole) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    forms::TextBox box;
+    forms::ControlArray<forms::CommandButton> buttons{"<<", "<", ">", ">>"};
+    layout->addWidget(new forms::RecordNavigator(box, buttons));
+    layout->addStretch(1);
+    window.show();
+    for (const char* text : {"1234567/1234567", "9999999/9999999", "0000000/1000000", "1/1"}) {
+        box.setText(text);
+        EXPECT_EQ(testsupport::cutOffControls(window), std::vector<std::string>{}) << text;
+    }
+    EXPECT_GE(box.width(), forms::px(1335));  // never narrower than its design
+}

@@ -270,6 +270,57 @@ TEST_F(DataGridTest, CellEditsArePendingUntilTheBatchUpdate) {
     EXPECT_FALSE(rs->hasPendingBatch());
 }
 
+// Typing never moves the current row: a grid that does not edit stays where
+// it is, one that edits takes the key into the chosen cell over its text.
+TEST_F(DataGridTest, TypingNeverMovesTheCurrentRow) {
+    grid.setDataSource(rs);
+    ASSERT_TRUE(activate(&grid));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(1, 0));
+    ASSERT_EQ(rs->AbsolutePosition(), 2);
+    QTest::keyClicks(&grid, "6");  // the 流水号 of row 6
+    QTest::keyClicks(&grid, "C0");
+    settle();
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    EXPECT_EQ(shownRow(), 1);
+    EXPECT_EQ(grid.viewport()->findChild<QLineEdit*>(), nullptr);
+
+    grid.setAllowUpdate(true);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(3, 2));
+    ASSERT_EQ(rs->AbsolutePosition(), 4);
+    QTest::keyClick(&grid, '6');
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), "6");
+    QTest::keyClicks(editor, "7");
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(rs->AbsolutePosition(), 4);
+    EXPECT_EQ(vb::textOf(rs->cell(3, 2)), "67");
+    // On a cell that cannot be edited (流水号) a key does nothing either.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(5, 0));
+    QTest::keyClicks(&grid, "1");
+    settle();
+    EXPECT_EQ(rs->AbsolutePosition(), 6);
+    rs->CancelBatch();
+
+    // With its first column hidden, the grid's current cell is the first one
+    // shown, and a key goes there after the row was chosen by the keyboard.
+    grid.setDataSource(rs);
+    grid.hideColumn("流水号");
+    rs->MoveFirst();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rs->AbsolutePosition(), 2);
+    EXPECT_EQ(grid.Col(), 1);
+    QTest::keyClick(&grid, '9');
+    editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    EXPECT_EQ(vb::textOf(rs->cell(1, 1)), "9");
+    rs->CancelBatch();
+}
+
 TEST_F(DataGridTest, AnErrorInARowChangeHandlerIsShownAndTheMoveStands) {
     grid.setDataSource(rs);
     grid.RowColChange = [] { forms::raise(3021, "BOF 或 EOF 中有一个是“真”"); };
@@ -353,6 +404,54 @@ TEST_F(DataGridTest, ALargeRecordsetFitsTheRowsItOpensOnAndASampleOfTheRest) {
     EXPECT_EQ(paintedText(big, 49999, name), "宏达牌加厚型办公复印纸");
     EXPECT_EQ(paintedText(big, 2, paid), "6168176042.53");
     big.setDataSource(nullptr);
+}
+
+// The rows that size a column: every row of a view of up to 2,000 rows; of a
+// longer one a sample (the first rows, those around the current one, rows
+// spread over the rest), so a value between the sampled rows does not count.
+TEST_F(DataGridTest, UpTo2000RowsEveryRowSizesTheColumnsBeyondASample) {
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWW");
+    for (const long rows : {2000L, 2001L}) {
+        SCOPED_TRACE(rows);
+        const std::string table = "W" + std::to_string(rows);
+        db.exec("Create Table " + table + " (id INTEGER PRIMARY KEY, t TEXT)");
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
+                ") INSERT INTO " + table + " SELECT i, 'x' FROM n");
+        // The view's row 1000: past the first rows, between two spread ones.
+        db.exec("Update " + table + " Set t = '" + wide.toStdString() + "' Where id = 1001");
+        ado::RecordsetPtr set = ado::Recordset::open(conn, "Select * From " + table);
+        grid.setDataSource(set);
+        settle();
+        if (rows <= 2000) EXPECT_EQ(grid.columnWidth(1), neededWidth(grid, wide));
+        else EXPECT_LT(grid.columnWidth(1), neededWidth(grid, wide));
+    }
+}
+
+// Which values are measured is chosen by a rough width: from U+1100 (the
+// Hangul Jamo) on a character counts two, before it one. A column of six
+// narrow values and one that is wider is sized by the wider one.
+TEST_F(DataGridTest, TheRoughWidthOfACharacterChangesAtTheHangulJamo) {
+    const struct {
+        const char* narrow;  // six rows of it
+        const char* wide;    // one row, the widest painted
+    } cases[] = {
+        {"i\u0300\u0300\u0300\u0300", "\u1100\u1100\u1100"},  // an i of four accents counts five, three jamo six
+        {"\u10D0\u10D0\u10D0", "WWWWW"},  // three Georgian letters count three, five W five
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wide);
+        const std::string table = "R" + std::to_string(++k);
+        db.exec("Create Table " + table + " (id INTEGER PRIMARY KEY, t TEXT)");
+        for (int i = 0; i < 6; ++i) db.exec("Insert Into " + table + " (t) Values ('" + std::string(c.narrow) + "')");
+        db.exec("Insert Into " + table + " (t) Values ('" + std::string(c.wide) + "')");
+        const QString narrow = QString::fromUtf8(c.narrow), wide = QString::fromUtf8(c.wide);
+        ASSERT_GT(neededWidth(grid, wide), neededWidth(grid, narrow));  // as this font paints them
+        ado::RecordsetPtr set = ado::Recordset::open(conn, "Select * From " + table);
+        grid.setDataSource(set);
+        settle();
+        EXPECT_EQ(grid.columnWidth(1), neededWidth(grid, wide));
+    }
 }
 
 TEST_F(DataGridTest, TwoHundredThousandRowsOpenWithoutDelay) {

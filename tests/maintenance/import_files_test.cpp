@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data/schema.h"
+#include "maintenance/access_wire.h"
 #include "maintenance/import_source.h"
 #include "maintenance/workbook_wire.h"
 #include "tests/maintenance/maintenance_fixture.h"
@@ -98,6 +100,17 @@ protected:
         loadTable(w, table);
         pair(w, pairs);
         return confirm(w, then);
+    }
+    // Opens the file through the wizard's open button of its kind, which
+    // refuses it with that message.
+    void refusedAtOpen(int item, int kind, const std::string& path, const std::string& message) {
+        FileInputFm2& w = openWizard(item);
+        script.expectOpenFile(path);
+        script.expectMsgBox(message).title("信息提示");
+        click(w.Command7[kind]);
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        w.Unload();
+        settle();
     }
     void close(FileInputFm3& step2) {
         ASSERT_TRUE(step2.close());
@@ -288,7 +301,10 @@ TEST_F(FilesTest, ADbaseNumberFieldHoldingNoNumberRefusesTheFile) {
     auto record = [](const std::string& no, const std::string& qty, const std::string& cost) {
         return " " + padded(no, 4) + rightAligned(qty, 10) + rightAligned(cost, 10);
     };
-    for (const std::string bad : {"12abc", "1,234.50", "1 234", "0x1F", "inf", "nan", "-", ".", "1e", "--1"}) {
+    // Stars are what dBase writes for a number too wide for its field: the
+    // number is lost, and no value may stand for it.
+    for (const std::string bad : {"12abc", "1,234.50", "1 234", "0x1F", "inf", "nan", "-", ".", "1e", "--1", "**********",
+                                  "***"}) {
         for (const bool inCost : {false, true}) {
             SCOPED_TRACE(bad + (inCost ? " in F" : " in N"));
             const std::string dbf = file("NUMS.DBF", dbfBytes(0x03, fields, {record("P1", "1", "1"),
@@ -305,13 +321,13 @@ TEST_F(FilesTest, ADbaseNumberFieldHoldingNoNumberRefusesTheFile) {
             settle();
         }
     }
-    // Numbers as dBase writers write them, blanks and stars (too wide: no value) included.
+    // Numbers as dBase writers write them, blanks included.
     const std::vector<RawField> priced = {{"NO", 'C', 4}, {"QTY", 'N', 10, 2}, {"COST", 'F', 10, 2}, {"PRICE", 'N', 4}};
     auto line = [&](const std::string& no, const std::string& qty, const std::string& cost) {
         return record(no, qty, cost) + "   2";
     };
     const std::string dbf = file("GOODNUMS.DBF", dbfBytes(0x03, priced, {line("P1", "12.50", "-3"), line("P2", ".5", "1.5E+3"),
-                                                                         line("P3", "+4", "**********"), line("P4", "", "5.")}));
+                                                                         line("P3", "+4", "-0.25"), line("P4", "", "5.")}));
     FileInputFm3& step2 = import(3, 0, dbf, "GOODNUMS",
                                  {{"NO", "产品编号"}, {"QTY", "数量"}, {"COST", "成本"}, {"PRICE", "单价"}}, {kOk});
     close(step2);
@@ -323,7 +339,7 @@ TEST_F(FilesTest, ADbaseNumberFieldHoldingNoNumberRefusesTheFile) {
     EXPECT_EQ(number("数量", "P2"), 0.5);
     EXPECT_EQ(number("成本", "P2"), 1500);
     EXPECT_EQ(number("数量", "P3"), 4);
-    EXPECT_EQ(number("成本", "P3"), 0);
+    EXPECT_EQ(number("成本", "P3"), -0.25);
     EXPECT_EQ(number("数量", "P4"), 0);
     EXPECT_EQ(number("成本", "P4"), 5);
 }
@@ -378,4 +394,223 @@ TEST_F(FilesTest, ASourceThatClaimsMoreThanItsFormatHoldsIsRefused) {
     EXPECT_EQ(customer("Z1", "单位名称"), "甲");
     EXPECT_EQ(rows("clientTable", "客户编号 = 'Z2'"), 1);
     close(step2);
+}
+
+// An error value of a workbook (#N/A and the rest, as "paste as values"
+// leaves them over a looked-up column) is an empty cell: the products
+// stored from error rows are those of a row whose cells are empty, never a
+// price of 0 or 1 or a 规格 "1".
+TEST_F(FilesTest, AnErrorValueOfAWorkbookIsImportedAsAnEmptyCell) {
+    FileInputFm3& step2 = import(3, 2, fixture("errors.xls"), "货品",
+                                 {{"编号", "产品编号"}, {"品名", "品名"}, {"规格", "规格"}, {"单价", "单价"},
+                                  {"成本", "成本"}, {"数量", "数量"}},
+                                 {kOk});
+    close(step2);
+    auto stored = [&](const std::string& field, const std::string& no) {
+        return db.text("Select Coalesce(" + field + ", '<null>') From productTable Where 产品编号 = " + sq(no));
+    };
+    EXPECT_EQ(stored("规格", "P9"), "φ12");
+    EXPECT_EQ(stored("单价", "P9"), "3.5");
+    for (int p = 1; p <= 7; ++p) {
+        const std::string no = "P" + std::to_string(p);
+        SCOPED_TRACE(no);
+        EXPECT_EQ(stored("规格", no), stored("规格", "P8"));
+        EXPECT_EQ(stored("单价", no), stored("单价", "P8"));
+        EXPECT_NE(stored("规格", no), "1");
+    }
+}
+
+// A workbook's long text (an address of 9,000 or 20,000 characters, spread
+// over several records of the file) is read and cut to its field, as every
+// other text is; the short ones beside it stay whole.
+TEST_F(FilesTest, ALongTextOfAWorkbookIsReadAndCutToItsField) {
+    FileInputFm3& step2 = import(1, 2, fixture("long_text.xls"), "客户",
+                                 {{"编号", "客户编号"}, {"公司", "单位名称"}, {"地址", "地址"}}, {kOk});
+    close(step2);
+    std::string street, road = "上海市";
+    while (vb::Len(street) < 9000) street += "北京市海淀区中关村大街";
+    while (vb::Len(road) < 20000) road += "ABC路";
+    const int size = data::textSize("地址");
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(customer("K1", "地址"), vb::Left(street, size));
+    EXPECT_EQ(customer("K3", "地址"), vb::Left(road, size));
+    EXPECT_EQ(customer("K2", "地址"), "北京市海淀区中关村大街2号");
+    EXPECT_EQ(customer("K5", "单位名称"), "公司5");
+    EXPECT_EQ(rows("clientTable"), 5);
+}
+
+// A number of 18 digits (an identity card's number typed into a cell) goes
+// into a text field in its digits, never as a power of ten.
+TEST_F(FilesTest, AnEighteenDigitNumberOfAWorkbookKeepsItsDigitsInAText) {
+    FileInputFm3& step2 = import(1, 2, fixture("id_number.xls"), "客户", {{"编号", "客户编号"}, {"公司", "单位名称"}}, {kOk});
+    close(step2);
+    EXPECT_EQ(customer("110101199001011000", "单位名称"), "甲公司");
+    EXPECT_EQ(customer("13800138000", "单位名称"), "乙公司");
+}
+
+// A dBase date field holds YYYYMMDD of a calendar date: an impossible date
+// refuses the file quoting what it holds.
+TEST_F(FilesTest, AnImpossibleDbaseDateIsRefusedAsTheFileHoldsIt) {
+    const std::vector<RawField> fields = {{"NO", 'C', 4}, {"DAY", 'D', 8}};
+    for (const std::string bad : {"20230230", "20231301", "2023-1-1", "2023AB01"}) {
+        SCOPED_TRACE(bad);
+        const std::string dbf = file("DAYS.DBF", dbfBytes(0x03, fields, {" P1  20230228", " P2  " + padded(bad, 8)}));
+        FileInputFm2& w = openWizard(3);
+        openSource(w, 0, dbf);
+        script.expectMsgBox("数据表不能读取：dBase 文件 " + dbf + " 的第 2 条记录中字段 DAY 的值“" + bad + "”不是有效的日期！")
+            .title("信息提示");
+        loadTable(w, "DAYS");
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        w.Unload();
+        settle();
+    }
+}
+
+// DOS programs end a text file with Ctrl-Z (0x1A): it ends the file, after
+// the last line's end or right after its last value.
+TEST_F(FilesTest, ATextFileEndingInCtrlZIsReadToItsMark) {
+    for (const std::string end : {"\r\n\x1A", "\x1A"}) {
+        SCOPED_TRACE(end == "\x1A" ? "after the value" : "after the line");
+        db.exec("Delete From clientTable");
+        const std::string path = file("dos.txt", "编号,公司\r\nT1,甲\r\nT2,乙" + end);
+        FileInputFm3& step2 = import(1, 1, path, "dos.txt", {{"编号", "客户编号"}, {"公司", "单位名称"}}, {kOk});
+        close(step2);
+        EXPECT_EQ(customer("T1", "单位名称"), "甲");
+        EXPECT_EQ(customer("T2", "单位名称"), "乙");
+        EXPECT_EQ(rows("clientTable"), 2);
+    }
+}
+
+// A record of another number of values than the names line is refused
+// naming the file and the line it starts on, whatever ends the lines and
+// however many a quoted value or an empty line takes.
+TEST_F(FilesTest, ATextRecordOfTheWrongLengthIsNamedByFileAndLine) {
+    for (const std::string nl : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(nl == "\r\n" ? "CR LF" : nl == "\n" ? "LF" : "CR");
+        const std::string path =
+            file("count.txt", "编号,公司" + nl + "T1,甲" + nl + nl + "T2,\"乙" + nl + "丙\"" + nl + "T3,丁,多" + nl);
+        refusedAtOpen(1, 1, path,
+                      "数据源不能打开：文本文件 " + path + " 第 6 行有 3 个值，与字段名的个数 2 不符，文件可能已损坏！");
+    }
+}
+
+// A names line of commas alone names its fields F1, F2, ...; the line
+// after it is the first record, not the names.
+TEST_F(FilesTest, ANamesLineOfCommasAloneGivesNumberedFields) {
+    const std::string path = file("unnamed.txt", ",,\r\nK1,甲公司,1\r\nK2,乙公司,2\r\n");
+    FileInputFm2& w = openWizard(1);
+    openSource(w, 1, path);
+    loadTable(w, "unnamed.txt");
+    EXPECT_EQ(entries(w.List1), (std::vector<std::string>{"F1", "F2", "F3"}));
+    pair(w, {{"F1", "客户编号"}, {"F2", "单位名称"}});
+    FileInputFm3& step2 = confirm(w, {kOk});
+    close(step2);
+    EXPECT_EQ(customer("K1", "单位名称"), "甲公司");
+    EXPECT_EQ(customer("K2", "单位名称"), "乙公司");
+}
+
+// A file of a names line alone holds nothing to import, and 确认 says so.
+TEST_F(FilesTest, ATextFileOfNamesAloneSaysItHoldsNoRows) {
+    const std::string path = file("names.txt", "编号,公司\r\n");
+    FileInputFm2& w = openWizard(1);
+    openSource(w, 1, path);
+    script.expectMsgBox("数据表 names.txt 只有字段名，没有数据。").title("信息提示");
+    loadTable(w, "names.txt");
+    EXPECT_EQ(w.List1.ListCount(), 0);
+    EXPECT_EQ(rows("clientTable"), 0);
+}
+
+namespace {
+
+std::string wireText(const std::string& s) { return little(s.size(), 4) + s; }
+
+// What the Access reader writes for one table 货品 of a text column 编号
+// (named as given) and the number columns 单价, 成本 and 数量: each row's
+// 编号 and 单价 as given, 成本 and 数量 "1".
+std::string accessStream(const std::vector<std::pair<std::string, std::string>>& rows,
+                         const std::string& textColumn = "编号") {
+    using importing::access_wire::ColumnKind;
+    std::string s(importing::access_wire::kMagic);
+    s += "T" + wireText("货品") + "F" + little(4, 4);
+    s += wireText(textColumn) + static_cast<char>(ColumnKind::Text) + little(10, 4);
+    for (const char* number : {"单价", "成本", "数量"})
+        s += wireText(number) + static_cast<char>(ColumnKind::Number) + little(8, 4);
+    for (const auto& [no, price] : rows)
+        s += "W\x01" + wireText(no) + "\x01" + wireText(price) + "\x01" + wireText("1") + "\x01" + wireText("1");
+    return s + "N" + little(rows.size(), 4) + "E";
+}
+
+}  // namespace
+
+// An Access number column's value as the reader gives it is a number only
+// when it reads whole, as in every other source; a text that is no UTF-8
+// is a file misread, refused with its place.
+TEST_F(FilesTest, AnAccessValueThatIsNoNumberOrNoUtf8RefusesTheTable) {
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    const std::string mdb = fixture("shop.mdb");
+    struct Case {
+        std::string no, price, says;
+    } cases[] = {
+        {"P2", "12abc", "字段 单价 的值“12abc”不是数字"},
+        {"P2", "0x1F", "字段 单价 的值“0x1F”不是数字"},
+        {"P2", "inf", "字段 单价 的值“inf”不是数字"},
+        {"P2", "nan", "字段 单价 的值“nan”不是数字"},
+        {"P2", "1,5", "字段 单价 的值“1,5”不是数字"},
+        {"P\xC3(", "1", "字段 编号 的文字不是有效的 UTF-8 编码，文件可能已损坏"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        standInReader(folder.path().string(), "tolvix-mdbread", kCatStream, accessStream({{"P1", "1"}, {c.no, c.price}}));
+        FileInputFm2& w = openWizard(3);
+        openSource(w, 3, mdb);
+        script.expectMsgBox("数据表不能读取：Access 数据库 " + mdb + " 的表 货品 第 2 条记录中" + c.says + "！")
+            .title("信息提示");
+        loadTable(w, "货品");
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        w.Unload();
+        settle();
+    }
+    standInReader(folder.path().string(), "tolvix-mdbread", kCatStream, accessStream({{"P1", "1"}}, "编\xFF"));
+    refusedAtOpen(3, 3, mdb, "数据源不能打开：Access 数据库 " + mdb + " 的表名或字段名不是有效的 UTF-8 编码，文件可能已损坏！");
+
+    standInReader(folder.path().string(), "tolvix-mdbread", kCatStream,
+                  accessStream({{"P1", "12.5"}, {"P2", "-3"}, {"P3", "1e3"}, {"P4", "+4"}}));
+    FileInputFm3& step2 =
+        import(3, 3, mdb, "货品", {{"编号", "产品编号"}, {"单价", "单价"}, {"成本", "成本"}, {"数量", "数量"}}, {kOk});
+    close(step2);
+    const auto price = [&](const std::string& no) {
+        return db.number("Select 单价 From productTable Where 产品编号 = " + sq(no));
+    };
+    EXPECT_EQ(price("P1"), 12.5);
+    EXPECT_EQ(price("P2"), -3);
+    EXPECT_EQ(price("P3"), 1000);
+    EXPECT_EQ(price("P4"), 4);
+}
+
+// A reader that says far more than any file a shop keeps (a small workbook
+// of one long text in every cell says gigabytes) is stopped while it
+// writes, and the file is refused as too large: not damaged, and never a
+// session that runs out of memory.
+TEST_F(FilesTest, AReaderThatSaysTooMuchIsStoppedAndTheFileIsTooLarge) {
+    // A workbook of 76 kB whose 3,600 cells of one text of 9,000 characters say 97 MB.
+    const std::string book = fixture("one_string.xls");
+    refusedAtOpen(1, 2, book,
+                  "数据源不能打开：Excel 文件 " + book + " 读出的数据超过 " +
+                      std::to_string(importing::readerOutputLimit(book) / (1024 * 1024)) + " MB，太大，不能导入！");
+
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    struct Case {
+        int kind;
+        std::string program, file, name;
+    } cases[] = {{2, "tolvix-xlsread", fixture("shop.xls"), "Excel"}, {3, "tolvix-mdbread", fixture("shop.mdb"), "Access"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t limit = importing::readerOutputLimit(c.file);
+        standInReader(folder.path().string(), c.program, "head -c " + std::to_string(limit + 1) + " /dev/zero");
+        refusedAtOpen(1, c.kind, c.file,
+                      "数据源不能打开：" + c.name + " 文件 " + c.file + " 读出的数据超过 " +
+                          std::to_string(limit / (1024 * 1024)) + " MB，太大，不能导入！");
+    }
 }

@@ -111,7 +111,7 @@ TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
         std::string bytes, says;
     } cases[] = {
         {"a,b\n1,\"open quote\n2,3\n", "引号内结束"},
-        {"a,b\n1,2\n3\n", "第 2 条记录有 1 个值"},
+        {"a,b\n1,2\n3\n", "第 3 行有 1 个值"},
         {std::string("a,b\n1,\0\x01\x02", 10), "不是文本文件"},
         {"", "是空的"},
         {"\x80\xFE\xFD,\x80\n", "第 1 行既不是 UTF-8 也不是 GB18030"},
@@ -458,7 +458,8 @@ TEST_F(SourceTest, TheReadersStreamKeepsEveryByteAndBit) {
 // this process lives on and reads the next database.
 TEST_F(SourceTest, AnAccessFileThatCrashesTheReaderIsDamaged) {
     const std::string crashing = fixture("crashing.mdb");
-    const importing::ReaderRun run = importing::runReader("tolvix-mdbread", {"--", crashing}, std::chrono::seconds(20));
+    const importing::ReaderRun run = importing::runReader("tolvix-mdbread", {"--", crashing}, std::chrono::seconds(20),
+                                                          importing::readerOutputLimit(crashing));
     EXPECT_EQ(run.outcome, importing::ReaderRun::Outcome::Crashed);
     EXPECT_EQ(failure([&] { importing::openMdbSource(crashing); }), "Access 文件 " + crashing + " 已损坏");
     EXPECT_EQ(importing::openMdbSource(fixture("shop.mdb"))->tables(),
@@ -546,4 +547,88 @@ TEST_F(SourceTest, DamagedAccessIsRefusedNeverShort) {
     const std::string junk = dir.file("junk.mdb");
     garbage(junk);
     EXPECT_NE(failure([&] { importing::openMdbSource(junk); }).find("不能打开 Access 数据库"), std::string::npos);
+}
+
+// A whole number of 16 digits or more is written in its digits, the
+// shortest that give the number back; other numbers as the program writes
+// them.
+TEST_F(SourceTest, AWholeNumberIsWrittenInItsDigits) {
+    const struct {
+        double x;
+        std::string text;
+    } cases[] = {
+        {110101199001011000.0, "110101199001011000"}, {6901234567890123.0, "6901234567890123"},
+        {-9007199254740994.0, "-9007199254740994"},   {1e15, "1000000000000000"},
+        {123456789012345678.0, "123456789012345680"}, {1e20, "100000000000000000000"},
+        {1e21, vb::numText(1e21)},                     {123.5, "123.5"},
+        {1.5e16, "15000000000000000"},                 {-1e15 - 1, "-1000000000000001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(importing::numberText(c.x), c.text) << c.text;
+        EXPECT_EQ(std::stod(importing::numberText(c.x)), c.x) << c.text;
+    }
+}
+
+// The time a reader may take, and what the program takes from it, grow with
+// the file: 5 s and 64 MB for any small file, a second and 16 MB more for
+// each whole megabyte, up to 10 minutes and a gigabyte.
+TEST_F(SourceTest, AReadersLimitsGrowWithTheFile) {
+    constexpr std::uint64_t mb = 1024 * 1024;
+    const struct {
+        std::uint64_t size;
+        long long milliseconds;
+        std::uint64_t bytes;
+    } cases[] = {
+        {0, 5000, 64 * mb},
+        {mb - 1, 5000, 64 * mb + 16 * (mb - 1)},
+        {mb, 6000, 80 * mb},
+        {10 * mb + mb / 2, 15000, 64 * mb + 168 * mb},
+        {600 * mb, 605000, 1024 * mb},
+        {2048 * mb, 605000, 1024 * mb},
+    };
+    const std::string path = dir.file("sized.xls");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        writeFile(path, "");
+        std::filesystem::resize_file(path, c.size);  // sparse: no disk is written
+        EXPECT_EQ(importing::readerTimeLimit(path).count(), c.milliseconds);
+        EXPECT_EQ(importing::readerOutputLimit(path), c.bytes);
+    }
+}
+
+// The time limit is the time the user waits: a reader that keeps writing a
+// little is stopped at the limit from its start, however often it writes.
+TEST_F(SourceTest, AReaderThatTricklesIsStoppedAtItsTimeLimit) {
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    standInReader(folder.path().string(), "tolvix-xlsread", "while :; do printf x; sleep 0.05; done");
+    const importing::ReaderRun run =
+        importing::runReader("tolvix-xlsread", {}, std::chrono::milliseconds(400), std::uint64_t(1) << 20);
+    EXPECT_EQ(run.outcome, importing::ReaderRun::Outcome::TimedOut);
+    EXPECT_FALSE(run.out.empty());
+}
+
+// The workbook reader gives an error value (#N/A, #DIV/0!, ...) as an empty
+// cell, and a text of any length whole, however the file spreads it.
+TEST_F(SourceTest, AWorkbooksErrorsAreEmptyAndItsLongTextsWhole) {
+    auto errors = importing::openXlsSource(fixture("errors.xls"));
+    const auto fields = errors->fields("货品");
+    EXPECT_EQ(fields[3].form, ado::FieldForm::Number);
+    const auto rows = allRows(*errors, "货品");
+    ASSERT_EQ(rows.size(), 9u);
+    for (std::size_t r = 0; r < 8; ++r) {
+        EXPECT_TRUE(rows[r][2].isNull()) << r;
+        EXPECT_TRUE(rows[r][3].isNull()) << r;
+    }
+    EXPECT_EQ(text(rows[8][2]), "φ12");
+    EXPECT_EQ(rows[8][3].number(), 3.5);
+    EXPECT_EQ(rows[8][4].number(), 1);  // TRUE
+
+    auto longText = importing::openXlsSource(fixture("long_text.xls"));
+    const auto texts = allRows(*longText, "客户");
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(vb::Len(text(texts[0][2])), 9000);
+    EXPECT_EQ(vb::Len(text(texts[2][2])), 20000);
+    EXPECT_EQ(vb::Left(text(texts[2][2]), 7), "上海市ABC路");
+    EXPECT_EQ(text(texts[1][2]), "北京市海淀区中关村大街2号");
 }

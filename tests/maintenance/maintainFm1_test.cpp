@@ -208,6 +208,35 @@ TEST_F(CustomerMaintainTest, ASaveGivingTwoCustomersOneNumberIsRefusedAndOthersS
     EXPECT_FALSE(clientRs->hasPendingBatch());
 }
 
+// The purchase lines carry the customer's number: a customer with lines
+// keeps it, as on the customer card, and nothing of the batch is saved.
+TEST_F(CustomerMaintainTest, ACustomerWithPurchaseLinesKeepsItsNumber) {
+    addCustomer("1", "甲");
+    addCustomer("2", "乙");
+    addLine("1", "P1", 1);
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    editCell(w.DataGrid1, 1, "单位名称", "乙公司");
+    editCell(w.DataGrid1, 0, "客户编号", "9");
+    script.expectMsgBox("该客户已有购物记录，不能修改客户编号！").title("信息提示").buttons(forms::vbOKOnly);
+    click(w.Command3);
+    EXPECT_TRUE(clientRs->hasPendingBatch());
+    EXPECT_EQ(rows("clientTable", "客户编号 = '9'"), 0);
+    EXPECT_EQ(rows("clientTable", "客户编号 = '1'"), 1);
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = '2'"), "乙");
+    EXPECT_EQ(rows("buyList", "客户编号 = '1'"), 1);
+    // Blanks around the stored number make no new number: the batch saves.
+    editCell(w.DataGrid1, 0, "客户编号", " 1\u3000");
+    click(w.Command3);
+    EXPECT_FALSE(clientRs->hasPendingBatch());
+    EXPECT_EQ(rows("clientTable", "客户编号 = '1'"), 1);
+    EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = '2'"), "乙公司");
+    // A customer without lines takes another number.
+    editCell(w.DataGrid1, 1, "客户编号", "8");
+    click(w.Command3);
+    EXPECT_EQ(rows("clientTable", "客户编号 = '8'"), 1);
+}
+
 TEST_F(CustomerMaintainTest, DeleteAllLeavesThePurchaseLines) {
     addCustomer("1");
     addLine("1", "P1", 1);

@@ -1,6 +1,8 @@
 // The purchase-line and product maintenance windows as the user drives them:
 // search, delete with the stock given back, delete-all, save and cancel of
 // grid edits, the toolbar's whole table and sort.
+#include <QLineEdit>
+
 #include "tests/maintenance/maintenance_fixture.h"
 
 using namespace mainttest;
@@ -145,6 +147,47 @@ TEST_F(MaintainTest, TheLineSearchMatchesNumbersExactlyAndTextsAnywhere) {
     EXPECT_EQ(buyRs->RecordCount(), 0);
     toolbar(3);
     EXPECT_EQ(buyRs->RecordCount(), 3);
+}
+
+// A key typed on the cell the user chose edits that cell, the key over its
+// text; no other row is picked by what is typed.
+TEST_F(MaintainTest, AKeyTypedOnAChosenCellEditsThatCell) {
+    for (int i = 1; i <= 8; ++i) addLine("C1", "P" + std::to_string(i), i, 10, "10000" + std::to_string(i));
+    start();
+    maintainFm2& w = open<maintainFm2>("maintain_Data2");
+    // A line chosen with the mouse, a quantity typed.
+    const int quantity = buyRs->fieldIndex("数量");
+    clickRow(w.DataGrid1, 1, quantity);
+    ASSERT_EQ(buyRs->AbsolutePosition(), 2);
+    QTest::keyClick(&w.DataGrid1, '6');
+    QLineEdit* editor = w.DataGrid1.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), "6");
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(buyRs->AbsolutePosition(), 2);
+    click(w.Command3);
+    EXPECT_FALSE(buyRs->hasPendingBatch());
+    EXPECT_EQ(db.number("Select 数量 From buyList Where 产品编号 = 'P2'"), 6);
+    EXPECT_EQ(db.number("Select Sum(数量) From buyList"), 36 - 2 + 6);
+
+    // A line chosen with the keyboard: the key goes into its first cell shown.
+    w.Fm_Activate_maintainFm2();
+    settle();
+    buyRs->MoveFirst();
+    w.DataGrid1.setFocus();
+    QTest::keyClick(&w.DataGrid1, Qt::Key_Down);
+    QTest::keyClick(&w.DataGrid1, Qt::Key_Down);
+    ASSERT_EQ(buyRs->AbsolutePosition(), 3);
+    QTest::keyClick(&w.DataGrid1, '6');
+    editor = w.DataGrid1.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(buyRs->AbsolutePosition(), 3);
+    click(w.Command3);
+    EXPECT_EQ(db.text("Select 订单号 From buyList Where 产品编号 = 'P3'"), "6");
+    EXPECT_EQ(rows("buyList", "订单号 = '6'"), 1);
 }
 
 TEST_F(MaintainTest, AFailedSaveShowsWhyAndTheEditsStayPending) {

@@ -74,6 +74,18 @@ struct ReaderFolder {
     ~ReaderFolder() { importing::setReaderFolder(TOLVIX_READER_FOLDER); }
 };
 
+// A stand-in reader program of that name in the folder: a shell script of
+// the lines given, with the stream to write beside it as stream.bin (its
+// script writes it with `cat "$(dirname "$0")/stream.bin"`).
+inline void standInReader(const std::string& folder, const std::string& name, const std::string& script,
+                          const std::string& stream = "") {
+    const std::string program = folder + "/" + name;
+    writeFile(program, "#!/bin/sh\n" + script + "\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    writeFile(folder + "/stream.bin", stream);
+}
+inline const char* const kCatStream = "cat \"$(dirname \"$0\")/stream.bin\"";
+
 // A dBase field for the writer: C (text of a width), N (number), D (date "YYYYMMDD").
 struct DbfField {
     std::string name;
@@ -94,7 +106,13 @@ inline void writeDbf(const std::string& path, const std::vector<DbfField>& field
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int c = 0; c < int(fields.size()); ++c) {
             const std::string& v = rows[size_t(r)][size_t(c)];
-            if (v.empty()) DBFWriteNULLAttribute(h, r, c);
+            // dBase writes blanks for an empty number; shapelib's NULL
+            // would be stars, which say a number too wide for its field.
+            if (v.empty() && fields[size_t(c)].type == 'N') {
+                std::string blanks(size_t(fields[size_t(c)].width), ' ');
+                DBFWriteAttributeDirectly(h, r, c, blanks.data());
+            } else if (v.empty())
+                DBFWriteNULLAttribute(h, r, c);
             else if (fields[size_t(c)].type == 'D') {
                 std::string date = v;
                 DBFWriteAttributeDirectly(h, r, c, date.data());

@@ -11,6 +11,7 @@
 #include "reports/forms/print_rs2.h"
 #include "reports/forms/showprint_rs22.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/support/layout_check.h"
 
 using namespace reporttest;
 
@@ -215,6 +216,46 @@ TEST_F(ListReportTest, WithoutAPrinterThePagesGoToAPdfFile) {
     script.expectMsgBox("没有可用的打印机，是否打印到PDF文件？", forms::vbCancel);
     click(r.Command3);
     EXPECT_EQ(vb::CLng(lastPage), 2);
+}
+
+TEST_F(ListReportTest, ARunOfMoreThanAThousandPagesGoesWholeToTheOneFileChosen) {
+    lines(1001);
+    reports::setPrinterProvider([] { return std::shared_ptr<draw::Printer>(); });
+    print_rs2& r = report();
+    for (int i = 0; i < 39; ++i) click(r.Command10[1]);  // one row a page: 1001 pages
+    ASSERT_EQ(r.Text1[0].Text(), "终止页：1001");
+    const QString dir = QString::fromStdString(db.dir().string());
+    const QString pdf = dir + "/x.pdf", beside = dir + "/x-2.pdf";
+    {
+        QFile other(beside);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("an earlier file");
+    }
+    script.expectMsgBox("没有可用的打印机，是否打印到PDF文件？", forms::vbOK).title("提示信息");
+    script.expectSaveFile(pdf.toStdString());
+    click(r.Command2);
+    EXPECT_EQ(pdfPages(pdf), 1001);
+    QFile other(beside);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("an earlier file"));
+    EXPECT_FALSE(QFile::exists(dir + "/x-3.pdf"));
+    EXPECT_EQ(r.Text1[2].Text(), "第 1 页");
+}
+
+TEST_F(ListReportTest, ThePageBoxesShowSixDigitPagesWhole) {
+    lines(45);
+    print_rs2& r = report();
+    for (int i = 0; i < 39; ++i) click(r.Command10[1]);  // one row a page
+    click(r.Command4[3]);
+    ASSERT_EQ(r.Text1[0].Text(), "终止页：45");
+    ASSERT_EQ(r.Text1[2].Text(), "第 45 页");
+    EXPECT_EQ(testsupport::cutOffControls(r.Frame1), std::vector<std::string>{});
+    // A run of a million lines at ten rows a page.
+    r.Text1[0].setText("终止页：975610");
+    r.Text1[1].setText("起始页：975610");
+    r.Text1[2].setText("第 975610 页");
+    EXPECT_EQ(testsupport::cutOffControls(r.Frame1), std::vector<std::string>{});
+    testsupport::pictureIfAsked(r, "print_rs2");
 }
 
 TEST_F(ListReportTest, ALoadOverAClosedSourceOpensNoReport) {

@@ -288,6 +288,10 @@ TEST_F(CardTest, ANewCustomerWithAnEmptyOrTakenNumberIsRefused) {
         {"1", "该客户编号已经存在，请重新输入！"},
         {" 1 ", "该客户编号已经存在，请重新输入！"},
         {"a-7", "该客户编号已经存在，请重新输入！"},
+        // Compared as the grids and the import compare numbers.
+        {"Ａ－７", "该客户编号已经存在，请重新输入！"},
+        {"１\u00A0", "该客户编号已经存在，请重新输入！"},
+        {"\u3000", "客户编号不能为空！"},
     };
     click(card.Command3);
     for (const Case& c : cases) {
@@ -315,9 +319,11 @@ TEST_F(CardTest, AnEditedNumberIsCheckedAgainstTheWholeTable) {
     type(card.Text2, "222");
     click(card.Command2);
     ASSERT_EQ(field(card, 0), "2");
-    type(card.Text3[0], "1");
-    script.expectMsgBox("该客户编号已经存在，请重新输入！").title("信息提示");
-    click(card.Command5);
+    for (const char* taken : {"1", "１", "\u200B1"}) {
+        type(card.Text3[0], QString::fromUtf8(taken));
+        script.expectMsgBox("该客户编号已经存在，请重新输入！").title("信息提示");
+        click(card.Command5);
+    }
     type(card.Text3[0], "");
     script.expectMsgBox("客户编号不能为空！");
     click(card.Command5);
@@ -346,6 +352,18 @@ TEST_F(CardTest, TheNumberOfACustomerWithPurchaseLinesStays) {
     EXPECT_EQ(clientsNumbered("9"), 0);
     EXPECT_EQ(clientField("1", "联系人"), "");
     EXPECT_EQ(linesOf("1"), 1);
+}
+
+// Lines that spell the number otherwise are still the customer's lines.
+TEST_F(CardTest, LinesNamingTheNumberInFullWidthFormsAlsoKeepIt) {
+    addClient("B2", "甲");
+    addLine("ｂ２", 10);
+    dataInputFm1& card = start();
+    type(card.Text3[0], "9");
+    script.expectMsgBox("该客户已有购物记录，不能修改客户编号！").title("信息提示");
+    click(card.Command5);
+    EXPECT_EQ(clientsNumbered("B2"), 1);
+    EXPECT_EQ(clientsNumbered("9"), 0);
 }
 
 // ------------------------------------------------------------- editing ----

@@ -6,7 +6,9 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/ado/detail.h"
 #include "tests/sales/order_fixture.h"
 
 using ordertest::LineRow;
@@ -147,7 +149,8 @@ TEST_F(PaybackTest, SavingAQuantityMovesTheStockByTheDifference) {
     } cases[] = {
         {5, "3", 12, nullptr},
         {3, "5", 8, nullptr},
-        {4, "0", 10, "请输入数量！"},
+        {4, "0", 14, nullptr},  // the line keeps nothing, the stock gets all 4 back
+        {4, "-2", 10, "请输入数量！"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -177,7 +180,7 @@ TEST_F(PaybackTest, SavingAQuantityMovesTheStockByTheDifference) {
             EXPECT_EQ(clientNumber("消费合计", "c" + n), q * 10);
             EXPECT_EQ(clientNumber("购买数", "c" + n), q);
             EXPECT_EQ(clientNumber("差额利润", "c" + n), q * 4);
-            EXPECT_EQ(clientText("差额利润率", "c" + n), "40%");
+            EXPECT_EQ(clientText("差额利润率", "c" + n), q > 0 ? "40%" : "0%");
             EXPECT_EQ(w.Label5.Caption(), c.typed);
             EXPECT_EQ(currentClientNo, "c" + n);
         } else {
@@ -247,24 +250,49 @@ TEST_F(PaybackTest, ALineOfADeletedProductNeverMakesStockFromNothing) {
     EXPECT_EQ(db.count("productTable"), 1);
 }
 
-TEST_F(PaybackTest, SavingRecomputesTheAmountsFromTheBoxes) {
+// 应付 and 实付 follow 单价 as they follow 数量 and 折扣; an amount typed over
+// them is stored as the box shows it, and 差额利润 follows the stored 实付.
+TEST_F(PaybackTest, SavingStoresTheAmountsAsTheBoxesShowThem) {
     addClient("1001");
     addProduct("2001", 10);
     addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "90", 6});
+    addLine({"100002", "1001", "2001", "2004-02-01", 2, 10, "100", 6});
     paybackFm1& w = open();
     choose(w, "100001");
     type(w.Text4[8], "12");  // the price alone
-    type(w.Text4[13], "1");  // an amount typed over is not what is paid
-    script.expectMsgBox(totalsMessage("5", "54"));
+    EXPECT_EQ(w.Text4[11].Text(), "60");
+    EXPECT_EQ(w.Text4[13].Text(), "54");
+    type(w.Text4[13], "1");  // the amount agreed
+    script.expectMsgBox(totalsMessage("5", "1"));
     save(w);
     const std::int64_t s = serialOf("100001", "2001");
     EXPECT_EQ(lineField("单价", s), 12);
     EXPECT_EQ(lineField("合计", s), 60);
-    EXPECT_EQ(lineField("实付", s), 54);
-    EXPECT_EQ(lineField("差额利润", s), 54 - 30);
+    EXPECT_EQ(lineField("实付", s), 1);
+    EXPECT_EQ(db.text("Select 折扣 From buyList Where 流水号 = " + std::to_string(s)), "90");
+    EXPECT_EQ(lineField("差额利润", s), 1 - 30);
     EXPECT_EQ(w.Text4[11].Text(), "60");
-    EXPECT_EQ(w.Text4[13].Text(), "54");
+    EXPECT_EQ(w.Text4[13].Text(), "1");
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 1 + 20);
+    EXPECT_EQ(clientNumber("差额利润", "1001"), -29 + 8);
     EXPECT_EQ(stock("2001"), 10);
+
+    // 应付 typed over as well; a price typed after it computes both again.
+    choose(w, "100002");
+    type(w.Text4[11], "25");
+    type(w.Text4[13], "24");
+    script.expectMsgBox(totalsMessage("2", "24"));
+    save(w);
+    const std::int64_t t = serialOf("100002", "2001");
+    EXPECT_EQ(lineField("合计", t), 25);
+    EXPECT_EQ(lineField("实付", t), 24);
+    type(w.Text4[8], "11.5");
+    EXPECT_EQ(w.Text4[11].Text(), "23");
+    EXPECT_EQ(w.Text4[13].Text(), "23");
+    script.expectMsgBox(totalsMessage("2", "23"));
+    save(w);
+    EXPECT_EQ(lineField("实付", t), 23);
+    EXPECT_EQ(lineField("差额利润", t), 23 - 12);
 }
 
 TEST_F(PaybackTest, ADateThatCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
@@ -482,7 +510,7 @@ TEST_F(PaybackTest, DeletingAWholeOrderGivesEveryLineBackOnce) {
     EXPECT_EQ(currentClientNo, "1001");
     EXPECT_EQ(productClientRs->RecordCount(), 1);
     EXPECT_EQ(w.orderChosen, 0);
-    EXPECT_EQ(w.Label3.Caption(), "订单号");  // the deleted order is named no more
+    EXPECT_EQ(w.Label3.Caption(), "订单号： 100001");  // the order just deleted
     EXPECT_EQ(w.Text2.Text(), "1/1");
     EXPECT_EQ(w.Text4[0].Text(), "");
     EXPECT_EQ(w.Label5.Caption(), "0");
@@ -522,6 +550,23 @@ TEST_F(PaybackTest, AFailingWriteLeavesEverythingAsItWas) {
     EXPECT_EQ(oneClientRs->RecordCount(), 2);
     EXPECT_EQ(productClientRs->RecordCount(), 1);
     EXPECT_TRUE(w.Frame2.isEnabled());
+}
+
+// The file cut to nothing under the open window (another program, a full
+// disk): choosing an order tells the user its lines cannot be read, instead
+// of showing an order without lines.
+TEST_F(PaybackTest, AnOrderOfAFileCutUnderTheWindowGivesAMessageNotAnEmptyOrder) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    paybackFm1& w = open();
+    ordertest::AnyMessages messages;
+    std::filesystem::resize_file(db.path(), 0);
+    choose(w, "100001");
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.titles[0], "信息提示");
+    EXPECT_NE(messages.texts[0], "");
 }
 
 TEST_F(PaybackTest, TheDiscountAndTheSteppers) {
@@ -602,23 +647,35 @@ TEST_F(PaybackTest, SaveAndDeleteMoveTheStockThatIsStoredNotTheOneShownAtOpening
     EXPECT_EQ(clientNumber("购买数", "1001"), 0);
 }
 
-// At quantity 0 the amounts are 0 × 单价; the save still refuses it.
-TEST_F(PaybackTest, AQuantityOfZeroComputesZeroAmountsAndIsNotSaved) {
+// A quantity of 0 is saved: the line keeps 0 and amounts of 0, the stock gets
+// the old quantity back. A negative one is refused before anything is written.
+TEST_F(PaybackTest, AQuantityOfZeroIsSavedAndANegativeOneRefused) {
     addClient("1001");
     addProduct("2001", 10);
     addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "90", 6});
     paybackFm1& w = open();
     choose(w, "100001");
     ASSERT_EQ(w.Text4[11].Text(), "50");
-    type(w.Text4[10], "0");
-    EXPECT_EQ(w.Text4[10].Text(), "0");
-    EXPECT_EQ(w.Text4[11].Text(), "0");
-    EXPECT_EQ(w.Text4[13].Text(), "0");
+    type(w.Text4[10], "-2");
     script.expectMsgBox("请输入数量！").title("信息提示");
     save(w);
     EXPECT_EQ(db.number("Select 数量 From buyList"), 5);
     EXPECT_EQ(db.number("Select 合计 From buyList"), 50);
     EXPECT_EQ(stock("2001"), 10);
+
+    type(w.Text4[10], "0");
+    EXPECT_EQ(w.Text4[10].Text(), "0");
+    EXPECT_EQ(w.Text4[11].Text(), "0");
+    EXPECT_EQ(w.Text4[13].Text(), "0");
+    script.expectMsgBox(totalsMessage("0", "0")).title("信息提示");
+    save(w);
+    EXPECT_EQ(db.number("Select 数量 From buyList"), 0);
+    EXPECT_EQ(db.number("Select 合计 From buyList"), 0);
+    EXPECT_EQ(db.number("Select 实付 From buyList"), 0);
+    EXPECT_EQ(db.number("Select 差额利润 From buyList"), 0);
+    EXPECT_EQ(stock("2001"), 15);
+    EXPECT_EQ(clientNumber("购买数", "1001"), 0);
+    EXPECT_EQ(clientText("差额利润率", "1001"), "0%");
 }
 
 // A click shows the order's lines without reading every purchase line; the
@@ -644,9 +701,8 @@ TEST_F(PaybackTest, AClickOnAnOrderReadsThatOrdersLinesAndNotTheWholeTable) {
     EXPECT_EQ(oneClientRs->RecordCount(), 10);
     EXPECT_EQ(w.Text5.Text(), "10/10");
     EXPECT_EQ(w.Text3.Text(), "30");  // the customer's lines of the product
-    const char* off = std::getenv("TOLVIX_NO_SHORTCUTS");
     // The order's lines, its customer's, and the look-ups around them.
-    if (!off || std::string(off) != "1") {
+    if (ado::detail::shortcutsOn()) {
         EXPECT_LT(rows, 150);
     }
     EXPECT_EQ(oneClientRs->source(), "Select * From buyList ");

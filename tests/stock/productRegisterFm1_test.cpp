@@ -81,7 +81,8 @@ TEST_F(StockTest, NumbersUsedInEitherTableAreRefusedAndNeverProposed) {
     click(r.Command8);
     EXPECT_EQ(r.Text2[1].Text(), "14");
     fillEntry(r, "新产品", "2");
-    for (const char* used : {"12", "13"}) {
+    // Spelled otherwise (full-width, a no-break space), a number is still that number.
+    for (const char* used : {"12", "13", "１２", "13\u00A0"}) {
         r.Text2[1].setText(used);
         script.expectMsgBox("产品编号重复，请重新定义！").title("信息提示");
         click(r.Command5);

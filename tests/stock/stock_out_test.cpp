@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "stock/stock_out_forms.h"
 #include "tests/stock/stock_fixture.h"
+#include "tests/support/layout_check.h"
 
 #include <QKeyEvent>
 
@@ -631,4 +632,19 @@ TEST_P(StockOut, ATypedValueTheJournalCannotTakeWritesNothing) {
     EXPECT_EQ(journal(), 1);
     EXPECT_EQ(journalText("品名"), "订书机");
     EXPECT_EQ(stockOf("P1"), 17);
+}
+
+TEST_P(StockOut, EveryControlIsWholeAtTheWindowsSizeAndAt1024x768) {
+    seed();
+    stockout::EntryWindow& w = openEntry();
+    click(w.Command1[3]);
+    ASSERT_EQ(w.Text5.Text(), "3/3");
+    for (const QSize size : {QSize(800, 553), QSize(1024, 768)}) {
+        testsupport::resizeFormTo(w, size);
+        ASSERT_EQ(w.size(), size);
+        EXPECT_EQ(testsupport::cutOffControls(w), std::vector<std::string>{}) << size.width() << " x " << size.height();
+        w.Text5.setText("1234567/1234567");
+        EXPECT_EQ(testsupport::cutOffControls(w), std::vector<std::string>{}) << size.width() << " x " << size.height();
+        testsupport::pictureIfAsked(w, std::string(kind().entryForm) + "-" + std::to_string(size.width()));
+    }
 }

@@ -55,4 +55,30 @@ TEST(NumberKey, NumbersThatLookTheSameAreOneKey) {
     for (const char* none : {"", " ", "\u3000", "\u200B", "\t\u00A0\uFEFF"}) EXPECT_EQ(vb::numberKey(none), "") << none;
 }
 
+// The ends of the ranges read as blanks and as full-width forms: the first and
+// the last character inside each, and the character just outside it.
+TEST(NumberKey, TheRangesOfSpacesAndFullWidthFormsEndWhereTheyShould) {
+    const struct {
+        const char* text;
+        const char* key;
+        const char* trimmed;
+    } cases[] = {
+        {"C\u2000001", "C 001", "C\u2000001"},           // en quad: the first typeset space
+        {"C\u200A001", "C 001", "C\u200A001"},           // hair space: the last
+        {"C\u1FFE001", "C\u1FFE001", "C\u1FFE001"},      // before them: a letter
+        {"\u2000C001\u200A", "C001", "C001"},
+        {"\u1FFEC001", "\u1FFEC001", "\u1FFEC001"},
+        {"C001\uFF01", "C001!", "C001\uFF01"},           // the first full-width form
+        {"C001\uFF5E", "C001~", "C001\uFF5E"},           // the last
+        {"C001\uFF00", "C001\uFF00", "C001\uFF00"},      // just before the forms
+        {"C001\uFF5F", "C001\uFF5F", "C001\uFF5F"},      // just after: a bracket of its own
+        {"\uFF41\uFF5A", "AZ", "\uFF41\uFF5A"},         // full-width small letters, folded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(vb::numberKey(c.text), c.key);
+        EXPECT_EQ(vb::trimBlanks(c.text), c.trimmed);
+    }
+}
+
 }  // namespace

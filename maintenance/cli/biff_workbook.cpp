@@ -1,0 +1,382 @@
+#include "maintenance/cli/biff_workbook.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace readers {
+namespace {
+
+std::uint32_t le(std::string_view b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(b[at + std::size_t(i)]);
+    return v;
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 code units as UTF-8; a surrogate without its partner is U+FFFD.
+std::string utf8Of(const std::vector<std::uint16_t>& units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint32_t u = units[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+            ++i;
+        } else if (u >= 0xD800 && u < 0xE000) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// The compound file's stream named "Workbook": its bytes, and where each
+// block of them lies in the file. False when the file is no compound file
+// or the stream cannot be followed whole.
+bool workbookStream(std::string_view file, std::string& stream, BiffWorkbook& book) {
+    if (file.size() < 512 || file.substr(0, 8) != std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return false;
+    const std::uint32_t shift = le(file, 0x1E, 2), miniShift = le(file, 0x20, 2);
+    if ((shift != 9 && shift != 12) || miniShift != 6) return false;
+    const std::uint64_t sector = std::uint64_t(1) << shift;
+    const std::uint64_t sectors = (file.size() - 512) / sector + 1;
+    auto at = [&](std::uint64_t n) { return (n + 1) * sector; };
+    auto valid = [&](std::uint64_t n) { return n < sectors && at(n) + sector <= file.size(); };
+    // The allocation table: its sectors from the header's list and the chain of further lists.
+    std::vector<std::uint32_t> fatSectors;
+    const std::uint32_t fatCount = le(file, 0x2C, 4);
+    for (std::uint32_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(le(file, 0x4C + 4 * i, 4));
+    for (std::uint32_t d = le(file, 0x44, 4), hops = 0; fatSectors.size() < fatCount; ++hops) {
+        if (!valid(d) || hops > sectors) return false;
+        const std::uint64_t base = at(d);
+        for (std::uint64_t i = 0; i + 1 < sector / 4 && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(le(file, std::size_t(base + 4 * i), 4));
+        d = le(file, std::size_t(base + sector - 4), 4);
+    }
+    std::vector<std::uint32_t> fat;
+    for (const std::uint32_t s : fatSectors) {
+        if (!valid(s)) return false;
+        for (std::uint64_t i = 0; i < sector / 4; ++i) fat.push_back(le(file, std::size_t(at(s) + 4 * i), 4));
+    }
+    // A chain of sectors, at most `limit` long.
+    auto chain = [&](std::uint32_t first, const std::vector<std::uint32_t>& table, std::uint64_t limit,
+                     std::vector<std::uint32_t>& out) {
+        for (std::uint32_t s = first; s != 0xFFFFFFFEu; s = table[s]) {
+            if (s >= table.size() || out.size() >= limit) return false;
+            out.push_back(s);
+        }
+        return true;
+    };
+    std::vector<std::uint32_t> dir;
+    if (!chain(le(file, 0x30, 4), fat, sectors, dir)) return false;
+    std::string entries;
+    for (const std::uint32_t s : dir) {
+        if (!valid(s)) return false;
+        entries.append(file.substr(std::size_t(at(s)), std::size_t(sector)));
+    }
+    std::uint32_t rootStart = 0, start = 0;
+    std::uint64_t rootSize = 0, size = 0;
+    bool found = false;
+    for (std::size_t e = 0; e + 128 <= entries.size(); e += 128) {
+        const std::string_view entry = std::string_view(entries).substr(e, 128);
+        const std::uint32_t type = static_cast<unsigned char>(entry[0x42]);
+        if (e == 0) {
+            if (type != 5) return false;
+            rootStart = le(entry, 0x74, 4);
+            rootSize = le(entry, 0x78, 4);
+            continue;
+        }
+        const std::uint32_t nameBytes = le(entry, 0x40, 2);
+        if (type != 2 || nameBytes != 18) continue;
+        std::string name;
+        for (std::size_t i = 0; i < 8; ++i) name += static_cast<char>(std::tolower(static_cast<unsigned char>(entry[2 * i])));
+        if (name != "workbook" || entry[1] != 0) continue;
+        start = le(entry, 0x74, 4);
+        size = le(entry, 0x78, 4);
+        found = true;
+        break;
+    }
+    if (!found || size == 0) return false;
+    book.streamSize = size;
+    if (size >= le(file, 0x38, 4)) {
+        std::vector<std::uint32_t> ss;
+        if (!chain(start, fat, sectors, ss) || ss.size() * sector < size) return false;
+        book.blockSize = std::uint32_t(sector);
+        for (const std::uint32_t s : ss) {
+            if (!valid(s)) return false;
+            book.blocks.push_back(at(s));
+        }
+    } else {
+        // A small stream lives in the mini stream, blocks of 64 bytes inside the root's sectors.
+        std::vector<std::uint32_t> root, miniFatSectors, mini;
+        if (!chain(rootStart, fat, sectors, root) || !chain(le(file, 0x3C, 4), fat, sectors, miniFatSectors)) return false;
+        std::vector<std::uint32_t> miniFat;
+        for (const std::uint32_t s : miniFatSectors) {
+            if (!valid(s)) return false;
+            for (std::uint64_t i = 0; i < sector / 4; ++i) miniFat.push_back(le(file, std::size_t(at(s) + 4 * i), 4));
+        }
+        if (!chain(start, miniFat, rootSize / 64 + 1, mini) || mini.size() * 64 < size) return false;
+        book.blockSize = 64;
+        for (const std::uint32_t m : mini) {
+            const std::uint64_t offset = std::uint64_t(m) * 64;
+            if (offset / sector >= root.size() || !valid(root[offset / sector])) return false;
+            book.blocks.push_back(at(root[offset / sector]) + offset % sector);
+        }
+    }
+    stream.clear();
+    for (std::uint64_t done = 0, b = 0; done < size; ++b) {
+        const std::uint64_t n = std::min<std::uint64_t>(book.blockSize, size - done);
+        stream.append(file.substr(std::size_t(book.blocks[b]), std::size_t(n)));
+        done += n;
+    }
+    return true;
+}
+
+// The payloads of records read as one run of bytes, where characters of a
+// string that reach a record's end go on after a byte of flags in the next.
+class Pieces {
+public:
+    explicit Pieces(std::vector<std::string_view> p) : p_(std::move(p)) {}
+    bool bytes(std::size_t n, std::string* out = nullptr) {
+        while (n > 0) {
+            if (!next()) return false;
+            const std::size_t k = std::min(n, p_[i_].size() - at_);
+            if (out) out->append(p_[i_].substr(at_, k));
+            at_ += k;
+            n -= k;
+        }
+        return true;
+    }
+    bool number(int width, std::uint32_t& v) {
+        std::string b;
+        if (!bytes(std::size_t(width), &b)) return false;
+        v = le(b, 0, width);
+        return true;
+    }
+    // count characters, of two bytes each where wide.
+    bool chars(std::uint32_t count, bool wide, std::vector<std::uint16_t>& out, bool& split) {
+        while (count > 0) {
+            if (at_ == p_[i_].size()) {
+                // The string goes on in the next record, after its flags.
+                if (i_ + 1 >= p_.size() || p_[i_ + 1].empty()) return false;
+                ++i_;
+                at_ = 1;
+                wide = (static_cast<unsigned char>(p_[i_][0]) & 1) != 0;
+                split = true;
+            }
+            const std::size_t left = p_[i_].size() - at_;
+            const std::size_t n = std::min<std::size_t>(count, wide ? left / 2 : left);
+            if (n == 0) return false;
+            for (std::size_t k = 0; k < n; ++k)
+                out.push_back(wide ? std::uint16_t(le(p_[i_], at_ + 2 * k, 2))
+                                   : static_cast<unsigned char>(p_[i_][at_ + k]));
+            at_ += wide ? 2 * n : n;
+            count -= std::uint32_t(n);
+        }
+        return true;
+    }
+
+private:
+    bool next() {
+        while (i_ < p_.size() && at_ == p_[i_].size()) {
+            if (i_ + 1 >= p_.size()) return false;
+            ++i_;
+            at_ = 0;
+        }
+        return i_ < p_.size();
+    }
+    std::vector<std::string_view> p_;
+    std::size_t i_ = 0, at_ = 0;
+};
+
+bool sharedStrings(const std::vector<std::string_view>& pieces, BiffWorkbook& book) {
+    Pieces in(pieces);
+    std::uint32_t total = 0, unique = 0;
+    if (!in.number(4, total) || !in.number(4, unique)) return false;
+    for (std::uint32_t s = 0; s < unique; ++s) {
+        std::uint32_t count = 0, flags = 0, runs = 0, ext = 0;
+        if (!in.number(2, count) || !in.number(1, flags)) return false;
+        if ((flags & 0x08) && !in.number(2, runs)) return false;
+        if ((flags & 0x04) && !in.number(4, ext)) return false;
+        std::vector<std::uint16_t> units;
+        bool split = false;
+        if (!in.chars(count, (flags & 1) != 0, units, split)) return false;
+        if (!in.bytes(4 * std::size_t(runs) + ext)) return false;
+        book.splitString = book.splitString || split;
+        book.shared.push_back(utf8Of(units));
+    }
+    return true;
+}
+
+struct Record {
+    std::uint32_t type = 0;
+    std::string_view data;
+    std::size_t at = 0;  // where it starts in the stream
+};
+
+class Records {
+public:
+    explicit Records(std::string_view s, std::size_t at = 0) : s_(s), at_(at) {}
+    bool next(Record& r) {
+        if (s_.size() < 4 || at_ > s_.size() - 4) return false;
+        const std::uint32_t length = le(s_, at_ + 2, 2);
+        if (length > s_.size() - at_ - 4) return false;
+        r.type = le(s_, at_, 2);
+        r.data = s_.substr(at_ + 4, length);
+        r.at = at_;
+        at_ += 4 + length;
+        return true;
+    }
+    std::size_t at() const { return at_; }
+
+private:
+    std::string_view s_;
+    std::size_t at_;
+};
+
+constexpr std::uint32_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kSheet = 0x0085, kSst = 0x00FC,
+                        kContinue = 0x003C, kLabelSst = 0x00FD, kBoolErr = 0x0205, kFormula = 0x0006;
+
+bool worksheet(std::string_view stream, std::size_t at, const BiffWorkbook& book, BiffSheet& sheet) {
+    Records in(stream, at);
+    Record r;
+    if (!in.next(r) || r.type != kBof || r.data.size() < 2 || le(r.data, 0, 2) != 0x0600) return false;
+    for (int depth = 1; depth > 0;) {
+        if (!in.next(r)) return false;
+        if (r.type == kBof) ++depth;
+        else if (r.type == kEof) --depth;
+        if (depth != 1) continue;  // a chart inside the sheet
+        if (r.type == kLabelSst && r.data.size() >= 10 && book.splitString) {
+            const std::uint32_t index = le(r.data, 6, 4);
+            if (index >= book.shared.size()) return false;
+            sheet.strings.emplace_back(cellKey(le(r.data, 0, 2), le(r.data, 2, 2)), index);
+        } else if (r.type == kBoolErr && r.data.size() >= 8 && r.data[7] != 0) {
+            sheet.errors.push_back(cellKey(le(r.data, 0, 2), le(r.data, 2, 2)));
+        } else if (r.type == kFormula && r.data.size() >= 14 && r.data[6] == 2 && le(r.data, 12, 2) == 0xFFFF) {
+            // The value a formula gave when last calculated: an error.
+            sheet.errors.push_back(cellKey(le(r.data, 0, 2), le(r.data, 2, 2)));
+        }
+    }
+    std::sort(sheet.errors.begin(), sheet.errors.end());
+    std::sort(sheet.strings.begin(), sheet.strings.end());
+    return true;
+}
+
+}  // namespace
+
+BiffWorkbook readBiff(const std::string& path) {
+    BiffWorkbook book;
+    std::ifstream f(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string stream;
+    if (!f.good() && !f.eof()) return book;
+    if (!workbookStream(file, stream, book)) return {};
+    Records in(stream);
+    Record r;
+    if (!in.next(r) || r.type != kBof || r.data.size() < 2 || le(r.data, 0, 2) != 0x0600) return {};
+    std::vector<std::pair<std::uint32_t, std::string>> sheets;  // where each worksheet starts, its name
+    for (;;) {
+        if (!in.next(r)) return {};
+        if (r.type == kEof) break;
+        if (r.type == kFilePass) return {};
+        if (r.type == kSheet) {
+            if (r.data.size() < 8) return {};
+            Pieces name({r.data.substr(6)});
+            std::uint32_t count = 0, flags = 0;
+            std::vector<std::uint16_t> units;
+            bool split = false;
+            if (!name.number(1, count) || !name.number(1, flags) || !name.chars(count, flags & 1, units, split)) return {};
+            // Worksheets only: charts and macro sheets hold no cells to import.
+            if (static_cast<unsigned char>(r.data[5]) == 0) sheets.emplace_back(le(r.data, 0, 4), utf8Of(units));
+        } else if (r.type == kSst) {
+            std::vector<std::string_view> pieces{r.data};
+            book.sstFrom = r.at;
+            Records more(stream, in.at());
+            Record c;
+            while (more.next(c) && c.type == kContinue) {
+                pieces.push_back(c.data);
+                in = more;
+            }
+            book.sstTo = in.at();
+            if (!sharedStrings(pieces, book)) return {};
+        }
+    }
+    for (const auto& [at, name] : sheets) {
+        BiffSheet& s = book.sheets.emplace_back();
+        s.name = name;
+        if (!worksheet(stream, at, book, s)) return {};
+    }
+    book.read = true;
+    return book;
+}
+
+bool writeWithStandInStrings(const std::string& from, const BiffWorkbook& book, const std::string& to) {
+    if (!book.read || book.sstTo <= book.sstFrom) return false;
+    // The same count of strings, each of one letter (the library refuses an
+    // empty one), in records of at most 8,224 bytes, then records of no
+    // meaning for the bytes left over.
+    const std::uint64_t room = book.sstTo - book.sstFrom;
+    const std::uint32_t count = std::uint32_t(book.shared.size());
+    std::string region;
+    auto record = [&](std::uint32_t type, const std::string& data) {
+        region += static_cast<char>(type & 0xFF);
+        region += static_cast<char>(type >> 8);
+        region += static_cast<char>(data.size() & 0xFF);
+        region += static_cast<char>(data.size() >> 8);
+        region += data;
+    };
+    std::string data;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 4; ++k) data += static_cast<char>((count >> (8 * k)) & 0xFF);
+    std::uint32_t type = kSst;
+    for (std::uint32_t s = 0; s < count; ++s) {
+        if (data.size() + 4 > 8224) {
+            record(type, data);
+            type = kContinue;
+            data.clear();
+        }
+        data.append("\x01\x00\x00x", 4);
+    }
+    record(type, data);
+    while (region.size() < room) {
+        const std::uint64_t left = room - region.size();
+        if (left < 4) return false;
+        // Never leaves fewer bytes than a record's head takes.
+        std::uint64_t n = std::min<std::uint64_t>(left - 4, 8224);
+        if (left - 4 - n > 0 && left - 4 - n < 4) n -= 4;
+        // 0x00E1 (the start of an interface's records) means nothing to a reader of cells.
+        record(0x00E1, std::string(std::size_t(n), '\0'));
+    }
+    if (region.size() != room) return false;
+    std::ifstream in(from, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::uint64_t i = 0; i < room; ++i) {
+        const std::uint64_t s = book.sstFrom + i;
+        const std::uint64_t offset = book.blocks[s / book.blockSize] + s % book.blockSize;
+        if (offset >= file.size()) return false;
+        file[std::size_t(offset)] = region[std::size_t(i)];
+    }
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), std::streamsize(file.size()));
+    return bool(out.flush());
+}
+
+}  // namespace readers

@@ -1,0 +1,58 @@
+#pragma once
+// What the workbook reader takes from an Excel 97-2003 workbook (BIFF8 in a
+// compound file) itself, beside the library: the shared strings, read across
+// the records they continue into (the library cuts or loses a string that
+// does), where each worksheet's cells of shared strings are, and which of its
+// cells hold an error value (#N/A, #DIV/0!, ...), which the library gives as
+// the numbers 0 and 1.
+//
+// Every offset and length is checked against what the file holds; a file
+// that is not such a workbook, or any part of it that does not read whole,
+// gives a workbook not read, and the library's reading stands alone.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace readers {
+
+// A cell's place as one number: its row, then its column.
+inline std::uint64_t cellKey(std::uint32_t row, std::uint32_t column) { return (std::uint64_t(row) << 16) | column; }
+
+struct BiffSheet {
+    std::string name;  // UTF-8
+    // Cells of an error value, by cellKey, ascending.
+    std::vector<std::uint64_t> errors;
+    // Cells of a shared string (by cellKey, ascending) and the string's index;
+    // gathered only where some string continues into a following record.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> strings;
+};
+
+struct BiffWorkbook {
+    bool read = false;          // the workbook read whole, as far as it is looked at here
+    bool splitString = false;   // a shared string continues into a following record
+    std::vector<std::string> shared;  // the shared strings, UTF-8
+    std::vector<BiffSheet> sheets;    // the worksheets, in workbook order
+
+    // Where the workbook stream lies in the file, block by block, and where
+    // its shared strings' records lie in the stream.
+    std::uint32_t blockSize = 0;
+    std::vector<std::uint64_t> blocks;
+    std::uint64_t streamSize = 0;
+    std::uint64_t sstFrom = 0, sstTo = 0;
+
+    const BiffSheet* sheet(const std::string& name) const {
+        for (const BiffSheet& s : sheets)
+            if (s.name == name) return &s;
+        return nullptr;
+    }
+};
+
+BiffWorkbook readBiff(const std::string& path);
+
+// Writes to `to` a copy of the workbook at `from` whose shared strings are
+// each one letter and whose other bytes are as they were: what the library
+// reads whole where it cannot read the strings themselves. False when it
+// cannot.
+bool writeWithStandInStrings(const std::string& from, const BiffWorkbook& book, const std::string& to);
+
+}  // namespace readers
