@@ -51,9 +51,9 @@ public:
         const std::size_t n = s.size();
         Seen* seen = nullptr;
         std::uint64_t hash = 0;
-        if (n <= kSeenLongest && !seen_.empty()) {
+        if (n <= kSeenLongest && seen_) {
             hash = hashOf(s);
-            seen = &seen_[hash & (seen_.size() - 1)];
+            seen = &(*seen_)[hash & (seen_->size() - 1)];
             if (seen->hash == hash && lengthAt(seen->off - prefixBytes(n)) == n && sameBytes(bytesAt(seen->off), s))
                 return seen->off;
         }
@@ -69,7 +69,7 @@ public:
         used_ += prefix + n;
         stored_ += prefix + n;
         if (seen) *seen = {hash, off};
-        else if (seen_.empty() && stored_ >= kSeenFrom) seen_.assign(kSeenSlots, Seen{});
+        else if (!seen_ && stored_ >= kSeenFrom) seen_ = std::make_shared<std::vector<Seen>>(kSeenSlots);
         return off;
     }
     std::string_view get(std::uint64_t off, std::uint32_t len) const { return {bytesAt(off), len}; }
@@ -100,16 +100,16 @@ public:
         used_ = 0;
         reuse_ = 0;
         stored_ = 0;
-        seen_.clear();
-        seen_.shrink_to_fit();
+        seen_.reset();
     }
     std::size_t bytes() const { return total_; }
 
     // Whether another arena reads these chunks too.
     bool shared() const { return chunks_ && chunks_.use_count() > 1; }
-    // The chunks for itself: copied when another arena reads them too, so
-    // that a text stored here never lands in the other's.
+    // The chunks and the index of texts seen for itself: copied when another
+    // arena reads them too, so that a text stored here never lands in the other's.
     void own() {
+        if (seen_ && seen_.use_count() > 1) seen_ = std::make_shared<std::vector<Seen>>(*seen_);
         if (!shared()) return;
         auto mine = std::make_shared<std::vector<BulkBytes>>();
         mine->reserve(chunks_->size());
@@ -202,7 +202,9 @@ private:
     }
     // Shared with the arena of a store that shares this one's rows.
     std::shared_ptr<std::vector<BulkBytes>> chunks_;
-    std::vector<Seen> seen_;
+    // Shared as the chunks are, until either arena stores a text: a store
+    // shared for a window reading the same rows copies no index it never uses.
+    std::shared_ptr<std::vector<Seen>> seen_;
     std::size_t current_ = 0, used_ = 0, reuse_ = 0, next_ = 4096, total_ = 0, stored_ = 0;
 };
 

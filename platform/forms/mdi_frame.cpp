@@ -191,9 +191,17 @@ void MdiFrame::mergeMaximisedChild() {
     if (rightCorner_) {
         leftCorner_->setVisible(sub != nullptr);
         rightCorner_->setVisible(sub != nullptr);
-        if (sub)
-            menuButton_->setIcon(sub->windowIcon().isNull() ? style()->standardIcon(QStyle::SP_TitleBarMenuButton)
-                                                            : sub->windowIcon());
+        if (sub) {
+            QIcon icon = sub->windowIcon();
+            if (icon.isNull()) {
+                if (styleMenuIconOf_ != style()) {
+                    styleMenuIcon_ = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+                    styleMenuIconOf_ = style();
+                }
+                icon = styleMenuIcon_;
+            }
+            if (icon.cacheKey() != menuButton_->icon().cacheKey()) menuButton_->setIcon(icon);
+        }
         window_->menuBar()->adjustSize();
         window_->menuBar()->updateGeometry();
     }

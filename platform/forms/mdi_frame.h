@@ -5,9 +5,11 @@
 // ("Tolvix … - [营销管理]") and its system menu, minimise, restore and close
 // buttons stand at the two ends of the frame's menu bar, as MDI programs show
 // a maximised document.
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,10 @@ private:
     QWidget* leftCorner_ = nullptr;
     QWidget* rightCorner_ = nullptr;
     QToolButton* menuButton_ = nullptr;
+    // The style's own window-menu icon, read from the style once: it is asked
+    // for at every show, hide and state change of a child.
+    QIcon styleMenuIcon_;
+    QPointer<QStyle> styleMenuIconOf_;
     QToolButton* minimizeButton_ = nullptr;
     QToolButton* restoreButton_ = nullptr;
     QToolButton* closeButton_ = nullptr;

@@ -152,6 +152,31 @@ TEST(RowStore, ASharedStoreKeepsItsRowsWhicheverOfTheTwoIsWritten) {
         }
 }
 
+// Both stores of a share storing the same new texts, one after the other:
+// each finds only texts it holds itself, never one the other stored after
+// the share.
+TEST(RowStore, SharedStoresEachStoreTheSameNewTextsForThemselves) {
+    RowStore store;
+    store.reset(3);
+    fill(store, 2100, true);
+    RowStore share = store.share();
+    std::vector<std::string> texts;
+    for (int k = 0; k < 50; ++k) texts.push_back("新" + std::to_string(k));
+    auto write = [&](RowStore& s) {
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            Cell c{};
+            s.setText(c, texts[k]);
+            s.put(std::uint32_t(k), 1, c);
+        }
+    };
+    write(share);
+    write(store);
+    for (const RowStore* s : {&store, &share}) {
+        for (std::size_t k = 0; k < texts.size(); ++k) ASSERT_EQ(s->text(s->at(std::uint32_t(k), 1)), texts[k]) << k;
+        for (std::uint32_t r = 50; r < 2100; ++r) ASSERT_EQ(s->text(s->at(r, 1)), textOf(r)) << "row " << r;
+    }
+}
+
 TEST(RowStore, TextsReadBackAtEveryLengthOfTheirLength) {
     // The lengths where the length stored before a text takes one byte more.
     RowStore store;
