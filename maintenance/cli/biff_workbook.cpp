@@ -1,5 +1,7 @@
 #include "maintenance/cli/biff_workbook.h"
 
+#include "maintenance/utf8_append.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -14,23 +16,7 @@ std::uint32_t le(std::string_view b, std::size_t at, int bytes) {
     return v;
 }
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using maintenance::appendUtf8;
 
 // UTF-16 code units as UTF-8; a surrogate without its partner is U+FFFD.
 std::string utf8Of(const std::vector<std::uint16_t>& units) {
