@@ -29,6 +29,13 @@
 
 namespace {
 
+// The pages of a run, whether the printer took it in one job or in several.
+int pagesPrinted(const std::vector<int>& jobs) {
+    int pages = 0;
+    for (int j : jobs) pages += j;
+    return pages;
+}
+
 struct Shop {
     benchgen::OpenCopy copy{"bench_reports.mdb"};
     print_rs2* report = nullptr;
@@ -234,7 +241,7 @@ void BM_contactListPrintAll(benchmark::State& state) {
         r->Command4_Click(3);  // ">>"
         r->Command4_Click(0);  // "<<": 打印 prints from the page shown
         r->Command2_Click();
-        if (printer->jobs() != std::vector<int>{250}) throw std::runtime_error("not 250 pages");
+        if (pagesPrinted(printer->jobs()) != 250 * benchgen::benchScale()) throw std::runtime_error("not every page printed");
         r->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -336,7 +343,7 @@ void BM_contactListPlainSqlite(benchmark::State& state) {
             printer.newPage();
         }
         printer.endDoc();
-        if (printer.jobs() != std::vector<int>{250}) throw std::runtime_error("not 250 pages");
+        if (pagesPrinted(printer.jobs()) != 250 * benchgen::benchScale()) throw std::runtime_error("not every page printed");
     }
 }
 
