@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "maintenance/import_source.h"
@@ -95,6 +96,10 @@ const PairTable& big5Table() {
 }
 const PairTable& shiftJisTable() {
     static const PairTable table("CP932");
+    return table;
+}
+const PairTable& koreanTable() {
+    static const PairTable table("CP949");
     return table;
 }
 const PairTable& windows1252Table() {
@@ -210,6 +215,73 @@ private:
 const HanziCosts& hanziCosts() {
     static const HanziCosts costs;
     return costs;
+}
+
+// Korean text in EUC-KR (code page 949) read as GB18030. KS X 1001 put its
+// 2,350 Hangul syllables on the byte pairs B0..C8 x A1..FE, where GB2312 put
+// its 2,350 commonest hanzi: each such pair is a syllable and a hanzi, and
+// Korean read as GB18030 is whole text of common enough hanzi ("서울종이" is
+// "辑匡辆捞"), which a weighing of single characters does not doubt. Two
+// things tell them apart: how common each syllable is in Korean against how
+// common each hanzi is in Chinese, and whether the characters side by side
+// form words, Korean syllables of Korean words, hanzi of Chinese words
+// (Korean read as hanzi forms almost none, Chinese read as syllables almost
+// none). The pairs are kept by their place on that grid of bytes.
+#include "maintenance/hangul_table.inc"
+
+constexpr int kGridTrails = 94;
+constexpr std::size_t kGridPlaces = 25 * kGridTrails;
+constexpr char32_t kFirstSyllable = 0xAC00, kLastSyllable = 0xD7A3;
+
+// The grid place of a pair of bytes, -1 when it lies off the grid.
+int gridPlace(unsigned char lead, unsigned char trail) {
+    if (lead < 0xB0 || lead > 0xC8 || trail < 0xA1 || trail > 0xFE) return -1;
+    return (lead - 0xB0) * kGridTrails + (trail - 0xA1);
+}
+
+// The pairs of grid places written as steps in base 32 (see the script that
+// writes them), as a set.
+std::vector<bool> gridPairs(const char* steps) {
+    constexpr std::string_view last = "0123456789ABCDEFGHIJKLMNOPQRSTUV", more = "abcdefghijklmnopqrstuvwxyz!#$%&*";
+    std::vector<bool> set(kGridPlaces * kGridPlaces);
+    std::size_t at = 0, value = 0;
+    for (const char* c = steps; *c; ++c) {
+        if (const std::size_t d = more.find(*c); d != std::string_view::npos) {
+            value = value * 32 + d;
+            continue;
+        }
+        at += value * 32 + last.find(*c);
+        value = 0;
+        set[at] = true;
+    }
+    return set;
+}
+
+class KoreanTables {
+public:
+    KoreanTables() : korean(gridPairs(kKoreanPairs)), chinese(gridPairs(kChinesePairs)) {
+        constexpr std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+        std::size_t k = 0;
+        for (const char* c = kHangulCosts; *c && k < costs_.size(); ++c, ++k)
+            costs_[k] = static_cast<unsigned char>(digits.find(*c));
+    }
+    // The cost in bits of a Hangul syllable in Korean text; one the source
+    // does not hold is as rare as an unlisted hanzi.
+    int syllable(char32_t c) const {
+        const int bits = costs_[c - kFirstSyllable];
+        return bits ? bits : 27;
+    }
+    bool koreanWord(int a, int b) const { return korean[std::size_t(a) * kGridPlaces + std::size_t(b)]; }
+    bool chineseWord(int a, int b) const { return chinese[std::size_t(a) * kGridPlaces + std::size_t(b)]; }
+
+private:
+    std::vector<bool> korean, chinese;
+    std::array<unsigned char, kLastSyllable - kFirstSyllable + 1> costs_{};
+};
+
+const KoreanTables& koreanTables() {
+    static const KoreanTables tables;
+    return tables;
 }
 
 // A word of Latin letters that a European name is written in: three letters
@@ -581,6 +653,66 @@ Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
     return Doubt::None;
 }
 
+// What two characters side by side on the grid say, in bits: a pair of
+// syllables of a Korean word speaks for Korean, a pair that forms none
+// against it; a pair of hanzi of a Chinese word speaks for Chinese, one that
+// forms none a little against it (names and new words form none too).
+constexpr long kKoreanWord = 6, kNoKoreanWord = 2, kChineseWord = 6, kNoChineseWord = 1;
+// The other characters that both readings make: the same sign or letter of
+// another script in both, no more likely in one than in the other.
+constexpr int kOtherCharacter = 14;
+// Korean files come seldom to a Chinese shop: the Korean reading must be
+// likelier by this many bits more than the margin.
+constexpr long kKoreanPrior = 12;
+
+// How many bits the EUC-KR reading of bytes is likelier than their GB18030
+// one, weighed over the characters of two bytes only (the rest is the same
+// in both); nothing where the bytes hold no pair on the grid of Hangul, or
+// are no Korean text: a byte pair that is no character of code page 949 or
+// a private-use code in it, a GB18030 four-byte form, the euro sign 80.
+// It stops at the first of those, so Chinese text soon gives up its walk.
+std::optional<long> koreanEvidence(std::string_view s) {
+    const PairTable& gb = gbTable();
+    const PairTable& korean = koreanTable();
+    const KoreanTables& tables = koreanTables();
+    const HanziCosts& hanzi = hanziCosts();
+    long evidence = 0;
+    bool onGrid = false;
+    int before = -1;  // the grid place of the character just before
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = byteAt(s, i);
+        if (c < 0x80) {
+            before = -1;
+            ++i;
+            continue;
+        }
+        if (c == 0x80 || c == 0xFF || i + 1 >= n) return std::nullopt;
+        const unsigned char d = byteAt(s, i + 1);
+        if (d < 0x41 || d == 0x7F || d == 0xFF) return std::nullopt;
+        const std::size_t at = PairTable::index(c, d);
+        const char32_t asGb = gb.pairs[at], asKorean = korean.pairs[at];
+        if (asGb == 0 || asKorean == 0 || privateUse(asKorean)) return std::nullopt;
+        const int gbBits = ideograph(asGb) ? hanzi(asGb) : privateUse(asGb) ? kPrivateUse : kOtherCharacter;
+        const int koreanBits = asKorean >= kFirstSyllable && asKorean <= kLastSyllable ? tables.syllable(asKorean)
+                               : ideograph(asKorean)                                 ? hanzi(asKorean)
+                                                                                     : kOtherCharacter;
+        evidence += gbBits - koreanBits;
+        const int place = gridPlace(c, d);
+        if (place >= 0) {
+            onGrid = true;
+            if (before >= 0) {
+                evidence += tables.koreanWord(before, place) ? kKoreanWord : -kNoKoreanWord;
+                evidence -= tables.chineseWord(before, place) ? kChineseWord : -kNoChineseWord;
+            }
+        }
+        before = place;
+        i += 2;
+    }
+    if (!onGrid) return std::nullopt;
+    return evidence;
+}
+
 Judgement decide(std::string_view s, const Readings& r) {
     Judgement j;
     j.weight = r.utf8;
@@ -594,6 +726,9 @@ Judgement decide(std::string_view s, const Readings& r) {
     j.weight = isUtf8 ? utf8 : r.gb;
     j.other = isUtf8 ? r.gb : utf8;
     if (j.weight.bad == 0 && j.other.bad == 0 && j.weight.score - j.other.score < kEncodingMargin) j.doubt = Doubt::Close;
+    else if (const auto korean = isUtf8 ? std::nullopt : koreanEvidence(s);
+             korean && *korean >= kEncodingMargin + kKoreanPrior)
+        j.doubt = Doubt::Korean;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     return j;
 }
@@ -685,6 +820,7 @@ std::string undecidedReadings(std::string_view utf8, std::string_view gb) {
 }
 
 std::string big5Refusal() { return "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
+std::string koreanRefusal() { return "看来是 EUC-KR（韩文）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
 
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {
     Decoded d;

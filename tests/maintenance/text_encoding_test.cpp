@@ -399,3 +399,118 @@ TEST(TextEncodingTest, EveryHanziAloneAndAmongLettersDigitsAndSigns) {
     EXPECT_EQ(silent, 0);
     EXPECT_LE(signs, kAtMostSignReadings);
 }
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+const std::string kKoreanRefusal = "看来是 EUC-KR（韩文）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。";
+
+}  // namespace
+
+// Korean text in EUC-KR takes the bytes of GB2312's commonest hanzi, and its
+// GB18030 reading is whole text ("서울종이" as "辑匡辆捞"): it is refused
+// naming Korean, in a text file and in a dBase file without a code page,
+// short or long.
+TEST(TextEncodingTest, KoreanIsRefusedNamingIt) {
+    const std::vector<std::string> korean = {
+        // shops and companies
+        "서울종이", "한국상사", "부산무역", "대한제지", "삼성전자", "우리식품", "행복마트", "미래산업", "동아문구",
+        "고려인삼", "신라문구", "한솔제지", "광명인쇄", "대성기계", "한일철강", "하나유통", "푸른나무", "새마을금고",
+        "현대자동차", "동방종합상사", "주식회사 서울종이", "(주)한국상사", "대한제지 부산지점", "서울문구 도매센터",
+        // places
+        "서울특별시", "부산광역시", "인천광역시", "대구광역시", "경기도 수원시", "강남구", "종로구", "마포구 합정동",
+        // addresses
+        "서울특별시 강남구 테헤란로 152", "부산광역시 해운대구 센텀중앙로 79", "경기도 성남시 분당구 판교역로 235",
+        "서울시 종로구 세종대로 175 (세종로)", "인천광역시 남동구 남동대로 123번길 45", "대전광역시 유성구 대학로 99",
+        // goods and people
+        "복사용지 A4 500매", "볼펜 검정 0.7mm", "공책 10권", "김철수", "이영희", "박민수", "대표 김철수 010-1234-5678",
+        // a long text
+        "저희 회사는 서울에서 삼십 년 동안 종이와 문구를 판매해 온 도매상입니다. 주문은 전화로 받습니다.",
+    };
+    long refused = 0, total = 0;
+    for (const std::string& text : korean) {
+        const Imported got = importOne(encoded(text, "CP949"));
+        for (const std::string* result : {&got.txt, &got.dbf}) {
+            ++total;
+            const bool named = endsWith(*result, kKoreanRefusal);
+            refused += named;
+            EXPECT_TRUE(named) << text << " gave " << *result;
+        }
+    }
+    std::printf("[ encoding ] Korean texts refused naming Korean: %ld of %ld\n", refused, total);
+
+    // A Korean header line over rows, as a Korean program exports them.
+    testsupport::TempDir dir;
+    const std::string txt = dir.file("korean.txt");
+    mainttest::writeFile(txt, encoded("번호,상호,주소,전화번호\r\n1,서울종이,서울특별시 중구 을지로 100,02-123-4567\r\n"
+                                      "2,한국상사,부산광역시 중구 중앙대로 20,051-765-4321\r\n",
+                                      "CP949"));
+    EXPECT_EQ(describe([&] { return importing::openTextSource(txt, "korean.txt")->tables().at(0); }),
+              "refused: 文本文件 " + txt + " " + kKoreanRefusal);
+    const std::string dbf = dir.file("KOREAN.DBF");
+    mainttest::writeFile(dbf, mainttest::dbaseBytes({{"NO", 10}, {"NAME", 40}, {"ADDR", 60}},
+                                                    {{"1", encoded("서울종이", "CP949"), encoded("서울특별시 중구 을지로 100", "CP949")},
+                                                     {"2", encoded("한국상사", "CP949"), encoded("부산광역시 중구 중앙대로 20", "CP949")}}));
+    EXPECT_EQ(describe([&] {
+                  auto s = importing::openDbfSource(dbf, "KOREAN");
+                  s->readRows("KOREAN", [](const importing::SourceRow&) {});
+                  return std::string("read");
+              }),
+              "refused: dBase 文件 " + dbf + " 的第 1 条记录中字段 NAME " + kKoreanRefusal);
+    EXPECT_EQ(importing::judgeEncoding(encoded("서울종이", "CP949")).doubt, importing::Doubt::Korean);
+}
+
+// Chinese text whose GBK bytes are all on the grid of Hangul syllables reads
+// as whole Korean too ("陈红" as "넜븐"): names, goods and addresses of such
+// hanzi are still read as GB18030, alone and on the lines of one file.
+TEST(TextEncodingTest, ChineseThatAlsoReadsAsHangulIsRead) {
+    const std::vector<std::string> chinese = {
+        // people
+        "陈红", "李丽", "高峰", "胡军", "黄华", "郭明", "何平", "刘强", "林芳", "罗敏", "梁静", "马丽", "彭飞", "潘杰",
+        "钱进", "邓丽君", "丁磊", "方芳", "冯刚", "范冰冰", "蔡明", "程浩", "陈建国", "李明", "郭靖", "刘德华",
+        "高建军", "胡兵", "龚丽", "江华", "金花", "孔明", "雷锋", "黎明", "廖凡", "林峰", "罗兰", "马超", "孟浩",
+        "潘丽", "彭丽", "钱江", "曹丽", "丁红", "董洁", "杜鹃", "范丽", "方明", "付平", "耿乐", "顾城", "郭芳",
+        "韩红", "何洁", "贺军", "侯杰", "胡静", "华明", "黄蓉", "霍建华", "姜华", "蒋勤", "金辉", "康辉", "孔丽",
+        "李冰", "林丽", "刘芳", "卢刚", "吕芳", "马兰", "毛阿敏", "孟丽", "倪萍", "潘红", "庞丽", "彭刚", "钱红",
+        "乔峰", "邱丽",
+        // goods
+        "钢笔", "铅笔", "胶带", "剪刀", "电池", "灯泡", "黑板", "白板", "板擦", "粉笔", "卷尺", "刀片", "电脑",
+        "键盘", "电缆", "开关", "灯管", "锅", "筷", "茶杯", "茶壶", "饭盒", "毛巾", "垃圾袋", "报表", "档案袋",
+        "名片", "便签", "墨盒", "记号笔", "画笔", "毛笔", "浆糊", "胶棒", "标签", "卡片", "贺卡", "海报", "横幅",
+        "钢管", "钢板", "角钢", "工具", "螺钉", "合金", "铝板", "胶管", "阀门", "法兰", "开关柜", "电表", "电机",
+        "齿轮", "皮带", "玻璃", "地板", "木板", "家具", "床垫", "棉被", "饼干", "蛋糕", "面包", "绿茶", "红茶",
+        "花茶", "咖啡", "奶粉", "鸡蛋", "鸡肉", "牛奶", "大米", "面粉", "黄豆", "绿豆", "海带",
+        // places and addresses
+        "北京", "广东", "河北", "河南", "湖北", "湖南", "海淀", "东城", "大连", "合肥", "福建", "江门", "黄埔",
+        "北京东城", "河北保定", "湖北黄冈", "湖南常德", "福建福清", "海南海口", "吉林", "辽宁", "黑龙江", "安徽",
+        "昆明", "南京", "济南", "南宁", "长春", "哈尔滨", "成都", "桂林", "九江", "开封", "丽江", "金华", "龙岗",
+        "宝安", "花都", "荆门", "怀化", "娄底", "东湖", "白马湖", "北海", "黄浦", "静安", "长宁", "嘉定", "南汇",
+        "红旗路", "建国路", "北京路", "长江路", "黄河路", "东风路", "和平路", "解放路", "滨河路", "光华路",
+        "东大街", "北京海淀 黄河路 12 号", "广东江门 建国路 8 号",
+    };
+    long kept = 0, total = 0;
+    for (const std::string& text : chinese) {
+        const Imported got = importOne(gbk(text));
+        for (const std::string* result : {&got.txt, &got.dbf}) {
+            ++total;
+            kept += *result == text;
+            EXPECT_EQ(*result, text);
+        }
+    }
+    std::printf("[ encoding ] Chinese texts that read as Hangul too, read as written: %ld of %ld\n", kept, total);
+
+    // One file of them all, a customer a line.
+    testsupport::TempDir dir;
+    const std::string txt = dir.file("grid.txt");
+    std::string file = "NO,NAME\r\n";
+    for (std::size_t k = 0; k < chinese.size(); ++k) file += "K" + std::to_string(k) + "," + gbk(chinese[k]) + "\r\n";
+    mainttest::writeFile(txt, file);
+    std::vector<std::string> read;
+    importing::openTextSource(txt, "grid.txt")->readRows("grid.txt", [&](const importing::SourceRow& r) {
+        read.push_back(vb::textOf(r[1]));
+    });
+    EXPECT_EQ(read, chinese);
+}
