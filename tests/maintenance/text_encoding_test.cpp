@@ -289,6 +289,18 @@ TEST(TextEncodingTest, ReadingsWithinTheMarginAreInDoubt) {
 
 namespace {
 
+// The characters of UTF-8 text, one string each.
+std::vector<std::string> split(const std::string& s) {
+    std::vector<std::string> out;
+    char32_t cp;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = importing::utf8At(s, i, cp);
+        out.push_back(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 // The hanzi of a range of GBK's two-byte codes, as UTF-8.
 std::vector<std::string> hanziOf(int leadFrom, int leadTo, int trailFrom, int trailTo) {
     std::vector<std::string> out;
@@ -358,16 +370,6 @@ TEST(TextEncodingTest, EveryHanziAloneAndAmongLettersDigitsAndSigns) {
         "廣東臺灣貿易公司電話號碼地址鋼鐵機械廠實業發展國際貨運飲料鞋帽紙業書畫醫藥學習網絡銷售買賣價錢總經理陳賴黃劉"
         "張楊趙吳鄭謝許鄧馮蔣葉蕭羅蘇盧譚";
     const std::string names = "喆赟堃犇昇珺琍旻淼焱鑫垚燚昊玥瑄琇婧媛娴钰琦璟瑾婕懿曦";
-    const auto split = [](const std::string& s) {
-        std::vector<std::string> out;
-        char32_t cp;
-        for (std::size_t i = 0; i < s.size();) {
-            const std::size_t len = importing::utf8At(s, i, cp);
-            out.push_back(s.substr(i, len));
-            i += len;
-        }
-        return out;
-    };
     const std::vector<std::pair<std::string, std::vector<std::string>>> groups = {
         {"GB2312 hanzi", hanziOf(0xB0, 0xF7, 0xA1, 0xFE)},
         {"GBK extras (lead 81-A0)", hanziOf(0x81, 0xA0, 0x40, 0xFE)},
@@ -513,4 +515,26 @@ TEST(TextEncodingTest, ChineseThatAlsoReadsAsHangulIsRead) {
         read.push_back(vb::textOf(r[1]));
     });
     EXPECT_EQ(read, chinese);
+
+    // People's names of such hanzi: surnames and the hanzi given names take,
+    // two and three of them, each alone in a file, are not taken for Korean.
+    const std::vector<std::string> surnames = split(
+        "陈李高胡黄郭何刘林罗梁马彭潘钱邓丁方冯范蔡程杜董龚江金孔雷黎廖吕孟秦曹付耿顾韩贺侯华霍姜蒋康柯卢陆毛倪庞"
+        "齐乔邱包鲍毕边卜白柏常成崔戴窦樊费傅盖甘葛龙鲁骆苗牛欧");
+    const std::vector<std::string> given = split(
+        "红丽峰军华明平强芳敏静飞杰进君磊刚冰浩国建德兵辉凡兰超萍勤洁鹃乐城蓉琳玲娟娇佳慧凤光海涛波冬春梅菊桂芬"
+        "芝花娥媛倩丹勇豪斌彬宝贵福贺锋帆航鸿宏虹洪惠吉嘉江健今金锦劲晶俊凯楷康柯可克坤琨岚蓝朗雷莉利林凌岭龙隆"
+        "露璐伦罗曼鸣铭娜楠妮宁凝鹏琪琦棋绮桥琴清情晴琼秋");
+    long names = 0, namesKorean = 0;
+    for (const std::string& surname : surnames)
+        for (std::size_t a = 0; a < given.size(); ++a)
+            for (std::size_t b = 0; b <= given.size(); b += 7) {
+                const std::string name = surname + given[a] + (b < given.size() ? given[b] : "");
+                const Judgement j = importing::judgeEncoding("NO,NAME\r\nK01," + gbk(name) + "\r\n");
+                ++names;
+                const bool korean = j.doubt == importing::Doubt::Korean;
+                namesKorean += korean;
+                EXPECT_FALSE(korean) << name;
+            }
+    std::printf("[ encoding ] names that read as Hangul too, refused as Korean: %ld of %ld\n", namesKorean, names);
 }
