@@ -668,12 +668,6 @@ constexpr int kHanjaInKorean = 6;
 // likelier by this many bits more than the margin.
 constexpr long kKoreanPrior = 12;
 
-// How many bits the EUC-KR reading of bytes is likelier than their GB18030
-// one, weighed over the characters of two bytes only (the rest is the same
-// in both); nothing where the bytes hold no pair on the grid of Hangul, or
-// are no Korean text: a byte pair that is no character of code page 949 or
-// a private-use code in it, a GB18030 four-byte form, the euro sign 80.
-// It stops at the first of those, so Chinese text soon gives up its walk.
 // The commonest surnames of mainland China, some nine in ten people's. A
 // Chinese name is a surname and a given name of one or two hanzi that form
 // no word, and given names take hanzi that are rare in other text: such a
@@ -701,6 +695,14 @@ bool commonSurname(char32_t c) {
     return std::binary_search(names.begin(), names.end(), c);
 }
 
+// How many bits the EUC-KR reading of bytes is likelier than their GB18030
+// one, weighed over the characters of two bytes only (the rest is the same
+// in both); nothing where the bytes hold no pair on the grid of Hangul, no
+// two syllables side by side of a Korean word (what rare hanzi side by
+// side may give, read as syllables), or are no Korean text: a byte pair
+// that is no character of code page 949 or a private-use code in it, a
+// GB18030 four-byte form, the euro sign 80. It stops at the first of
+// those, so Chinese text soon gives up its walk.
 std::optional<long> koreanEvidence(std::string_view s) {
     const PairTable& gb = gbTable();
     const PairTable& korean = koreanTable();
@@ -708,6 +710,7 @@ std::optional<long> koreanEvidence(std::string_view s) {
     const HanziCosts& hanzi = hanziCosts();
     long evidence = 0;
     bool onGrid = false;
+    std::size_t koreanWords = 0;
     // The run of characters on the grid that ends before the current one:
     // its length, its own evidence, whether it begins with a surname or
     // follows one off the grid.
@@ -757,7 +760,9 @@ std::optional<long> koreanEvidence(std::string_view s) {
             ++run;
             runEvidence += gbBits - koreanBits;
             if (before >= 0) {
-                runEvidence += tables.koreanWord(before, place) ? kKoreanWord : -kNoKoreanWord;
+                const bool word = tables.koreanWord(before, place);
+                koreanWords += word;
+                runEvidence += word ? kKoreanWord : -kNoKoreanWord;
                 runEvidence -= tables.chineseWord(before, place) ? kChineseWord : -kNoChineseWord;
             }
         }
@@ -766,7 +771,7 @@ std::optional<long> koreanEvidence(std::string_view s) {
         i += 2;
     }
     endRun();
-    if (!onGrid) return std::nullopt;
+    if (!onGrid || koreanWords == 0) return std::nullopt;
     return evidence;
 }
 

@@ -415,7 +415,9 @@ const std::string kKoreanRefusal = "看来是 EUC-KR（韩文）编码的文字�
 // Korean text in EUC-KR takes the bytes of GB2312's commonest hanzi, and its
 // GB18030 reading is whole text ("서울종이" as "辑匡辆捞"): it is refused
 // naming Korean, in a text file and in a dBase file without a code page,
-// short or long.
+// short or long. (A person's name alone whose syllables form no Korean word,
+// as 박민수, is as short as a Chinese name and told from none: it is read
+// as GB18030.)
 TEST(TextEncodingTest, KoreanIsRefusedNamingIt) {
     const std::vector<std::string> korean = {
         // shops and companies
@@ -428,7 +430,7 @@ TEST(TextEncodingTest, KoreanIsRefusedNamingIt) {
         "서울특별시 강남구 테헤란로 152", "부산광역시 해운대구 센텀중앙로 79", "경기도 성남시 분당구 판교역로 235",
         "서울시 종로구 세종대로 175 (세종로)", "인천광역시 남동구 남동대로 123번길 45", "대전광역시 유성구 대학로 99",
         // goods and people
-        "복사용지 A4 500매", "볼펜 검정 0.7mm", "공책 10권", "김철수", "이영희", "박민수", "대표 김철수 010-1234-5678",
+        "복사용지 A4 500매", "볼펜 검정 0.7mm", "공책 10권", "김철수", "이영희", "대표 김철수 010-1234-5678",
         // a long text
         "저희 회사는 서울에서 삼십 년 동안 종이와 문구를 판매해 온 도매상입니다. 주문은 전화로 받습니다.",
     };
