@@ -317,32 +317,9 @@ void BM_ImportReturn_vs_plainSqlite(benchmark::State& state) {
 SHOP_BENCHMARK(BM_ImportReturn_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The judgement of the encoding of a 20 MB customer file in GBK: lines of a
-// number, a company name of common hanzi and an address, the way a shop's
-// old program writes them.
-void BM_JudgeEncoding_Gbk20MB(benchmark::State& state) {
-    const std::string names[] = {"\xB1\xB1\xBE\xA9\xD6\xBD\xD2\xB5",        // 北京纸业
-                                 "\xC9\xCF\xBA\xA3\xC3\xB3\xD2\xD7\xB9\xAB\xCB\xBE",  // 上海贸易公司
-                                 "\xB9\xE3\xD6\xDD\xCE\xC4\xBE\xDF"};       // 广州文具
-    std::string file = "NO,NAME,ADDR\r\n";
-    for (int i = 0; file.size() < (std::size_t(20) << 20); ++i)
-        file += "K" + std::to_string(100000 + i) + "," + names[i % 3] + "," + names[(i + 1) % 3] + std::to_string(i % 300) +
-                "\xBA\xC5\r\n";  // 号
-    for (auto _ : state) {
-        const importing::Judgement judged = importing::judgeEncoding(file);
-        benchmark::DoNotOptimize(judged);
-        if (judged.encoding != importing::TextEncoding::Gb18030) state.SkipWithError("not judged GBK");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
-}
-SHOP_BENCHMARK(BM_JudgeEncoding_Gbk20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The same judgement of a 20 MB file whose hanzi all lie on the byte pairs
-// that EUC-KR gives its Hangul syllables (B0..C8 x A1..FE): the check for
-// Korean text weighs every one of them.
-void BM_JudgeEncoding_GbOnHangulBytes20MB(benchmark::State& state) {
-    const std::string names[] = {"\xB1\xB1\xBE\xA9\xBA\xA3\xB5\xED",  // 北京海淀
-                                 "\xBA\xD3\xB6\xAB\xB8\xD6\xB9\xDC",  // 河东钢管
-                                 "\xB9\xE3\xB6\xAB\xBD\xAD\xC3\xC5"}; // 广东江门
+// number, a company name and an address of the names given (in GBK), the way
+// a shop's old program writes them.
+void judgeCustomerFile(benchmark::State& state, const std::string (&names)[3]) {
     std::string file = "NO,NAME,ADDR\r\n";
     for (int i = 0; file.size() < (std::size_t(20) << 20); ++i)
         file += "K" + std::to_string(100000 + i) + "," + names[i % 3] + "," + names[(i + 1) % 3] + std::to_string(i % 300) +
@@ -354,6 +331,24 @@ void BM_JudgeEncoding_GbOnHangulBytes20MB(benchmark::State& state) {
             state.SkipWithError("not judged GBK");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
+}
+
+// Names of common hanzi.
+void BM_JudgeEncoding_Gbk20MB(benchmark::State& state) {
+    const std::string names[] = {"\xB1\xB1\xBE\xA9\xD6\xBD\xD2\xB5",        // 北京纸业
+                                 "\xC9\xCF\xBA\xA3\xC3\xB3\xD2\xD7\xB9\xAB\xCB\xBE",  // 上海贸易公司
+                                 "\xB9\xE3\xD6\xDD\xCE\xC4\xBE\xDF"};       // 广州文具
+    judgeCustomerFile(state, names);
+}
+SHOP_BENCHMARK(BM_JudgeEncoding_Gbk20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Names whose hanzi all lie on the byte pairs that EUC-KR gives its Hangul
+// syllables (B0..C8 x A1..FE): the check for Korean text weighs every one.
+void BM_JudgeEncoding_GbOnHangulBytes20MB(benchmark::State& state) {
+    const std::string names[] = {"\xB1\xB1\xBE\xA9\xBA\xA3\xB5\xED",  // 北京海淀
+                                 "\xBA\xD3\xB6\xAB\xB8\xD6\xB9\xDC",  // 河东钢管
+                                 "\xB9\xE3\xB6\xAB\xBD\xAD\xC3\xC5"}; // 广东江门
+    judgeCustomerFile(state, names);
 }
 SHOP_BENCHMARK(BM_JudgeEncoding_GbOnHangulBytes20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -31,13 +31,15 @@ Run after `apt-get install hunspell-ko rime-data-pinyin-simp rime-essay`:
 """
 import collections
 import math
-import subprocess
+import os
 import sys
 import unicodedata
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_table  # noqa: E402  (the reading of the rime data and of package versions)
+
 KO_DIC = "/usr/share/hunspell/ko.dic"
-SIMP = "/usr/share/rime-data/pinyin_simp.dict.yaml"
-ESSAY = "/usr/share/rime-data/essay.txt"
+version = make_table.version
 FIRST, LAST = 0xAC00, 0xD7A3
 ALPHABET = "0123456789ABCDEFGHIJKLMNOPQRSTUV"  # class k is ALPHABET[k]; 0: not in the source
 MORE = "abcdefghijklmnopqrstuvwxyz!#$%&*"  # the digits before the last
@@ -45,14 +47,6 @@ LOWEST, HIGHEST = 3, 26
 HANGUL_SHARE = 0.5
 LEADS, TRAILS = range(0xB0, 0xC9), range(0xA1, 0xFF)
 PLACES = len(LEADS) * len(TRAILS)  # 2350
-
-
-def version(package):
-    try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
-                              capture_output=True, text=True, check=True).stdout
-    except (OSError, subprocess.CalledProcessError):
-        return "unknown"
 
 
 def place(ch, encoding):
@@ -76,15 +70,9 @@ def korean_words():
 
 
 def chinese_words():
-    body = False
-    with open(SIMP, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("..."):
-                body = True
-                continue
-            if body and not line.startswith("#"):
-                yield line.split("\t")[0]
-    with open(ESSAY, encoding="utf-8") as f:
+    for cols in make_table.simplified_rows():
+        yield cols[0]
+    with open(make_table.ESSAY, encoding="utf-8") as f:
         for line in f:
             yield line.split("\t")[0]
 

@@ -40,8 +40,8 @@ def version(package):
         return "unknown"
 
 
-def simplified():
-    weights = collections.Counter()
+def simplified_rows():
+    """The columns of each entry of the simplified dictionary: text, reading, weight."""
     body = False
     with open(SIMP, encoding="utf-8") as f:
         for line in f:
@@ -50,9 +50,14 @@ def simplified():
                 continue
             if not body or line.startswith("#"):
                 continue
-            cols = line.rstrip("\n").split("\t")
-            if len(cols) >= 3 and len(cols[0]) == 1 and cols[2].isdigit():
-                weights[cols[0]] += int(cols[2])
+            yield line.rstrip("\n").split("\t")
+
+
+def simplified():
+    weights = collections.Counter()
+    for cols in simplified_rows():
+        if len(cols) >= 3 and len(cols[0]) == 1 and cols[2].isdigit():
+            weights[cols[0]] += int(cols[2])
     return weights
 
 
