@@ -668,10 +668,10 @@ constexpr int kHanjaInKorean = 6;
 // likelier by this many bits more than the margin.
 constexpr long kKoreanPrior = 12;
 
-// The commonest surnames of mainland China, some nine in ten people's. A
-// Chinese name is a surname and a given name of one or two hanzi that form
-// no word, and given names take hanzi that are rare in other text: such a
-// name can read as two or three common Korean syllables of a Korean word.
+// The commonest surnames of mainland China. A Chinese name is a surname and
+// a given name of one or two hanzi that form no word, and given names take
+// hanzi that are rare in other text: such a name can read as two or three
+// common Korean syllables of a Korean word.
 constexpr std::string_view kCommonSurnames =
     "王李张刘陈杨黄赵吴周徐孙马朱胡郭何林高罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢"
     "姜崔钟谭陆汪范金石廖贾夏韦付傅方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱覃武戴孔汤庞樊兰殷施"

@@ -468,8 +468,8 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
 
 // Short files as a shop writes them, each a text file and a dBase file laid
 // out byte by byte: GBK product names and addresses after a code or a number
-// are read as GBK, European names in UTF-8 stay UTF-8; Big5 is refused
-// naming Big5, Shift-JIS and Latin-1, whose GB18030 reading is rare hanzi,
+// are read as GBK, European names in UTF-8 stay UTF-8; Big5 and Korean
+// (EUC-KR) are refused naming them, Shift-JIS and Latin-1, whose GB18030 reading is rare hanzi,
 // naming their line or record; GBK under a Western code page byte is read as GBK.
 TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
     // The two customers of a file: number and company as bytes.
@@ -484,6 +484,7 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
     const std::string big5 = "\xBB\x4F\xC6\x57\xB6\x54\xA9\xF6\xA4\xBD\xA5\x71";      // 臺灣貿易公司
     const std::string sjis = "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0\x83\x67\x83\x88\x83\x5E";  // 株式会社トヨタ
     const std::string beijing = "\xB1\xB1\xBE\xA9\xD6\xBD\xD2\xB5";                      // 北京纸业
+    const std::string seoul = "\xBC\xAD\xBF\xEF\xC1\xBE\xC0\xCC";                        // 서울종이 in EUC-KR
     const std::vector<Case> cases = {
         {"pvc", {{"K01", "PVC\xC4\xA4"}}, "K01=PVC膜", ""},
         {"pe", {{"K01", "PE\xC4\xA4"}, {"K02", "PET\xC4\xA4"}}, "K01=PE膜|K02=PET膜", ""},
@@ -493,6 +494,7 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         {"nunez", {{"K01", "Señor Núñez"}}, "K01=Señor Núñez", ""},
         {"dvorak", {{"K01", "Dvořák 贸易"}}, "K01=Dvořák 贸易", ""},
         {"big5", {{"K01", "ABC"}, {"K02", big5}}, "", "Big5|第 2 条记录"},
+        {"korean", {{"K01", "ABC"}, {"K02", seoul}}, "", "EUC-KR|第 2 条记录"},
         {"sjis", {{"K01", sjis}}, "", "第 2 行|第 1 条记录"},
         // Latin-1 without a code page: its GB18030 reading is a rare hanzi.
         {"latin1", {{"K01", "ABC"}, {"K02", "M\xFCller"}}, "", "第 3 行|第 2 条记录"},
@@ -523,19 +525,20 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
             if (!c.refusal.empty()) {
                 const std::string where = c.refusal.substr(0, c.refusal.find('|'));
                 const std::string record = c.refusal.substr(c.refusal.find('|') + 1);
-                // Big5 is named; other encodings are neither of the two read.
-                const bool big5 = where == "Big5";
+                // Big5 and EUC-KR are named; other encodings are neither of the two read.
+                const bool named = where == "Big5" || where == "EUC-KR";
                 const std::string neither = "既不是 UTF-8 也不是 GB18030 编码的文字！";
-                const std::string named = "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字！";
+                const std::string says = std::string("看来是 ") + (where == "Big5" ? "Big5（繁体）" : "EUC-KR（韩文）") +
+                                         "编码的文字；只能读取 GB18030 和 Unicode 编码的文字！";
                 if (dbf) {
                     openSource(w, 0, path);
                     script.expectMsgBox("数据表不能读取：dBase 文件 " + path + " 的" + record + "中字段 NAME " +
-                                        (big5 ? named : neither))
+                                        (named ? says : neither))
                         .title("信息提示");
                     loadTable(w, table);
                 } else {
                     script.expectOpenFile(path);
-                    script.expectMsgBox("数据源不能打开：文本文件 " + path + " " + (big5 ? named : where + neither))
+                    script.expectMsgBox("数据源不能打开：文本文件 " + path + " " + (named ? says : where + neither))
                         .title("信息提示");
                     click(w.Command7[1]);
                 }
