@@ -177,6 +177,12 @@ bool ideograph(char32_t c) {
     return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0x20000 && c <= 0x3134F) || c == 0x3007;
 }
+// Code points where Unicode assigns nothing: the rest of plane 3, planes 4
+// to 13 and plane 14 beyond its tags and variation selectors. UTF-8 that
+// lands there is two GBK hanzi read as one four-byte sequence (窦华).
+bool unassignedPlane(char32_t c) {
+    return (c >= 0x323B0 && c <= 0xDFFFF) || (c >= 0xE0080 && c <= 0xE00FF) || (c >= 0xE01F0 && c <= 0xEFFFF);
+}
 bool privateUse(char32_t c) { return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0x10FFFF); }
 bool kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
 
@@ -405,6 +411,10 @@ private:
             // Beside small Latin letters a hanzi is what a European letter's
             // bytes give read as GBK (M眉ller).
             return bits + (asciiLower(prev) ? 3 : 0) + (asciiLower(next) ? 3 : 0);
+        }
+        if (unassignedPlane(cp)) {
+            suspect = true;
+            return 4 * kBadByte;  // as the four bad bytes it is made of
         }
         if (privateUse(cp)) {
             ++result_.privateUse;

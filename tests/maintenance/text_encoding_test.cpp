@@ -212,7 +212,9 @@ TEST(TextEncodingTest, ShortNamesAreReadAsWrittenOrRefusedNamingBothReadings) {
                                 "喆", "Mr 喆", "堃", "价 ¥1¥2", "Müller", "Café 上海", "São Paulo"})
         cases.push_back({t, t});
     // GBK of people's names, rare characters among them, and signs.
-    for (const std::string t : {"喆赟", "Mr 喆", "堃犇昇", "珺琍旻", "腻櫃 13800138000", "x猫y", "3楼", "PVC膜"})
+    for (const std::string t : {"喆赟", "Mr 喆", "堃犇昇", "珺琍旻", "腻櫃 13800138000", "x猫y", "3楼", "PVC膜",
+                                // two hanzi whose four bytes are UTF-8 of a code point nothing is assigned to
+                                "窦华", "窦仾", "瘾仾", "驌仾", "髝啊", "蟆啊"})
         cases.push_back({gbk(t), t});
     // The euro sign of Windows' code page 936 (byte 80).
     cases.push_back({gbk("欧元区代理商") + "\x80", "欧元区代理商€"});
