@@ -126,27 +126,38 @@ void paybackFm1::layoutControls() {
     // The line editor.
     Text3.setToolTipText("购买该产品总数");
     Text3.setReadOnly(true);
-    Text3.setFixedWidth(px(975));
-    auto* strip2 = new QHBoxLayout(&Picture2);
+    // Room for a big shop's totals, so that they show whole and the strip
+    // keeps its width from one order to the next.
+    const QString bigAmount = QStringLiteral("99999999.99");
+    Text3.setFixedWidth(Text3.widthToShow(bigAmount));
+    for (Label* l : {&Label5, &Label7}) l->setMinimumWidth(l->fontMetrics().horizontalAdvance(bigAmount));
+    // The order and the product's total on one row, the order's totals on
+    // the next: in one row they would not fit the window at its own size.
+    auto* strip2 = new QVBoxLayout(&Picture2);
     strip2->setContentsMargins(px(120), px(60), px(120), px(60));
-    strip2->addWidget(&Label3);
-    strip2->addStretch(1);
-    strip2->addWidget(&Label4);
-    strip2->addWidget(&Label5);
-    strip2->addSpacing(px(240));
-    strip2->addWidget(&Label6);
-    strip2->addWidget(&Label7);
-    strip2->addSpacing(px(240));
-    strip2->addWidget(&Text3);
+    strip2->setSpacing(px(30));
+    auto* orderRow = new QHBoxLayout;
+    orderRow->addWidget(&Label3);
+    orderRow->addStretch(1);
+    orderRow->addWidget(&Text3);
+    auto* totalsRow = new QHBoxLayout;
+    totalsRow->addWidget(&Label4);
+    totalsRow->addWidget(&Label5);
+    totalsRow->addSpacing(px(240));
+    totalsRow->addWidget(&Label6);
+    totalsRow->addWidget(&Label7);
+    totalsRow->addStretch(1);
+    strip2->addLayout(orderRow);
+    strip2->addLayout(totalsRow);
 
     auto* boxes = new QGridLayout;
-    boxes->setHorizontalSpacing(px(90));
+    boxes->setHorizontalSpacing(px(60));
     for (int i = 0; i < 14; ++i) {
         Label2[i].setBorder(true);
         Label2[i].setFixedSize(px(1080), px(270));
         Text4[i].setSelectAllOnFocus(true);
-        // Room for a date or an amount; the boxes share what the window has beyond that.
-        Text4[i].setMinimumWidth(Text4[i].widthToShow(QStringLiteral("2004-10-10")));
+        // Room for a date or a big line's amount; the boxes share what the window has beyond that.
+        Text4[i].setMinimumWidth(std::max(Text4[i].widthToShow(QStringLiteral("2004-10-10")), Text4[i].widthToShow(bigAmount)));
         const int row = i % 7, column = (i / 7) * 3;
         boxes->addWidget(&Label2[i], row, column);
         boxes->addWidget(&Text4[i], row, column + 1);
