@@ -458,3 +458,30 @@ TEST_F(MdiTest, TheFrameCarriesTheChildThatReplacedTheMaximisedOne) {
     EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix");
     EXPECT_EQ(frame->mergedChild(), nullptr);
 }
+
+// Opening a window over the maximised one paints the new window once: the
+// old one, unloaded by the same command and deleted at a later pass of the
+// event loop, marks nothing for painting again.
+TEST_F(MdiTest, AWindowReplacingTheMaximisedOneIsPaintedOnce) {
+    fmOpen("dataInputFm1");
+    settle();
+    struct Paints : QObject {
+        int ofNewWindow = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->objectName() == "stockFm1") ++ofNewWindow;
+            return false;
+        }
+    } filter;
+    qApp->installEventFilter(&filter);
+    fmOpen("stockFm1");
+    for (int pass = 0; pass < 5; ++pass) settle();
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(forms::find("dataInputFm1"), nullptr);
+    EXPECT_EQ(filter.ofNewWindow, 1);
+    // The window shown fills the area, maximised, its buttons in the menu bar.
+    QMdiSubWindow* sub = forms::find("stockFm1")->subWindow();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), frame->mdiArea()->viewport()->rect());
+    EXPECT_EQ(frame->mergedChild(), sub);
+    EXPECT_TRUE(frame->childCloseButton()->isVisible());
+}
