@@ -145,6 +145,7 @@ void Form::discardLater() {
 }
 
 void Form::showAsChild(MdiFrame* frame) {
+    const MdiFrame::ShowingChild showing(*frame);
     if (!sub_) {
         sub_ = new QMdiSubWindow;
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
