@@ -114,7 +114,7 @@ char delimiterOf(std::string_view text) {
 }
 
 // Splits the text into records; a line number in a message counts the file's lines.
-Records parse(const std::string& text) {
+Records parse(const std::string& text, const std::string& path) {
     const char delimiter = delimiterOf(text);
     Records out;
     {
@@ -179,7 +179,7 @@ Records parse(const std::string& text) {
             fieldStarted = true;
         } else if (afterQuote) {
             if (c != ' ' && c != '\t')
-                sourceError("文本文件第 " + std::to_string(line) + " 行的引号后有多余的字符。");
+                sourceError("文本文件 " + path + " 第 " + std::to_string(line) + " 行的引号后有多余的字符。");
         } else {
             // The run of plain characters from here.
             std::size_t end = i + 1;
@@ -189,7 +189,7 @@ Records parse(const std::string& text) {
             i = end - 1;
         }
     }
-    if (quoted) sourceError("文本文件在第 " + std::to_string(recordLine) + " 行的引号内结束，文件不完整。");
+    if (quoted) sourceError("文本文件 " + path + " 在第 " + std::to_string(recordLine) + " 行的引号内结束，文件不完整。");
     endRecord();
     return out;
 }
@@ -300,7 +300,7 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     // text (a UTF-16 file has none: its characters are two bytes each).
     const std::string_view head = std::string_view(bytes).substr(0, 2);
     if (!bytes.empty() && bytes.back() == '\x1A' && head != "\xFF\xFE" && head != "\xFE\xFF") bytes.pop_back();
-    Records records = parse(decode(std::move(bytes), path));
+    Records records = parse(decode(std::move(bytes), path), path);
     if (records.count() == 0) sourceError("文本文件 " + path + " 是空的，没有字段名。");
     std::vector<std::string> names;
     for (std::size_t i = 0; i < records.fieldsOf(0); ++i) {

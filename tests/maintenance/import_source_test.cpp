@@ -110,7 +110,8 @@ TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
     struct Case {
         std::string bytes, says;
     } cases[] = {
-        {"a,b\n1,\"open quote\n2,3\n", "引号内结束"},
+        {"a,b\n1,\"open quote\n2,3\n", "在第 2 行的引号内结束"},
+        {"a,b\n\"1\"x,2\n", "第 2 行的引号后有多余的字符"},
         {"a,b\n1,2\n3\n", "第 3 行有 1 个值"},
         {std::string("a,b\n1,\0\x01\x02", 10), "不是文本文件"},
         {"", "是空的"},
@@ -127,6 +128,8 @@ TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
             allRows(*s, "bad.txt");
         });
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        // Every refusal names the file, so a user importing several knows which.
+        EXPECT_NE(why.find(path), std::string::npos) << why;
     }
 }
 

@@ -319,7 +319,7 @@ TEST_F(WizardTest, ADamagedSourceOfEachKindSaysWhyAndStepOneStays) {
         .title("信息提示");
     click(w.Command7[0]);
     script.expectOpenFile(cutTxt);
-    script.expectMsgBox("数据源不能打开：文本文件在第 2 行的引号内结束，文件不完整！").title("信息提示");
+    script.expectMsgBox("数据源不能打开：文本文件 " + cutTxt + " 在第 2 行的引号内结束，文件不完整！").title("信息提示");
     click(w.Command7[1]);
     openSource(w, 3, cutMdb);
     script.expectMsgBox("数据表不能读取：Access 表 客户 记载 3 条记录，只读到 0 条，文件可能已损坏！").title("信息提示");
