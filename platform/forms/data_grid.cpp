@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -204,6 +205,32 @@ void DataGrid::quietly(F&& change) {
     syncing_ = was;
 }
 
+// The view hears of each column's new width or visibility from the header
+// and settles its scroll bars and repaints at a later pass of the event loop:
+// after the window has been painted once, so a binding would paint the whole
+// grid a second time. The header's notices are held back while the columns
+// change, and the view is settled here at once, before anything is painted.
+template <class F>
+void DataGrid::changeColumns(F&& change) {
+    if (columnsChanging_) {
+        change();
+        return;
+    }
+    struct Settle {
+        DataGrid& grid;
+        QSignalBlocker held;
+        ~Settle() {
+            held.unblock();
+            grid.columnsChanging_ = false;
+            grid.updateGeometries();
+            grid.viewport()->update();
+        }
+    };
+    columnsChanging_ = true;
+    Settle settle{*this, QSignalBlocker(horizontalHeader())};
+    change();
+}
+
 void DataGrid::listen() {
     if (!rs_) return;
     QPointer<DataGrid> self(this);
@@ -229,8 +256,10 @@ void DataGrid::setDataSource(const ado::RecordsetPtr& rs) {
     unlisten();
     rs_ = rs;
     quietly([this] { model_->reset(rs_.get()); });
-    for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, false);
-    sizeColumns();
+    changeColumns([this] {
+        for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, false);
+        sizeColumns();
+    });
     listen();
     syncCurrent();
     lastRow_ = currentRow();
@@ -252,7 +281,7 @@ void DataGrid::hideColumn(const std::string& fieldName) { hideColumn(columnOf(fi
 
 void DataGrid::hideColumn(int column) {
     if (column < 0 || column >= model_->columnCount()) return;
-    setColumnHidden(column, true);
+    changeColumns([&] { setColumnHidden(column, true); });
     keepCurrentVisible();
 }
 
@@ -269,12 +298,14 @@ void DataGrid::keepCurrentVisible() {
 
 void DataGrid::showColumn(const std::string& fieldName) {
     const int c = columnOf(fieldName);
-    if (c >= 0 && c < model_->columnCount()) setColumnHidden(c, false);
+    if (c >= 0 && c < model_->columnCount()) changeColumns([&] { setColumnHidden(c, false); });
 }
 
 void DataGrid::showOnly(std::initializer_list<const char*> fieldNames) {
-    for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, true);
-    for (const char* n : fieldNames) showColumn(std::string(n));
+    changeColumns([&] {
+        for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, true);
+        for (const char* n : fieldNames) showColumn(std::string(n));
+    });
     keepCurrentVisible();
 }
 

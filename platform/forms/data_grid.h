@@ -81,6 +81,9 @@ private:
     void syncCurrent();
     template <class F>
     void quietly(F&& change);
+    // Changes the columns' widths or visibility and settles the view once.
+    template <class F>
+    void changeColumns(F&& change);
     void currentChangedByView(const QModelIndex& current, const QModelIndex& previous);
     void sizeColumns();
     // A value's or a heading's width as the grid paints it, measured once
@@ -101,6 +104,7 @@ private:
     long lastRow_ = -1;
     bool syncing_ = false;
     bool allowUpdate_ = false;
+    bool columnsChanging_ = false;
     std::unordered_map<std::string, int> cellWidths_;
     std::unordered_map<std::string, int> headingWidths_;
 };

@@ -123,19 +123,29 @@ void Form::Load() {
         loaded_ = false;
         forget(this);
         if (MdiFrame* frame = mainFrame(); frame && frame != this) frame->childGone(this);
-        if (sub_) {
-            sub_->hide();
-            sub_->deleteLater();
-        } else {
-            hide();
-            deleteLater();
-        }
+        discardLater();
         throw;
     }
     centreOnScreen();
 }
 
+void Form::discardLater() {
+    if (!sub_) {
+        hide();
+        deleteLater();
+        return;
+    }
+    // Hidden, the child's place is painted afresh with the rest of what the
+    // command changed. Its deletion comes at a later pass of the event loop,
+    // after that painting, and would mark the place it had for painting once
+    // more: a window that takes no room has no place to mark.
+    sub_->hide();
+    sub_->setGeometry(QRect(sub_->pos(), QSize(0, 0)));
+    sub_->deleteLater();
+}
+
 void Form::showAsChild(MdiFrame* frame) {
+    const MdiFrame::ShowingChild showing(*frame);
     if (!sub_) {
         sub_ = new QMdiSubWindow;
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -221,13 +231,7 @@ bool Form::Unload() {
     // Show the main window first, so the program does not end with the last window.
     if (hidesMain_ && frame && frame != this && frame->isLoaded() && frame->isHidden()) frame->Show();
     if (modalLoop_) modalLoop_->quit();
-    if (sub_) {
-        sub_->hide();
-        sub_->deleteLater();
-    } else {
-        hide();
-        deleteLater();
-    }
+    discardLater();
     return true;
 }
 

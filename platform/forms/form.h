@@ -99,6 +99,8 @@ private:
     void runActivate();
     void applyWindowFlags();
     void showAsChild(MdiFrame* frame);
+    // Hides the window and deletes it at the next pass of the event loop.
+    void discardLater();
     void showAsTopLevel();
 
     std::string name_;

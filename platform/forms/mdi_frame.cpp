@@ -187,26 +187,42 @@ void MdiFrame::mergeMaximisedChild() {
             }
     }
     merged_ = sub;
-    if (sub && !rightCorner_) makeChildButtons();
-    if (rightCorner_) {
-        leftCorner_->setVisible(sub != nullptr);
-        rightCorner_->setVisible(sub != nullptr);
-        if (sub) {
-            QIcon icon = sub->windowIcon();
-            if (icon.isNull()) {
-                if (styleMenuIconOf_ != style()) {
-                    styleMenuIcon_ = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
-                    styleMenuIconOf_ = style();
-                }
-                icon = styleMenuIcon_;
-            }
-            if (icon.cacheKey() != menuButton_->icon().cacheKey()) menuButton_->setIcon(icon);
-        }
-        window_->menuBar()->adjustSize();
-        window_->menuBar()->updateGeometry();
-    }
+    // While a child is shown, the area restores the maximised child before it
+    // maximises the new one: the buttons stay until the showing has ended.
+    if (sub || showingChild_ == 0) showChildButtons(sub);
     const QString own = qs(Caption());
     setWindowTitle(sub ? own + QStringLiteral(" - [") + sub->windowTitle() + QStringLiteral("]") : own);
+}
+
+void MdiFrame::showChildButtons(QMdiSubWindow* sub) {
+    if (sub && !rightCorner_) makeChildButtons();
+    if (!rightCorner_) return;
+    if (sub) {
+        QIcon icon = sub->windowIcon();
+        if (icon.isNull()) {
+            if (styleMenuIconOf_ != style()) {
+                styleMenuIcon_ = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
+                styleMenuIconOf_ = style();
+            }
+            icon = styleMenuIcon_;
+        }
+        if (icon.cacheKey() != menuButton_->icon().cacheKey()) menuButton_->setIcon(icon);
+    }
+    const bool shown = sub != nullptr;
+    if (buttonsShown_ == int(shown)) return;
+    // The menu bar is laid out again only when its buttons come or go: each
+    // new layout of it lays out and repaints the whole main window.
+    buttonsShown_ = int(shown);
+    leftCorner_->setVisible(shown);
+    rightCorner_->setVisible(shown);
+    window_->menuBar()->adjustSize();
+    window_->menuBar()->updateGeometry();
+}
+
+MdiFrame::ShowingChild::ShowingChild(MdiFrame& frame) : frame_(frame) { ++frame_.showingChild_; }
+
+MdiFrame::ShowingChild::~ShowingChild() {
+    if (--frame_.showingChild_ == 0) frame_.mergeMaximisedChild();
 }
 
 void MdiFrame::childActivated(Form* f) {

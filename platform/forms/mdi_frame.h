@@ -82,6 +82,20 @@ private:
     // the frame, or takes them out.
     void mergeMaximisedChild();
     void makeChildButtons();
+    // Shows the buttons of that maximised child, or hides them for none.
+    void showChildButtons(QMdiSubWindow* sub);
+    // Held while a child window is shown: the frame settles its buttons once
+    // the showing has ended.
+    class ShowingChild {
+    public:
+        explicit ShowingChild(MdiFrame& frame);
+        ~ShowingChild();
+        ShowingChild(const ShowingChild&) = delete;
+        ShowingChild& operator=(const ShowingChild&) = delete;
+
+    private:
+        MdiFrame& frame_;
+    };
 
     QMainWindow* window_;
     QMdiArea* area_;
@@ -97,6 +111,9 @@ private:
     QToolButton* minimizeButton_ = nullptr;
     QToolButton* restoreButton_ = nullptr;
     QToolButton* closeButton_ = nullptr;
+    // Whether the buttons are shown (1) or hidden (0); -1 before they are made.
+    int buttonsShown_ = -1;
+    int showingChild_ = 0;
 };
 
 // The program's main window (the MdiFrame made first and still alive), or nullptr.

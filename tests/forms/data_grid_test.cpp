@@ -383,6 +383,30 @@ TEST_F(DataGridTest, EachColumnIsAsWideAsItsHeadingAndItsWidestValue) {
     EXPECT_EQ(grid.columnWidth(c("传真")), header("传真"));
 }
 
+// A grid on screen bound anew (and a column hidden, as the windows do after
+// binding) is settled at once: its scroll range follows the new widths before
+// anything is painted, and its rows are painted once, not again at a later
+// pass for the widths that changed.
+TEST_F(DataGridTest, AGridBoundOnScreenIsSettledAtOnceAndPaintedOnce) {
+    db.exec("Update clientTable Set 地址 = '浙江省温州市鹿城区五马街一百二十八号宏达大厦十九楼东侧办公室'");
+    settle();
+    formstest::PaintCount count(grid.viewport());
+    grid.setDataSource(rs);
+    grid.hideColumn("流水号");
+    const int range = grid.horizontalScrollBar()->maximum();
+    EXPECT_GT(range, 0);  // twenty columns do not fit 600 pixels
+    for (int pass = 0; pass < 5; ++pass) settle();
+    EXPECT_EQ(count.paints, 1);
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), range);
+
+    // Showing only some columns again settles the view at once.
+    grid.showOnly({"客户编号", "单位名称"});
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    for (int pass = 0; pass < 5; ++pass) settle();
+    EXPECT_EQ(count.paints, 2);
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST_F(DataGridTest, ALargeRecordsetFitsTheRowsItOpensOnAndASampleOfTheRest) {
     db.exec(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "

@@ -13,6 +13,19 @@
 
 namespace formstest {
 
+// Counts the paint events a widget receives while it lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 inline std::vector<std::string>& log() {
     static std::vector<std::string> l;
     return l;

@@ -458,3 +458,86 @@ TEST_F(MdiTest, TheFrameCarriesTheChildThatReplacedTheMaximisedOne) {
     EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix");
     EXPECT_EQ(frame->mergedChild(), nullptr);
 }
+
+// Opening a window over the maximised one paints the new window once: the
+// old one, unloaded by the same command and deleted at a later pass of the
+// event loop, marks nothing for painting again.
+TEST_F(MdiTest, AWindowReplacingTheMaximisedOneIsPaintedOnce) {
+    fmOpen("dataInputFm1");
+    settle();
+    struct Paints : QObject {
+        int ofNewWindow = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->objectName() == "stockFm1") ++ofNewWindow;
+            return false;
+        }
+    } filter;
+    qApp->installEventFilter(&filter);
+    fmOpen("stockFm1");
+    for (int pass = 0; pass < 5; ++pass) settle();
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(forms::find("dataInputFm1"), nullptr);
+    EXPECT_EQ(filter.ofNewWindow, 1);
+    // The window shown fills the area, maximised, its buttons in the menu bar.
+    QMdiSubWindow* sub = forms::find("stockFm1")->subWindow();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), frame->mdiArea()->viewport()->rect());
+    EXPECT_EQ(frame->mergedChild(), sub);
+    EXPECT_TRUE(frame->childCloseButton()->isVisible());
+}
+
+// The buttons of the maximised child follow every change of the children,
+// without the event loop; a window opened over the maximised one leaves them
+// standing (the area restores the old window before it maximises the new
+// one, and the buttons do not go and come back in between).
+TEST_F(MdiTest, TheChildButtonsFollowOpeningRestoringAndClosing) {
+    frame->setCaption("Tolvix");
+    fmOpen("dataInputFm1");
+    settle();  // the menu bar, made for the first buttons, shows at the next pass
+    QWidget* corner = frame->childCloseButton()->parentWidget();
+    EXPECT_TRUE(corner->isVisible());
+    struct Toggles : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide || e->type() == QEvent::Show) ++count;
+            return false;
+        }
+    } toggles;
+    corner->installEventFilter(&toggles);
+    // Another window replaces the maximised one (which unloads after it has shown).
+    fmOpen("stockFm1");
+    EXPECT_EQ(toggles.count, 0);
+    QMdiSubWindow* stock = forms::find("stockFm1")->subWindow();
+    EXPECT_EQ(forms::find("dataInputFm1"), nullptr);
+    EXPECT_EQ(frame->mergedChild(), stock);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix - [stockFm1]");
+    settle();
+    EXPECT_EQ(toggles.count, 0);
+
+    // Restored: the buttons go at once.
+    frame->childRestoreButton()->click();
+    EXPECT_EQ(frame->mergedChild(), nullptr);
+    EXPECT_FALSE(corner->isVisible());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix");
+    // A window shown maximised beside the restored one brings them back.
+    frame->showChild("StockFm2");
+    QMdiSubWindow* second = forms::find("StockFm2")->subWindow();
+    EXPECT_EQ(frame->mergedChild(), second);
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix - [StockFm2]");
+    // It closes from the frame's button: the window left is not maximised.
+    frame->childCloseButton()->click();
+    EXPECT_EQ(forms::find("StockFm2"), nullptr);
+    EXPECT_EQ(frame->mergedChild(), nullptr);
+    EXPECT_FALSE(corner->isVisible());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Tolvix");
+    settle();
+    EXPECT_FALSE(corner->isVisible());
+    EXPECT_EQ(frame->mergedChild(), nullptr);
+    // Maximised again from its own state: the buttons come back.
+    stock->showMaximized();
+    EXPECT_EQ(frame->mergedChild(), stock);
+    EXPECT_TRUE(corner->isVisible());
+    corner->removeEventFilter(&toggles);
+}
