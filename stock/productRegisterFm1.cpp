@@ -224,7 +224,7 @@ void productRegisterFm1::writeRecord15() {
 bool productRegisterFm1::text2_Check() {
     auto t = [this](int i) { return vb::Trim(Text2[i].Text()); };
     if (t(kDate).empty() || !vb::IsDate(t(kDate))) return info("日期格式错误！"), true;
-    if (t(kNumber).empty()) return info("请输入‘产品编号’！"), true;
+    if (vb::numberKey(t(kNumber)).empty()) return info("请输入‘产品编号’！"), true;
     if (t(kName).empty()) return info("请输入‘品名’！"), true;
     if (!numberPasses(t(kQuantity))) return info("请输入产品‘数量’！"), true;
     if (!numberPasses(t(kCost))) return info("请输入‘成本’！"), true;
@@ -235,7 +235,7 @@ bool productRegisterFm1::text2_Check() {
 bool productRegisterFm1::text2_Check2() {
     auto t = [this](int i) { return vb::Trim(Text2[i].Text()); };
     if (t(kDate).empty() || !vb::IsDate(t(kDate))) return info("日期格式错误！"), true;
-    if (t(kNumber).empty()) return info("请输入‘产品编号’！"), true;
+    if (vb::numberKey(t(kNumber)).empty()) return info("请输入‘产品编号’！"), true;
     if (t(kName).empty()) return info("请输入‘品名’！"), true;
     if (!numberPasses(t(kCost))) return info("请输入‘成本’！"), true;
     if (!numberPasses(t(kPrice))) return info("请输入‘出售价’！"), true;
