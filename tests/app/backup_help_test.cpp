@@ -23,6 +23,15 @@ bool noPartFilesIn(const fs::path& dir) {
     return true;
 }
 
+// The backup made before a failed one is there as it was, whole, and the
+// failed copy left nothing beside it.
+void expectOldBackupKept(const std::string& file, std::uintmax_t goodSize, const fs::path& dir) {
+    EXPECT_EQ(fs::file_size(file), goodSize);
+    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
+    EXPECT_EQ(testsupport::querySql(file, "PRAGMA quick_check").text, "ok");
+    EXPECT_TRUE(noPartFilesIn(dir));
+}
+
 }  // namespace
 
 TEST_F(AppTest, BackupWritesAWholeCopyOfTheDatabase) {
@@ -114,10 +123,7 @@ TEST_F(AppTest, ABackupOfAFileEmptiedUnderTheProgramFailsAndKeepsTheOldBackup) {
     script.expectSaveFile(file);
     script.expectMsgBox("备份失败！").title("信息提示");
     choose(w, "dataBackup1");
-    EXPECT_EQ(fs::file_size(file), goodSize);
-    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
-    EXPECT_EQ(testsupport::querySql(file, "PRAGMA quick_check").text, "ok");
-    EXPECT_TRUE(noPartFilesIn(target.path()));
+    expectOldBackupKept(file, goodSize, target.path());
 }
 
 // Another program holds the file: the backup waits the one wait every read
@@ -142,9 +148,7 @@ TEST_F(AppTest, ABackupWhileAnotherProgramHoldsTheFileGivesUpAfterTheWaitAndSays
     EXPECT_GE(waited, 5000);
     EXPECT_LE(waited, 5100);
     other.kill();
-    EXPECT_EQ(fs::file_size(file), goodSize);
-    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 2);
-    EXPECT_TRUE(noPartFilesIn(target.path()));
+    expectOldBackupKept(file, goodSize, target.path());
 }
 
 TEST_F(AppTest, BackupCancelledWritesNothingAndSaysNothing) {
