@@ -275,7 +275,7 @@ public:
     // does not hold is as rare as an unlisted hanzi.
     int syllable(char32_t c) const {
         const int bits = costs_[c - kFirstSyllable];
-        return bits ? bits : 27;
+        return bits ? bits : kUnlistedIdeograph;
     }
     bool koreanWord(int a, int b) const { return korean[std::size_t(a) * kGridPlaces + std::size_t(b)]; }
     bool chineseWord(int a, int b) const { return chinese[std::size_t(a) * kGridPlaces + std::size_t(b)]; }
@@ -695,8 +695,8 @@ bool commonSurname(char32_t c) {
     static const std::vector<char32_t> names = [] {
         std::vector<char32_t> out;
         char32_t cp;
-        for (std::size_t i = 0; i < kCommonSurnames.size(); i += utf8At(kCommonSurnames, i, cp)) {
-            utf8At(kCommonSurnames, i, cp);
+        for (std::size_t i = 0; i < kCommonSurnames.size();) {
+            i += utf8At(kCommonSurnames, i, cp);
             out.push_back(cp);
         }
         std::sort(out.begin(), out.end());
