@@ -164,7 +164,7 @@ TEST(EncodingRulesTest, AChineseNameNeverSpeaksForKorean) {
         const std::string bytes = encoded(korean, "CP949");
         const auto alone = w::koreanEvidence(bytes);
         ASSERT_TRUE(alone) << korean;
-        const auto against = w::koreanEvidence(bytes + " " + gbk("王公司"));
+        const auto against = w::koreanEvidence(bytes + " " + gbk("陈国华"));
         const auto wouldBeFor = w::koreanEvidence(bytes + " " + gbk("李贸技"));
         ASSERT_TRUE(against && wouldBeFor) << korean;
         EXPECT_LT(*against, *alone) << korean;
