@@ -4,6 +4,7 @@
 // A memory check, not a timing: the wait only bounds how long giving back
 // may take.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <fstream>
@@ -52,6 +53,29 @@ TEST_F(RecordsetMemory, AReleasedSetGivesItsMemoryBack) {
         EXPECT_LE(left * 10, held) << "round " << round << ": holding took " << held << " kB, " << left
                                    << " kB stayed after the set was released";
     }
+}
+
+// Opening and closing the connection again and again, each time reading a
+// table late, leaves the heap where it was: nothing of a closed connection
+// stays known.
+TEST_F(RecordsetMemory, AConnectionThatReadLateLeavesNothingBehindWhenItCloses) {
+    SKIP_WITHOUT_SHORTCUTS("reading late");
+    adotest::rawExec(path, "CREATE TABLE L (id INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE, b TEXT(10));"
+                           "INSERT INTO L (a, b) VALUES ('x', '1'), ('y', '2'), ('x', '3')");
+    auto cycle = [&] {
+        conn.Close();
+        conn.Open(path);
+        ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From L");
+        rs->setFilter("a = 'x'");
+        ASSERT_EQ(rs->RecordCount(), 2);
+    };
+    for (int i = 0; i < 50; ++i) cycle();
+    const std::size_t before = mallinfo2().uordblks;
+    if (before == 0) GTEST_SKIP() << "the allocator does not count its blocks";
+    for (int i = 0; i < 400; ++i) cycle();
+    const std::size_t after = mallinfo2().uordblks;
+    // A few hundred bytes a cycle would be 100 kB and more.
+    EXPECT_LT(after, before + 16 * 1024) << before << " B in use before, " << after << " B after 400 cycles";
 }
 
 // A mapped piece given back is kept for the next piece of its own size: a
