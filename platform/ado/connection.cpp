@@ -19,6 +19,7 @@
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/kept_rows.h"
 #include "platform/ado/lazy_rows.h"
+#include "platform/ado/row_identity.h"
 #include "platform/vb/error.h"
 
 namespace ado {
@@ -245,6 +246,7 @@ void Connection::Close() {
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
     detail::forgetKeptStatements(d->db);
     detail::forgetLateTables(d->db);
+    detail::forgetTableFacts(d->db);
     d->marks.detach();
     sqlite3_close_v2(d->db);
     d->db = nullptr;

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ado/bulk_memory.h"
 #include "tests/ado/ado_fixture.h"
@@ -55,27 +57,31 @@ TEST_F(RecordsetMemory, AReleasedSetGivesItsMemoryBack) {
     }
 }
 
-// Opening and closing the connection again and again, each time reading a
-// table late, leaves the heap where it was: nothing of a closed connection
-// stays known.
-TEST_F(RecordsetMemory, AConnectionThatReadLateLeavesNothingBehindWhenItCloses) {
-    SKIP_WITHOUT_SHORTCUTS("reading late");
+// Connections that read a table late leave the heap where it was once they
+// are closed: nothing of a closed connection stays known. Many are open at
+// once, so that no two share an address.
+TEST_F(RecordsetMemory, ConnectionsThatReadLateLeaveNothingBehindWhenTheyClose) {
+    const adotest::ShortcutsSet late(true);
     adotest::rawExec(path, "CREATE TABLE L (id INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE, b TEXT(10));"
                            "INSERT INTO L (a, b) VALUES ('x', '1'), ('y', '2'), ('x', '3')");
-    auto cycle = [&] {
-        conn.Close();
-        conn.Open(path);
-        ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From L");
-        rs->setFilter("a = 'x'");
-        ASSERT_EQ(rs->RecordCount(), 2);
+    auto openAndRead = [&](std::vector<std::unique_ptr<ado::Connection>>& open, int n) {
+        for (int i = 0; i < n; ++i) {
+            open.push_back(std::make_unique<ado::Connection>());
+            open.back()->Open(path);
+            ado::RecordsetPtr rs = ado::Recordset::open(*open.back(), "Select * From L");
+            rs->setFilter("a = 'x'");
+            ASSERT_EQ(rs->RecordCount(), 2);
+        }
+        open.clear();
     };
-    for (int i = 0; i < 50; ++i) cycle();
+    std::vector<std::unique_ptr<ado::Connection>> open;
+    openAndRead(open, 200);
     const std::size_t before = mallinfo2().uordblks;
     if (before == 0) GTEST_SKIP() << "the allocator does not count its blocks";
-    for (int i = 0; i < 400; ++i) cycle();
+    openAndRead(open, 200);
     const std::size_t after = mallinfo2().uordblks;
-    // A few hundred bytes a cycle would be 100 kB and more.
-    EXPECT_LT(after, before + 16 * 1024) << before << " B in use before, " << after << " B after 400 cycles";
+    // A hundred bytes a connection would be 20 kB.
+    EXPECT_LT(after, before + 8 * 1024) << before << " B in use before, " << after << " B after 200 connections";
 }
 
 // A mapped piece given back is kept for the next piece of its own size: a
