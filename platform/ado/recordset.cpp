@@ -83,19 +83,6 @@ void bindView(sqlite3_stmt* s, int index, const detail::CellView& v) {
     }
 }
 
-// Whether two held values are the same value, kind and all.
-bool sameStored(const detail::CellView& a, const detail::CellView& b) {
-    if (a.tag != b.tag) return false;
-    switch (a.tag) {
-    case Tag::Null: return true;
-    case Tag::Int: return a.i == b.i;
-    case Tag::Real:
-    case Tag::Date: return a.d == b.d || (std::isnan(a.d) && std::isnan(b.d));
-    case Tag::Text: return a.s == b.s;
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---- Impl: checks ---------------------------------------------------------------
@@ -597,7 +584,7 @@ std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
         if (r == row || (store.flags[r] & detail::RowDeleted)) continue;
         bool alike = true;
         for (std::size_t i = 0; i < cols.size() && alike; ++i)
-            alike = sameStored(stored(r, cols[i]), stored(row, cols[i]));
+            alike = sameValue(stored(r, cols[i]), stored(row, cols[i]));
         if (alike) throw VbError(err::RowDeleted, unlocated);
     }
     sql += " LIMIT 2";
