@@ -84,6 +84,9 @@ public:
         bool operator==(const TableVersion&) const = default;
     };
     TableVersion tableVersion(const std::string& table) const;
+    // Whether another connection committed to the main database since the
+    // mark v was taken; raises where the file cannot tell.
+    bool committedElsewhereSince(const TableVersion& v) const;
     // The recordsets that read a whole table ("Select * From T") and say so
     // here, so that a later read of that table's columns can take the rows
     // they hold while the table is as they read it.

@@ -19,6 +19,7 @@
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/kept_rows.h"
 #include "platform/ado/lazy_rows.h"
+#include "platform/ado/row_identity.h"
 #include "platform/vb/error.h"
 
 namespace ado {
@@ -223,6 +224,15 @@ void Connection::adopt(sqlite3* db, const std::string& path) {
         throw;
     }
     d->marks.attach(db);
+    // A write that would commit while the transaction it belongs to is void
+    // (its BEGIN after an inner RollbackTrans failed) is turned into a rollback.
+    sqlite3_commit_hook(
+        db,
+        [](void* impl) -> int {
+            const auto* c = static_cast<const Impl*>(impl);
+            return c->doomed && c->depth > 0 ? 1 : 0;
+        },
+        d.get());
     d->db = db;
     d->path = path;
     d->depth = 0;
@@ -235,6 +245,8 @@ void Connection::Close() {
     detail::readLateRowsNow(d->db);
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
     detail::forgetKeptStatements(d->db);
+    detail::forgetLateTables(d->db);
+    detail::forgetTableFacts(d->db);
     d->marks.detach();
     sqlite3_close_v2(d->db);
     d->db = nullptr;
@@ -423,12 +435,28 @@ Connection::CommitOutcome Connection::commitOutcome() {
 void Connection::RollbackTrans() {
     sqlite3* db = d->need();
     if (d->depth == 0) throw VbError(err::InvalidProcedureCall, "没有打开的事务，不能回滚（RollbackTrans）。");
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db)) {
+        const int rc = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) {
+            // Still open, its writes in it. An inner block's: the outer
+            // transaction is void and ends with the outer block, which rolls
+            // it back. The outermost: it stays open, and says so; a Close
+            // rolls it back if nothing else does.
+            if (d->depth > 1) {
+                --d->depth;
+                d->doomed = true;
+                return;
+            }
+            detail::raiseDbCode(db, rc, "RollbackTrans");
+        }
+    }
     if (--d->depth > 0) {
         // The whole outer transaction is void; what the outer block still writes
-        // runs in a fresh transaction that its CommitTrans rolls back.
+        // runs in a fresh transaction that its CommitTrans rolls back. Where
+        // none can be begun, each of those writes is refused as it would
+        // commit (the commit hook).
         d->doomed = true;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        detail::exec(db, "BEGIN", "RollbackTrans");
     } else {
         d->doomed = false;
     }
@@ -459,6 +487,10 @@ void Connection::noteEmptied(const std::string& table) { d->marks.noteEmptied(ta
 
 Connection::TableVersion Connection::tableVersion(const std::string& table) const {
     return d->marks.version(d->db, table);
+}
+
+bool Connection::committedElsewhereSince(const TableVersion& v) const {
+    return d->marks.dataVersion(d->need()) != v.data;
 }
 
 namespace {

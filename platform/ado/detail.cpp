@@ -2,6 +2,7 @@
 #include "platform/ado/detail.h"
 #include "platform/ado/lazy_rows.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,9 @@ void raiseDbCode(sqlite3* db, int rc, std::string_view /*context*/) {
     if (db && ((rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_RANGE || (rc & 0xff) == SQLITE_MISMATCH) &&
         sqlite3_errcode(db) == rc)
         jet::raiseSqliteError(db);
+    // A write of a transaction an inner RollbackTrans made void (connection.cpp's commit hook).
+    if (db && (rc & 0xff) == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK)
+        throw VbError(err::DatabaseOpen, "事务已被内层的回滚（RollbackTrans）撤销，什么也没有写入。");
     const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     std::string why;
     switch (rc & 0xff) {
@@ -435,6 +439,18 @@ Variant toFieldForm(const Variant& v, const FieldInfo& f) {
     case FieldForm::Number:
         return Variant(numberFor(v, f));
     case FieldForm::Integer: {
+        // A whole number is kept whole: a double holds integers exactly only up to 2^53.
+        if (v.type() == vb::VarType::Integer || v.type() == vb::VarType::Long || v.type() == vb::VarType::Boolean)
+            return Variant(static_cast<long long>(v.integer()));
+        if (v.isText()) {
+            const std::string t = vb::Trim(v.text());
+            const std::size_t digits = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+            long long whole = 0;
+            const char* end = t.data() + t.size();
+            if (t.size() > digits && t.find_first_not_of("0123456789", digits) == std::string::npos &&
+                std::from_chars(t.data() + (t[0] == '+' ? 1 : 0), end, whole).ptr == end)
+                return Variant(whole);
+        }
         double d = numberFor(v, f);
         double r = std::nearbyint(d);  // half to even under the default rounding mode
         if (!(r >= -9.2e18 && r <= 9.2e18)) mismatch(f, v, "超出范围");

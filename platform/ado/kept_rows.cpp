@@ -68,24 +68,32 @@ void TableMarks::detach() {
     }
 }
 
-std::int64_t TableMarks::pragma(sqlite3* db, int which, bool inUseRaises) const {
+std::int64_t TableMarks::pragma(sqlite3* db, int which, bool raises) const {
     static const char* const kPragmas[] = {"PRAGMA data_version", "PRAGMA schema_version",
                                            "PRAGMA temp.schema_version"};
     sqlite3_stmt*& s = pragmas_[which];
-    if (!s && sqlite3_prepare_v3(db, kPragmas[which], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(s);
-        s = nullptr;
-        return 0;
+    int rc = SQLITE_OK;
+    if (!s) {
+        rc = sqlite3_prepare_v3(db, kPragmas[which], -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
     }
-    std::int64_t v = 0;
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
-    const std::string why = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
-    sqlite3_reset(s);
+    std::int64_t v = -1;
+    if (s) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
+    }
+    const bool read = rc == SQLITE_ROW;
+    const std::string why = read ? std::string() : sqlite3_errmsg(db);
+    if (s) sqlite3_reset(s);
+    if (read || !raises) return v;
     // Another program holds the file: it has waited the one wait, and what the
     // file holds cannot be told; each read after it would only wait again.
-    if (inUseRaises && isLockConflict(rc)) throw vb::VbError(vb::err::DatabaseLocked, lockConflictText(why));
-    return v;
+    if (isLockConflict(rc)) throw vb::VbError(vb::err::DatabaseLocked, lockConflictText(why));
+    // Any other failure: a count read as 0 could equal the count of a mark.
+    raiseDbCode(db, rc == SQLITE_DONE ? SQLITE_ERROR : rc, kPragmas[which]);
 }
 
 void TableMarks::attach(sqlite3* db) {
@@ -202,7 +210,7 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     // schema (two counts that only grow, so their sum moves with either).
     const auto shape = shapes_.find(key);
     v.emptied = (e == emptied_.end() ? 0 : e->second) + (shape == shapes_.end() ? 0 : shape->second);
-    v.data = pragma(db, 0);
+    v.data = dataVersion(db);
     // A change of the schema that no statement prepared here explains (one
     // the authorizer never heard of) counts against every table. A change
     // prepared here explains the new schema only where no other connection

@@ -34,6 +34,10 @@ public:
     void detach();
     ~TableMarks() { detach(); }
     Connection::TableVersion version(sqlite3* db, const std::string& table) const;
+    // The count of the commits to the main database of every connection
+    // (SQLite's data_version): another connection committed since a mark
+    // where it differs from the mark's. Raises where it cannot be read.
+    std::uint64_t dataVersion(sqlite3* db) const { return static_cast<std::uint64_t>(pragma(db, 0)); }
 
     void noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs);
     std::vector<std::shared_ptr<Recordset>> wholeTableReaders(const std::string& table);
@@ -66,10 +70,10 @@ private:
     std::uint64_t* lastCount_ = nullptr;
     bool dropping_ = false;  // the last action authorised was the drop of a table or a view
     // The three pragmas a mark reads, prepared once for the database attached.
-    // One that meets another program's lock reads 0, or raises the database
-    // in use when inUseRaises.
+    // One that cannot be read raises (another program's lock as the database
+    // in use), or, where !raises, reads -1, which no read gives.
     mutable sqlite3_stmt* pragmas_[3] = {nullptr, nullptr, nullptr};
-    std::int64_t pragma(sqlite3* db, int which, bool inUseRaises = true) const;
+    std::int64_t pragma(sqlite3* db, int which, bool raises = true) const;
     std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders_;
 };
 

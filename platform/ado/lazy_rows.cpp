@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -90,8 +91,9 @@ std::unordered_map<sqlite3*, std::vector<LateRows*>>& waiting() {
     return *sets;
 }
 
-std::unordered_map<std::string, LateTable>& lateTables() {
-    static auto* tables = new std::unordered_map<std::string, LateTable>();
+// What is known of the tables of each connection handle, until it closes.
+std::unordered_map<sqlite3*, std::unordered_map<std::string, LateTable>>& lateTables() {
+    static auto* tables = new std::unordered_map<sqlite3*, std::unordered_map<std::string, LateTable>>();
     return *tables;
 }
 
@@ -115,10 +117,13 @@ std::string wordFrom(std::string_view s, std::size_t& i) {
 }  // namespace
 
 LateTable& lateTable(sqlite3* db, const std::string& table) {
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(db)) + ":";
+    std::string key;
+    key.reserve(table.size());
     for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-    return lateTables()[key];
+    return lateTables()[db][key];
 }
+
+void forgetLateTables(sqlite3* db) { lateTables().erase(db); }
 
 LateRows::LateRows(sqlite3* handle, std::string t, std::vector<FieldForm> fs)
     : db(handle), table(std::move(t)), forms(std::move(fs)) {
@@ -192,7 +197,48 @@ void readLateRowsNow(sqlite3* db, const std::string* table, bool closing) {
 
 }  // namespace
 
-void readLateRowsNow(sqlite3* db) { readLateRowsNow(db, nullptr, true); }
+namespace {
+
+// While the connection closes: another program's lock is waited for once for
+// every set that still reads, as long as one read would wait, and each read
+// after the wait is over meets it at once (the database in use).
+class OneWait {
+public:
+    explicit OneWait(sqlite3* db) : db_(db) {
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs_);
+        if (vfs_) sqlite3_busy_handler(db, &OneWait::onBusy, this);
+    }
+    ~OneWait() {
+        if (vfs_) sqlite3_busy_timeout(db_, kLockWaitMs);
+    }
+    OneWait(const OneWait&) = delete;
+    OneWait& operator=(const OneWait&) = delete;
+
+private:
+    static int onBusy(void* self, int count) {
+        // The pauses of SQLite's own wait, longer as it goes on.
+        static constexpr int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        auto* me = static_cast<OneWait*>(self);
+        const int left = kLockWaitMs - me->waitedMs_;
+        if (left <= 0) return 0;
+        const int n = static_cast<int>(std::size(kPausesMs));
+        const int pause = std::min(left, kPausesMs[count < n ? count : n - 1]);
+        me->vfs_->xSleep(me->vfs_, pause * 1000);
+        me->waitedMs_ += pause;
+        return 1;
+    }
+    sqlite3* db_;
+    sqlite3_vfs* vfs_ = nullptr;
+    int waitedMs_ = 0;
+};
+
+}  // namespace
+
+void readLateRowsNow(sqlite3* db) {
+    if (waiting().find(db) == waiting().end()) return;
+    const OneWait wait(db);
+    readLateRowsNow(db, nullptr, true);
+}
 
 namespace {
 
@@ -344,15 +390,11 @@ std::optional<std::vector<std::uint32_t>> Recordset::Impl::readLate(int coverCol
     // Another program's commit since the opening: what the table held then
     // is not known any more (the hook sees this connection's writes only).
     // Asked here so that a file that cannot be read says so.
-    {
-        detail::Stmt version(db, "PRAGMA data_version", source);
-        if (!version.step(source) || static_cast<std::uint64_t>(sqlite3_column_int64(version, 0)) != l.opening.data)
-            return std::nullopt;
-    }
+    if (conn->committedElsewhereSince(l.opening)) return std::nullopt;
     std::string sql = "SELECT * FROM main." + detail::ident(table);
     if (coverColumn >= 0) {
         const FieldInfo& f = fields[static_cast<std::size_t>(coverColumn)];
-        sql += " WHERE " + detail::ident(f.baseColumn) + " = ?1";
+        sql += " WHERE (" + detail::ident(f.baseColumn) + " = ?1";
         // The column's own collation lets the statement use its index.
         auto& columns = detail::lateTable(db, table).foldedColumns;
         auto known = columns.find(f.baseColumn);
@@ -364,10 +406,18 @@ std::optional<std::vector<std::uint32_t>> Recordset::Impl::readLate(int coverCol
             known = columns.emplace(f.baseColumn, folded).first;
         }
         if (!known->second) sql += " COLLATE NOCASE";
+        // A text stored as a blob (another program or tool can write one)
+        // equals no text in SQLite, while a whole read holds it as the text
+        // its bytes are: the blobs are read too (they sort after every text,
+        // in the index as well) and those of another text left out below.
+        sql += " OR " + detail::ident(f.baseColumn) + " >= x'')";
     }
     // In the order of the row ids (the id column names them whatever else
-    // a column is called), as a scan of the table gives them.
-    sql += " ORDER BY " + detail::ident(fields[static_cast<std::size_t>(pkCol)].baseColumn);
+    // a column is called), as a scan of the table gives them; where rows of
+    // a text are read, sorted after the read, which leaves the column's index
+    // to find them.
+    sql += " ORDER BY " + std::string(coverColumn >= 0 ? "+" : "") +
+           detail::ident(fields[static_cast<std::size_t>(pkCol)].baseColumn);
 
     // The rows kept from before this connection changed them, in the order of their ids.
     std::vector<std::pair<std::int64_t, std::uint32_t>> kept;
@@ -438,6 +488,12 @@ std::optional<std::vector<std::uint32_t>> Recordset::Impl::readLate(int coverCol
         const std::int64_t id = sqlite3_column_int64(s, pkCol);
         if (changed && (l.added.count(id) || l.beforeRow.count(id))) continue;
         if (l.partial && l.holdsPartial(id)) continue;
+        if (coverColumn >= 0 && sqlite3_column_type(s, coverColumn) == SQLITE_BLOB) {
+            const void* bytes = sqlite3_column_blob(s, coverColumn);
+            const std::string_view blob(static_cast<const char*>(bytes ? bytes : ""),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(s, coverColumn)));
+            if (detail::compareFolded(blob, coverText) != 0) continue;
+        }
         while (k < kept.size() && kept[k].first < id) takeKept(k++);
         const std::uint32_t r = store.addRowToFill();
         for (int c = 0; c < ncols; ++c) detail::storeValue(store, r, c, sqlite3_column_value(s, c), fields[c].form);

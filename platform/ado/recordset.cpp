@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -560,12 +561,16 @@ void Recordset::Impl::applySort() {
 
 std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
     if (!rowids) raiseNoRowid("更改它的行");
-    if (store.rowid[row] >= 0 || pkCol >= 0) {
+    if (pkCol >= 0) {
         if (store.rowid[row] < 0)
             throw VbError(err::RowDeleted, "无法在表 " + table + " 中定位这一行：它没有流水号。");
         return store.rowid[row];
     }
-    // No row id column: find the row by its values as read.
+    // No id column: the row is the table's one row that holds the values the
+    // set holds. Where the set holds those values in another row too, or the
+    // table in none or several, which row the user is on cannot be told (an
+    // id known already must be that row's too: the row may have changed since).
+    const std::string unlocated = "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。";
     std::string sql = "SELECT " + detail::ident(rowidName) + " FROM " + detail::ident(table) + " WHERE ";
     std::vector<int> cols;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
@@ -575,13 +580,21 @@ std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
         cols.push_back(c);
     }
     if (cols.empty()) throw VbError(err::NotUpdatable, "记录集中没有可以用来定位行的表字段。");
-    sql += " LIMIT 1";
+    for (std::uint32_t r = 0; r < store.rows(); ++r) {
+        if (r == row || (store.flags[r] & detail::RowDeleted)) continue;
+        bool alike = true;
+        for (std::size_t i = 0; i < cols.size() && alike; ++i)
+            alike = sameValue(stored(r, cols[i]), stored(row, cols[i]));
+        if (alike) throw VbError(err::RowDeleted, unlocated);
+    }
+    sql += " LIMIT 2";
     detail::Stmt s(conn->handle(), sql, source);
     for (std::size_t i = 0; i < cols.size(); ++i) bindView(s, static_cast<int>(i + 1), stored(row, cols[i]));
-    if (!s.step(source))
-        throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。");
-    store.rowid[row] = sqlite3_column_int64(s, 0);
-    return store.rowid[row];
+    if (!s.step(source)) throw VbError(err::RowDeleted, unlocated);
+    const std::int64_t id = sqlite3_column_int64(s, 0);
+    if (s.step(source) || (store.rowid[row] >= 0 && store.rowid[row] != id)) throw VbError(err::RowDeleted, unlocated);
+    store.rowid[row] = id;
+    return id;
 }
 
 sqlite3_stmt* Recordset::Impl::prepared(Prepared& slot, const std::string& sql) {
@@ -1164,6 +1177,12 @@ void Recordset::setAbsolutePosition(long pos) {
     if (moved) d->notify(Change::CurrentRow);
 }
 
+std::uint32_t Recordset::Impl::nextReading() {
+    // Above 0 and below 2^31: a bookmark is a positive number.
+    static std::atomic<std::uint32_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) % 0x7fffffffu + 1;
+}
+
 void Recordset::Impl::newReading() {
     if (!markGiven) return;  // no bookmark of the rows held is out
     PastReading past{reading, {}};
@@ -1174,7 +1193,7 @@ void Recordset::Impl::newReading() {
     }
     pastReadings.push_back(std::move(past));
     if (pastReadings.size() > kPastReadings) pastReadings.erase(pastReadings.begin());
-    ++reading;
+    reading = nextReading();
     markGiven = false;
 }
 

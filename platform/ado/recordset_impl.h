@@ -140,8 +140,10 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // held (a Requery that reads them again), and stored indexes then name
     // other rows. A bookmark of an earlier reading names the row of the same
     // id in the rows held now; where there is none, or the set's rows have no
-    // ids, it is refused.
-    std::uint32_t reading = 0;
+    // ids, it is refused. Readings are numbered across every set of the
+    // process, so that a bookmark of another set names no reading of this one.
+    static std::uint32_t nextReading();
+    std::uint32_t reading = nextReading();
     mutable bool markGiven = false;  // a bookmark of this reading was handed out
     struct PastReading {
         std::uint32_t reading;

@@ -79,17 +79,29 @@ TableFacts tableFacts(sqlite3* db, const std::string& database, const std::strin
     return f;
 }
 
+namespace {
+
+struct Known {
+    std::uint64_t opening = 0, schema = 0, reshaped = 0;
+    TableFacts facts;
+};
+
+// By connection handle, until it closes; a handle's entries of an earlier
+// opening are replaced as they are asked for.
+std::unordered_map<sqlite3*, std::unordered_map<std::string, Known>>& knownFacts() {
+    static auto* known = new std::unordered_map<sqlite3*, std::unordered_map<std::string, Known>>();
+    return *known;
+}
+
+}  // namespace
+
+void forgetTableFacts(sqlite3* db) { knownFacts().erase(db); }
+
 TableFacts knownTableFacts(sqlite3* db, const std::string& database, const std::string& table,
                            const Connection::TableVersion& mark) {
     if (!shortcutsOn() || (database != "main" && database != "temp")) return tableFacts(db, database, table);
-    struct Known {
-        std::uint64_t opening = 0, schema = 0, reshaped = 0;
-        TableFacts facts;
-    };
-    // By connection handle; a handle's entries of an earlier opening are
-    // replaced as they are asked for.
-    static std::unordered_map<std::string, Known> known;
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(db)) + ":" + database + ":";
+    auto& known = knownFacts()[db];
+    std::string key = database + ":";
     for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
     auto it = known.find(key);
     if (it != known.end() && it->second.opening == mark.opening && it->second.schema == mark.schema &&

@@ -1,7 +1,10 @@
 // The connection: opening, statements, nested transactions, backup.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
+#include <string>
 
 #include "tests/ado/ado_fixture.h"
 
@@ -122,6 +125,88 @@ TEST_F(AdoTest, AnInnerRollbackRollsTheWholeOuterTransactionBack) {
     EXPECT_EQ(db("Select count(*) From buyList"), "6");
     EXPECT_EQ(errorOf([&] { conn.CommitTrans(); }), err::InvalidProcedureCall);
     EXPECT_EQ(errorOf([&] { conn.RollbackTrans(); }), err::InvalidProcedureCall);
+}
+
+namespace {
+
+// Refuses one transaction statement ("BEGIN", "ROLLBACK") on the connection
+// while it lives, as a file that fails at that step would.
+class Refused {
+public:
+    Refused(sqlite3* db, const char* verb) : db_(db), verb_(verb) {
+        sqlite3_set_authorizer(db_, &Refused::onAuthorize, this);
+    }
+    ~Refused() { sqlite3_set_authorizer(db_, nullptr, nullptr); }
+    Refused(const Refused&) = delete;
+    Refused& operator=(const Refused&) = delete;
+
+private:
+    static int onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*) {
+        const auto* me = static_cast<Refused*>(self);
+        return action == SQLITE_TRANSACTION && first && me->verb_ == first ? SQLITE_DENY : SQLITE_OK;
+    }
+    sqlite3* db_;
+    std::string verb_;
+};
+
+}  // namespace
+
+// The fresh transaction after an inner rollback cannot begin: the rollback
+// says so, and what the outer block still writes is refused, never written
+// on its own; the outer commit says the transaction was undone.
+TEST_F(AdoTest, AnInnerRollbackWhoseNewTransactionCannotBeginWritesNothingAfterIt) {
+    conn.BeginTrans();
+    conn.Execute("Insert Into emptyTable (名) Values ('outer')");
+    conn.BeginTrans();
+    conn.Execute("Insert Into emptyTable (名) Values ('inner')");
+    {
+        const Refused begin(conn.handle(), "BEGIN");
+        EXPECT_NE(errorOf([&] { conn.RollbackTrans(); }), 0);
+    }
+    EXPECT_TRUE(conn.inTransaction());
+    EXPECT_EQ(descriptionOf([&] { conn.Execute("Insert Into emptyTable (名) Values ('later')"); }),
+              "事务已被内层的回滚（RollbackTrans）撤销，什么也没有写入。");
+    auto rs = open("Select * From emptyTable");
+    rs->AddNew();
+    rs->Fields("名") = vb::Variant(std::string("added"));
+    EXPECT_NE(errorOf([&] { rs->Update(); }), 0);
+    rs->CancelUpdate();
+    EXPECT_NE(errorOf([&] { conn.CommitTrans(); }), 0);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(db("Select count(*) From emptyTable"), "0");
+    // The connection writes again once the transaction is over.
+    conn.Execute("Insert Into emptyTable (名) Values ('after')");
+    EXPECT_EQ(db("Select group_concat(名) From emptyTable"), "after");
+}
+
+// A rollback that fails leaves the transaction open with its writes: the
+// outermost says so and stays in the transaction, which a second rollback
+// ends; an inner one leaves it to the outer block, whose end rolls it back.
+TEST_F(AdoTest, ARollbackThatFailsIsReportedAndTheWritesNeverCommit) {
+    conn.BeginTrans();
+    conn.Execute("Insert Into emptyTable (名) Values ('one')");
+    {
+        const Refused rollback(conn.handle(), "ROLLBACK");
+        EXPECT_NE(errorOf([&] { conn.RollbackTrans(); }), 0);
+    }
+    EXPECT_TRUE(conn.inTransaction());
+    conn.RollbackTrans();
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(db("Select count(*) From emptyTable"), "0");
+
+    conn.BeginTrans();
+    conn.BeginTrans();
+    conn.Execute("Insert Into emptyTable (名) Values ('two')");
+    {
+        const Refused rollback(conn.handle(), "ROLLBACK");
+        conn.RollbackTrans();
+    }
+    conn.Execute("Insert Into emptyTable (名) Values ('three')");
+    EXPECT_NE(errorOf([&] { conn.CommitTrans(); }), 0);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(db("Select count(*) From emptyTable"), "0");
+    conn.Execute("Insert Into emptyTable (名) Values ('four')");
+    EXPECT_EQ(db("Select count(*) From emptyTable"), "1");
 }
 
 TEST_F(AdoTest, InTransactionCommitsOrRollsBackAndRethrows) {

@@ -47,6 +47,36 @@ TEST_F(AdoTest, AddNewAndUpdateWriteAtOnceAndTheSerialIsKnown) {
     EXPECT_FALSE(rs->EOF_());
 }
 
+// A whole number goes to an integer field as it is, also beyond 2^53 where a
+// double would round it; a fraction is rounded half to even as ever.
+TEST_F(AdoTest, AWholeNumberIsStoredInAnIntegerFieldExactly) {
+    rawExec(path, "CREATE TABLE B (id INTEGER PRIMARY KEY, n INTEGER)");
+    const struct {
+        vb::Variant value;
+        const char* stored;
+    } cases[] = {
+        {vb::Variant(9007199254740993LL), "9007199254740993"},
+        {vb::Variant(-9223372036854775807LL), "-9223372036854775807"},
+        {vb::Variant(std::string(" 9007199254740995")), "9007199254740995"},
+        {vb::Variant(std::string("-9007199254740997")), "-9007199254740997"},
+        {vb::Variant(2.5), "2"},
+        {vb::Variant(std::string("3.5")), "4"},
+    };
+    RecordsetPtr rs = open("Select * From B");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        rs->AddNew();
+        rs->Fields("n") = c.value;
+        rs->Update();
+        EXPECT_EQ(db("Select n From B Order By id Desc"), c.stored);
+        EXPECT_EQ(std::to_string(rs->Fields("n").Value().integer()), c.stored);
+        // An edit of the row written is stored as exactly.
+        rs->Fields("n") = c.value;
+        rs->Update();
+        EXPECT_EQ(db("Select n From B Order By id Desc"), c.stored);
+    }
+}
+
 TEST_F(AdoTest, AddNewWithAFilterKeepsTheNewRowVisibleUntilTheViewChanges) {
     RecordsetPtr rs = open("Select * From buyList");
     rs->setFilter("客户编号 = 'C2'");
@@ -195,6 +225,70 @@ TEST_F(AdoTest, TablesWithoutASerialAreWrittenByTheirRowId) {
     rs->Delete();
     EXPECT_EQ(db("Select count(*) From saleTable"), "2");
     EXPECT_EQ(db("Select count(*) From saleTable Where 日期 = '2004-1'"), "0");
+}
+
+// A set without the id column finds the row it writes by the values it read.
+// Two rows that hold the same values cannot be told apart: an edit or a
+// delete of either is refused and the table keeps both, whether the set
+// read its rows itself or took them from a whole set of the table held.
+TEST_F(AdoTest, AnEditOfOneOfTwoLikeRowsOfASetWithoutTheIdIsRefused) {
+    rawExec(path, "CREATE TABLE A (id INTEGER PRIMARY KEY, a TEXT(10), n INTEGER, note TEXT(10));"
+                  "INSERT INTO A VALUES (1, 'p', 1, 'first'), (2, 'p', 1, 'second'), (3, 'q', 2, 'third')");
+    const std::string unlocated = "无法为更新定位行：表 A 中的这一行在读取后已被更改或删除。";
+    const std::string asStored = "1:p:first,2:p:second,3:q:third";
+    const char* all = "Select group_concat(id || ':' || a || ':' || note) From (Select * From A Order By id)";
+    for (const bool shortcuts : {true, false}) {
+        for (const bool wholeHeld : {false, true}) {
+            SCOPED_TRACE(std::string(shortcuts ? "shortcuts" : "no shortcuts") + (wholeHeld ? ", whole set held" : ""));
+            const ShortcutsSet set(shortcuts);
+            RecordsetPtr whole = open("Select * From A");
+            if (wholeHeld) whole->MoveLast();
+            else whole.reset();
+            RecordsetPtr rs = open("Select a, n From A");
+            rs->MoveFirst();
+            rs->MoveNext();  // the row of id 2
+            rs->Fields("a") = vb::Variant(std::string("EDITED"));
+            EXPECT_EQ(descriptionOf([&] { rs->Update(); }), unlocated);
+            rs->CancelUpdate();
+            EXPECT_EQ(db(all), asStored);
+            EXPECT_EQ(descriptionOf([&] { rs->Delete(); }), unlocated);
+            EXPECT_EQ(db(all), asStored);
+            // The row whose values no other row holds is written, and only it.
+            rs->MoveLast();
+            rs->Fields("n") = vb::Variant(5);
+            rs->Update();
+            EXPECT_EQ(db("Select group_concat(n) From (Select n From A Order By id)"), "1,1,5");
+            rs->Fields("n") = vb::Variant(2);
+            rs->Update();
+        }
+    }
+}
+
+// A statement changes the row a set without the id read: the set's edit of
+// it is refused and the statement's write stays, whether the set took its
+// rows (ids and all) from a whole set of the table held or read them itself.
+TEST_F(AdoTest, AnEditThroughASetWithoutTheIdOfARowChangedSinceTheReadIsRefused) {
+    rawExec(path, "CREATE TABLE A (id INTEGER PRIMARY KEY, a TEXT(10), n INTEGER, note TEXT(10))");
+    const std::string unlocated = "无法为更新定位行：表 A 中的这一行在读取后已被更改或删除。";
+    for (const char* rows : {"(1, 'p', 1, 'first'), (2, 'p', 1, 'second'), (3, 'q', 2, 'third')",
+                             "(1, 'p', 1, 'first'), (3, 'q', 2, 'third')"}) {
+        for (const bool shortcuts : {true, false}) {
+            SCOPED_TRACE(std::string(rows) + (shortcuts ? ", shortcuts" : ", no shortcuts"));
+            conn.Execute("Delete From A");
+            conn.Execute(std::string("Insert Into A Values ") + rows);
+            const ShortcutsSet set(shortcuts);
+            RecordsetPtr whole = open("Select * From A");
+            whole->MoveLast();
+            RecordsetPtr rs = open("Select a, n From A");
+            conn.Execute("UPDATE A SET a='gone' WHERE id=1");
+            rs->MoveFirst();
+            rs->Fields("a") = vb::Variant(std::string("new"));
+            EXPECT_EQ(descriptionOf([&] { rs->Update(); }), unlocated);
+            rs->CancelUpdate();
+            EXPECT_EQ(db("Select a From A Where id = 1"), "gone");
+            EXPECT_EQ(db("Select count(*) From A Where a = 'new'"), "0");
+        }
+    }
 }
 
 // ---- Delete ----

@@ -304,3 +304,18 @@ TEST_F(AdoTest, AReopenBesideASetWithAChangeNotWrittenShowsTheTable) {
     EXPECT_TRUE(window->editing());
     EXPECT_TRUE(window->hasPendingBatch());
 }
+
+// A mark of a table that cannot be read (here: the connection interrupted
+// while a statement of it runs) raises; it never reads as a count of 0, which
+// a mark taken the same way would equal.
+TEST_F(AdoTest, AMarkThatCannotBeReadRaisesInsteadOfReadingAsNothing) {
+    sqlite3_stmt* running = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(conn.handle(), "SELECT 流水号 FROM buyList", -1, &running, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(running), SQLITE_ROW);
+    sqlite3_interrupt(conn.handle());
+    EXPECT_NE(errorOf([&] { conn.tableVersion("buyList"); }), 0);
+    EXPECT_NE(errorOf([&] { conn.committedElsewhereSince({}); }), 0);
+    sqlite3_finalize(running);
+    // Once nothing runs, the mark is read again, the same as before.
+    EXPECT_EQ(conn.tableVersion("buyList"), conn.tableVersion("buyList"));
+}

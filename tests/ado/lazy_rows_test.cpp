@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/ado/ado_fixture.h"
+#include "tests/support/foreign_program.h"
 
 using namespace adotest;
 
@@ -346,6 +347,89 @@ TEST_F(LateSet, ABookmarkTakenBeforeRequeryNamesItsOwnRowAfterIt) {
         EXPECT_EQ(rs->Fields("流水号").Value().integer(), 7);
         rs->Delete();
         EXPECT_EQ(db("SELECT group_concat(流水号) FROM T"), "1,2,3,4,5,6");
+    }
+}
+
+// A bookmark of a row that the rows read again after a Requery hold only in
+// the part not read yet: the set reads it to find the row, which is there
+// (outside the filter), and then goes to it once the filter is gone.
+TEST_F(LateSet, ABookmarkOfARowNotReadYetAfterRequeryFindsItsRow) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "read whole" : "read late");
+        conn.Execute("Delete From T");
+        sqlite3_exec(conn.handle(),
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                     "INSERT INTO T (流水号, a, v, b) SELECT i, 'k' || (i % 10), i, '' FROM n",
+                     nullptr, nullptr, nullptr);
+        const ShortcutsSet plainReads(false, whole);
+        auto rs = open("Select * From T");
+        rs->setAbsolutePosition(9000);
+        const auto mark = rs->getBookmark();
+        rs->setFilter("a = 'k1'");
+        conn.Execute("Update T Set v = 0 Where 流水号 = 1");
+        rs->Requery();
+        EXPECT_EQ(rs->RecordCount(), 1000);
+        EXPECT_EQ(descriptionOf([&] { rs->setBookmark(mark); }), "书签所指的记录不在当前的筛选结果中。");
+        rs->setFilter("");
+        rs->setBookmark(mark);
+        EXPECT_EQ(rs->Fields("流水号").Value().integer(), 9000);
+        EXPECT_EQ(rs->AbsolutePosition(), 9000);
+    }
+}
+
+// The connection closes while three sets still wait for rows and another
+// program holds the file: the close waits once for them all, and each set
+// says at its next use that the database is in use.
+TEST_F(LateSet, AClosingConnectionWaitsOnceForAllTheSetsThatStillRead) {
+    const ShortcutsSet late(true);
+    fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'z', 3, ''), (4, 'x', 4, '')");
+    conn.Close();
+    testsupport::ShortLockWaits shortWaits;
+    conn.Open(path);
+    std::vector<ado::RecordsetPtr> sets;
+    for (const char* filter : {"a = 'x'", "a = 'y'", "a = 'z'"}) {
+        sets.push_back(open("Select * From T"));
+        sets.back()->setFilter(filter);
+    }
+    otherRuns("BEGIN EXCLUSIVE");
+    const double before = shortWaits.waitedMs();
+    conn.Close();
+    const double waited = shortWaits.waitedMs() - before;
+    otherRuns("ROLLBACK");
+    EXPECT_GE(waited, ado::detail::kLockWaitMs * 0.9);
+    EXPECT_LE(waited, ado::detail::kLockWaitMs * 1.1);
+    for (const auto& rs : sets) {
+        const std::string why = descriptionOf([&] { rs->setFilter(""); });
+        EXPECT_NE(why.find("数据库正被另一个程序使用"), std::string::npos) << why;
+    }
+}
+
+// A text stored as a blob (another program or tool wrote it) is the text its
+// bytes are to a whole read, and so to a first filter that reads late; with
+// or without an index of the column, in a column that folds case or not.
+TEST_F(LateSet, AFirstFilterFindsATextHeldAsABlobAsAWholeReadDoes) {
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "with an index" : "without an index");
+        conn.Execute("Delete From T");
+        if (indexed) conn.Execute("Create Index ix_t_a On T (a)");
+        rawExec(path, "INSERT INTO T (流水号, a, v, b) VALUES (1, 'x', 1, X'78'), (2, X'78', 2, 'x'), (3, 'y', 3, X'79'), "
+                      "(4, X'58', 4, X'58'), (5, X'7878', 5, 'xx'), (6, X'', 6, ''), (7, 'X', 7, 'X')");
+        for (const char* filter : {"a = 'x'", "b = 'x'", "a = 'y'", "b = 'xx'", "a = ''"}) {
+            SCOPED_TRACE(filter);
+            std::string whole;
+            {
+                const ShortcutsSet plainReads(false);
+                auto rs = open("Select * From T");
+                rs->setFilter(filter);
+                whole = shown(rs);
+            }
+            auto rs = open("Select * From T");
+            rs->setFilter(filter);
+            EXPECT_EQ(shown(rs), whole);
+            rs->setFilter("");
+            EXPECT_EQ(rs->RecordCount(), 7);
+        }
+        if (indexed) conn.Execute("Drop Index ix_t_a");
     }
 }
 

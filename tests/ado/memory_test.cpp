@@ -4,11 +4,14 @@
 // A memory check, not a timing: the wait only bounds how long giving back
 // may take.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ado/bulk_memory.h"
 #include "tests/ado/ado_fixture.h"
@@ -52,6 +55,35 @@ TEST_F(RecordsetMemory, AReleasedSetGivesItsMemoryBack) {
         EXPECT_LE(left * 10, held) << "round " << round << ": holding took " << held << " kB, " << left
                                    << " kB stayed after the set was released";
     }
+}
+
+// Connections that read a table late leave the heap where it was once they
+// are closed: nothing of a closed connection stays known. Many are open at
+// once, so that no two share an address.
+TEST_F(RecordsetMemory, ConnectionsThatReadLateLeaveNothingBehindWhenTheyClose) {
+    const adotest::ShortcutsSet late(true);
+    adotest::rawExec(path, "CREATE TABLE L (id INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE, b TEXT(10));"
+                           "INSERT INTO L (a, b) VALUES ('x', '1'), ('y', '2'), ('x', '3')");
+    auto openAndRead = [&](std::vector<std::unique_ptr<ado::Connection>>& open, int n) {
+        for (int i = 0; i < n; ++i) {
+            open.push_back(std::make_unique<ado::Connection>());
+            open.back()->Open(path);
+            ado::RecordsetPtr rs = ado::Recordset::open(*open.back(), "Select * From L");
+            rs->setFilter("a = 'x'");
+            ASSERT_EQ(rs->RecordCount(), 2);
+        }
+        open.clear();
+    };
+    std::vector<std::unique_ptr<ado::Connection>> open;
+    // What grows once to its size (the tables of handles) grows in the first rounds.
+    for (int round = 0; round < 2; ++round) openAndRead(open, 200);
+    const std::size_t before = mallinfo2().uordblks;
+    if (before == 0) GTEST_SKIP() << "the allocator does not count its blocks";
+    for (int round = 0; round < 2; ++round) openAndRead(open, 200);
+    const std::size_t after = mallinfo2().uordblks;
+    // What the allocator keeps of its own settles within some ten bytes a
+    // connection; a table or a name kept for each handle is hundreds.
+    EXPECT_LT(after, before + 64 * 1024) << before << " B in use before, " << after << " B after 400 connections";
 }
 
 // A mapped piece given back is kept for the next piece of its own size: a

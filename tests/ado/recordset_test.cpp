@@ -275,6 +275,28 @@ TEST_F(AdoTest, BookmarksIdentifyRowsAcrossFilterAndSort) {
     EXPECT_EQ(errorOf([&] { rs->setBookmark(999); }), err::BadFilter);
 }
 
+// A bookmark names a row of the set it was taken from: another set, even of
+// the same table and with as many rows, refuses it and stays where it was.
+TEST_F(AdoTest, ABookmarkOfAnotherSetIsRefused) {
+    rawExec(path, "CREATE TABLE T (id INTEGER PRIMARY KEY, name TEXT(5));"
+                  "INSERT INTO T (name) VALUES ('b'), ('c'), ('b'), ('c'), ('b'), ('c')");
+    RecordsetPtr rs2 = open("Select * From T Where name = 'b'");
+    rs2->MoveNext();
+    rs2->MoveNext();
+    const auto bm = rs2->getBookmark();
+    RecordsetPtr rs3 = open("Select * From T Where name = 'c'");
+    rs3->MoveFirst();
+    EXPECT_EQ(descriptionOf([&] { rs3->setBookmark(bm); }), "书签无效：它不属于这个记录集。");
+    EXPECT_EQ(errorOf([&] { rs3->setBookmark(bm); }), err::BadFilter);
+    EXPECT_EQ(rs3->Fields("id").Value().integer(), 2);
+    // Read again, the set still refuses it; the set it came from takes it.
+    rs3->Requery();
+    EXPECT_EQ(errorOf([&] { rs3->setBookmark(bm); }), err::BadFilter);
+    rs2->MoveFirst();
+    rs2->setBookmark(bm);
+    EXPECT_EQ(rs2->Fields("id").Value().integer(), 5);
+}
+
 // ---- paging ----
 
 TEST_F(AdoTest, Paging) {
