@@ -469,6 +469,23 @@ TEST_F(SourceTest, AReaderThatRunsOnAfterItsWholeStreamIsTakenAtItsWord) {
     EXPECT_EQ(text(rows[0][0]), "P1");
 }
 
+// The workbook reader reads a copy of a workbook whose strings go on in
+// further records; a reader stopped while it writes (here at too much
+// output, or at the time limit on a busy machine) leaves no such copy in the
+// temporary folder.
+TEST_F(SourceTest, AReaderStoppedWhileItWritesLeavesNoCopyOfTheWorkbook) {
+    testsupport::TempDir temporary;
+    const char* was = std::getenv("TMPDIR");
+    const std::string previous = was ? was : "";
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    const std::string book = fixture("one_string.xls");
+    const std::string why = failure([&] { importing::openXlsSource(book); });
+    if (was) setenv("TMPDIR", previous.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_NE(why, "");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+}
+
 TEST_F(SourceTest, AMissingReaderIsNamed) {
     const std::string book = fixture("shop.xls");
     testsupport::TempDir folder;
