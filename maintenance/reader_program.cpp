@@ -46,7 +46,7 @@ std::uint64_t readerOutputLimit(const std::string& path) {
 }
 
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
-                    std::chrono::milliseconds timeLimit, std::uint64_t outputLimit) {
+                    std::chrono::milliseconds timeLimit, std::uint64_t outputLimit, const WholeStream& whole) {
     ReaderRun run;
     // An absolute path, so that the program is never looked for along PATH.
     const QFileInfo info(QDir(QString::fromStdString(readerFolder())).absoluteFilePath(QString::fromStdString(name)));
@@ -88,14 +88,27 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
         }
         return true;
     };
+    // How long its output rests before what it wrote is held against a
+    // whole stream: a reader that hangs once it has written everything (in
+    // its library's clean-up, say) is not waited for to the limit.
+    constexpr int kRestMs = 500;
+    bool heldAgainstWhole = false;  // what has come so far
     for (;;) {
+        const std::size_t had = run.out.size();
         if (!take()) return stop(ReaderRun::Outcome::TooLarge);
+        if (run.out.size() != had) heldAgainstWhole = false;
         if (p.state() == QProcess::NotRunning) break;
         if (left() == 0) return stop(ReaderRun::Outcome::TimedOut);
-        // Wakes at output, at the end, or at the limit; the clock runs from
-        // the start. A reader that closed its output yet runs on is waited
-        // for; it can write no more.
-        if (!p.waitForReadyRead(left()) && p.state() != QProcess::NotRunning) p.waitForFinished(std::min(left(), 100));
+        // Wakes at output, at the end, at a rest, or at the limit; the clock
+        // runs from the start. A reader that closed its output yet runs on
+        // is waited for; it can write no more.
+        if (p.waitForReadyRead(std::min(left(), kRestMs)) || p.state() == QProcess::NotRunning) continue;
+        if (whole && !heldAgainstWhole) {
+            if (!take()) return stop(ReaderRun::Outcome::TooLarge);
+            heldAgainstWhole = true;
+            if (p.state() != QProcess::NotRunning && whole(run.out)) return stop(ReaderRun::Outcome::Whole);
+        }
+        if (p.state() != QProcess::NotRunning) p.waitForFinished(std::min(left(), 100));
     }
     if (!take()) return stop(ReaderRun::Outcome::TooLarge);
     if (p.exitStatus() == QProcess::CrashExit) {
@@ -107,10 +120,14 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
     return run;
 }
 
+bool saidAll(const ReaderRun& run) {
+    return run.outcome == ReaderRun::Outcome::Whole || (run.outcome == ReaderRun::Outcome::Finished && run.status == 0);
+}
+
 ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
-                      std::chrono::milliseconds timeLimit) {
+                      std::chrono::milliseconds timeLimit, const WholeStream& whole) {
     const std::uint64_t outputLimit = readerOutputLimit(path);
-    ReaderRun run = runReader(name, {"--", path}, timeLimit, outputLimit);
+    ReaderRun run = runReader(name, {"--", path}, timeLimit, outputLimit, whole);
     switch (run.outcome) {
     case ReaderRun::Outcome::Missing:
         sourceError("找不到读取 " + kind + " 文件的程序 " + run.program + "，不能打开 " + kind + " 文件 " + path + "。");
@@ -120,6 +137,7 @@ ReaderRun runReaderOn(const std::string& name, const std::string& path, const st
         sourceError(kind + " 文件 " + path + " 读出的数据超过 " + std::to_string(outputLimit / (1024 * 1024)) +
                     " MB，太大，不能导入。");
     case ReaderRun::Outcome::Finished:
+    case ReaderRun::Outcome::Whole:
     case ReaderRun::Outcome::Crashed:
     case ReaderRun::Outcome::TimedOut: break;
     }

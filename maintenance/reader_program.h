@@ -6,7 +6,9 @@
 // ends that process only.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace importing {
@@ -24,7 +26,8 @@ struct ReaderRun {
         TimedOut,   // still running at the time limit; it was killed
         Missing,    // no such program in the reader folder
         NotStarted, // there, but it could not be started
-        TooLarge    // it wrote more than the program takes; it was killed
+        TooLarge,   // it wrote more than the program takes; it was killed
+        Whole       // it wrote a whole stream, then ran on; it was killed
     };
     Outcome outcome = Outcome::NotStarted;
     int status = -1;
@@ -43,18 +46,27 @@ std::chrono::milliseconds readerTimeLimit(const std::string& path);
 // gigabytes).
 std::uint64_t readerOutputLimit(const std::string& path);
 
+// Whether what a reader wrote is one whole stream of its kind.
+using WholeStream = std::function<bool(std::string_view)>;
+
 // Runs the reader program of that name from the reader folder with the
 // arguments, for at most the time limit from its start (the time the user
 // waits, however the reader writes), taking at most outputLimit bytes of
-// what it writes.
+// what it writes. Where whole is given, a reader whose output comes to rest
+// on a whole stream while it runs on has said all it has to say: it is
+// stopped then, not at the limit.
 ReaderRun runReader(const std::string& name, const std::vector<std::string>& args,
-                    std::chrono::milliseconds timeLimit, std::uint64_t outputLimit);
+                    std::chrono::milliseconds timeLimit, std::uint64_t outputLimit, const WholeStream& whole = {});
 
 // Runs the reader program of that name on the file within its time limit
 // and its limit of output, a kind of file ("Excel", "Access") named in the
 // messages: raises when the reader is missing or cannot start, or when it
 // says more than the program takes, else gives what came of it.
 ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
-                      std::chrono::milliseconds timeLimit);
+                      std::chrono::milliseconds timeLimit, const WholeStream& whole);
+
+// Whether the reader's run gave everything it had to say: it ended by itself
+// after a whole stream, or was stopped once its stream was whole.
+bool saidAll(const ReaderRun& run);
 
 }  // namespace importing

@@ -181,13 +181,18 @@ private:
 }  // namespace
 
 std::unique_ptr<ImportSource> openMdbSource(const std::string& path) {
-    ReaderRun run = runReaderOn(kReader, path, "Access", readerTimeLimit(path));
+    ReaderRun run = runReaderOn(kReader, path, "Access", readerTimeLimit(path), [](std::string_view s) {
+        bool refusedProbe = false;
+        wire::Refusal refusalProbe = wire::Refusal::NotADatabase;
+        std::vector<Table> probe;
+        return s.ends_with(char(wire::kEnd)) && parse(s, refusedProbe, refusalProbe, probe);
+    });
     bool refused = false;
     wire::Refusal refusal = wire::Refusal::NotADatabase;
     std::vector<Table> tables;
-    // A reader that crashed, hung or ended without its whole stream met a
-    // file its library cannot read.
-    if (run.outcome != ReaderRun::Outcome::Finished || run.status != 0 || !parse(run.out, refused, refusal, tables))
+    // A reader that crashed, hung before its stream was whole or ended
+    // without its whole stream met a file its library cannot read.
+    if (!saidAll(run) || !parse(run.out, refused, refusal, tables))
         sourceError("Access 文件 " + path + " 已损坏");
     if (refused) {
         switch (refusal) {

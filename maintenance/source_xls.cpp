@@ -274,13 +274,17 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
     // One time limit for the whole reading: the reader's and the program's.
     const std::chrono::milliseconds limit = readerTimeLimit(path);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    ReaderRun run = runReaderOn(kReader, path, "Excel", limit);
+    ReaderRun run = runReaderOn(kReader, path, "Excel", limit, [&](std::string_view s) {
+        Workbook probe;
+        probe.stream = s;
+        return s.ends_with(char(wire::kEnd)) && parse(probe, deadline);
+    });
     auto made = std::make_unique<Workbook>();
     Workbook& book = *made;
     book.stream = std::move(run.out);
-    // A reader that crashed, hung or ended without its whole stream met a
-    // workbook its library cannot read.
-    if (run.outcome != ReaderRun::Outcome::Finished || run.status != 0 || !parse(book, deadline))
+    // A reader that crashed, hung before its stream was whole or ended
+    // without its whole stream met a workbook its library cannot read.
+    if (!saidAll(run) || !parse(book, deadline))
         sourceError("Excel 文件 " + path + " 已损坏");
     if (book.refused) {
         switch (book.refusal) {

@@ -46,12 +46,19 @@ bool workbookStream(std::string_view file, std::string& stream, BiffWorkbook& bo
     const std::uint64_t sectors = (file.size() - 512) / sector + 1;
     auto at = [&](std::uint64_t n) { return (n + 1) * sector; };
     auto valid = [&](std::uint64_t n) { return n < sectors && at(n) + sector <= file.size(); };
-    // The allocation table: its sectors from the header's list and the chain of further lists.
+    // The allocation table: its sectors from the header's list and the chain
+    // of further lists. Its sectors are sectors of the file, so a count above
+    // the file's is damage, as is a chain of lists that comes back to a list
+    // it has passed: either would have the table made of the same few
+    // sectors over and over, far larger than the file.
     std::vector<std::uint32_t> fatSectors;
     const std::uint32_t fatCount = le(file, 0x2C, 4);
+    if (fatCount > sectors) return false;
     for (std::uint32_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(le(file, 0x4C + 4 * i, 4));
-    for (std::uint32_t d = le(file, 0x44, 4), hops = 0; fatSectors.size() < fatCount; ++hops) {
-        if (!valid(d) || hops > sectors) return false;
+    std::vector<bool> listed(std::size_t(sectors), false);
+    for (std::uint32_t d = le(file, 0x44, 4); fatSectors.size() < fatCount;) {
+        if (!valid(d) || listed[d]) return false;
+        listed[d] = true;
         const std::uint64_t base = at(d);
         for (std::uint64_t i = 0; i + 1 < sector / 4 && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(le(file, std::size_t(base + 4 * i), 4));
@@ -62,11 +69,14 @@ bool workbookStream(std::string_view file, std::string& stream, BiffWorkbook& bo
         if (!valid(s)) return false;
         for (std::uint64_t i = 0; i < sector / 4; ++i) fat.push_back(le(file, std::size_t(at(s) + 4 * i), 4));
     }
-    // A chain of sectors, at most `limit` long.
+    // A chain of sectors, at most `limit` long; one that comes back to a
+    // sector it has passed is damage.
     auto chain = [&](std::uint32_t first, const std::vector<std::uint32_t>& table, std::uint64_t limit,
                      std::vector<std::uint32_t>& out) {
+        std::vector<bool> passed(table.size(), false);
         for (std::uint32_t s = first; s != 0xFFFFFFFEu; s = table[s]) {
-            if (s >= table.size() || out.size() >= limit) return false;
+            if (s >= table.size() || out.size() >= limit || passed[s]) return false;
+            passed[s] = true;
             out.push_back(s);
         }
         return true;

@@ -137,8 +137,10 @@ void worksheet(Out& out, const void* h, unsigned short index, const readers::Bif
 // A file of the reader's own, removed when it ends.
 struct TemporaryFile {
     std::string path;
-    ~TemporaryFile() {
+    ~TemporaryFile() { remove(); }
+    void remove() {
         if (!path.empty()) std::remove(path.c_str());
+        path.clear();
     }
 };
 
@@ -160,7 +162,12 @@ void workbook(Out& out, const char* path) {
         }
     }
     const void* h = nullptr;
-    if (freexl_open(path, &h) != FREEXL_OK || !h) {
+    const int opened = freexl_open(path, &h);
+    // The library holds the copy open from here: it needs no name, and a
+    // reader stopped from outside (at the time limit, at too much output, or
+    // once its stream is whole) leaves no copy behind.
+    copy.remove();
+    if (opened != FREEXL_OK || !h) {
         if (h) freexl_close(h);
         refuse(out, wire::Refusal::NotAWorkbook);
         return;

@@ -517,8 +517,10 @@ long backupWriterOf(std::string_view name, const std::string& target) {
 }
 
 // What makes a finished copy unfit to be a backup ("" when it is whole): it
-// holds no table or not every table asked for, or SQLite's check of its pages
-// finds a fault.
+// holds no table or not every table asked for, or SQLite's full check finds a
+// fault. The quick check is not enough: it reads every page but never holds
+// an index against its table, so a damaged index entry would pass and the
+// backup it replaces, the good one, would be gone.
 std::string copyFault(const std::string& copy, const std::vector<std::string>& requiredTables) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -544,7 +546,8 @@ std::string copyFault(const std::string& copy, const std::vector<std::string>& r
         if (!there) fault = "复制出来的数据库中没有表 '" + t + "'（数据库文件是空的或已经损坏）";
     }
     if (fault.empty()) {
-        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
+        // The first fault says enough; the check stops there.
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr) != SQLITE_OK) {
             fault = sqlite3_errmsg(db);
         } else {
             const int rc = sqlite3_step(s);

@@ -1,10 +1,13 @@
 // The backup command and the help window.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "app/manualFm1.h"
 #include "platform/forms/controls.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/file_layer.h"
 #include "tests/support/foreign_program.h"
 
 using namespace apptest;
@@ -31,6 +34,49 @@ void expectOldBackupKept(const std::string& file, std::uintmax_t goodSize, const
     EXPECT_EQ(testsupport::querySql(file, "PRAGMA quick_check").text, "ok");
     EXPECT_TRUE(noPartFilesIn(dir));
 }
+
+// A good backup of the database as it stands, made by another connection.
+std::uintmax_t backUpAside(const testsupport::TempDb& db, const std::string& file) {
+    ado::Connection conn;
+    conn.Open(db.path());
+    conn.backupTo(file);
+    conn.Close();
+    return fs::file_size(file);
+}
+
+// Changes the first customer's number in the index over the numbers to one
+// that sorts the same way, as a bad sector or a stray write would: every
+// page still reads as a page (the quick check passes), but the index no
+// longer holds what the table holds.
+void damageTheCustomerNumberIndex(const testsupport::TempDb& db) {
+    const auto root = db.integer("SELECT rootpage FROM sqlite_master WHERE name = 'ix_clientTable_客户编号'");
+    const auto pageSize = db.integer("PRAGMA page_size");
+    std::fstream f(db.path(), std::ios::in | std::ios::out | std::ios::binary);
+    std::string page(std::size_t(pageSize), '\0');
+    f.seekg((root - 1) * pageSize);
+    f.read(page.data(), pageSize);
+    const std::size_t at = page.rfind("C1");
+    ASSERT_NE(at, std::string::npos);
+    f.seekp((root - 1) * pageSize + std::streamoff(at) + 1);
+    f.put('0');
+    ASSERT_TRUE(f.flush());
+    f.close();
+    ASSERT_EQ(db.text("PRAGMA quick_check"), "ok");
+    ASSERT_NE(db.text("PRAGMA integrity_check"), "ok");
+}
+
+// The backup over a good one, of a source that is not whole: the command
+// fails and the good backup is there as it was.
+class FailedBackupTest : public AppTest {
+protected:
+    void expectFailsKeepingTheOldBackup(app::MDIForm1& w, const std::string& file, std::uintmax_t goodSize,
+                                        const fs::path& dir) {
+        script.expectSaveFile(file);
+        script.expectMsgBox("备份失败！").title("信息提示");
+        choose(w, "dataBackup1");
+        expectOldBackupKept(file, goodSize, dir);
+    }
+};
 
 }  // namespace
 
@@ -110,7 +156,7 @@ TEST_F(AppTest, ABackupThatCannotBeWrittenFailsAndLeavesNothing) {
 
 // The shop's file emptied under the running program: the copy would be a
 // database without tables, and a good backup is never replaced by it.
-TEST_F(AppTest, ABackupOfAFileEmptiedUnderTheProgramFailsAndKeepsTheOldBackup) {
+TEST_F(FailedBackupTest, ABackupOfAFileEmptiedUnderTheProgramFailsAndKeepsTheOldBackup) {
     addCustomers(db);
     app::MDIForm1& w = start();
     testsupport::TempDir target;
@@ -120,10 +166,65 @@ TEST_F(AppTest, ABackupOfAFileEmptiedUnderTheProgramFailsAndKeepsTheOldBackup) {
     choose(w, "dataBackup1");
     const auto goodSize = fs::file_size(file);
     fs::resize_file(db.path(), 0);
-    script.expectSaveFile(file);
-    script.expectMsgBox("备份失败！").title("信息提示");
+    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path());
+}
+
+// A file whose index no longer matches its table: its copy is as damaged,
+// and the good backup is never replaced by it.
+TEST_F(FailedBackupTest, ABackupOfAFileWithADamagedIndexFailsAndKeepsTheOldBackup) {
+    addCustomers(db);
+    testsupport::TempDir target;
+    const std::string file = target.file("备份.mdb");
+    const auto goodSize = backUpAside(db, file);
+    damageTheCustomerNumberIndex(db);
+    app::MDIForm1& w = start();
+    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path());
+}
+
+// Each table the program opens at its start must be in the copy: a file in
+// which another program renamed one away is no backup of the shop.
+TEST_F(FailedBackupTest, ABackupOfAFileWithoutATableTheProgramOpensFailsAndKeepsTheOldBackup) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    testsupport::TempDir target;
+    const std::string file = target.file("备份.mdb");
+    const auto goodSize = backUpAside(db, file);
+    for (const std::string table : {"clientTable", "buyList", "productTable"}) {
+        SCOPED_TRACE(table);
+        db.exec("ALTER TABLE " + table + " RENAME TO gone");
+        expectFailsKeepingTheOldBackup(w, file, goodSize, target.path());
+        db.exec("ALTER TABLE gone RENAME TO " + table);
+    }
+}
+
+// The copy and its check read the whole file, which takes a while on a big
+// one: the pointer is busy while they run, and the ordinary one is back for
+// the message that tells how it went.
+TEST_F(AppTest, TheBackupShowsTheBusyPointerWhileItCopiesAndChecks) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    // Every file SQLite opens from now on notes the pointer shown then.
+    static std::vector<int> pointers;
+    pointers.clear();
+    static sqlite3_vfs layer = testsupport::standInFileLayer("pointer-noting");
+    layer.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        pointers.push_back(forms::mousePointer());
+        sqlite3_vfs* sys = testsupport::systemFileLayer();
+        return sys->xOpen(sys, name, file, flags, outFlags);
+    };
+    ASSERT_EQ(sqlite3_vfs_register(&layer, 1), SQLITE_OK);
+    testsupport::TempDir target;
+    script.expectSaveFile(target.file("备份.mdb"));
+    int inMessage = -1;
+    script.expectMsgBox("备份成功！").during([&] { inMessage = forms::mousePointer(); });
     choose(w, "dataBackup1");
-    expectOldBackupKept(file, goodSize, target.path());
+    sqlite3_vfs_unregister(&layer);
+    sqlite3_vfs_register(testsupport::systemFileLayer(), 1);
+    // The copy, its journal, and the copy opened again for its check.
+    ASSERT_GE(pointers.size(), 2u);
+    EXPECT_EQ(pointers, std::vector<int>(pointers.size(), forms::vbHourglass));
+    EXPECT_EQ(inMessage, forms::vbDefault);
+    EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
 }
 
 // Another program holds the file: the backup waits the one wait every read

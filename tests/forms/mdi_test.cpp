@@ -541,3 +541,36 @@ TEST_F(MdiTest, TheChildButtonsFollowOpeningRestoringAndClosing) {
     EXPECT_TRUE(corner->isVisible());
     corner->removeEventFilter(&toggles);
 }
+
+// Each new layout of the menu bar lays out the whole main window again: it
+// happens when the maximised child's buttons come or go, not at every window
+// opened over the maximised one or brought back to the front.
+TEST_F(MdiTest, TheMenuBarIsLaidOutAgainOnlyWhenTheChildButtonsComeOrGo) {
+    fmOpen("dataInputFm1");
+    settle();
+    struct Layouts : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) ++count;
+            return false;
+        }
+    } layouts;
+    frame->mainWindow()->installEventFilter(&layouts);
+    for (const char* name : {"stockFm1", "StockFm2", "dataInputFm1"}) {
+        fmOpen(name);
+        settle();
+    }
+    forms::find("dataInputFm1")->subWindow()->showMaximized();
+    settle();
+    EXPECT_EQ(layouts.count, 0);
+    // Restored: the buttons go, and the bar is laid out again; maximised
+    // again: they come back, and it is laid out again.
+    frame->childRestoreButton()->click();
+    settle();
+    const int restored = layouts.count;
+    EXPECT_GT(restored, 0);
+    forms::find("dataInputFm1")->subWindow()->showMaximized();
+    settle();
+    EXPECT_GT(layouts.count, restored);
+    frame->mainWindow()->removeEventFilter(&layouts);
+}

@@ -352,6 +352,35 @@ TEST_F(SourceTest, ExcelNumbersAndTextsArriveExactly) {
     }
 }
 
+// A compound file of 4 MB whose header claims an allocation table of as
+// many sectors as its chain of sector lists can name while it goes round
+// one sector (8,192 times): built, that table would be of a million
+// sectors, 133 million entries. A table larger than the file, and a chain
+// that comes back to where it was, are damage: the workbook is refused at
+// once, as one that is no workbook, not at the time limit.
+TEST_F(SourceTest, AWorkbookWhoseAllocationTableCannotBeIsRefusedAtOnce) {
+    constexpr std::uint32_t kSize = 4 * 1024 * 1024, kSector = 512;
+    constexpr std::uint32_t sectors = (kSize - 512) / kSector + 1;
+    std::string header(512, '\0');
+    auto put = [&](std::size_t at, std::uint64_t v, int bytes) { header.replace(at, std::size_t(bytes), little(v, bytes)); };
+    header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    put(0x18, 0x3E, 2);         // minor version
+    put(0x1A, 3, 2);            // major version: sectors of 512 bytes
+    put(0x1C, 0xFFFE, 2);       // little-endian
+    put(0x1E, 9, 2);            // 2^9 bytes a sector
+    put(0x20, 6, 2);            // 2^6 bytes a mini sector
+    put(0x2C, 109 + 127 * std::uint64_t(sectors - 1), 4);  // the sectors of the table
+    put(0x30, 0, 4);            // the directory's first sector
+    put(0x38, 4096, 4);         // the mini stream's cut-off
+    put(0x3C, 0xFFFFFFFE, 4);   // no mini table
+    put(0x44, 0, 4);            // the first further list of the table's sectors: sector 0,
+    put(0x48, 1, 4);            // whose last entry, 0, names itself as the next
+    const std::string path = dir.file("round.xls");
+    writeFile(path, header + std::string(kSize - 512, '\0'));
+    EXPECT_EQ(failure([&] { importing::openXlsSource(path); }),
+              "不能打开 Excel 文件 " + path + "：它不是 Excel 工作簿（.xls）或已损坏。");
+}
+
 // A workbook on which the reading library crashes (fixtures/README) is a
 // damaged file: the library reads in a program of its own, so this process
 // lives on and reads the next workbook.
@@ -397,6 +426,8 @@ TEST_F(SourceTest, AReaderThatFailsOrWritesNoWholeStreamIsADamagedWorkbook) {
         {"crashed after its stream", "cat \"$(dirname \"$0\")/stream.bin\"; kill -SEGV $$", oneSheet + "E", damaged},
         {"failed after its stream", "cat \"$(dirname \"$0\")/stream.bin\"; exit 1", oneSheet + "E", damaged},
         {"never ends", "exec sleep 600", "", damaged},
+        {"runs on after a stream cut short", "cat \"$(dirname \"$0\")/stream.bin\"; exec sleep 600",
+         oneSheet + textCell(0, 0, "x"), damaged},
         {"not its stream", "cat \"$(dirname \"$0\")/stream.bin\"", "TOLVIX-XLS 2\nE", damaged},
         {"a cell beyond the worksheet", "cat \"$(dirname \"$0\")/stream.bin\"", oneSheet + textCell(0, 2, "x") + "E",
          damaged},
@@ -420,6 +451,39 @@ TEST_F(SourceTest, AReaderThatFailsOrWritesNoWholeStreamIsADamagedWorkbook) {
         writeFile(folder.file("stream.bin"), c.stream);
         EXPECT_EQ(failure([&] { importing::openXlsSource(book); }), c.says);
     }
+}
+
+// A reader that wrote its whole stream and then does not end (hung in its
+// library's clean-up, say) has said everything: the workbook is read as it
+// said, without waiting for the time limit.
+TEST_F(SourceTest, AReaderThatRunsOnAfterItsWholeStreamIsTakenAtItsWord) {
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    standInReader(folder.path().string(), "tolvix-xlsread", "cat \"$(dirname \"$0\")/stream.bin\"; exec sleep 600");
+    writeFile(folder.file("stream.bin"), kMagic + sheetNamed("货品") + dimensions(2, 1) + textCell(0, 0, "编号") +
+                                             textCell(1, 0, "P1") + "E");
+    auto s = importing::openXlsSource(fixture("shop.xls"));
+    ASSERT_EQ(s->tables(), std::vector<std::string>{"货品"});
+    const auto rows = allRows(*s, "货品");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(text(rows[0][0]), "P1");
+}
+
+// The workbook reader reads a copy of a workbook whose strings go on in
+// further records; a reader stopped while it writes (here at too much
+// output, or at the time limit on a busy machine) leaves no such copy in the
+// temporary folder.
+TEST_F(SourceTest, AReaderStoppedWhileItWritesLeavesNoCopyOfTheWorkbook) {
+    testsupport::TempDir temporary;
+    const char* was = std::getenv("TMPDIR");
+    const std::string previous = was ? was : "";
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    const std::string book = fixture("one_string.xls");
+    const std::string why = failure([&] { importing::openXlsSource(book); });
+    if (was) setenv("TMPDIR", previous.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_NE(why, "");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
 }
 
 TEST_F(SourceTest, AMissingReaderIsNamed) {
@@ -489,6 +553,10 @@ TEST_F(SourceTest, AnAccessReadersStreamIsTakenOnlyWhole) {
          damaged},
         {"a failing reader", "cat \"$(dirname \"$0\")/stream.bin\"; exit 3", oneTable + "N" + little(0, 4) + "E", damaged},
         {"a reader that never ends", "exec sleep 600", "", damaged},
+        {"whole, then it runs on", "cat \"$(dirname \"$0\")/stream.bin\"; exec sleep 600",
+         oneTable + "W\x01" + textField("x") + "N" + little(1, 4) + "E", ""},
+        {"cut short, then it runs on", "cat \"$(dirname \"$0\")/stream.bin\"; exec sleep 600", oneTable + "W\x01",
+         damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -626,6 +694,19 @@ TEST_F(SourceTest, AWorkbooksErrorsAreEmptyAndItsLongTextsWhole) {
     EXPECT_EQ(text(rows[8][2]), "φ12");
     EXPECT_EQ(rows[8][3].number(), 3.5);
     EXPECT_EQ(rows[8][4].number(), 1);  // TRUE
+
+    // A shared string that goes on in a CONTINUE record, after a byte of
+    // flags that says whether its characters there take one byte or two.
+    std::string narrow, wide;
+    for (int i = 0; i < 9000; ++i) narrow += char('a' + i % 26);
+    const std::string tenHanzi = "一二三四五六七八九十";
+    for (int i = 0; i < 900; ++i) wide += tenHanzi;
+    for (const auto& [file, note] : {std::pair{"continued_narrow.xls", narrow}, std::pair{"continued_wide.xls", wide}}) {
+        SCOPED_TRACE(file);
+        const auto notes = allRows(*importing::openXlsSource(fixture(file)), "客户");
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(text(notes[0][1]), note);
+    }
 
     auto longText = importing::openXlsSource(fixture("long_text.xls"));
     const auto texts = allRows(*longText, "客户");
