@@ -50,12 +50,8 @@ struct Busy {
 
 // The product numbers in use, as the grids and the import compare them.
 std::unordered_set<std::string> usedNumbers() {
-    std::unordered_set<std::string> used;
-    for (const char* table : {"productTable", "product_Bank"}) {
-        ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, std::string("Select 产品编号 From ") + table);
-        const long n = rs->viewCount();
-        for (long r = 0; r < n; ++r) used.insert(vb::numberKey(vb::textOf(rs->cell(r, 0))));
-    }
+    std::unordered_set<std::string> used = numberKeysOf(dbConnection, "productTable", "产品编号");
+    used.merge(numberKeysOf(dbConnection, "product_Bank", "产品编号"));
     return used;
 }
 

@@ -98,6 +98,19 @@ TEST_F(StockTest, NumbersUsedInEitherTableAreRefusedAndNeverProposed) {
     EXPECT_EQ(counterNum3(), 15);
 }
 
+// A number stored otherwise (full-width, a tab or a no-break space about it)
+// is in use as the number it spells: the proposal passes it.
+TEST_F(StockTest, TheProposalPassesNumbersStoredOtherwise) {
+    setCounter(12);
+    addProduct({"１２", "全角", 1});
+    addProduct({"\t13", "制表", 1});
+    addJournalRow("14\u00A0");
+    addJournalRow("\u200B");  // no number at all
+    productRegisterFm1& r = openRegister();
+    click(r.Command8);
+    EXPECT_EQ(r.Text2[1].Text(), "15");
+}
+
 TEST_F(StockTest, TheChecksOfANewProduct) {
     struct Case {
         int field;
@@ -349,3 +362,4 @@ TEST_F(StockTest, DeleteMovesToTheNextOrTheNewLastProduct) {
     script.expectMsgBox("正在添加新产品，不能执行此操作！");
     r.Command7_Click();
 }
+
