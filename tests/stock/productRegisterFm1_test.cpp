@@ -2,6 +2,7 @@
 // keyboard, and the list side (navigation, query, the command row).
 #include "data/schema.h"
 #include "tests/stock/stock_fixture.h"
+#include "tests/support/layout_check.h"
 
 using namespace stocktest;
 
@@ -363,3 +364,26 @@ TEST_F(StockTest, DeleteMovesToTheNextOrTheNewLastProduct) {
     r.Command7_Click();
 }
 
+// The register shows every control whole at its own size, at 800 x 553 and
+// at 1024 x 768, browsing and with an entry open; the fields keep their
+// place when the "添加产品" band appears. Whole at 680 wide, it stays whole
+// at 800 with a font up to a sixth wider than the tests' own.
+TEST_F(StockTest, EveryControlIsWholeAtTheWindowsSizeAndAt1024x768) {
+    addProduct({"12", "复印纸", 40});
+    productRegisterFm1& r = openRegister();
+    const QSize own = r.size();
+    for (const QSize size : {own, QSize(800, 553), QSize(680, 553), QSize(1024, 768)}) {
+        const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height());
+        testsupport::resizeFormTo(r, size);
+        ASSERT_EQ(r.size(), size);
+        EXPECT_EQ(testsupport::cutOffControls(r), std::vector<std::string>{}) << at;
+        const QRect field(r.Text2[1].mapTo(&r, QPoint(0, 0)), r.Text2[1].size());
+        click(r.Command8);
+        ASSERT_TRUE(r.Label4.isVisible());
+        EXPECT_EQ(testsupport::cutOffControls(r), std::vector<std::string>{}) << at << ", entering";
+        EXPECT_EQ(QRect(r.Text2[1].mapTo(&r, QPoint(0, 0)), r.Text2[1].size()), field) << at;
+        testsupport::pictureIfAsked(r, "productRegisterFm1-" + std::to_string(size.width()));
+        click(r.Command6);
+        EXPECT_EQ(r.registerMode, 0);
+    }
+}
