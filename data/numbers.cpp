@@ -1,5 +1,8 @@
 #include "data/numbers.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
@@ -27,6 +30,125 @@ bool numberStands(ado::Connection& db, const std::string& table, const std::stri
         if (static_cast<std::int64_t>(vb::Val(rs->cell(r, 1))) == exceptRow) continue;
         rs->cellText(r, 0, text);
         if (vb::numberKey(text) == key) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// A text whose key is the number's key and which is not that key itself (up
+// to the case of Latin letters) agrees with the key up to some character
+// boundary of the key and then holds a character that the key drops or
+// reads otherwise: an ASCII blank, or one of the characters below (the
+// blanks beyond ASCII, the zero-width ones and the full-width forms). Texts
+// compare as the index orders them (NOCASE: bytes, Latin letters folded), so
+// those texts lie in these ranges after each such beginning of the key. The
+// ranges are open at both ends and may hold other texts; the key decides.
+const std::pair<const char*, const char*> kOddRanges[] = {
+    {"\x08", "!"},                         // tab to carriage return, space
+    {"\xC2\x84", "\xC2\xA1"},              // U+0085 .. U+00A0
+    {"\xE1\x99\xBF", "\xE1\x9A\x81"},      // U+1680
+    {"\xE1\xBF\xBF", "\xE2\x81\xA1"},      // U+2000 .. U+2060
+    {"\xE2\xBF\xBF", "\xE3\x80\x81"},      // U+3000
+    {"\xEF\xBB\xBE", "\xEF\xBD\x9F"},      // U+FEFF .. U+FF5E
+};
+
+// The beginnings of the key that such a text can share: its empty start and
+// every character boundary up to the whole key.
+std::vector<std::string> beginningsOf(const std::string& key) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i <= key.size(); ++i)
+        if (i == key.size() || (static_cast<unsigned char>(key[i]) & 0xC0) != 0x80) out.push_back(key.substr(0, i));
+    return out;
+}
+
+std::string oddRangesCondition(const std::string& field, std::size_t beginnings) {
+    std::string text;
+    for (std::size_t b = 0; b < beginnings; ++b)
+        for (std::size_t r = 0; r < std::size(kOddRanges); ++r)
+            text += std::string(text.empty() ? "" : " Or ") + "(" + field + " > ? COLLATE NOCASE And " + field +
+                    " < ? COLLATE NOCASE)";
+    return text;
+}
+
+ado::Params oddRangesParams(const std::vector<std::string>& beginnings) {
+    ado::Params params;
+    for (const std::string& b : beginnings)
+        for (const auto& [low, high] : kOddRanges) {
+            params.emplace_back(b + low);
+            params.emplace_back(b + high);
+        }
+    return params;
+}
+
+}  // namespace
+
+NumberRows::NumberRows(ado::Connection& db, std::string table, std::string field)
+    : db_(db), table_(std::move(table)), field_(std::move(field)) {}
+
+NumberRows::~NumberRows() = default;
+
+NumberCondition NumberRows::operator()(const std::string& number) {
+    NumberCondition c;
+    const std::string key = vb::numberKey(number);
+    if (key.empty()) {
+        c.text = "1 = 0";
+        c.plain = false;
+        return c;
+    }
+    const std::string same = field_ + " = ? COLLATE NOCASE";
+    c.text = same;
+    c.params.emplace_back(key);
+
+    // A shop whose numbers are stored in their own form answers one look-up
+    // that finds nothing.
+    const std::vector<std::string> beginnings = beginningsOf(key);
+    const ado::Params ranges = oddRangesParams(beginnings);
+    std::unique_ptr<ado::Command>& probe = otherSpelling_[beginnings.size()];
+    if (!probe)
+        probe = std::make_unique<ado::Command>(db_, "Select " + field_ + " From " + table_ + " Where " +
+                                                        oddRangesCondition(field_, beginnings.size()) + " Limit 1");
+    if (probe->Scalar(ranges).isNull()) return c;
+
+    const ado::RecordsetPtr rs = ado::Recordset::open(
+        db_, "Select Distinct " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings.size()),
+        ranges);
+    std::string text;
+    for (long r = 0, n = rs->viewCount(); r < n; ++r) {
+        rs->cellText(r, 0, text);
+        if (vb::numberKey(text) != key) continue;
+        c.text += " Or " + same;
+        c.params.emplace_back(text);
+        c.plain = false;
+    }
+    if (!c.plain) c.text = "(" + c.text + ")";
+    return c;
+}
+
+NumberCondition numberCondition(ado::Connection& db, const std::string& table, const std::string& field,
+                                const std::string& number) {
+    return NumberRows(db, table, field)(number);
+}
+
+bool findNumber(ado::Recordset& rs, const std::string& field, const std::string& number) {
+    const std::string key = vb::numberKey(number);
+    if (rs.RecordCount() == 0) return false;
+    rs.MoveFirst();
+    if (key.empty()) {
+        rs.MoveLast();
+        rs.MoveNext();
+        return false;
+    }
+    rs.Find(field + " = " + ado::quote(key));
+    if (!rs.EOF_()) return true;
+    const int col = rs.fieldIndex(field);
+    std::string text;
+    for (long r = 0, n = col < 0 ? 0 : rs.viewCount(); r < n; ++r) {
+        rs.cellText(r, col, text);
+        if (vb::numberKey(text) == key) {
+            rs.setCurrentViewRow(r);
+            return true;
+        }
     }
     return false;
 }

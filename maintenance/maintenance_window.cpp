@@ -105,8 +105,9 @@ bool renumbersNamedRow(ado::Recordset& rs, const std::string& keyField, const st
     std::vector<std::string> renumbered;  // the numbers as stored
     overEveryRow(rs, [&](long r) {
         if (!edited(rs, r, col)) return;
+        // An edit that spells the same number otherwise ('1 ' for '1') keeps it.
         const std::string stored = vb::textOf(rs.storedCell(r, col));
-        if (vb::trimBlanks(vb::textOf(rs.cell(r, col))) != stored) renumbered.push_back(stored);
+        if (vb::numberKey(vb::textOf(rs.cell(r, col))) != vb::numberKey(stored)) renumbered.push_back(stored);
     });
     if (renumbered.empty()) return false;
     const std::unordered_set<std::string> named = numberKeysOf(rs.connection(), linesTable, keyField);

@@ -14,6 +14,7 @@
 
 #include "app/list_window.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/schema.h"
 #include "data/shared_rs.h"
 #include "platform/forms/core.h"
@@ -55,8 +56,9 @@ bool isLineKey(const std::string& field) {
 bool stockOf(const std::string& productNo, double& stock) {
     stock = 0;
     if (productNo.empty()) return false;
+    const NumberCondition product = numberCondition(dbConnection, "productTable", "产品编号", productNo);
     ado::RecordsetPtr rs = ado::Recordset::open(
-        dbConnection, "Select 数量 From productTable Where 产品编号 = ? Order By 流水号", {vb::Variant(productNo)});
+        dbConnection, "Select 数量 From productTable Where " + product.text + " Order By 流水号", product.params);
     if (rs->EOF_()) return false;
     stock = storedNumber(rs->Fields(0).Value());
     return true;
@@ -429,9 +431,13 @@ void buyFm1::product_Num3() {
     earlierQuantity = 0;
     try {
         if (hasRows(buyRs)) {
+            const NumberCondition client = numberCondition(dbConnection, "buyList", "客户编号", currentClientNo);
+            const NumberCondition product = numberCondition(dbConnection, "buyList", "产品编号", trimmed(productRs, "产品编号"));
+            ado::Params both = client.params;
+            both.insert(both.end(), product.params.begin(), product.params.end());
             ado::RecordsetPtr lines = ado::Recordset::open(
-                dbConnection, "Select 数量 From buyList Where 客户编号 = ? And 产品编号 = ? Order By 流水号",
-                {vb::Variant(currentClientNo), vb::Variant(trimmed(productRs, "产品编号"))});
+                dbConnection,
+                "Select 数量 From buyList Where " + client.text + " And " + product.text + " Order By 流水号", both);
             std::int32_t sum = 0;
             for (; !lines->EOF_(); lines->MoveNext())
                 sum = vb::CLng(vb::Variant(double(sum) + storedNumber(lines->Fields(0).Value())));

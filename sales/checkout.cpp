@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "data/numbers.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
@@ -100,17 +101,21 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
         db.Execute("Update counterCode Set counterNum2 = ? Where 流水号 = ?",
                    {Variant(result.nextOrderNo), Variant(static_cast<long long>(counters.front()))});
 
-        // The customer's four totals over all of the customer's lines, as stored now.
+        // The customer's four totals over all of the customer's lines, as
+        // stored now, the customer and its lines found by the card's rule.
+        const NumberCondition lines = numberCondition(db, "buyList", "客户编号", client);
         ado::RecordsetPtr sums = ado::Recordset::open(
-            db, "Select Sum(实付), Sum(差额利润), Sum(数量) From buyList Where 客户编号 = ?", {Variant(client)});
+            db, "Select Sum(实付), Sum(差额利润), Sum(数量) From buyList Where " + lines.text, lines.params);
         result.spend = storedNumber(sums->Fields(0).Value());
         result.profit = storedNumber(sums->Fields(1).Value());
         result.bought = storedNumber(sums->Fields(2).Value());
         result.rate = salesline::checkoutRateText(result.spend, result.profit);
-        db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
-                   {Variant(result.spend), Variant(result.profit), Variant(result.bought), Variant(result.rate),
-                    Variant(client)});
-        result.clients = salesrows::serialsOf(db, "Select 流水号 From clientTable Where 客户编号 = ?", {Variant(client)});
+        const NumberCondition customer = numberCondition(db, "clientTable", "客户编号", client);
+        ado::Params values = {Variant(result.spend), Variant(result.profit), Variant(result.bought), Variant(result.rate)};
+        values.insert(values.end(), customer.params.begin(), customer.params.end());
+        db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where " + customer.text,
+                   values);
+        result.clients = salesrows::serialsOf(db, "Select 流水号 From clientTable Where " + customer.text, customer.params);
 
         // The stock of each line's product (its first row), from the stored stock.
         const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "data/numbers.h"
 #include "platform/vb/error.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
 #include "sales/rows.h"
@@ -96,29 +98,36 @@ std::string orderRateText(double spend, double profit) {
 }
 
 bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::vector<std::int64_t>& clients) {
-    const Variant key(clientNo);
-    const std::vector<std::int64_t> rows =
-        salesrows::serialsOf(db, "Select 流水号 From clientTable Where 客户编号 = ?", {key});
-    if (rows.empty()) return false;
+    bool found = false;
     ado::inTransaction(db, [&] {
+        // The customer and its lines by the rule the card compares numbers by.
+        const NumberCondition customer = numberCondition(db, "clientTable", "客户编号", clientNo);
+        const std::vector<std::int64_t> rows =
+            salesrows::serialsOf(db, "Select 流水号 From clientTable Where " + customer.text, customer.params);
+        if (rows.empty()) return;
+        found = true;
         if (salesrows::serialsOf(db, "Select Min(流水号) From buyList", {}).empty()) {
-            db.Execute("Update clientTable Set 消费合计 = 0, 差额利润 = 0, 购买数 = 0 Where 客户编号 = ?", {key});
-            return;
+            db.Execute("Update clientTable Set 消费合计 = 0, 差额利润 = 0, 购买数 = 0 Where " + customer.text,
+                       customer.params);
+        } else {
+            const NumberCondition lines = numberCondition(db, "buyList", "客户编号", clientNo);
+            double spend = 0, profit = 0, quantity = 0;
+            for (ado::RecordsetPtr rs = ado::Recordset::open(
+                     db, "Select 实付, 差额利润, 数量 From buyList Where " + lines.text + " Order By 流水号", lines.params);
+                 !rs->EOF_(); rs->MoveNext()) {
+                spend += storedNumber(rs->Fields(0).Value());
+                profit += storedNumber(rs->Fields(1).Value());
+                quantity += storedNumber(rs->Fields(2).Value());
+            }
+            const std::string rate = spend == 0 ? std::string("0%") : orderRateText(spend, profit);
+            ado::Params values = {Variant(spend), Variant(profit), Variant(quantity), Variant(rate)};
+            values.insert(values.end(), customer.params.begin(), customer.params.end());
+            db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where " + customer.text,
+                       values);
         }
-        double spend = 0, profit = 0, quantity = 0;
-        for (ado::RecordsetPtr rs = ado::Recordset::open(
-                 db, "Select 实付, 差额利润, 数量 From buyList Where 客户编号 = ? Order By 流水号", {key});
-             !rs->EOF_(); rs->MoveNext()) {
-            spend += storedNumber(rs->Fields(0).Value());
-            profit += storedNumber(rs->Fields(1).Value());
-            quantity += storedNumber(rs->Fields(2).Value());
-        }
-        const std::string rate = spend == 0 ? std::string("0%") : orderRateText(spend, profit);
-        db.Execute("Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
-                   {Variant(spend), Variant(profit), Variant(quantity), Variant(rate), key});
+        for (std::int64_t id : rows) addOnce(clients, id);
     });
-    for (std::int64_t id : rows) addOnce(clients, id);
-    return true;
+    return found;
 }
 
 OrderWrite saveOrderLine(ado::Connection& db, std::int64_t serial, const OrderLineEdit& edit) {
@@ -174,7 +183,9 @@ OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
             w.oldQuantity = storedNumber(line.quantity);
             w.lines.push_back(serial);
             deleteLine(db, serial, line, w);
-            if (std::find(customers.begin(), customers.end(), line.clientNo) == customers.end())
+            // One customer once, however its lines spell its number.
+            if (std::none_of(customers.begin(), customers.end(),
+                             [&](const std::string& c) { return vb::numberKey(c) == vb::numberKey(line.clientNo); }))
                 customers.push_back(line.clientNo);
         }
         for (const std::string& c : customers)

@@ -60,7 +60,8 @@ OrderWrite deleteOrderLine(ado::Connection& db, std::int64_t serial);
 OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo);
 
 // Order maintenance's own recomputation of one customer's totals from the
-// lines buyList holds: 消费合计 = Σ 实付, 差额利润 = Σ 差额利润, 购买数 = Σ 数量
+// lines buyList holds, the customer and its lines found by the number's
+// vb::numberKey: 消费合计 = Σ 实付, 差额利润 = Σ 差额利润, 购买数 = Σ 数量
 // (in 流水号 order, an empty value counting as 0), and 差额利润率 =
 // orderRateText, or "0%" when Σ 实付 is 0. When buyList holds no line at all
 // the three sums become 0 and 差额利润率 stays. A customer that is not in

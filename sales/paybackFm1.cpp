@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/errors.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
@@ -32,6 +34,10 @@ const char* const msgNoProduct = "库存中无此产品";
 const char* const msgNoStock = "该产品已无库存！";
 const char* const msgOverStock = "超出库存数，该产品现有库存";
 const char* const msgQuantity = "请输入数量！";
+// The boxes whose number is stored, in the order they are checked, each
+// with the word that asks for it.
+const std::pair<int, const char*> numberBoxes[] = {
+    {8, "请输入单价！"}, {10, msgQuantity}, {11, "请输入应付！"}, {13, "请输入实付！"}};
 const char* const msgDate = "请重新输入日期，按 2004-1-1 或 2004-10-10格式输入！";
 
 // The lines grid hides the serial number and the line's cost and margin.
@@ -303,18 +309,14 @@ namespace {
 bool findProduct(const std::string& productNo) {
     clearFilter(productRs);
     if (!hasRows(productRs)) return false;
-    productRs->MoveFirst();
-    productRs->Find("产品编号 = " + ado::quote(productNo));
-    return !productRs->EOF_();
+    return findNumber(*productRs, "产品编号", productNo);
 }
 }  // namespace
 
 bool paybackFm1::findClient(const std::string& clientNo) {
     clearFilter(clientRs);
     if (!hasRows(clientRs)) return false;
-    clientRs->MoveFirst();
-    clientRs->Find("客户编号 = " + ado::quote(clientNo));
-    if (!clientRs->EOF_()) return true;
+    if (findNumber(*clientRs, "客户编号", clientNo)) return true;
     clientRs->MoveLast();
     return false;
 }
@@ -418,8 +420,8 @@ OrderLineEdit paybackFm1::record_Write() const {
     e.price = vb::Val(Text4[8].Text());
     e.unit = text("计量单位", 9);
     e.quantity = vb::Val(Text4[10].Text());
-    // The amounts as the boxes show them: they follow 单价, 数量 and 折扣 as
-    // those are typed, and an amount typed over them is what was agreed.
+    // The amounts as the boxes show them: they follow 数量 and 折扣 as those
+    // are typed, and an amount typed over them is what was agreed.
     e.total = vb::Val(Text4[11].Text());
     e.discount = vb::Left(vb::Trim(Text4[12].Text()), rs["折扣"].DefinedSize());
     e.paid = vb::Val(Text4[13].Text());
@@ -460,8 +462,9 @@ void paybackFm1::Text4_Change(int index) {
     if (index == 10) {
         // No quantity takes stock: 0 (or less) is computed as it stands; 保存 refuses less.
         if (vb::Val(Text4[10].Text()) > 0 && !stock_check()) return;
-    } else if (index != 8 && index != 12) {
-        // 单价 counts as 数量 and 折扣 do: the amounts never stay those of another price.
+    } else if (index != 12) {
+        // A price typed alone leaves the amounts as they stand: the boxes show
+        // what is stored, and an amount agreed before it is kept.
         return;
     }
     const double due = vb::Val(Text4[8].Text()) * vb::Val(Text4[10].Text());
@@ -525,6 +528,13 @@ void paybackFm1::Command3_Click() {
         MsgBox(msgDate, vbOKOnly, title);
         return;
     }
+    // A box of letters reads as 0: stored, it would be an amount or a
+    // quantity nobody typed, and the stock would move by it.
+    for (const auto& [box, message] : numberBoxes)
+        if (!vb::IsNumeric(vb::Trim(Text4[box].Text()))) {
+            MsgBox(message, vbOKOnly, title);
+            return;
+        }
     if (!stock_check()) return;
     if (!gotoShownLine()) return;
 

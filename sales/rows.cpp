@@ -14,19 +14,23 @@ std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& stat
 }
 
 namespace {
-const char* const kFirstProductRow = "Select 流水号 From productTable Where 产品编号 = ? Order By 流水号";
+const char* const kFirstProductRow = "Select 流水号 From productTable Where 产品编号 = ? COLLATE NOCASE Order By 流水号";
 }
 
-std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo) {
-    const std::vector<std::int64_t> rows = serialsOf(db, kFirstProductRow, {vb::Variant(productNo)});
-    return rows.empty() ? 0 : rows.front();
-}
+std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo) { return FirstProductRows(db)(productNo); }
 
-FirstProductRows::FirstProductRows(ado::Connection& db) : lookup_(db, kFirstProductRow) {}
+FirstProductRows::FirstProductRows(ado::Connection& db)
+    : db_(db), rows_(db, "productTable", "产品编号"), lookup_(db, kFirstProductRow) {}
 
 std::int64_t FirstProductRows::operator()(const std::string& productNo) {
-    const vb::Variant v = lookup_.Scalar({vb::Variant(productNo)});
-    return v.isNull() ? 0 : static_cast<std::int64_t>(vb::Val(v));
+    const NumberCondition number = rows_(productNo);
+    if (number.plain) {
+        const vb::Variant v = lookup_.Scalar(number.params);
+        return v.isNull() ? 0 : static_cast<std::int64_t>(vb::Val(v));
+    }
+    const std::vector<std::int64_t> rows =
+        serialsOf(db_, "Select 流水号 From productTable Where " + number.text + " Order By 流水号", number.params);
+    return rows.empty() ? 0 : rows.front();
 }
 
 }  // namespace salesrows

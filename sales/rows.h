@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/numbers.h"
 #include "platform/ado/ado.h"
 
 namespace salesrows {
@@ -11,7 +12,8 @@ namespace salesrows {
 // The values of the first column of a query as 流水号 (row ids), in order.
 std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& statement, const ado::Params& params);
 
-// The 流水号 of the product's first productTable row (0 when it has none).
+// The 流水号 of the product's first productTable row (0 when it has none),
+// its number compared by vb::numberKey.
 std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo);
 
 // The same look-up prepared once, for the many products of one operation.
@@ -21,7 +23,9 @@ public:
     std::int64_t operator()(const std::string& productNo);
 
 private:
-    ado::Command lookup_;
+    ado::Connection& db_;
+    NumberRows rows_;
+    ado::Command lookup_;  // a number stored in its own form alone
 };
 
 }  // namespace salesrows

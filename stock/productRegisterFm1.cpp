@@ -4,7 +4,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 #include <unordered_set>
 
@@ -50,12 +52,8 @@ struct Busy {
 
 // The product numbers in use, as the grids and the import compare them.
 std::unordered_set<std::string> usedNumbers() {
-    std::unordered_set<std::string> used;
-    for (const char* table : {"productTable", "product_Bank"}) {
-        ado::RecordsetPtr rs = ado::Recordset::open(dbConnection, std::string("Select 产品编号 From ") + table);
-        const long n = rs->viewCount();
-        for (long r = 0; r < n; ++r) used.insert(vb::numberKey(vb::textOf(rs->cell(r, 0))));
-    }
+    std::unordered_set<std::string> used = numberKeysOf(dbConnection, "productTable", "产品编号");
+    used.merge(numberKeysOf(dbConnection, "product_Bank", "产品编号"));
     return used;
 }
 
@@ -87,17 +85,30 @@ productRegisterFm1::productRegisterFm1() : Form("productRegisterFm1", forms::For
     // ---- the right frame: title, eleven fields, stock figures, markers, buttons ----
     QVBoxLayout* rightLayout = nullptr;
     QGroupBox* right = recordPanel(Label3, Label1, Text2, Label6, Label7, rightLayout);
-    auto* markers = new QHBoxLayout;
+    auto* markersRow = new QWidget;
+    auto* markers = new QHBoxLayout(markersRow);
+    markers->setContentsMargins(0, 0, 0, 0);
+    int markerHeight = 0;
     for (forms::Label* l : {&Label4, &Label8}) {
         l->setFont(forms::font("宋体", 10.5));
         l->setAlignment(Qt::AlignCenter);
         markers->addWidget(l);
+        markerHeight = std::max(markerHeight, l->sizeHint().height());
     }
     Label4.setBackColor(kMarkerAdd);
     Label8.setBackColor(kMarkerStock);
-    rightLayout->addLayout(markers);
+    // The bands' row is kept while they are hidden: the fields stay where
+    // they are when one appears.
+    markersRow->setMinimumHeight(markerHeight);
+    rightLayout->addWidget(markersRow);
     auto* buttons = new QHBoxLayout;
-    for (forms::CommandButton* b : {&Command8, &Command4, &Command5, &Command6, &Command7}) buttons->addWidget(b);
+    for (forms::CommandButton* b : {&Command8, &Command4, &Command5, &Command6, &Command7}) {
+        // A button may narrow to its caption, below the style's usual width:
+        // the five share the frame's row at the window's own size.
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * frame + forms::px(180));
+        buttons->addWidget(b);
+    }
     rightLayout->addLayout(buttons);
     rightLayout->addStretch(1);
     halves->addWidget(right, 2);

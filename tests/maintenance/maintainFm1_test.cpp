@@ -269,6 +269,33 @@ TEST_F(CustomerMaintainTest, ACustomerWithPurchaseLinesKeepsItsNumber) {
     EXPECT_EQ(rows("clientTable", "客户编号 = '8'"), 1);
 }
 
+// An edit that spells a customer's number otherwise, by the rule every
+// number is compared by (blanks of every kind, case, full-width forms),
+// keeps the number its lines name: the batch saves, without a word.
+TEST_F(CustomerMaintainTest, AnEditThatSpellsTheSameNumberOtherwiseSaves) {
+    const struct Case {
+        const char* stored;
+        const char* line;   // how the customer's line names it
+        const char* typed;
+    } cases[] = {
+        {"1 ", "1", "1"},
+        {"Ａ2", "a2", "a2"},
+        {"3\u00A0", "3", "３"},
+        {"b4", "B4", "B4"},
+    };
+    for (const Case& c : cases) {
+        addCustomer(c.stored);
+        addLine(c.line, "P1", 1);
+    }
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    for (int i = 0; i < int(std::size(cases)); ++i) editCell(w.DataGrid1, i, "客户编号", cases[i].typed);
+    click(w.Command3);
+    EXPECT_FALSE(clientRs->hasPendingBatch());
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(db.text("Select 客户编号 From clientTable Where 流水号 = " + std::to_string(i + 1)), cases[i].typed);
+}
+
 TEST_F(CustomerMaintainTest, DeleteAllLeavesThePurchaseLines) {
     addCustomer("1");
     addLine("1", "P1", 1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/ado/detail.h"
+#include "platform/vb/keys.h"
 #include "tests/sales/order_fixture.h"
 
 using ordertest::LineRow;
@@ -244,14 +245,15 @@ TEST_F(PaybackTest, ALineOfADeletedProductNeverMakesStockFromNothing) {
     // Nothing comes back: a changed price makes no product.
     choose(w, "100002");
     type(w.Text4[8], "12");
-    script.expectMsgBox(totalsMessage("4", "48"));
+    script.expectMsgBox(totalsMessage("4", "40"));
     save(w);
     EXPECT_EQ(db.value("Select 数量 From productTable Where 产品编号 = '2998'").hasRow(), false);
     EXPECT_EQ(db.count("productTable"), 1);
 }
 
-// 应付 and 实付 follow 单价 as they follow 数量 and 折扣; an amount typed over
-// them is stored as the box shows it, and 差额利润 follows the stored 实付.
+// 应付 and 实付 follow 数量 and 折扣 as they are typed, never 单价 alone: a
+// price typed after an agreed 实付 keeps it. What the boxes show is stored,
+// and 差额利润 follows the stored 实付.
 TEST_F(PaybackTest, SavingStoresTheAmountsAsTheBoxesShowThem) {
     addClient("1001");
     addProduct("2001", 10);
@@ -259,25 +261,29 @@ TEST_F(PaybackTest, SavingStoresTheAmountsAsTheBoxesShowThem) {
     addLine({"100002", "1001", "2001", "2004-02-01", 2, 10, "100", 6});
     paybackFm1& w = open();
     choose(w, "100001");
-    type(w.Text4[8], "12");  // the price alone
-    EXPECT_EQ(w.Text4[11].Text(), "60");
-    EXPECT_EQ(w.Text4[13].Text(), "54");
-    type(w.Text4[13], "1");  // the amount agreed
-    script.expectMsgBox(totalsMessage("5", "1"));
+    type(w.Text4[13], "40");  // the amount agreed
+    type(w.Text4[8], "12");   // then the price alone
+    EXPECT_EQ(w.Text4[11].Text(), "50");
+    EXPECT_EQ(w.Text4[13].Text(), "40");
+    script.expectMsgBox(totalsMessage("5", "40"));
     save(w);
     const std::int64_t s = serialOf("100001", "2001");
     EXPECT_EQ(lineField("单价", s), 12);
-    EXPECT_EQ(lineField("合计", s), 60);
-    EXPECT_EQ(lineField("实付", s), 1);
+    EXPECT_EQ(lineField("合计", s), 50);
+    EXPECT_EQ(lineField("实付", s), 40);
     EXPECT_EQ(db.text("Select 折扣 From buyList Where 流水号 = " + std::to_string(s)), "90");
-    EXPECT_EQ(lineField("差额利润", s), 1 - 30);
-    EXPECT_EQ(w.Text4[11].Text(), "60");
-    EXPECT_EQ(w.Text4[13].Text(), "1");
-    EXPECT_EQ(clientNumber("消费合计", "1001"), 1 + 20);
-    EXPECT_EQ(clientNumber("差额利润", "1001"), -29 + 8);
+    EXPECT_EQ(lineField("差额利润", s), 40 - 30);
+    EXPECT_EQ(w.Text4[11].Text(), "50");
+    EXPECT_EQ(w.Text4[13].Text(), "40");
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 40 + 20);
+    EXPECT_EQ(clientNumber("差额利润", "1001"), 10 + 8);
     EXPECT_EQ(stock("2001"), 10);
+    // A quantity typed next computes both from the price the box holds.
+    type(w.Text4[10], "6");
+    EXPECT_EQ(w.Text4[11].Text(), "72");
+    EXPECT_EQ(w.Text4[13].Text(), "64.8");
 
-    // 应付 typed over as well; a price typed after it computes both again.
+    // 应付 typed over as well; a price typed after it keeps both.
     choose(w, "100002");
     type(w.Text4[11], "25");
     type(w.Text4[13], "24");
@@ -287,12 +293,14 @@ TEST_F(PaybackTest, SavingStoresTheAmountsAsTheBoxesShowThem) {
     EXPECT_EQ(lineField("合计", t), 25);
     EXPECT_EQ(lineField("实付", t), 24);
     type(w.Text4[8], "11.5");
-    EXPECT_EQ(w.Text4[11].Text(), "23");
-    EXPECT_EQ(w.Text4[13].Text(), "23");
-    script.expectMsgBox(totalsMessage("2", "23"));
+    EXPECT_EQ(w.Text4[11].Text(), "25");
+    EXPECT_EQ(w.Text4[13].Text(), "24");
+    script.expectMsgBox(totalsMessage("2", "24"));
     save(w);
-    EXPECT_EQ(lineField("实付", t), 23);
-    EXPECT_EQ(lineField("差额利润", t), 23 - 12);
+    EXPECT_EQ(lineField("单价", t), 11.5);
+    EXPECT_EQ(lineField("合计", t), 25);
+    EXPECT_EQ(lineField("实付", t), 24);
+    EXPECT_EQ(lineField("差额利润", t), 24 - 12);
 }
 
 TEST_F(PaybackTest, ADateThatCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
@@ -676,6 +684,111 @@ TEST_F(PaybackTest, AQuantityOfZeroIsSavedAndANegativeOneRefused) {
     EXPECT_EQ(stock("2001"), 15);
     EXPECT_EQ(clientNumber("购买数", "1001"), 0);
     EXPECT_EQ(clientText("差额利润率", "1001"), "0%");
+}
+
+// A number box that holds no number (letters typed where the focus was, an
+// emptied box) is refused at 保存 with the word that asks for it: the line,
+// the stock and the customer's totals stay as they were.
+TEST_F(PaybackTest, ABoxThatHoldsNoNumberIsRefusedAndNothingIsWritten) {
+    addClient("1001");
+    addProduct("2001", 33);
+    addLine({"100001", "1001", "2001", "2004-02-01", 3, 10, "90", 6});
+    db.exec("Update clientTable Set 消费合计 = 27, 购买数 = 3");
+    const struct Case {
+        int box;
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {10, "abc", "请输入数量！"},  // the quantity, where a click puts the focus
+        {10, "", "请输入数量！"},
+        {8, "x", "请输入单价！"},
+        {11, "12abc", "请输入应付！"},
+        {13, "", "请输入实付！"},
+        {13, "实付", "请输入实付！"},
+    };
+    paybackFm1& w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in box " + std::to_string(c.box));
+        choose(w, "100001");
+        type(w.Text4[c.box], c.typed);
+        script.expectMsgBox(c.refusal).title("信息提示");
+        save(w);
+        EXPECT_EQ(db.number("Select 数量 From buyList"), 3);
+        EXPECT_EQ(db.number("Select 单价 From buyList"), 10);
+        EXPECT_EQ(db.number("Select 合计 From buyList"), 30);
+        EXPECT_EQ(db.number("Select 实付 From buyList"), 27);
+        EXPECT_EQ(stock("2001"), 33);
+        EXPECT_EQ(clientNumber("购买数", "1001"), 3);
+        EXPECT_EQ(clientNumber("消费合计", "1001"), 27);
+    }
+    // A number with blanks around it is a number.
+    choose(w, "100001");
+    type(w.Text4[10], " 2 ");
+    script.expectMsgBox(totalsMessage("2", "18"));
+    save(w);
+    EXPECT_EQ(db.number("Select 数量 From buyList"), 2);
+    EXPECT_EQ(stock("2001"), 34);
+}
+
+// A customer or a product whose number is stored otherwise than its lines
+// spell it (a blank at an end, full-width forms, another case: an older
+// file, or another program's) is the line's customer and product, as on the
+// card: the stock check and the save find the product, and the customer's
+// totals count every line that names it, however spelled.
+TEST_F(PaybackTest, ALinesCustomerAndProductAreFoundByTheRuleTheCardUses) {
+    const struct Case {
+        const char* client;   // as clientTable holds it
+        const char* product;  // as productTable holds it
+        const char* named;    // the number as the lines spell the customer
+        const char* other;    // and as an earlier line spells it
+    } cases[] = {
+        {"1001 ", "2001", "1001", "1001"},
+        {"１００２", "\t2002", "1002", " 1002\u3000"},
+        {"c1003", "２００３\u00A0", "C1003", "c1003"},
+        {"\u200B1004", "p2004", "1004", "1004\t"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(++k);
+        addClient(c.client);
+        addProduct(c.product, 10);
+        const std::string product = vb::numberKey(c.product);
+        addLine({"o" + n, c.named, product, "2004-02-01", 3, 10, "100", 6});
+        addLine({"e" + n, c.other, product, "2004-01-01", 2, 10, "100", 6});
+        db.exec("Update clientTable Set 消费合计 = 50, 购买数 = 5 Where 流水号 = " + std::to_string(k));
+    }
+    paybackFm1& w = open();
+    k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        const std::string n = std::to_string(++k), row = " Where 流水号 = " + std::to_string(k);
+        choose(w, "o" + n);
+        type(w.Text4[10], "4");  // 10 in stock, 3 taken: passes
+        EXPECT_EQ(w.Text4[11].Text(), "40");
+        script.expectMsgBox(totalsMessage("4", "40"));
+        save(w);
+        EXPECT_EQ(db.count("productTable"), 4);  // none made again
+        EXPECT_EQ(db.number("Select 数量 From productTable" + row), 9);
+        EXPECT_EQ(db.number("Select 消费合计 From clientTable" + row), 40 + 20);
+        EXPECT_EQ(db.number("Select 购买数 From clientTable" + row), 4 + 2);
+
+        type(w.Text4[10], "0");
+        script.expectMsgBox(totalsMessage("0", "0"));
+        save(w);
+        EXPECT_EQ(db.number("Select 数量 From productTable" + row), 13);
+        EXPECT_EQ(db.number("Select 消费合计 From clientTable" + row), 20);
+        EXPECT_EQ(db.number("Select 购买数 From clientTable" + row), 2);
+
+        // Deleting the earlier line leaves the customer nothing.
+        choose(w, "e" + n);
+        script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
+        script.expectMsgBox(totalsMessage("0", "0"));
+        w.Command4.click();
+        settle();
+        EXPECT_EQ(db.number("Select 数量 From productTable" + row), 15);
+        EXPECT_EQ(db.number("Select 消费合计 From clientTable" + row), 0);
+        EXPECT_EQ(db.number("Select 购买数 From clientTable" + row), 0);
+    }
 }
 
 // A click shows the order's lines without reading every purchase line; the

@@ -2,6 +2,7 @@
 // keyboard, and the list side (navigation, query, the command row).
 #include "data/schema.h"
 #include "tests/stock/stock_fixture.h"
+#include "tests/support/layout_check.h"
 
 using namespace stocktest;
 
@@ -96,6 +97,19 @@ TEST_F(StockTest, NumbersUsedInEitherTableAreRefusedAndNeverProposed) {
     script.expectMsgBox("数据已保存！");
     click(r.Command5);
     EXPECT_EQ(counterNum3(), 15);
+}
+
+// A number stored otherwise (full-width, a tab or a no-break space about it)
+// is in use as the number it spells: the proposal passes it.
+TEST_F(StockTest, TheProposalPassesNumbersStoredOtherwise) {
+    setCounter(12);
+    addProduct({"１２", "全角", 1});
+    addProduct({"\t13", "制表", 1});
+    addJournalRow("14\u00A0");
+    addJournalRow("\u200B");  // no number at all
+    productRegisterFm1& r = openRegister();
+    click(r.Command8);
+    EXPECT_EQ(r.Text2[1].Text(), "15");
 }
 
 TEST_F(StockTest, TheChecksOfANewProduct) {
@@ -348,4 +362,28 @@ TEST_F(StockTest, DeleteMovesToTheNextOrTheNewLastProduct) {
     click(r.Command8);
     script.expectMsgBox("正在添加新产品，不能执行此操作！");
     r.Command7_Click();
+}
+
+// The register shows every control whole at its own size, at 800 x 553 and
+// at 1024 x 768, browsing and with an entry open; the fields keep their
+// place when the "添加产品" band appears. Whole at 680 wide, it stays whole
+// at 800 with a font up to a sixth wider than the tests' own.
+TEST_F(StockTest, EveryControlIsWholeAtTheWindowsSizeAndAt1024x768) {
+    addProduct({"12", "复印纸", 40});
+    productRegisterFm1& r = openRegister();
+    const QSize own = r.size();
+    for (const QSize size : {own, QSize(800, 553), QSize(680, 553), QSize(1024, 768)}) {
+        const std::string at = std::to_string(size.width()) + " x " + std::to_string(size.height());
+        testsupport::resizeFormTo(r, size);
+        ASSERT_EQ(r.size(), size);
+        EXPECT_EQ(testsupport::cutOffControls(r), std::vector<std::string>{}) << at;
+        const QRect field(r.Text2[1].mapTo(&r, QPoint(0, 0)), r.Text2[1].size());
+        click(r.Command8);
+        ASSERT_TRUE(r.Label4.isVisible());
+        EXPECT_EQ(testsupport::cutOffControls(r), std::vector<std::string>{}) << at << ", entering";
+        EXPECT_EQ(QRect(r.Text2[1].mapTo(&r, QPoint(0, 0)), r.Text2[1].size()), field) << at;
+        testsupport::pictureIfAsked(r, "productRegisterFm1-" + std::to_string(size.width()));
+        click(r.Command6);
+        EXPECT_EQ(r.registerMode, 0);
+    }
 }
