@@ -383,8 +383,8 @@ void Connection::CommitTrans() {
     }
     switch (commitOutcome(journalEnd)) {
     case CommitOutcome::Stored:
-        // Done, as after a success: the caller goes on, and the user hears
-        // that the disk has not confirmed it.
+        // Done and sure to last, as after a success: the caller goes on, and
+        // the user hears that the disk failed on the way.
         if (const auto& notice = storedWriteNotice()) notice(storedButUnconfirmedText(msg));
         else std::fprintf(stderr, "%s\n", storedButUnconfirmedText(msg).c_str());
         return;
@@ -402,7 +402,8 @@ Connection::CommitOutcome Connection::commitOutcome(const detail::JournalEnd& en
     // What the journal layer saw of that end while this connection still
     // held the file tells which; SQLite lets go of the file as the COMMIT
     // fails, and what the file shows later may be another program's commit.
-    // A journal still there is rolled back by the next read: here, at once.
+    // A journal still there is rolled back by the next read: here, at once
+    // (where that fails too, the next read of any program does it).
     sqlite3* db = d->db;
     sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

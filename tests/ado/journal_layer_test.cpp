@@ -24,12 +24,17 @@ TEST_F(JournalLayer, ACommitEndsItsJournalAtTheCommitAndARollbackNever) {
         const char* end;
         bool pagesWritten;  // the transaction outgrows the page cache: pages reach the file before its end
         bool atCommit;
+        const char* journalMode = "DELETE";
     };
     const Case cases[] = {
         {"commit", "COMMIT", false, true},
         {"commit after pages were written", "COMMIT", true, true},
         {"rollback before a page was written", "ROLLBACK", false, false},
         {"rollback of pages written to the file", "ROLLBACK", true, false},
+        // The journal kept and emptied instead of removed.
+        {"commit, journal truncated", "COMMIT", false, true, "TRUNCATE"},
+        {"commit after pages were written, journal truncated", "COMMIT", true, true, "TRUNCATE"},
+        {"rollback of pages written to the file, journal truncated", "ROLLBACK", true, false, "TRUNCATE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,10 +42,10 @@ TEST_F(JournalLayer, ACommitEndsItsJournalAtTheCommitAndARollbackNever) {
         adotest::rawExec(file, "Create Table T (a); Insert Into T Values (1)");
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, ado::detail::journalLayerName()), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA synchronous = EXTRA; PRAGMA cache_size = 8; BEGIN; "
-                                   "Create Table Pad (b); Insert Into T Values (2);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        const std::string begin = std::string("PRAGMA journal_mode = ") + c.journalMode +
+                                  "; PRAGMA synchronous = EXTRA; PRAGMA cache_size = 8; BEGIN; "
+                                  "Create Table Pad (b); Insert Into T Values (2);";
+        ASSERT_EQ(sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         const auto sizeBefore = fs::file_size(file);
         if (c.pagesWritten) {
             ASSERT_EQ(sqlite3_exec(db,
@@ -81,6 +86,23 @@ TEST_F(JournalLayer, TheLayerStandsOverTheDefaultOneOfTheMoment) {
     sqlite3_vfs_register(original, 1);
     EXPECT_NE(over, first);
     EXPECT_EQ(ado::detail::journalLayerName(), first);
+}
+
+// A file another tool put in write-ahead mode is read and written through
+// the layer as through SQLite's own (its log is a file the layer stands over).
+TEST_F(JournalLayer, AFileInWriteAheadModeIsWrittenThroughTheLayer) {
+    adotest::rawExec(path, "PRAGMA journal_mode = WAL");
+    {
+        ado::Connection conn;
+        conn.Open(path);
+        conn.BeginTrans();
+        conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('3001', 'C9', 4)");
+        conn.CommitTrans();
+        EXPECT_EQ(ado::Recordset::open(conn, "Select * From buyList Where 订单号 = '3001'")->RecordCount(), 1);
+        conn.Close();
+    }
+    EXPECT_EQ(adotest::rawText(path, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(adotest::rawText(path, "Select 数量 From buyList Where 订单号 = '3001'"), "4");
 }
 
 }  // namespace
