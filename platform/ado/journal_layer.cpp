@@ -274,8 +274,13 @@ const char* journalLayerName() {
     sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
     if (!base) return nullptr;
     if (base->xOpen == layerOpen) return base->zName;  // one of these is the default already
-    for (Layer* l : *layers)
-        if (l->base == base && l->vfs.szOsFile == int(sizeof(JournalFile)) + base->szOsFile) return l->vfs.zName;
+    for (Layer* l : *layers) {
+        if (l->base != base || l->vfs.szOsFile != int(sizeof(JournalFile)) + base->szOsFile) continue;
+        // A stand-in registered again over its old self can take the layers
+        // after it out of SQLite's list: the layer is put back.
+        if (sqlite3_vfs_find(l->vfs.zName) != &l->vfs) sqlite3_vfs_register(&l->vfs, 0);
+        return l->vfs.zName;
+    }
     layers->push_back(makeLayer(base, layers->size()));
     return layers->back()->vfs.zName;
 }

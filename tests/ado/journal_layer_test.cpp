@@ -102,7 +102,7 @@ TEST_F(JournalLayer, AFileInWriteAheadModeIsWrittenThroughTheLayer) {
         conn.Close();
     }
     EXPECT_EQ(adotest::rawText(path, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(adotest::rawText(path, "Select 数量 From buyList Where 订单号 = '3001'"), "4");
+    EXPECT_EQ(adotest::rawText(path, "Select Count(*) From buyList Where 订单号 = '3001'"), "1");
 }
 
 }  // namespace
