@@ -32,6 +32,9 @@ struct FieldInfo {
 };
 
 class Recordset;
+namespace detail {
+struct JournalEnd;
+}
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
 class Connection {
@@ -63,11 +66,13 @@ public:
 
     // Transactions nest: only the outermost Commit writes; a Rollback at any
     // depth rolls the whole outer transaction back. A COMMIT that fails says
-    // whether the write is in the file: rolled back, it raises; stored (the
-    // failure came after the write's end, as the disk was to confirm it), it
-    // returns as after a success and the user is told by the stored-write
-    // notice (setStoredWriteNotice); where the file cannot tell, it raises
-    // saying so, never inviting a repeat.
+    // whether the write is in the file, by what became of its journal while
+    // the file was still held (journal_layer.h): rolled back, it raises;
+    // stored and sure to last (the journal's removal done and the folder
+    // synced, the disk having failed on the way), it returns as after a
+    // success and the user is told by the stored-write notice
+    // (setStoredWriteNotice); where it cannot be told (the removal done but
+    // not sure to last), it raises saying so, never inviting a repeat.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -114,8 +119,9 @@ private:
     // Takes an opened database over: the Jet functions registered, no transaction.
     void adopt(sqlite3* db, const std::string& path);
     enum class CommitOutcome { Stored, NotStored, Unknown };
-    // After a COMMIT that failed and ended the transaction: what the file holds.
-    CommitOutcome commitOutcome();
+    // After a COMMIT that failed and ended the transaction: what the file
+    // holds, by what became of the transaction's journal.
+    CommitOutcome commitOutcome(const detail::JournalEnd& journalEnd);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -132,9 +138,11 @@ std::string unwritableFolderText(const std::string& path);
 // notice it replaces.
 std::function<void(const std::string&)> setStoredWriteNotice(std::function<void(const std::string&)> notice);
 // The texts of a failed COMMIT: stored, but not confirmed on the disk (the
-// action is done and is not to be repeated); rolled back, nothing written.
+// action is done and is not to be repeated); rolled back, nothing written;
+// the disk cannot tell which (the user looks before doing it again).
 std::string storedButUnconfirmedText(std::string_view sqliteMessage);
 std::string rolledBackText(std::string_view why);
+std::string unknownIfStoredText(std::string_view sqliteMessage);
 
 // Whether a SQLite result code says that another connection holds the file's
 // lock (busy past the connection's wait, or locked): the file is in use, not

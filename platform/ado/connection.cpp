@@ -17,6 +17,7 @@
 #include "platform/ado/detail.h"
 #include "platform/ado/folder.h"
 #include "platform/ado/jet_sql.h"
+#include "platform/ado/journal_layer.h"
 #include "platform/ado/kept_rows.h"
 #include "platform/ado/lazy_rows.h"
 #include "platform/ado/row_identity.h"
@@ -33,10 +34,6 @@ struct Connection::Impl {
     std::string path;
     int depth = 0;       // BeginTrans nesting
     bool doomed = false; // an inner RollbackTrans voided the outer transaction
-    // The file's change counter as the outermost transaction found it, for
-    // telling after a failed COMMIT whether the write is in the file.
-    std::uint32_t counterAtBegin = 0;
-    bool counterKnown = false;
 
     // What tells a table's rows apart from their state at an earlier read.
     detail::TableMarks marks;
@@ -151,7 +148,8 @@ void Connection::Open(const std::string& path) {
     if (!looksLikeDatabase(path, why)) throw VbError(err::DatabaseOpen, why);
     sqlite3* db = nullptr;
     // One thread uses the connection (the UI thread): no per-call mutex.
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             detail::journalLayerName());
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         const std::string trouble = (rc & 0xff) == SQLITE_IOERR ? detail::fileTroubleText(db, rc, path) : "";
@@ -313,20 +311,6 @@ long Connection::Execute(const std::string& jetSql, const Params& params) {
 
 namespace {
 
-// The change counter in the file's header (bytes 24..27), read through the
-// connection's own open file: opening the file a second time in this process
-// and closing it would let go of the connection's locks on it. SQLite adds one
-// to it with each transaction it commits to the file.
-bool fileChangeCounter(sqlite3* db, std::uint32_t& counter) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return false;
-    unsigned char b[4] = {};
-    if (file->pMethods->xRead(file, b, 4, 24) != SQLITE_OK) return false;
-    counter = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-    return true;
-}
-
 // A journal beside the file that the next read rolls back into it.
 bool journalLeft(const std::string& path) {
     std::error_code ec;
@@ -351,6 +335,11 @@ std::string storedButUnconfirmedText(std::string_view sqliteMessage) {
            "）。这次操作已经完成，不要再做一次；请检查磁盘，并尽快备份数据库。";
 }
 
+std::string unknownIfStoredText(std::string_view sqliteMessage) {
+    return "不能确定数据是否已经写入数据库（" + std::string(sqliteMessage) +
+           "）。请先查看这次的数据是否已经在库中，再决定是否重做；并请检查磁盘。";
+}
+
 std::string rolledBackText(std::string_view why) {
     std::string text = "事务不能提交，已经回滚：" + std::string(why);
     if (!text.ends_with("。")) text += "。";
@@ -362,16 +351,14 @@ void Connection::BeginTrans() {
     if (d->depth == 0) {
         detail::exec(db, "BEGIN", "BeginTrans");
         d->doomed = false;
-        // The transaction reads the file from here on: no other program can
-        // commit to it until it ends, so the counter read now is the one the
-        // commit adds one to.
+        // The transaction reads the file from here on: a file another
+        // program holds is in use from this first step, not at a later write.
         try {
             detail::exec(db, "SELECT count(*) FROM sqlite_master", "BeginTrans");
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
-        d->counterKnown = fileChangeCounter(db, d->counterAtBegin);
     }
     ++d->depth;
 }
@@ -386,49 +373,67 @@ void Connection::CommitTrans() {
         throw VbError(err::DatabaseOpen, "事务已被内层的回滚（RollbackTrans）撤销，什么也没有写入。");
     }
     if (sqlite3_get_autocommit(db)) return;  // SQLite ended it already (an error rolled it back)
-    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    detail::JournalEnd journalEnd;
+    int rc;
+    {
+        const detail::CommitWatch watch(db);
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        journalEnd = watch.end();
+    }
     if (rc == SQLITE_OK) return;
     const std::string msg = sqlite3_errmsg(db);
     // The trouble in the words of the disk's or the file's (a read-only disk, say).
     std::string why = detail::fileTroubleText(db, rc);
     if (why.empty()) why = msg;
+    // A full disk is told in one text wherever a write meets it.
+    const std::string notStored = (rc & 0xff) == SQLITE_FULL ? detail::diskFullText(msg) : rolledBackText(why);
     if (!sqlite3_get_autocommit(db)) {
         // Still open (a reader of another program kept the commit waiting
         // past the wait): nothing is in the file.
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw VbError(isLockConflict(rc) ? err::DatabaseLocked : err::DatabaseOpen, rolledBackText(why));
+        throw VbError(isLockConflict(rc) ? err::DatabaseLocked : err::DatabaseOpen, notStored);
     }
-    switch (commitOutcome()) {
+    switch (commitOutcome(journalEnd)) {
     case CommitOutcome::Stored:
-        // Done, as after a success: the caller goes on, and the user hears
-        // that the disk has not confirmed it.
+        // Done and sure to last, as after a success: the caller goes on, and
+        // the user hears that the disk failed on the way.
         if (const auto& notice = storedWriteNotice()) notice(storedButUnconfirmedText(msg));
         else std::fprintf(stderr, "%s\n", storedButUnconfirmedText(msg).c_str());
         return;
     case CommitOutcome::NotStored:
-        throw VbError(err::DatabaseOpen, rolledBackText(why));
+        throw VbError(err::DatabaseOpen, notStored);
     case CommitOutcome::Unknown:
         break;
     }
-    throw VbError(err::DatabaseOpen, "不能确定数据是否已经写入数据库（" + msg +
-                                         "）。请先查看这次的数据是否已经在库中，再决定是否重做；并请检查磁盘。");
+    throw VbError(err::DatabaseOpen, unknownIfStoredText(msg));
 }
 
-Connection::CommitOutcome Connection::commitOutcome() {
+Connection::CommitOutcome Connection::commitOutcome(const detail::JournalEnd& end) {
     // SQLite ended the transaction itself as the COMMIT failed, before or
-    // after the point where the write is in the file (the journal's removal);
-    // the file as it stands tells which. A journal still there is rolled back
-    // by the next read, here within a read of the file's header.
+    // after the point where the write is in the file (the journal's end).
+    // What the journal layer saw of that end while this connection still
+    // held the file tells which; SQLite lets go of the file as the COMMIT
+    // fails, and what the file shows later may be another program's commit.
+    // A journal still there is rolled back by the next read: here, at once
+    // (where that fails too, the next read of any program does it).
     sqlite3* db = d->db;
-    std::uint32_t counter = 0;
-    bool read = false;
-    if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK)
-        read = fileChangeCounter(db, counter);
+    sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    using Name = detail::JournalEnd::Name;
+    if (end.atCommit) {
+        switch (end.name) {
+        case Name::Gone: return end.durable ? CommitOutcome::Stored : CommitOutcome::Unknown;
+        case Name::Left: return CommitOutcome::NotStored;
+        case Name::Unsure: return CommitOutcome::Unknown;
+        case Name::None: break;
+        }
+    } else if (end.name != Name::None) {
+        // The rollback's end of the journal: the file is as before the write.
+        return CommitOutcome::NotStored;
+    }
+    // Not ended during the COMMIT: the rollback stopped short, and its
+    // journal rolls the write back at the next read.
     if (journalLeft(d->path)) return CommitOutcome::NotStored;
-    if (!read || !d->counterKnown) return CommitOutcome::Unknown;
-    if (counter == d->counterAtBegin + 1) return CommitOutcome::Stored;
-    if (counter == d->counterAtBegin) return CommitOutcome::NotStored;
     return CommitOutcome::Unknown;
 }
 

@@ -144,11 +144,15 @@ void raiseDbCode(sqlite3* db, int rc, std::string_view /*context*/) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: throw VbError(err::DatabaseLocked, lockConflictText(msg));
     case SQLITE_READONLY: why = "数据库是只读的，不能写入："; break;
-    case SQLITE_FULL: why = "磁盘已满，不能写入数据库："; break;
+    case SQLITE_FULL: throw VbError(err::DatabaseOpen, diskFullText(msg));
     case SQLITE_ERROR: throw VbError(err::SyntaxError, "SQL 语句错误：" + msg);
     default: why = "数据库操作失败："; break;
     }
     throw VbError(err::DatabaseOpen, why + msg + "。");
+}
+
+std::string diskFullText(std::string_view sqliteMessage) {
+    return "磁盘已满，不能写入数据库：" + std::string(sqliteMessage) + "。";
 }
 
 std::string lockConflictText(std::string_view sqliteMessage) {

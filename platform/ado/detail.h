@@ -124,6 +124,9 @@ inline constexpr int kLockWaitMs = 5000;
 // (isLockConflict), with SQLite's own words.
 std::string lockConflictText(std::string_view sqliteMessage);
 
+// The description of a write that found the disk full, with SQLite's own words.
+std::string diskFullText(std::string_view sqliteMessage);
+
 // Runs statements without parameters or rows.
 void exec(sqlite3* db, const std::string& sql, std::string_view context = {});
 

@@ -12,12 +12,14 @@
 #include "tests/ado/ado_fixture.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/foreign_program.h"
+#include "tests/support/power_cut.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using testsupport::FailingDisk;
+using testsupport::PowerCut;
 
 // The notices a test's writes give, instead of the windows' message box.
 class Notices {
@@ -129,6 +131,143 @@ TEST_F(CommitResult, WithoutANoticeTheStoredWriteIsToldOnTheStandardError) {
     EXPECT_NE(err.find(ado::storedButUnconfirmedText("disk I/O error")), std::string::npos) << err;
     EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), "1");
     conn.Close();
+}
+
+// Where the disk failed decides, never what the file shows once SQLite has
+// let go of it: another program that commits as the failed COMMIT ends (a
+// writer waiting for the lock gets it then) moves the file's change counter
+// as this write would have, once or more.
+TEST_F(CommitResult, AnotherProgramsCommitsAsTheFailedCommitEndsAreNotTakenForThisWrite) {
+    struct Case {
+        FailingDisk::Way way;
+        int otherCommits;
+        bool stored;
+    };
+    const Case cases[] = {
+        {FailingDisk::Way::JournalSync, 0, false},
+        {FailingDisk::Way::JournalSync, 1, false},
+        {FailingDisk::Way::JournalSync, 2, false},
+        {FailingDisk::Way::FolderSyncAfterJournalRemoved, 0, true},
+        {FailingDisk::Way::FolderSyncAfterJournalRemoved, 1, true},
+        {FailingDisk::Way::FolderSyncAfterJournalRemoved, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? "removal's folder sync" : "journal's sync") + ", other commits " +
+                     std::to_string(c.otherCommits));
+        adotest::rawExec(path, "Delete From buyList Where 订单号 = '2001'; Update buyList Set 次数 = 1 Where 订单号 = '1001'");
+        Notices notices;
+        FailingDisk disk(path, c.way);
+        int ran = 0;
+        disk.onceUnlockedAfterFailure([&] {
+            for (int i = 0; i < c.otherCommits; ++i) {
+                testsupport::ForeignProgram other(path, "Update buyList Set 次数 = 次数 + 1 Where 订单号 = '1001'");
+                if (other.holds()) ++ran;
+            }
+        });
+        ado::Connection conn;
+        conn.Open(path);
+        const std::string why = adotest::descriptionOf([&] { writeOrder(conn, disk); });
+        conn.Close();
+        EXPECT_EQ(disk.failures(), 1);
+        EXPECT_EQ(ran, c.otherCommits);
+        EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), c.stored ? "1" : "0");
+        EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), std::to_string(1 + c.otherCommits + (c.stored ? 1 : 0)));
+        if (c.stored) {
+            EXPECT_EQ(why, "");
+            EXPECT_EQ(notices.texts.size(), 1u);
+        } else {
+            EXPECT_EQ(why, ado::rolledBackText("disk I/O error"));
+            EXPECT_TRUE(notices.texts.empty());
+        }
+    }
+}
+
+// The journal's removal, the step that makes a commit: failed with the
+// journal still there, the next read rolls the write back; done but reported
+// failed, the write is stored once the folder is synced.
+TEST_F(CommitResult, AJournalsRemovalThatFailsTellsByWhetherTheJournalIsStillThere) {
+    struct Case {
+        FailingDisk::Way way;
+        bool stored;
+    };
+    for (const Case& c : {Case{FailingDisk::Way::JournalRemovalFails, false},
+                          Case{FailingDisk::Way::JournalRemovedButReportedFailed, true}}) {
+        SCOPED_TRACE(c.stored ? "removed" : "kept");
+        adotest::rawExec(path, "Delete From buyList Where 订单号 = '2001'; Update buyList Set 次数 = 1 Where 订单号 = '1001'");
+        Notices notices;
+        FailingDisk disk(path, c.way);
+        ado::Connection conn;
+        conn.Open(path);
+        const std::string why = adotest::descriptionOf([&] { writeOrder(conn, disk); });
+        EXPECT_EQ(disk.failures(), 1);
+        EXPECT_EQ(why, c.stored ? "" : ado::rolledBackText("disk I/O error"));
+        EXPECT_EQ(notices.texts.size(), c.stored ? 1u : 0u);
+        EXPECT_EQ(ado::Recordset::open(conn, "Select * From buyList Where 订单号 = '2001'")->RecordCount(), c.stored ? 1 : 0);
+        conn.Close();
+        EXPECT_FALSE(fs::exists(path + "-journal"));
+        EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), c.stored ? "1" : "0");
+        EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), c.stored ? "2" : "1");
+    }
+}
+
+// A removal whose folder never syncs, however often it is tried, is in the
+// running file and may not outlast a power cut: neither stored nor rolled
+// back can be said. A new journal whose folder does not sync stops the
+// write before the file is touched.
+TEST_F(CommitResult, AFolderThatDoesNotSyncMakesTheWriteUnknownAfterTheRemovalAndRefusedBeforeIt) {
+    struct Case {
+        PowerCut::FolderSyncs from;
+        std::string why;
+        const char* inFile;
+    };
+    const Case cases[] = {
+        {PowerCut::FolderSyncs::FailAfterJournalRemoved, ado::unknownIfStoredText("disk I/O error"), "1"},
+        {PowerCut::FolderSyncs::FailAsJournalIsMade, ado::rolledBackText("disk I/O error"), "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inFile);
+        adotest::rawExec(path, "Delete From buyList Where 订单号 = '2001'; Update buyList Set 次数 = 1 Where 订单号 = '1001'");
+        Notices notices;
+        std::string why;
+        int failures = 0;
+        {
+            PowerCut power(fs::path(path).parent_path(), 1);
+            power.failFolderSyncs(c.from);
+            ado::Connection conn;
+            conn.Open(path);
+            conn.BeginTrans();
+            conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('2001', 'C9', 4)");
+            why = adotest::descriptionOf([&] { conn.CommitTrans(); });
+            failures = power.folderSyncFailures();
+            conn.Close();
+        }
+        EXPECT_GT(failures, 1);  // tried again
+        EXPECT_EQ(why, c.why);
+        EXPECT_TRUE(notices.texts.empty());
+        EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 = '2001'"), c.inFile);
+    }
+}
+
+// A full disk is told in one text, met at a statement or at the commit.
+TEST_F(CommitResult, AFullDiskIsToldInOneTextAtAStatementAndAtTheCommit) {
+    FailingDisk disk(path, FailingDisk::Way::Full);
+    ado::Connection conn;
+    conn.Open(path);
+    const std::string atCommit = adotest::descriptionOf([&] { writeOrder(conn, disk); });
+    conn.BeginTrans();
+    disk.arm();
+    const std::string atStatement = adotest::descriptionOf([&] {
+        conn.Execute("Update buyList Set 次数 = 7 Where 订单号 = '1001'");
+        conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('2002', 'C9', 4)");
+    });
+    disk.arm(false);
+    conn.RollbackTrans();
+    EXPECT_GE(disk.failures(), 2);
+    EXPECT_EQ(atCommit, ado::detail::diskFullText("database or disk is full"));
+    EXPECT_EQ(atStatement, atCommit);
+    conn.Close();
+    EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 In ('2001', '2002')"), "0");
+    EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), "1");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "platform/vb/variant.h"
 #include "sales/checkout.h"
+#include "sales/order_ops.h"
 #include "tests/support/power_cut.h"
 
 namespace {
@@ -46,6 +47,50 @@ CartLines cart() {
     return c;
 }
 
+// Every row of the tables a sales write changes, as one text.
+std::string salesState(const std::string& path) {
+    const auto text = [&](const char* sql) { return testsupport::querySql(path, sql).text; };
+    return text("Select Count(*) || ',' || Coalesce(group_concat(订单号 || '/' || 产品编号 || '/' || 数量 || '/' || 合计, ','), '') "
+                "From buyList") +
+           "|" + text("Select group_concat(数量, ',') From productTable") + "|" +
+           text("Select counterNum2 From counterCode") + "|" +
+           text("Select group_concat(消费合计 || '/' || 购买数, ',') From clientTable") + "|" +
+           text("Select Count(*) From buyCart");
+}
+
+// The shop with one order of two lines already stored.
+void seedOrder(const testsupport::TempDb& db) {
+    seed(db);
+    db.exec("Insert Into buyList (订单号, 客户编号, 产品编号, 单价, 数量, 合计, 折扣, 实付, 成本, 差额利润) Values "
+            "('100000', 'C1', 'P1', 10, 2, 20, ' 100', 20, 12, 8), ('100000', 'C1', 'P2', 2, 1, 2, ' 100', 2, 1, 1)");
+    db.exec("Update clientTable Set 消费合计 = 22, 购买数 = 1");
+}
+
+testsupport::PowerCutTrial lineSave() {
+    testsupport::PowerCutTrial t;
+    t.prepare = seedOrder;
+    t.operation = [](ado::Connection& conn) {
+        OrderLineEdit edit;
+        edit.date = Variant::date(vb::CDate(Variant("2004-5-6")));
+        edit.name = "纸";
+        edit.price = 10;
+        edit.quantity = 5;
+        edit.total = edit.paid = 50;
+        edit.discount = " 100";
+        saveOrderLine(conn, 1, edit);
+    };
+    t.state = salesState;
+    return t;
+}
+
+testsupport::PowerCutTrial orderDelete() {
+    testsupport::PowerCutTrial t;
+    t.prepare = seedOrder;
+    t.operation = [](ado::Connection& conn) { deleteOrder(conn, "100000"); };
+    t.state = salesState;
+    return t;
+}
+
 testsupport::PowerCutTrial checkout(const std::string& setting) {
     testsupport::PowerCutTrial t;
     t.prepare = seed;
@@ -73,4 +118,20 @@ TEST(CheckoutPowerCut, AFinishedCheckoutSurvivesEveryCutAndAnUnfinishedOneIsUndo
 // the next start rolls the finished checkout back.
 TEST(CheckoutPowerCut, AtTheFullSettingAFinishedCheckoutCanBeRolledBack) {
     testsupport::expectSomeCutLosesWhatReturned(checkout("PRAGMA synchronous = FULL"));
+}
+
+// A disk whose folder syncs fail, before the journal's removal or after it:
+// every cut finds the file whole and holding what the program said.
+TEST(CheckoutPowerCut, AFolderThatFailsItsSyncsLeavesWhatTheCheckoutSaid) {
+    testsupport::expectEveryFolderSyncFailureHoldsWhatWasSaid(checkout(""));
+}
+
+TEST(OrderLinePowerCut, AFolderThatFailsItsSyncsLeavesWhatTheLineSaveSaid) {
+    testsupport::expectEveryCutKeepsWhatReturned(lineSave());
+    testsupport::expectEveryFolderSyncFailureHoldsWhatWasSaid(lineSave());
+}
+
+TEST(OrderPowerCut, AFolderThatFailsItsSyncsLeavesWhatTheOrderDeleteSaid) {
+    testsupport::expectEveryCutKeepsWhatReturned(orderDelete());
+    testsupport::expectEveryFolderSyncFailureHoldsWhatWasSaid(orderDelete());
 }

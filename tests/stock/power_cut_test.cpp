@@ -46,3 +46,7 @@ TEST(StockInPowerCut, AFinishedStockInSurvivesEveryCutAndAnUnfinishedOneIsUndone
 TEST(StockInPowerCut, AtTheFullSettingAFinishedStockInCanBeRolledBack) {
     testsupport::expectSomeCutLosesWhatReturned(stockIn("PRAGMA synchronous = FULL"));
 }
+
+TEST(StockInPowerCut, AFolderThatFailsItsSyncsLeavesWhatTheStockInSaid) {
+    testsupport::expectEveryFolderSyncFailureHoldsWhatWasSaid(stockIn(""));
+}

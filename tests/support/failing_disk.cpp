@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "tests/support/file_layer.h"
 
@@ -22,6 +23,7 @@ struct State {
     std::string file, journal;
     bool armed = false;
     int failures = 0;
+    std::function<void()> afterFailure;
 };
 
 State& state() {
@@ -33,8 +35,8 @@ bool failsNow(FailingDisk::Way way) {
     State& s = state();
     if (!s.armed || s.way != way) return false;
     ++s.failures;
-    // A sync fails once: the commit that meets it, not the ones after.
-    if (way == FailingDisk::Way::FolderSyncAfterJournalRemoved || way == FailingDisk::Way::JournalSync)
+    // A sync or a removal fails once: the commit that meets it, not the ones after.
+    if (way != FailingDisk::Way::Reads && way != FailingDisk::Way::ReadOnly && way != FailingDisk::Way::Full)
         s.armed = false;
     return true;
 }
@@ -52,7 +54,26 @@ int mainWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
         errno = EROFS;
         return SQLITE_IOERR_WRITE;
     }
+    if (failsNow(FailingDisk::Way::Full)) {
+        errno = ENOSPC;
+        return SQLITE_FULL;
+    }
     return state().realMain->xWrite(f, buf, n, off);
+}
+
+int mainUnlock(sqlite3_file* f, int level) {
+    State& s = state();
+    const int rc = s.realMain->xUnlock(f, level);
+    if (level == SQLITE_LOCK_NONE && s.failures > 0 && s.afterFailure) std::exchange(s.afterFailure, nullptr)();
+    return rc;
+}
+
+int journalWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    if (failsNow(FailingDisk::Way::Full)) {
+        errno = ENOSPC;
+        return SQLITE_FULL;
+    }
+    return state().realJournal->xWrite(f, buf, n, off);
 }
 
 int journalSync(sqlite3_file* f, int flags) {
@@ -80,11 +101,13 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
         s.mainMethods = *s.realMain;
         s.mainMethods.xRead = mainRead;
         s.mainMethods.xWrite = mainWrite;
+        s.mainMethods.xUnlock = mainUnlock;
         f->pMethods = &s.mainMethods;
     } else if (journal) {
         s.realJournal = f->pMethods;
         s.journalMethods = *s.realJournal;
         s.journalMethods.xSync = journalSync;
+        s.journalMethods.xWrite = journalWrite;
         f->pMethods = &s.journalMethods;
     }
     return rc;
@@ -98,6 +121,16 @@ int remove(sqlite3_vfs*, const char* name, int syncFolder) {
         if (rc != SQLITE_OK) return rc;
         errno = EIO;
         return SQLITE_IOERR_DIR_FSYNC;
+    }
+    if (name && name == s.journal && failsNow(FailingDisk::Way::JournalRemovalFails)) {
+        errno = EIO;
+        return SQLITE_IOERR_DELETE;
+    }
+    if (name && name == s.journal && failsNow(FailingDisk::Way::JournalRemovedButReportedFailed)) {
+        const int rc = base->xDelete(base, name, syncFolder);
+        if (rc != SQLITE_OK) return rc;
+        errno = EIO;
+        return SQLITE_IOERR_DELETE;
     }
     return base->xDelete(base, name, syncFolder);
 }
@@ -114,6 +147,7 @@ FailingDisk::FailingDisk(const std::string& databasePath, Way way) {
     s.journal = s.file + "-journal";
     s.armed = false;
     s.failures = 0;
+    s.afterFailure = nullptr;
     sqlite3_vfs_register(&s.wrapper, 1);
 }
 
@@ -126,5 +160,6 @@ FailingDisk::~FailingDisk() {
 
 void FailingDisk::arm(bool on) { state().armed = on; }
 int FailingDisk::failures() const { return state().failures; }
+void FailingDisk::onceUnlockedAfterFailure(std::function<void()> action) { state().afterFailure = std::move(action); }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 // the files of one database (the file and its journal) failing once armed.
 // Connections opened while it lives go through it; the test opens them inside
 // its lifetime and arms it at the moment the disk is to fail.
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -21,6 +22,13 @@ public:
         // Writes are refused as by a file system made read-only (EROFS): the
         // file's writes, and the journal that cannot be made.
         ReadOnly,
+        // Writes of the file and its journal fail as on a full disk (ENOSPC).
+        Full,
+        // The last step of a commit: the journal's removal fails (EIO), the
+        // journal stays.
+        JournalRemovalFails,
+        // ... the journal is removed, and the removal is reported failed (EIO).
+        JournalRemovedButReportedFailed,
     };
 
     FailingDisk(const std::string& databasePath, Way way);
@@ -34,6 +42,9 @@ public:
     void arm(bool on = true);
     // How often it failed since it was made.
     int failures() const;
+    // Runs once, the next time the file's locks are all let go after the
+    // disk failed (as a failed COMMIT ends): what another program does then.
+    void onceUnlockedAfterFailure(std::function<void()> action);
 };
 
 }  // namespace testsupport

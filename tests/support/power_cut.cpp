@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
+#include "platform/vb/error.h"
 #include "tests/support/file_layer.h"
 
 namespace testsupport {
@@ -41,6 +42,7 @@ using Change = std::variant<Write, Resize>;
 struct Inode {
     std::string synced;
     std::vector<Change> unsynced;
+    bool everSynced = false;
 };
 using InodePtr = std::shared_ptr<Inode>;
 
@@ -67,6 +69,12 @@ struct State {
     std::map<std::string, InodePtr> currentNames;  // the folder as the system sees it
     std::vector<Entry> unsyncedEntries;
     std::set<std::string> seen;  // every name the run used
+    // The folder's syncs failing: from when, how many, how many are left once started.
+    PowerCut::FolderSyncs failFrom = PowerCut::FolderSyncs::Succeed;
+    int failTimes = 0;
+    bool failing = false;
+    int failuresLeft = 0;
+    int failures = 0;
 };
 
 State& state() {
@@ -90,6 +98,22 @@ void applyEntry(std::map<std::string, InodePtr>& names, const Entry& e) {
     if (!e.from.empty()) names.erase(e.from);
     if (e.inode) names[e.name] = e.inode;
     else names.erase(e.name);
+}
+
+void startFailing(PowerCut::FolderSyncs at) {
+    State& s = state();
+    if (s.failFrom != at || s.failing) return;
+    s.failing = true;
+    s.failuresLeft = s.failTimes;
+}
+
+// Whether this sync of the folder fails (and keeps nothing of it).
+bool folderSyncFails() {
+    State& s = state();
+    if (!s.failing || s.failuresLeft == 0) return false;
+    if (s.failuresLeft != PowerCut::kAlways) --s.failuresLeft;
+    ++s.failures;
+    return true;
 }
 
 void syncFolder() {
@@ -154,9 +178,12 @@ int cutSync(sqlite3_file* f, int flags) {
     if (record()) {
         for (const Change& ch : c->inode->unsynced) applyChange(c->inode->synced, ch);
         c->inode->unsynced.clear();
+        c->inode->everSynced = true;
         if (c->syncsFolder) {
             c->syncsFolder = false;
-            syncFolder();
+            // As the system's layer does: a failure of this sync is not told.
+            startFailing(PowerCut::FolderSyncs::FailAsJournalIsMade);
+            if (!folderSyncFails()) syncFolder();
         }
     }
     return SQLITE_OK;
@@ -216,14 +243,25 @@ int cutOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
 int cutDelete(sqlite3_vfs*, const char* name, int syncDir) {
     State& s = state();
     const bool watched = inFolder(name);
-    const int rc = s.base->xDelete(s.base, name, watched ? 0 : syncDir);
+    int rc = s.base->xDelete(s.base, name, watched ? 0 : syncDir);
     if (watched) {
         s.seen.insert(name);
-        if (rc == SQLITE_OK && s.currentNames.count(name) && record()) {
-            s.currentNames.erase(name);
+        const auto inode = s.currentNames.find(name);
+        if (rc == SQLITE_OK && inode != s.currentNames.end() && record()) {
+            const bool synced = inode->second->everSynced;
+            s.currentNames.erase(inode);
             s.unsyncedEntries.push_back({name, nullptr, {}});
-            // The system's layer syncs the folder after the removal when asked.
-            if (syncDir && record()) syncFolder();
+            // The system's layer syncs the folder after the removal when
+            // asked, and tells its failure.
+            if (syncDir) {
+                if (synced) startFailing(PowerCut::FolderSyncs::FailAfterJournalRemoved);
+                if (folderSyncFails()) {
+                    errno = EIO;
+                    rc = SQLITE_IOERR_DIR_FSYNC;
+                } else if (record()) {
+                    syncFolder();
+                }
+            }
         }
     }
     return rc;
@@ -308,6 +346,10 @@ int recordedFsync(int (*real)(int), int fd) {
     if (::fstat(fd, &of) != 0 || !S_ISDIR(of.st_mode) || ::stat(s.folder.c_str(), &folder) != 0 ||
         of.st_dev != folder.st_dev || of.st_ino != folder.st_ino)
         return real(fd);
+    if (folderSyncFails()) {
+        errno = EIO;
+        return -1;
+    }
     // The record stands for the disk: no real sync needed.
     if (record()) syncFolder();
     return 0;
@@ -324,6 +366,9 @@ PowerCut::PowerCut(const fs::path& folder, std::uint32_t seed, long cutAfter) {
         s.wrapper.szOsFile = int(sizeof(CutFile)) + s.base->szOsFile;
         s.wrapper.xOpen = cutOpen;
         s.wrapper.xDelete = cutDelete;
+        // Waits pass at once: a run waits for no other program, and a retry
+        // of a failing disk need not take its time here.
+        s.wrapper.xSleep = [](sqlite3_vfs*, int microseconds) { return microseconds; };
         sqlite3_io_methods& m = s.methods;
         m.iVersion = 1;
         m.xClose = cutClose;
@@ -347,6 +392,9 @@ PowerCut::PowerCut(const fs::path& folder, std::uint32_t seed, long cutAfter) {
     s.random.seed(seed);
     s.limit = cutAfter;
     s.events = 0;
+    s.failFrom = FolderSyncs::Succeed;
+    s.failing = false;
+    s.failures = 0;
     s.off = false;
     s.active = true;
     sqlite3_vfs_register(&s.wrapper, 1);
@@ -359,6 +407,15 @@ PowerCut::~PowerCut() {
         sqlite3_vfs_register(s.base, 1);
     }
 }
+
+void PowerCut::failFolderSyncs(FolderSyncs from, int times) {
+    State& s = state();
+    s.failFrom = from;
+    s.failTimes = times;
+    s.failing = false;
+}
+
+int PowerCut::folderSyncFailures() const { return state().failures; }
 
 void PowerCut::cut() { state().off = true; }
 
@@ -396,26 +453,66 @@ std::string PowerCutTally::faultText() const {
     return all;
 }
 
+namespace {
+
+// What the program says of an operation: its notices of stored writes are
+// caught for as long as this lives.
+class Listener {
+public:
+    Listener() : previous_(ado::setStoredWriteNotice([this](const std::string&) { unconfirmed_ = true; })) {}
+    ~Listener() { ado::setStoredWriteNotice(previous_); }
+    Said saidOf(const std::function<void()>& operation) {
+        unconfirmed_ = false;
+        try {
+            operation();
+        } catch (const vb::VbError& e) {
+            const std::string cannotTell = ado::unknownIfStoredText("");
+            return e.description().starts_with(cannotTell.substr(0, cannotTell.find("（"))) ? Said::CannotTell
+                                                                                              : Said::NotDone;
+        }
+        return unconfirmed_ ? Said::DoneUnconfirmed : Said::Done;
+    }
+
+private:
+    std::function<void(const std::string&)> previous_;
+    bool unconfirmed_ = false;
+};
+
+const char* nameOf(Said said) {
+    switch (said) {
+    case Said::Done: return "done";
+    case Said::DoneUnconfirmed: return "done, not confirmed";
+    case Said::NotDone: return "not done";
+    case Said::CannotTell: return "cannot tell";
+    }
+    return "?";
+}
+
+}  // namespace
+
 PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards) {
     PowerCutTally tally;
     TempDb prepared;
     trial.prepare(prepared);
     const std::string before = trial.state(prepared.path());
     const std::string file = fs::path(prepared.path()).filename().string();
+    const bool failing = trial.folderSyncs != PowerCut::FolderSyncs::Succeed;
+    Listener listener;
     // The operation on a copy of the prepared folder (the database and what
     // the preparation put beside it) in a folder of its own, the power
     // watched from before the connection is opened.
-    const auto runOn = [&](const TempDir& dir, std::uint32_t seed, long cutAfter) {
+    const auto runOn = [&](const TempDir& dir, std::uint32_t seed, long cutAfter, bool failFolderSyncs, Said& said) {
         const std::string path = dir.file(file);
         for (const auto& e : fs::directory_iterator(prepared.dir()))
             if (e.is_regular_file()) fs::copy_file(e.path(), dir.path() / e.path().filename());
         auto power = std::make_unique<PowerCut>(dir.path(), seed, cutAfter);
+        if (failFolderSyncs) power->failFolderSyncs(trial.folderSyncs, trial.failedFolderSyncs);
         ado::Connection own;
         ado::Connection& conn = trial.connection ? *trial.connection : own;
         try {
             conn.Open(path);
             if (!trial.setting.empty()) configure(conn, trial.setting);
-            trial.operation(conn);
+            said = listener.saidOf([&] { trial.operation(conn); });
         } catch (...) {
             conn.Close();
             throw;
@@ -424,13 +521,22 @@ PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards) {
         conn.Close();
         return power;
     };
-    // Once as the power stays on: what the operation leaves, and how many
-    // events it takes.
+    // Once as the power stays on and the disk does not fail: what the
+    // operation leaves; and once with the disk failing as the trial says:
+    // what the program says, and how many events it takes.
     std::string after;
     {
         TempDir dir;
-        tally.events = runOn(dir, 0, PowerCut::kNever)->events();
+        Said said = Said::Done;
+        tally.events = runOn(dir, 0, PowerCut::kNever, false, said)->events();
         after = trial.state(dir.file(file));
+        if (said != Said::Done) tally.faults.push_back(std::string("on a sound disk the operation said ") + nameOf(said));
+    }
+    if (failing) {
+        TempDir dir;
+        const auto power = runOn(dir, 0, PowerCut::kNever, true, tally.said);
+        tally.events = power->events();
+        tally.folderSyncFailures = power->folderSyncFailures();
     }
     if (before == after) tally.faults.push_back("the operation changed nothing: " + before);
     const long runs = tally.events + 1 + afterwards;
@@ -441,10 +547,15 @@ PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards) {
         TempDir dir;
         const std::string path = dir.file(file);
         std::string now;
+        Said said = Said::Done;
         try {
-            runOn(dir, std::uint32_t(run + 1), midway ? run : PowerCut::kNever)->restart();
+            runOn(dir, std::uint32_t(run + 1), midway ? run : PowerCut::kNever, failing, said)->restart();
         } catch (const std::exception& e) {
             tally.faults.push_back(cut + "the operation failed: " + e.what());
+            continue;
+        }
+        if (!failing && said != Said::Done) {
+            tally.faults.push_back(cut + "the operation said " + nameOf(said));
             continue;
         }
         try {
@@ -459,9 +570,18 @@ PowerCutTally cutDuring(const PowerCutTrial& trial, int afterwards) {
             tally.faults.push_back(cut + e.what());
             continue;
         }
-        if (now == after) ++(midway ? tally.after : tally.kept);
-        else if (now == before) ++(midway ? tally.before : tally.lost);
-        else tally.faults.push_back(cut + "half written: " + now);
+        if (now != after && now != before) {
+            tally.faults.push_back(cut + "half written: " + now);
+        } else if (midway) {
+            ++(now == after ? tally.after : tally.before);
+        } else if (said == Said::CannotTell) {
+            ++tally.eitherWay;
+        } else if (said == Said::NotDone) {
+            if (now == before) ++tally.before;
+            else tally.faults.push_back(cut + "said not done, and the next start holds it: " + now);
+        } else {
+            ++(now == after ? tally.kept : tally.lost);
+        }
     }
     return tally;
 }
@@ -478,6 +598,42 @@ void expectEveryCutKeepsWhatReturned(const PowerCutTrial& trial) {
     EXPECT_EQ(t.kept, kCutsAfterwards + 1);
     EXPECT_GT(t.before, 0);
     EXPECT_EQ(t.before + t.after, t.events);
+}
+
+Said expectEveryCutHoldsWhatWasSaid(const PowerCutTrial& trial) {
+    const PowerCutTally t = cutDuring(trial, kCutsAfterwards);
+    EXPECT_TRUE(t.faults.empty()) << t.faultText();
+    EXPECT_GT(t.folderSyncFailures, 0);
+    EXPECT_EQ(t.lost, 0);
+    switch (t.said) {
+    case Said::Done:
+    case Said::DoneUnconfirmed: EXPECT_EQ(t.kept, kCutsAfterwards + 1); break;
+    case Said::NotDone: EXPECT_EQ(t.kept, 0); break;
+    case Said::CannotTell: EXPECT_EQ(t.eitherWay, kCutsAfterwards + 1); break;
+    }
+    return t.said;
+}
+
+void expectEveryFolderSyncFailureHoldsWhatWasSaid(PowerCutTrial trial) {
+    using F = PowerCut::FolderSyncs;
+    struct Failure {
+        const char* name;
+        F from;
+        int times;
+        Said said;
+    };
+    const Failure failures[] = {
+        {"a new journal's folder sync fails once", F::FailAsJournalIsMade, 1, Said::Done},
+        {"a new journal's folder syncs fail", F::FailAsJournalIsMade, PowerCut::kAlways, Said::NotDone},
+        {"the removal's folder sync fails once", F::FailAfterJournalRemoved, 1, Said::DoneUnconfirmed},
+        {"the removal's folder syncs fail", F::FailAfterJournalRemoved, PowerCut::kAlways, Said::CannotTell},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        trial.folderSyncs = f.from;
+        trial.failedFolderSyncs = f.times;
+        EXPECT_EQ(nameOf(expectEveryCutHoldsWhatWasSaid(trial)), std::string(nameOf(f.said)));
+    }
 }
 
 void expectSomeCutLosesWhatReturned(const PowerCutTrial& trial) {

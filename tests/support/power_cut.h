@@ -34,12 +34,24 @@ namespace testsupport {
 class PowerCut {
 public:
     static constexpr long kNever = std::numeric_limits<long>::max();
+    static constexpr int kAlways = std::numeric_limits<int>::max();
+    // When the disk starts failing the syncs of the folder: at the first sync
+    // of a new journal (where SQLite's own layer makes one and lets its
+    // failure pass), or at the removal of a journal that was synced (a
+    // commit's end, where SQLite's layer reports it).
+    enum class FolderSyncs { Succeed, FailAsJournalIsMade, FailAfterJournalRemoved };
     // The power goes by itself after the first cutAfter recorded events (a
     // write, a resize, a sync, a file made or removed), or at cut().
     PowerCut(const std::filesystem::path& folder, std::uint32_t seed, long cutAfter = kNever);
     ~PowerCut();
     PowerCut(const PowerCut&) = delete;
     PowerCut& operator=(const PowerCut&) = delete;
+
+    // From the moment named on, `times` syncs of the folder fail (SQLite's,
+    // and the program's through the system's call, with EIO) and keep
+    // nothing of it on the disk.
+    void failFolderSyncs(FolderSyncs from, int times = kAlways);
+    int folderSyncFailures() const;
 
     void cut();
     // Call once the connections of the run are closed.
@@ -64,6 +76,17 @@ struct PowerCutTrial {
     // The connection opened for the operation: the program's own where the
     // operation writes through it; one of the run's own when null.
     ado::Connection* connection = nullptr;
+    // The disk failing the folder's syncs in every run, from that moment on.
+    PowerCut::FolderSyncs folderSyncs = PowerCut::FolderSyncs::Succeed;
+    int failedFolderSyncs = PowerCut::kAlways;
+};
+
+// What the program said of the operation as it returned.
+enum class Said {
+    Done,             // returned as after a success
+    DoneUnconfirmed,  // returned, with the notice that the disk has not confirmed it
+    NotDone,          // raised: rolled back, nothing written
+    CannotTell,       // raised: it cannot be told whether it is stored
 };
 
 struct PowerCutTally {
@@ -72,7 +95,11 @@ struct PowerCutTally {
     int lost = 0;        // ... that lost it (the database as before it)
     int before = 0;      // cuts while it ran that left the database as before it
     int after = 0;       // ... as after it
-    std::vector<std::string> faults;  // anything else: a damaged file, a half-written operation
+    int eitherWay = 0;   // ... where the program said it cannot tell (as before or after it)
+    Said said = Said::Done;           // what the operation said in a run without a cut
+    int folderSyncFailures = 0;       // the folder syncs that failed in that run
+    std::vector<std::string> faults;  // anything else: a damaged file, a half-written operation, a
+                                      // cut that left other than what the program said
     std::string faultText() const;    // one a line
 };
 
@@ -87,5 +114,16 @@ void expectEveryCutKeepsWhatReturned(const PowerCutTrial& trial);
 // ... or, at a setting that does not make the commit last, some cut after it
 // returned lost it whole (and some kept it).
 void expectSomeCutLosesWhatReturned(const PowerCutTrial& trial);
+// A trial whose disk fails the folder's syncs: every cut left a whole file,
+// as before or after the operation, and every cut after it returned left
+// what the program said (all of it where it said done, none where it said
+// not done). Returns what it said.
+Said expectEveryCutHoldsWhatWasSaid(const PowerCutTrial& trial);
+// The trial run with the folder's syncs failing in each way a commit can
+// meet: the sync that makes a new journal's name last failing once (the
+// write goes on: it is made again) or every time (the write stops before the
+// file is touched, and says so), the sync after the journal's removal failing
+// once (stored, and so said) or every time (it cannot be told).
+void expectEveryFolderSyncFailureHoldsWhatWasSaid(PowerCutTrial trial);
 
 }  // namespace testsupport
