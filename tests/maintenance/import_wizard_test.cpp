@@ -470,7 +470,8 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
 // out byte by byte: GBK product names and addresses after a code or a number
 // are read as GBK, European names in UTF-8 stay UTF-8; Big5 and Korean
 // (EUC-KR) are refused naming them, Shift-JIS and Latin-1, whose GB18030 reading is rare hanzi,
-// naming their line or record; GBK under a Western code page byte is read as GBK.
+// naming their line or record; GBK under a Western code page byte is read as GBK,
+// and UTF-8 under a stale Western or GBK one as UTF-8.
 TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
     // The two customers of a file: number and company as bytes.
     using Customers = std::vector<std::pair<std::string, std::string>>;
@@ -501,6 +502,9 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         {"cp1252", {{"K01", beijing}}, "K01=北京纸业", "", 0x57},
         {"western", {{"K01", beijing}}, "K01=北京纸业", "", 0x03},
         {"latin", {{"K01", "M\xFCller"}}, "K01=Müller", "", 0x57},
+        // UTF-8 under a stale page byte, Western or GBK.
+        {"stale", {{"K01", "Tom特价"}, {"K02", "广州市天河区"}}, "K01=Tom特价|K02=广州市天河区", "", 0x57},
+        {"stalegbk", {{"K01", "Guangzhou型"}}, "K01=Guangzhou型", "", 0x4D},
     };
     for (const Case& c : cases) {
         for (const bool dbf : {false, true}) {
