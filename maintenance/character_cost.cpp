@@ -1,0 +1,236 @@
+// The cost of a character: how rarely it occurs in the texts a Chinese shop
+// keeps, in bits, by its kind and by the characters beside it. A hanzi
+// costs what its frequency in Chinese text says; punctuation, the signs a
+// shop writes beside numbers and the letters of European words inside
+// Latin words cost little; the same signs elsewhere, letters that form no
+// word, other scripts alone, kana among hanzi, private use and bytes that
+// are no character cost much, and speak against their reading.
+#include "maintenance/encoding_judgement.h"
+
+#include <QChar>
+
+#include "maintenance/text_encoding.h"
+
+namespace importing::weighing {
+namespace {
+
+bool upperLetter(char32_t c) { return QChar::isUpper(c); }
+
+// Chinese and full-width punctuation: dashes, quotes, ellipsis, per mille,
+// primes, 、。《》【】, full-width signs.
+bool chinesePunctuation(char32_t c) {
+    switch (c) {
+    case 0x2013: case 0x2014: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
+    case 0x2026: case 0x2030: case 0x2032: case 0x2033: case 0x203B: case 0x2103:
+        return true;
+    default: break;
+    }
+    return (c >= 0x3001 && c <= 0x301F) || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+           (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF5E) || (c >= 0xFFE0 && c <= 0xFFE5);
+}
+
+// A word of Latin letters that a European name is written in: three letters
+// or more, ASCII letters among them, written in one case or capitalised
+// (Müller, CAFÉ, Núñez, Łódź), and not run together with a number. "PEé",
+// "Aé" or "3é" are no such words: they are what a hanzi's GBK bytes give
+// read as UTF-8 after a product code or a number.
+bool europeanWord(const std::vector<char32_t>& cps, std::size_t from, std::size_t to) {
+    if (to - from < 3) return false;
+    if ((from > 0 && asciiDigit(cps[from - 1])) || (to < cps.size() && asciiDigit(cps[to]))) return false;
+    bool ascii = false, allUpper = true, restLower = true;
+    for (std::size_t k = from; k < to; ++k) {
+        ascii = ascii || asciiLetter(cps[k]);
+        const bool upper = upperLetter(cps[k]);
+        allUpper = allUpper && upper;
+        if (k > from) restLower = restLower && !upper;
+    }
+    return ascii && (allUpper || restLower);
+}
+
+// The signs a shop writes beside numbers, where it writes them.
+int signCost(char32_t cp, char32_t prev, char32_t next) {
+    bool beside = false;
+    switch (cp) {
+    case 0xA5: case 0xA3: case 0xB1: beside = asciiDigit(next); break;                        // ¥12 £12 ±2
+    case 0x20AC: beside = asciiDigit(next) || asciiDigit(prev); break;                        // €12 12€
+    case 0xB0: beside = asciiDigit(prev); break;                                              // 100°
+    case 0xD7: beside = asciiDigit(next); break;                                              // 3×4, ×12
+    case 0xF7: beside = asciiDigit(prev) && asciiDigit(next); break;                          // 6÷3
+    case 0xB2: case 0xB3: beside = prev == 'm' || prev == 'M'; break;                         // m²
+    case 0xB5: beside = (asciiDigit(prev) || prev < 0x30) && asciiLetter(next); break;        // 10µm
+    case 0xB7: beside = ideograph(prev) && ideograph(next); break;                            // 玛丽·居里
+    case 0xAE: return asciiLetter(prev) && next < 0x30 ? 22 : kStraySign;                    // Tolvix®
+    case 0xA9: beside = prev < 0x30 && next == ' '; break;                                    // © 2004
+    case 0xA0: beside = asciiDigit(prev) && asciiDigit(next); break;                          // 1 000
+    default: break;
+    }
+    return beside ? kSignBesideNumber : kStraySign;
+}
+
+}  // namespace
+
+// A letter's cost: by the word of Latin letters it stands in.
+int Tally::letterCost(std::size_t i) {
+    const std::size_t n = cps_.size();
+    if (i >= wordTo_) {
+        wordFrom_ = i;
+        while (wordFrom_ > 0 && latinLetter(cps_[wordFrom_ - 1])) --wordFrom_;
+        wordTo_ = i;
+        while (wordTo_ < n && latinLetter(cps_[wordTo_])) ++wordTo_;
+        wordEuropean_ = europeanWord(cps_, wordFrom_, wordTo_);
+        wordCapitals_ = true;
+        for (std::size_t k = wordFrom_; k < wordTo_; ++k) wordCapitals_ = wordCapitals_ && upperLetter(cps_[k]);
+    }
+    const char32_t cp = cps_[i];
+    if (!wordEuropean_) return kStrayLetter;
+    // Three letters: São is a word, "xéy" hardly one.
+    if (wordTo_ - wordFrom_ == 3 && !upperLetter(cps_[wordFrom_])) return kShortWordLetter;
+    if (wordCapitals_) return westernLetter(cp) ? kCapitalLetter : kShortWordLetter;
+    return westernLetter(cp) ? kEuropeanLetter : kEuropeanExtended;
+}
+
+int Tally::cost(std::size_t i, bool& suspect) {
+    const char32_t cp = cps_[i];
+    const std::size_t n = cps_.size();
+    const char32_t prev = i > 0 ? cps_[i - 1] : U'\n', next = i + 1 < n ? cps_[i + 1] : U'\n';
+    if (cp == kBad) {
+        ++result_.bad;
+        suspect = true;
+        return kBadByte;
+    }
+    if (cp < 0x80) {
+        if (cp == '\t' || cp == '\n' || cp == '\r') return 0;
+        return cp >= 0x20 && cp < 0x7F ? 4 : 24;
+    }
+    if (ideograph(cp)) {
+        const int bits = hanziCosts()(cp);
+        suspect = bits >= kVeryRareIdeograph;
+        // Beside small Latin letters a hanzi is what a European letter's
+        // bytes give read as GBK (M眉ller).
+        return bits + (asciiLower(prev) ? 3 : 0) + (asciiLower(next) ? 3 : 0);
+    }
+    if (unassignedPlane(cp)) {
+        suspect = true;
+        return 4 * kBadByte;  // as the four bad bytes it is made of
+    }
+    if (privateUse(cp)) {
+        ++result_.privateUse;
+        suspect = true;
+        return kPrivateUse;
+    }
+    if (chinesePunctuation(cp)) return kPunctuation;
+    if (cp == 0x3000) return 12;
+    if (cp >= 0xFF10 && cp <= 0xFF5A) return 14;  // full-width digits and letters
+    if (kana(cp)) {
+        ++result_.kana;
+        if (reading_ == Reading::ShiftJis) return 9;
+        suspect = true;
+        return kana(prev) || kana(next) ? 20 : 24;
+    }
+    if (cp >= 0xFF61 && cp <= 0xFF9F) {  // half-width katakana
+        suspect = reading_ != Reading::ShiftJis;
+        return reading_ == Reading::ShiftJis ? 16 : 28;
+    }
+    if (latinLetter(cp)) {
+        const int bits = letterCost(i);
+        suspect = bits >= kShortWordLetter;
+        return bits;
+    }
+    if ((cp >= 0xA0 && cp <= 0xBF) || cp == 0xD7 || cp == 0xF7 || cp == 0x20AC) return signCost(cp, prev, next);
+    if (cp >= 0x80 && cp < 0xA0) {  // C1 controls
+        suspect = true;
+        return kBadByte;
+    }
+    if (cp >= 0x370 && cp <= 0x3FF) {  // Greek: 10Ω, 5μF, φ12
+        const bool sign = cp == 0x3A9 || cp == 0x3BC || cp == 0x3C6 || cp == 0x3A6 || cp == 0x3B1 ||
+                          cp == 0x3B2 || cp == 0x3C0 || cp == 0x394 || cp == 0x3BB;
+        if (sign && (asciiDigit(prev) || asciiDigit(next))) return 18;
+        const auto greek = [](char32_t c) { return c >= 0x370 && c <= 0x3FF; };
+        if (greek(prev) || greek(next)) return 24;
+        suspect = true;
+        return kStrayLetter;
+    }
+    if (cp >= 0x250 && cp <= 0x7FF) {
+        // IPA, modifiers, combining marks, Cyrillic, Armenian, Hebrew,
+        // Arabic, Syriac: a word of them is foreign text, one alone the
+        // bytes of a hanzi read as UTF-8.
+        const auto script = [](char32_t c) { return c >= 0x250 && c <= 0x7FF; };
+        suspect = true;
+        return script(prev) || script(next) ? 24 : kPrivateUse;
+    }
+    if (cp >= 0x2000 && cp <= 0x206F) return 16;  // other general punctuation
+    if (cp >= 0x2100 && cp <= 0x27BF) return 14;  // letterlike, ①, arrows, maths, boxes, shapes
+    if (cp >= 0xAC00 && cp <= 0xD7A3) return 24;  // hangul
+    return 26;
+}
+
+void Tally::weighLine() {
+    const std::size_t n = cps_.size();
+    wordTo_ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        bool suspect = false;
+        const int bits = cost(i, suspect);
+        result_.score -= bits;
+        if (suspect) ++result_.suspect;
+        if (cps_[i] >= 0x80) {
+            ++result_.beyondAscii;
+            result_.beyondAsciiCost += bits;
+            if (bits >= kAgainst) ++result_.against;
+            else if (bits <= kFor) ++result_.forIt;
+        }
+    }
+    cps_.clear();
+}
+
+int Tally::costIn(Reading reading, std::u32string_view line, std::size_t i, bool* suspect) {
+    Tally t(reading);
+    t.cps_.assign(line.begin(), line.end());
+    bool s = false;
+    const int bits = t.cost(i, s);
+    if (suspect) *suspect = s;
+    return bits;
+}
+
+// The characters of bytes read as UTF-8 into a tally.
+void tallyUtf8(Tally& t, std::string_view s) {
+    char32_t cp;
+    for (std::size_t i = 0, n = s.size(); i < n;) {
+        const std::size_t len = utf8At(s, i, cp);
+        if (len == 0) {
+            t.badByte();
+            ++i;
+        } else {
+            t.character(cp, len);
+            i += len;
+        }
+    }
+}
+
+// The characters of bytes in one of the other readings into a tally.
+void tallyReading(Tally& t, std::string_view s, Reading reading) {
+    const auto onChar = [&](char32_t c, std::size_t len) {
+        t.character(c, len);
+        return true;
+    };
+    const auto onBad = [&](std::size_t) {
+        t.badByte();
+        return true;
+    };
+    switch (reading) {
+    case Reading::Utf8: tallyUtf8(t, s); break;
+    case Reading::Gb18030: walkGb18030(s, onChar, onBad); break;
+    case Reading::Big5: walkTable(big5Table(), s, onChar, onBad); break;
+    case Reading::ShiftJis: walkTable(shiftJisTable(), s, onChar, onBad); break;
+    case Reading::Windows1252: walkTable(windows1252Table(), s, onChar, onBad); break;
+    }
+}
+
+Plausibility weigh(std::string_view s, Reading reading, std::size_t* multiByte, std::size_t* longSequences) {
+    Tally t(reading);
+    tallyReading(t, s, reading);
+    if (multiByte) *multiByte = t.multiByte();
+    if (longSequences) *longSequences = t.longSequences();
+    return t.finish();
+}
+
+}  // namespace importing::weighing

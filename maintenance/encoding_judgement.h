@@ -1,0 +1,294 @@
+#pragma once
+// The pieces of the judgement of a file's encoding, for the files that hold
+// them and for their tests: the tables of the encodings and of how often
+// characters occur (encoding_tables.cpp), the cost of a character in a
+// reading (character_cost.cpp), the evidence for Korean text
+// (korean_evidence.cpp) and the decision between the readings
+// (text_encoding.cpp). Nothing outside the import needs them.
+#include <iconv.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "maintenance/text_encoding.h"
+
+namespace importing::weighing {
+
+inline unsigned char byteAt(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
+
+// ---- Kinds of characters ----
+
+inline bool asciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool asciiLower(char32_t c) { return c >= 'a' && c <= 'z'; }
+inline bool asciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+constexpr char32_t kBad = 0xFFFFFFFF;  // a byte that is no character of the reading
+
+// Letters of the Latin alphabets beyond ASCII: Latin-1's letters, Latin
+// Extended-A and -B (Central European letters, the tone letters of pinyin).
+inline bool westernLetter(char32_t c) { return c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7; }
+inline bool latinLetter(char32_t c) { return asciiLetter(c) || westernLetter(c) || (c >= 0x100 && c <= 0x24F); }
+
+inline bool ideograph(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x3134F) || c == 0x3007;
+}
+// Code points where Unicode assigns nothing: the rest of plane 3, planes 4
+// to 13 and plane 14 beyond its tags and variation selectors. UTF-8 that
+// lands there is two GBK hanzi read as one four-byte sequence (窦华).
+inline bool unassignedPlane(char32_t c) {
+    return (c >= 0x323B0 && c <= 0xDFFFF) || (c >= 0xE0080 && c <= 0xE00FF) || (c >= 0xE01F0 && c <= 0xEFFFF);
+}
+inline bool privateUse(char32_t c) { return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0x10FFFF); }
+inline bool kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
+
+// ---- The tables (encoding_tables.cpp) ----
+
+// The readings a file's bytes are weighed in: the two the import reads, and
+// three it does not, which tell what a file that is neither is.
+enum class Reading { Utf8, Gb18030, Big5, ShiftJis, Windows1252 };
+
+// One character of an encoding through iconv: its code point, 0 when the
+// bytes are none.
+class CharConverter {
+public:
+    explicit CharConverter(const char* encoding) : cd_(iconv_open("UTF-32LE", encoding)) {}
+    ~CharConverter() {
+        if (ok()) iconv_close(cd_);
+    }
+    CharConverter(const CharConverter&) = delete;
+    CharConverter& operator=(const CharConverter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    char32_t operator()(const char* bytes, std::size_t n);
+
+private:
+    iconv_t cd_;
+};
+
+// The one- and two-byte characters of a double-byte encoding (lead 81..FE,
+// trail 40..FE), decoded once through iconv.
+struct PairTable {
+    static constexpr int kTrails = 0xFF - 0x40;
+    std::vector<char32_t> pairs = std::vector<char32_t>(std::size_t(0xFF - 0x81) * kTrails, 0);
+    std::array<char32_t, 256> singles{};
+    bool fourByte = false;  // GB18030's four-byte forms
+
+    explicit PairTable(const char* encoding);
+    static std::size_t index(int lead, int trail) { return std::size_t(lead - 0x81) * kTrails + std::size_t(trail - 0x40); }
+};
+
+// GB18030, where the byte 80 is the euro sign, as Windows' code page 936
+// writes it; Big5 (950), Shift-JIS (932), EUC-KR (949) and Windows-1252.
+const PairTable& gbTable();
+const PairTable& big5Table();
+const PairTable& shiftJisTable();
+const PairTable& koreanTable();
+const PairTable& windows1252Table();
+
+// Walks bytes as a table's encoding: onChar(code point, length) for each
+// character, onBad(offset) for each byte that begins none; either returns
+// false to stop. A byte of its own, else a pair, else, in GB18030, one of
+// its four-byte forms (whose second byte is a digit).
+template <class OnChar, class OnBad>
+void walkTable(const PairTable& t, std::string_view s, OnChar onChar, OnBad onBad) {
+    std::unique_ptr<CharConverter> four;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = byteAt(s, i);
+        char32_t cp = c < 0x80 ? char32_t(c) : t.singles[c];
+        std::size_t len = 1;
+        if (cp == 0 && c >= 0x81 && c != 0xFF && i + 1 < n) {
+            const unsigned char d = byteAt(s, i + 1);
+            if (d >= 0x40 && d <= 0xFE && d != 0x7F) {
+                cp = t.pairs[PairTable::index(c, d)];
+                len = 2;
+            } else if (t.fourByte && d >= 0x30 && d <= 0x39 && i + 3 < n && byteAt(s, i + 2) >= 0x81 &&
+                       byteAt(s, i + 2) <= 0xFE && byteAt(s, i + 3) >= 0x30 && byteAt(s, i + 3) <= 0x39) {
+                if (!four) four = std::make_unique<CharConverter>("GB18030");
+                cp = (*four)(s.data() + i, 4);
+                len = 4;
+            }
+        }
+        if (c >= 0x80 && cp == 0) {
+            if (!onBad(i)) return;
+            ++i;
+            continue;
+        }
+        if (!onChar(cp, len)) return;
+        i += len;
+    }
+}
+
+template <class OnChar, class OnBad>
+void walkGb18030(std::string_view s, OnChar onChar, OnBad onBad) {
+    walkTable(gbTable(), s, onChar, onBad);
+}
+
+// The cost in bits of an ideograph (from the table of their frequencies in
+// Chinese text); one the table does not hold is rarer than any it holds.
+constexpr int kUnlistedIdeograph = 27;
+// At or above it an ideograph is so rare that text full of them is likelier
+// another encoding read as GB18030.
+constexpr int kVeryRareIdeograph = 24;
+
+class HanziCosts {
+public:
+    HanziCosts();
+    int operator()(char32_t c) const;
+
+private:
+    std::array<unsigned char, 0xA000 - 0x3400> costs_{};
+    std::vector<std::pair<char32_t, int>> beyond_;
+};
+const HanziCosts& hanziCosts();
+
+// Korean text in EUC-KR (code page 949) read as GB18030. KS X 1001 put its
+// 2,350 Hangul syllables on the byte pairs B0..C8 x A1..FE, where GB2312 put
+// its 2,350 commonest hanzi: each such pair is a syllable and a hanzi, and
+// Korean read as GB18030 is whole text of common enough hanzi ("서울종이" is
+// "辑匡辆捞"), which a weighing of single characters does not doubt. Two
+// things tell them apart: how common each syllable is in Korean against how
+// common each hanzi is in Chinese, and whether the characters side by side
+// form words, Korean syllables of Korean words, hanzi of Chinese words
+// (Korean read as hanzi forms almost none, Chinese read as syllables almost
+// none). The pairs are kept by their place on that grid of bytes.
+constexpr int kGridTrails = 94;
+constexpr std::size_t kGridPlaces = 25 * kGridTrails;
+constexpr char32_t kFirstSyllable = 0xAC00, kLastSyllable = 0xD7A3;
+
+// The grid place of a pair of bytes, -1 when it lies off the grid.
+inline int gridPlace(unsigned char lead, unsigned char trail) {
+    if (lead < 0xB0 || lead > 0xC8 || trail < 0xA1 || trail > 0xFE) return -1;
+    return (lead - 0xB0) * kGridTrails + (trail - 0xA1);
+}
+
+class KoreanTables {
+public:
+    KoreanTables();
+    // The cost in bits of a Hangul syllable in Korean text; one the source
+    // does not hold is as rare as an unlisted hanzi.
+    int syllable(char32_t c) const {
+        const int bits = costs_[c - kFirstSyllable];
+        return bits ? bits : kUnlistedIdeograph;
+    }
+    bool koreanWord(int a, int b) const { return korean[std::size_t(a) * kGridPlaces + std::size_t(b)]; }
+    bool chineseWord(int a, int b) const { return chinese[std::size_t(a) * kGridPlaces + std::size_t(b)]; }
+
+private:
+    std::vector<bool> korean, chinese;
+    std::array<unsigned char, kLastSyllable - kFirstSyllable + 1> costs_{};
+};
+const KoreanTables& koreanTables();
+
+// ---- The cost of a character (character_cost.cpp) ----
+
+// The costs, in bits, of the characters that are not hanzi: how rarely each
+// kind occurs in a Chinese shop's texts.
+constexpr int kBadByte = 32;          // a byte that is no character at all
+constexpr int kPrivateUse = 30;       // no character a shop writes
+constexpr int kPunctuation = 9;       // ，。、（）《》 and the full-width signs
+constexpr int kSignBesideNumber = 10; // ¥120, 100°C, ±2, 3×4, m², 10µm, 12€
+constexpr int kStraySign = 28;        // the same signs elsewhere, and the others of Latin-1
+constexpr int kEuropeanLetter = 12;   // ü in Müller
+constexpr int kEuropeanExtended = 15; // ř in Dvořák
+constexpr int kCapitalLetter = 24;    // É in CAFÉ: shops seldom write accented words in capitals
+constexpr int kShortWordLetter = 30;  // é in "xéy": hardly a word
+constexpr int kStrayLetter = 30;      // é alone, after a digit or in "PEé"
+constexpr int kAgainst = 28;          // a character at least this rare speaks against its reading
+constexpr int kFor = 22;              // one at most this rare speaks for it
+
+// Weighs the characters of one reading, a line at a time, each by how
+// rarely it occurs in the texts a Chinese shop keeps: its cost in bits,
+// counted per byte of the reading, so that both readings of a file are
+// weighed over the same bytes. A character's cost may depend on the
+// characters beside it; a character below '0' (a control, a blank,
+// !"#$%&'()*+,-./) counts as a line's end there. Counts the characters that
+// speak for the reading and those against it too.
+class Tally {
+public:
+    explicit Tally(Reading reading) : reading_(reading) {}
+    void character(char32_t cp, std::size_t len) {
+        if (len > 1) ++multiByte_;
+        if (len > 2) ++longSequences_;
+        cps_.push_back(cp);
+        // A line is weighed whole; a line without end in parts, between words.
+        if (cp == '\n' || (cps_.size() >= kPart && !latinLetter(cp))) weighLine();
+    }
+    void badByte() { character(kBad, 1); }
+    Plausibility finish() {
+        weighLine();
+        return result_;
+    }
+    // The characters of more than one byte read, and of three and four.
+    std::size_t multiByte() const { return multiByte_; }
+    std::size_t longSequences() const { return longSequences_; }
+
+    static constexpr std::size_t kPart = 1 << 16;
+
+    // The cost in bits of the character at i of a line in a reading (kBad
+    // for a bad byte), and whether it makes the reading suspect.
+    static int costIn(Reading reading, std::u32string_view line, std::size_t i, bool* suspect = nullptr);
+
+private:
+    int letterCost(std::size_t i);
+    int cost(std::size_t i, bool& suspect);
+    void weighLine();
+
+    Reading reading_;
+    std::vector<char32_t> cps_;
+    std::size_t wordFrom_ = 0, wordTo_ = 0;
+    bool wordEuropean_ = false, wordCapitals_ = false;
+    std::size_t multiByte_ = 0, longSequences_ = 0;
+    Plausibility result_;
+};
+
+// The characters of bytes read as UTF-8, and in one of the readings, into a tally.
+void tallyUtf8(Tally& t, std::string_view s);
+void tallyReading(Tally& t, std::string_view s, Reading reading);
+
+// The weight of bytes in a reading, with the counts of its characters of
+// more than one byte and of three and four.
+Plausibility weigh(std::string_view s, Reading reading, std::size_t* multiByte = nullptr,
+                   std::size_t* longSequences = nullptr);
+
+// ---- The evidence for Korean (korean_evidence.cpp) ----
+
+// Today's Korean text seldom writes hanja: one costs this many bits more in
+// it than in Chinese.
+constexpr int kHanjaInKorean = 6;
+// Korean files come seldom to a Chinese shop: the Korean reading must be
+// likelier by this many bits more than the margin.
+constexpr long kKoreanPrior = 12;
+
+// How many bits the EUC-KR reading of bytes is likelier than their GB18030
+// one, nothing where they are no Korean text.
+std::optional<long> koreanEvidence(std::string_view s);
+
+// ---- The decision (text_encoding.cpp) ----
+
+// Each character of three or four bytes of the UTF-8 reading counts for it:
+// other text rarely forms them.
+constexpr long kLongSequence = 3;
+
+// Both readings' tallies of a file, and whether it holds any byte beyond ASCII.
+struct Readings {
+    Plausibility utf8, gb;
+    std::size_t utf8Multi = 0, utf8Long = 0;
+    bool ascii = true;
+};
+
+// Both readings weighed character by character over the whole file, and the
+// same weighed the quick way.
+Readings weighBoth(std::string_view s);
+Readings weighBothBySegments(std::string_view s);
+
+// The judgement of bytes s by the weights of their two readings.
+Judgement decide(std::string_view s, const Readings& r);
+
+}  // namespace importing::weighing

@@ -1,0 +1,132 @@
+// The evidence for Korean: EUC-KR text read as GB18030 is whole text of
+// common hanzi, since Korean syllables sit on the byte pairs of the
+// commonest hanzi. Its walk weighs the pairs of bytes on that grid as
+// syllables of Korean and as hanzi of Chinese, each by how common it is,
+// and each two side by side by whether they form a word of either; a run
+// that may be a Chinese name (a surname and one or two hanzi) does not
+// speak for Korean. It gives up at the first pair that is no Korean text.
+#include "maintenance/encoding_judgement.h"
+
+#include <algorithm>
+
+namespace importing::weighing {
+namespace {
+
+// What two characters side by side on the grid say, in bits: a pair of
+// syllables of a Korean word speaks for Korean, a pair that forms none
+// against it; a pair of hanzi of a Chinese word speaks for Chinese, one that
+// forms none a little against it (names and new words form none too).
+constexpr long kKoreanWord = 6, kNoKoreanWord = 2, kChineseWord = 6, kNoChineseWord = 1;
+// The other characters that both readings make: the same sign or letter of
+// another script in both, no more likely in one than in the other.
+constexpr int kOtherCharacter = 14;
+// The commonest surnames of mainland China. A Chinese name is a surname and
+// a given name of one or two hanzi that form no word, and given names take
+// hanzi that are rare in other text: such a name can read as two or three
+// common Korean syllables of a Korean word.
+constexpr std::string_view kCommonSurnames =
+    "王李张刘陈杨黄赵吴周徐孙马朱胡郭何林高罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢"
+    "姜崔钟谭陆汪范金石廖贾夏韦付傅方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱覃武戴孔汤庞樊兰殷施"
+    "洪翟安颜倪严牛温芦季俞章鲁葛伍申尤毕聂柴焦向柳邢岳齐梅莫庄辛管祝左涂谷祁时舒耿牟卜路詹关苗凌费纪靳盛童"
+    "欧甄项曲成游阳裴席卫查屈鲍位霍翁隋甘景单包司柏宁柯阮桂闵解强丛华车冉房边吉饶刁戚丘古米池滕晋苑邬臧畅宫"
+    "来苟全褚廉简娄盖符奚穆党燕郎冀谈姬屠连郜晏栾郁商蒙计喻揭窦迟敖冷卓花艾蓝巩井练仲乐卞封原官衣楚佟栗匡宗"
+    "应巫鞠桑荆岑胥和蔺云昌凤常皮康元平萧禹贝茅麻危骆支经裘缪乔尚阎";
+
+// Whether a hanzi is one of those surnames.
+bool commonSurname(char32_t c) {
+    static const std::vector<char32_t> names = [] {
+        std::vector<char32_t> out;
+        char32_t cp;
+        for (std::size_t i = 0; i < kCommonSurnames.size();) {
+            i += utf8At(kCommonSurnames, i, cp);
+            out.push_back(cp);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return std::binary_search(names.begin(), names.end(), c);
+}
+
+}  // namespace
+
+// How many bits the EUC-KR reading of bytes is likelier than their GB18030
+// one, weighed over the characters of two bytes only (the rest is the same
+// in both); nothing where the bytes hold no pair on the grid of Hangul, no
+// two syllables side by side of a Korean word (what rare hanzi side by
+// side may give, read as syllables), or are no Korean text: a byte pair
+// that is no character of code page 949 or a private-use code in it, a
+// GB18030 four-byte form, the euro sign 80. It stops at the first of
+// those, so Chinese text soon gives up its walk.
+std::optional<long> koreanEvidence(std::string_view s) {
+    const PairTable& gb = gbTable();
+    const PairTable& korean = koreanTable();
+    const KoreanTables& tables = koreanTables();
+    const HanziCosts& hanzi = hanziCosts();
+    long evidence = 0;
+    bool onGrid = false;
+    std::size_t koreanWords = 0;
+    // The run of characters on the grid that ends before the current one:
+    // its length, its own evidence, whether it begins with a surname or
+    // follows one off the grid.
+    std::size_t run = 0;
+    long runEvidence = 0;
+    bool runSurname = false, afterSurname = false;
+    int before = -1;           // the grid place of the character just before
+    char32_t beforeGb = 0;     // and its GB18030 reading
+    // A run that may be a Chinese name does not speak for Korean: a surname
+    // and one or two hanzi more, or one or two after a surname off the grid.
+    const auto endRun = [&] {
+        const bool name = (runSurname && (run == 2 || run == 3)) || (afterSurname && (run == 1 || run == 2));
+        evidence += name ? std::min(runEvidence, 0L) : runEvidence;
+        run = 0;
+        runEvidence = 0;
+    };
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = byteAt(s, i);
+        if (c < 0x80) {
+            endRun();
+            before = -1;
+            beforeGb = 0;
+            ++i;
+            continue;
+        }
+        if (c == 0x80 || c == 0xFF || i + 1 >= n) return std::nullopt;
+        const unsigned char d = byteAt(s, i + 1);
+        if (d < 0x41 || d == 0x7F || d == 0xFF) return std::nullopt;
+        const std::size_t at = PairTable::index(c, d);
+        const char32_t asGb = gb.pairs[at], asKorean = korean.pairs[at];
+        if (asGb == 0 || asKorean == 0 || privateUse(asKorean)) return std::nullopt;
+        const int gbBits = ideograph(asGb) ? hanzi(asGb) : privateUse(asGb) ? kPrivateUse : kOtherCharacter;
+        const int koreanBits = asKorean >= kFirstSyllable && asKorean <= kLastSyllable ? tables.syllable(asKorean)
+                               : ideograph(asKorean)                                 ? hanzi(asKorean) + kHanjaInKorean
+                                                                                     : kOtherCharacter;
+        const int place = gridPlace(c, d);
+        if (place < 0) {
+            endRun();
+            evidence += gbBits - koreanBits;
+        } else {
+            onGrid = true;
+            if (run == 0) {
+                runSurname = commonSurname(asGb);
+                afterSurname = before < 0 && beforeGb != 0 && commonSurname(beforeGb);
+            }
+            ++run;
+            runEvidence += gbBits - koreanBits;
+            if (before >= 0) {
+                const bool word = tables.koreanWord(before, place);
+                koreanWords += word;
+                runEvidence += word ? kKoreanWord : -kNoKoreanWord;
+                runEvidence -= tables.chineseWord(before, place) ? kChineseWord : -kNoChineseWord;
+            }
+        }
+        before = place;
+        beforeGb = asGb;
+        i += 2;
+    }
+    endRun();
+    if (!onGrid || koreanWords == 0) return std::nullopt;
+    return evidence;
+}
+
+}  // namespace importing::weighing
