@@ -542,15 +542,15 @@ private:
     }
 
     // A refusal of the first text with a byte beyond ASCII in a file whose
-    // encoding is in doubt: one that reads as Big5 or as EUC-KR, or whose two
-    // readings are alike likely.
+    // encoding is in doubt: one that reads as Big5, EUC-KR or Shift-JIS, or
+    // whose two readings are alike likely.
     void refuseInDoubt(std::string_view bytes, int r, int i) const {
-        if (doubt_ != Doubt::Close && doubt_ != Doubt::Big5 && doubt_ != Doubt::Korean) return;
+        const std::string refusal = namedRefusal(doubt_);
+        if (doubt_ != Doubt::Close && refusal.empty()) return;
         bool high = false;
         for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
         if (!high) return;
-        if (doubt_ == Doubt::Big5) sourceError(where(r, i) + big5Refusal());
-        if (doubt_ == Doubt::Korean) sourceError(where(r, i) + koreanRefusal());
+        if (!refusal.empty()) sourceError(where(r, i) + refusal);
         sourceError(where(r, i) +
                     undecidedReadings(decodeAs(bytes, TextEncoding::Utf8).text, decodeAs(bytes, TextEncoding::Gb18030).text) +
                     "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。");

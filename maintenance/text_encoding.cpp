@@ -121,24 +121,53 @@ Readings weighBothBySegments(std::string_view s) {
 
 namespace {
 // Whether bytes read far better in an encoding the import does not read
-// than in best, the likelier of the two it reads: Big5, else another.
-// Such files come seldom to a Chinese shop: a reading in one of those
-// encodings must be likelier by this many bits more than the margin, and
-// one in Shift-JIS must hold kana, as Japanese text does.
+// than in best, the likelier of the two it reads: Big5, Shift-JIS, else
+// Windows-1252. Such files come seldom to a Chinese shop: a reading in one
+// of those encodings must be likelier by this many bits more than the
+// margin, and one in Shift-JIS must hold kana, as Japanese text does, or
+// be made of kanji whose bytes say so (firstExtrasOnly).
 constexpr long kForeignPrior = 8;
+
+// Whether every character of more than one byte of the GB18030 reading of
+// s, two at least, is one of GBK's extras of lead 81..A0. Shift-JIS puts its
+// commoner kanji on the leads 88..9F, and the text of those read as GB18030
+// is all such extras, which GB2312 left out as traditional and rare forms: a
+// mainland shop's text holds hanzi of GB2312 among them. Kanji so written
+// need no prior: their bytes speak for Shift-JIS already.
+bool firstExtrasOnly(std::string_view s) {
+    std::size_t at = 0, extras = 0;
+    bool only = true;
+    walkGb18030(
+        s,
+        [&](char32_t, std::size_t len) {
+            if (len > 1) {
+                only = len == 2 && byteAt(s, at) <= 0xA0;
+                ++extras;
+            }
+            at += len;
+            return only;
+        },
+        [&](std::size_t) { return only = false; });
+    return only && extras >= 2;
+}
 
 Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
     const auto better = [&](Reading reading) {
         const Plausibility p = weigh(s, reading);
-        if (reading == Reading::ShiftJis && p.kana == 0) return false;
+        long prior = kForeignPrior;
+        if (reading == Reading::ShiftJis && p.kana == 0) {
+            if (!firstExtrasOnly(s)) return false;
+            prior = 0;
+        }
         if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0)) return false;
         // Western text shows itself in its letters; Big5 and Shift-JIS
         // bytes read as hanzi of either.
-        const long prior = reading == Reading::Windows1252 ? kForeignPrior / 2 : kForeignPrior;
+        if (reading == Reading::Windows1252) prior = kForeignPrior / 2;
         return p.bad == 0 && p.privateUse == 0 && p.score >= best.score + kEncodingMargin + prior;
     };
     if (better(Reading::Big5)) return Doubt::Big5;
-    if (better(Reading::ShiftJis) || better(Reading::Windows1252)) return Doubt::Foreign;
+    if (better(Reading::ShiftJis)) return Doubt::ShiftJis;
+    if (better(Reading::Windows1252)) return Doubt::Foreign;
     return Doubt::None;
 }
 
@@ -255,6 +284,16 @@ std::string undecidedReadings(std::string_view utf8, std::string_view gb) {
 
 std::string big5Refusal() { return "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
 std::string koreanRefusal() { return "看来是 EUC-KR（韩文）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
+std::string shiftJisRefusal() { return "看来是 Shift-JIS（日文）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
+
+std::string namedRefusal(Doubt doubt) {
+    switch (doubt) {
+    case Doubt::Big5: return big5Refusal();
+    case Doubt::Korean: return koreanRefusal();
+    case Doubt::ShiftJis: return shiftJisRefusal();
+    default: return {};
+    }
+}
 
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {
     Decoded d;
