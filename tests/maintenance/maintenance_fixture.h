@@ -5,6 +5,7 @@
 // text written directly, the committed .xls and .mdb fixtures), damaged
 // copies of them, and the user's gestures.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <shapefil.h>
 
 #include <QAction>
@@ -44,6 +45,21 @@ inline std::string fixture(const std::string& name) { return std::string(TOLVIX_
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+// The bytes of UTF-8 text in an encoding through iconv (GBK, Big5 as CP950,
+// Shift-JIS as CP932, EUC-KR as CP949).
+inline std::string encoded(const std::string& utf8, const char* encoding) {
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(utf8.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    char* o = out.data();
+    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    EXPECT_NE(rc, static_cast<std::size_t>(-1)) << utf8 << " in " << encoding;
+    out.resize(out.size() - outLeft);
+    return out;
 }
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

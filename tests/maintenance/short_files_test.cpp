@@ -8,8 +8,6 @@
 // change of the judgement shows what it does to them.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -22,20 +20,6 @@
 #include "tests/support/temp_db.h"
 
 namespace {
-
-std::string encodedIn(const std::string& utf8, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size(), outLeft = out.size();
-    char* o = out.data();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    EXPECT_NE(rc, static_cast<std::size_t>(-1)) << utf8 << " in " << encoding;
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // Words a company's name is made of in one language: where it is, what it
 // is called, what it trades in, what kind of company it is; and the short
@@ -168,7 +152,7 @@ Figures figuresOf(const Words& words, const char* encoding, const std::string& r
     const bool japanese = std::string(encoding) == "CP932";
     for (int k = 0; k < files; ++k) {
         const std::string text = row(words, rng, japanese);
-        const std::string bytes = encodedIn(text, encoding);
+        const std::string bytes = mainttest::encoded(text, encoding);
         std::string header = "NO,NAME";
         std::size_t commas = 0;
         for (const char c : text) commas += c == ',';
@@ -251,7 +235,7 @@ TEST(ShortFilesTest, KanjiAloneAreRefusedNamingShiftJis) {
         {"K01,東方實業", "GBK", "K01,東方實業"},
     };
     for (const Case& c : cases) {
-        const std::string got = importRow("NO,NAME", encodedIn(c.text, c.encoding), false, dir);
+        const std::string got = importRow("NO,NAME", mainttest::encoded(c.text, c.encoding), false, dir);
         if (c.stored.rfind("refused: ", 0) == 0) {
             EXPECT_TRUE(endsWith(got, c.stored.substr(9))) << c.text << " gave " << got;
         } else {

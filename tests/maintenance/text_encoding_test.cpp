@@ -113,21 +113,7 @@ TEST(TextEncodingTest, BytesThatDecideLateInABigFileDecideIt) {
 
 namespace {
 
-// The bytes of UTF-8 text in GBK (GB18030 without its four-byte forms), and
-// in Big5 or EUC-KR, through iconv.
-std::string encoded(const std::string& utf8, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size(), outLeft = out.size();
-    char* o = out.data();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    EXPECT_NE(rc, static_cast<std::size_t>(-1)) << utf8 << " in " << encoding;
-    out.resize(out.size() - outLeft);
-    return out;
-}
+using mainttest::encoded;
 std::string gbk(const std::string& utf8) { return encoded(utf8, "GB18030"); }
 
 std::string describe(const std::function<std::string()>& read) {
