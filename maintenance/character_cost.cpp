@@ -53,13 +53,16 @@ int signCost(char32_t cp, char32_t prev, char32_t next) {
     switch (cp) {
     case 0xA5: case 0xA3: case 0xB1: beside = asciiDigit(next); break;                        // ¥12 £12 ±2
     case 0x20AC: beside = asciiDigit(next) || asciiDigit(prev); break;                        // €12 12€
-    case 0xB0: beside = asciiDigit(prev); break;                                              // 100°
-    case 0xD7: beside = asciiDigit(next); break;                                              // 3×4, ×12
+    case 0xB0: beside = asciiDigit(prev) || (prev < 0x30 && (next == 'C' || next == 'F')); break; // 100°, 25 °C
+    case 0xD7: beside = asciiDigit(next) || (prev == ' ' && next == ' '); break;             // 3×4, ×12, 100 × 200
     case 0xF7: beside = asciiDigit(prev) && asciiDigit(next); break;                          // 6÷3
     case 0xB2: case 0xB3: beside = prev == 'm' || prev == 'M'; break;                         // m²
     case 0xB5: beside = (asciiDigit(prev) || prev < 0x30) && asciiLetter(next); break;        // 10µm
     case 0xB7: beside = ideograph(prev) && ideograph(next); break;                            // 玛丽·居里
-    case 0xAE: return asciiLetter(prev) && next < 0x30 ? 22 : kStraySign;                    // Tolvix®
+    case 0xAE:                                                                                // Kodak®, IBM®
+        // After a word; after a code as likely a hanzi glued to it (PVC庐).
+        if (latinLetter(next) || !(asciiLetter(prev) || asciiDigit(prev))) return kStraySign;
+        return asciiLower(prev) ? kSignBesideNumber : 22;
     case 0xA9: beside = prev < 0x30 && next == ' '; break;                                    // © 2004
     case 0xA0: beside = asciiDigit(prev) && asciiDigit(next); break;                          // 1 000
     default: break;
@@ -102,6 +105,10 @@ int Tally::cost(std::size_t i, bool& suspect) {
         if (cp == '\t' || cp == '\n' || cp == '\r') return 0;
         return cp >= 0x20 && cp < 0x7F ? 4 : 24;
     }
+    if (supplementaryIdeograph(cp)) {
+        suspect = true;
+        return kSupplementaryIdeograph;
+    }
     if (ideograph(cp)) {
         const int bits = hanziCosts()(cp);
         suspect = bits >= kVeryRareIdeograph;
@@ -116,7 +123,8 @@ int Tally::cost(std::size_t i, bool& suspect) {
     if (privateUse(cp)) {
         ++result_.privateUse;
         suspect = true;
-        return kPrivateUse;
+        // Planes 15 and 16 are no more a shop's than unassigned ones.
+        return cp >= 0xF0000 ? 4 * kBadByte : kPrivateUse;
     }
     if (chinesePunctuation(cp)) return kPunctuation;
     if (cp == 0x3000) return 12;
@@ -165,9 +173,9 @@ int Tally::cost(std::size_t i, bool& suspect) {
 }
 
 void Tally::weighLine() {
-    const std::size_t n = cps_.size();
+    const std::size_t n = cps_.size() - (apart_ && !cps_.empty() ? 1 : 0);
     wordTo_ = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = apart_ ? 1 : 0; i < n; ++i) {
         bool suspect = false;
         const int bits = cost(i, suspect);
         result_.score -= bits;

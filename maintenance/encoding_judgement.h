@@ -35,9 +35,14 @@ constexpr char32_t kBad = 0xFFFFFFFF;  // a byte that is no character of the rea
 inline bool westernLetter(char32_t c) { return c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7; }
 inline bool latinLetter(char32_t c) { return asciiLetter(c) || westernLetter(c) || (c >= 0x100 && c <= 0x24F); }
 
+// The ideographs of planes 2 and 3 (extensions B to I and the
+// compatibility supplement): GBK has no bytes for them, so a shop's text
+// holds hardly any, and UTF-8 that lands there is mostly two GBK hanzi read
+// as one four-byte sequence (黏胶).
+inline bool supplementaryIdeograph(char32_t c) { return c >= 0x20000 && c <= 0x323AF; }
 inline bool ideograph(char32_t c) {
     return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x20000 && c <= 0x3134F) || c == 0x3007;
+           supplementaryIdeograph(c) || c == 0x3007;
 }
 // Code points where Unicode assigns nothing: the rest of plane 3, planes 4
 // to 13 and plane 14 beyond its tags and variation selectors. UTF-8 that
@@ -192,6 +197,7 @@ const KoreanTables& koreanTables();
 // kind occurs in a Chinese shop's texts.
 constexpr int kBadByte = 32;          // a byte that is no character at all
 constexpr int kPrivateUse = 30;       // no character a shop writes
+constexpr int kSupplementaryIdeograph = 2 * kBadByte;  // rarer than any two hanzi GBK writes
 constexpr int kPunctuation = 9;       // ，。、（）《》 and the full-width signs
 constexpr int kSignBesideNumber = 10; // ¥120, 100°C, ±2, 3×4, m², 10µm, 12€
 constexpr int kStraySign = 28;        // the same signs elsewhere, and the others of Latin-1
@@ -207,12 +213,25 @@ constexpr int kFor = 22;              // one at most this rare speaks for it
 // rarely it occurs in the texts a Chinese shop keeps: its cost in bits,
 // counted per byte of the reading, so that both readings of a file are
 // weighed over the same bytes. A character's cost may depend on the
-// characters beside it; a character below '0' (a control, a blank,
-// !"#$%&'()*+,-./) counts as a line's end there. Counts the characters that
+// characters beside it; that of a character below '0' (a control, a blank,
+// !"#$%&'()*+,-./) never does. Counts the characters that
 // speak for the reading and those against it too.
 class Tally {
 public:
     explicit Tally(Reading reading) : reading_(reading) {}
+    // Text weighed apart from the line it stands in, between the characters
+    // of that line beside it (below '0', a line's end or its start), which
+    // are weighed elsewhere: its costs are what they are in the line.
+    void beginApart(char32_t before) {
+        weighLine();
+        cps_.push_back(before);
+        apart_ = true;
+    }
+    void endApart(char32_t after) {
+        cps_.push_back(after);
+        weighLine();
+        apart_ = false;
+    }
     void character(char32_t cp, std::size_t len) {
         if (len > 1) ++multiByte_;
         if (len > 2) ++longSequences_;
@@ -245,6 +264,7 @@ private:
     std::size_t wordFrom_ = 0, wordTo_ = 0;
     bool wordEuropean_ = false, wordCapitals_ = false;
     std::size_t multiByte_ = 0, longSequences_ = 0;
+    bool apart_ = false;  // the line's first and last characters stand beside it
     Plausibility result_;
 };
 

@@ -109,7 +109,7 @@ std::optional<long> koreanEvidence(std::string_view s) {
             onGrid = true;
             if (run == 0) {
                 runSurname = commonSurname(asGb);
-                afterSurname = before < 0 && beforeGb != 0 && commonSurname(beforeGb);
+                afterSurname = beforeGb != 0 && commonSurname(beforeGb);
             }
             ++run;
             runEvidence += gbBits - koreanBits;

@@ -23,19 +23,6 @@ namespace weighing {
 
 namespace {
 
-Plausibility operator+(const Plausibility& a, const Plausibility& b) {
-    Plausibility p;
-    p.score = a.score + b.score;
-    p.forIt = a.forIt + b.forIt;
-    p.against = a.against + b.against;
-    p.bad = a.bad + b.bad;
-    p.privateUse = a.privateUse + b.privateUse;
-    p.suspect = a.suspect + b.suspect;
-    p.beyondAscii = a.beyondAscii + b.beyondAscii;
-    p.beyondAsciiCost = a.beyondAsciiCost + b.beyondAsciiCost;
-    return p;
-}
-
 bool allAscii(std::string_view s) {
     for (const char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -56,17 +43,19 @@ Readings weighBoth(std::string_view s) {
 
 // A byte below '0' (a control, a blank, !"#$%&'()*+,-./) is one and the
 // same character in every reading: no UTF-8 or GB18030 sequence holds one.
-// Its weight is its own, and to the characters beside it it is what the end
-// of a line is: no letter, digit or hanzi. So the text between two such
-// bytes weighs the same alone as in its line, and where it is ASCII it
-// weighs the same in both readings: it is weighed once, and only the rest
-// in each reading. Lines too long to be weighed whole (Tally::kPart) are
+// Its weight is its own, whatever stands beside it, and it is no letter,
+// digit or hanzi, so no word runs across it. So the text between two such
+// bytes weighs the same apart, between them, as in its line, and where it
+// is ASCII it weighs the same in both readings: it is weighed once, and
+// only the rest in each reading. Lines too long to be weighed whole (Tally::kPart) are
 // weighed as they come, in both readings.
 Readings weighBothBySegments(std::string_view s) {
     Tally shared(Reading::Utf8), utf8(Reading::Utf8), gb(Reading::Gb18030);
     Readings r;
     const std::size_t n = s.size();
-    auto segment = [&](std::size_t from, std::size_t to, bool high) {
+    // A segment of a line beginning at lineFrom, between the bytes below
+    // '0' beside it (or the line's start and end).
+    auto segment = [&](std::size_t lineFrom, std::size_t from, std::size_t to, bool high) {
         if (from == to) return;
         const std::string_view seg = s.substr(from, to - from);
         if (!high) {
@@ -74,11 +63,13 @@ Readings weighBothBySegments(std::string_view s) {
             return;
         }
         r.ascii = false;
-        // Weighed alone, as a line of its own: a line break weighs nothing.
+        const char32_t before = from > lineFrom ? byteAt(s, from - 1) : U'\n', after = to < n ? byteAt(s, to) : U'\n';
+        utf8.beginApart(before);
         tallyUtf8(utf8, seg);
-        utf8.character(U'\n', 1);
+        utf8.endApart(after);
+        gb.beginApart(before);
         tallyReading(gb, seg, Reading::Gb18030);
-        gb.character(U'\n', 1);
+        gb.endApart(after);
     };
     for (std::size_t from = 0; from < n;) {
         const std::size_t lf = s.find('\n', from);
@@ -101,13 +92,13 @@ Readings weighBothBySegments(std::string_view s) {
                 if (c >= 0x80) {
                     high = true;
                 } else if (c < 0x30) {
-                    segment(segFrom, i, high);
+                    segment(from, segFrom, i, high);
                     shared.character(c, 1);
                     segFrom = i + 1;
                     high = false;
                 }
             }
-            segment(segFrom, end, high);
+            segment(from, segFrom, end, high);
         }
         from = end;
     }

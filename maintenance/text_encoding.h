@@ -40,6 +40,20 @@ struct Plausibility {
     // The characters beyond ASCII and their cost in bits.
     std::size_t beyondAscii = 0, kana = 0;
     long beyondAsciiCost = 0;
+    // The weight of two texts together, each of them weighed apart.
+    Plausibility& operator+=(const Plausibility& o) {
+        score += o.score;
+        forIt += o.forIt;
+        against += o.against;
+        bad += o.bad;
+        privateUse += o.privateUse;
+        suspect += o.suspect;
+        beyondAscii += o.beyondAscii;
+        kana += o.kana;
+        beyondAsciiCost += o.beyondAsciiCost;
+        return *this;
+    }
+    friend Plausibility operator+(Plausibility a, const Plausibility& b) { return a += b; }
     // A reading with no bad byte and no private-use code whose characters
     // are not mostly against it: a rare hanzi is rare, not wrong.
     bool plausible() const { return bad == 0 && privateUse == 0 && against <= forIt; }

@@ -23,13 +23,37 @@ using importing::TextEncoding;
 
 namespace {
 
+void expectSamePlausibility(const importing::Plausibility& quick, const importing::Plausibility& full,
+                            const std::string& what) {
+    EXPECT_EQ(quick.score, full.score) << what;
+    EXPECT_EQ(quick.forIt, full.forIt) << what;
+    EXPECT_EQ(quick.against, full.against) << what;
+    EXPECT_EQ(quick.bad, full.bad) << what;
+    EXPECT_EQ(quick.privateUse, full.privateUse) << what;
+    EXPECT_EQ(quick.suspect, full.suspect) << what;
+    EXPECT_EQ(quick.beyondAscii, full.beyondAscii) << what;
+    EXPECT_EQ(quick.kana, full.kana) << what;
+    EXPECT_EQ(quick.beyondAsciiCost, full.beyondAsciiCost) << what;
+}
+
 void expectSameJudgement(const std::string& bytes, const std::string& what) {
     const Judgement quick = importing::judgeEncoding(bytes);
     const Judgement full = importing::judgeEncodingInFull(bytes);
     EXPECT_EQ(quick.encoding, full.encoding) << what;
-    EXPECT_EQ(quick.weight.score, full.weight.score) << what;
-    EXPECT_EQ(quick.weight.forIt, full.weight.forIt) << what;
-    EXPECT_EQ(quick.weight.against, full.weight.against) << what;
+    EXPECT_EQ(quick.doubt, full.doubt) << what;
+    expectSamePlausibility(quick.weight, full.weight, what);
+    expectSamePlausibility(quick.other, full.other, what);
+}
+
+// Printed bytes of a text, for a failure's message.
+std::string hexOf(const std::string& bytes) {
+    std::string out;
+    char b[4];
+    for (const char c : bytes) {
+        std::snprintf(b, sizeof b, "%02X ", static_cast<unsigned char>(c));
+        out += b;
+    }
+    return out;
 }
 
 // Pieces of a shop's files in both encodings and of damaged ones: words and
@@ -79,6 +103,58 @@ TEST(TextEncodingTest, TheQuickJudgementIsTheFullOne) {
         std::string s = "NO,NAME\n";
         for (int k = 0; k < 30000; ++k) s += k % every ? "ab\xE7\xBA\xB8" "cd" : ",";
         expectSameJudgement(s, "long line of words, a comma every " + std::to_string(every));
+    }
+}
+
+namespace {
+
+// Characters of every kind the weighing tells apart, as UTF-8, and bytes
+// that are none: the signs shops write, letters, digits, hanzi common and
+// rare, of planes 2 and 3, private use of the BMP and of plane 15, kana,
+// Hangul, Greek, Cyrillic, full-width forms, Chinese punctuation, words and
+// numbers; lead bytes cut off, stray trail bytes, the euro byte 80 and FF.
+const std::vector<std::string> kKinds = {
+    "\xC2\xA9", "\xC2\xAE", "\xE2\x84\xA2", "\xC2\xB0", "\xC2\xB1", "\xC3\x97", "\xC3\xB7", "\xC2\xB7",
+    "\xC2\xB5", "\xC2\xB2", "\xE2\x82\xAC", "\xC2\xA5", "\xC2\xA3", "\xC2\xA0", "\xC2\xA7", "a", "Z", "m", "C",
+    "\xC3\xA9", "\xC3\x89", "\xC5\x99", "7", "2004", "Kodak", "PVC", "\xE7\xBA\xB8", "\xE5\x96\x86",
+    "\xF0\xA4\xBD\xBA", "\xEE\x80\x80", "\xF3\xB8\xB9\xAC", "\xE3\x81\x82", "\xED\x95\x9C", "\xCE\xA9",
+    "\xCE\xBC", "\xD0\x96", "\xEF\xBC\x91", "\xEF\xBC\x8C", "\xE3\x80\x81",
+    // GBK: 纸, 漏 (the bytes of ©), 庐 (of ®), 路 (of ·), 黏 and 胶, 蟾 and 宫
+    "\xD6\xBD", "\xC2\xA9", "\xC2\xAE", "\xC2\xB7", "\xF0\xA4", "\xBD\xBA", "\xF3\xB8", "\xB9\xAC",
+    "\xC3", "\xE7\xBA", "\xA9", "\x80", "\xFF", "\x81\x30\x81\x30",
+};
+const std::vector<std::string> kBetween = {"", " ", "\t", "\n", "\r\n", ",", "-", "(", ".", "/", "'", "\x01"};
+
+}  // namespace
+
+// Each kind of character before and after each other, with a blank, a sign
+// or a line's end between them or none, and between two: the quick
+// weighing gives what weighing every character gives, every count of both
+// readings and the doubt alike.
+TEST(TextEncodingTest, TheQuickJudgementIsTheFullOneOnEveryShortText) {
+    for (const std::string& a : kKinds)
+        for (const std::string& between : kBetween) {
+            for (const std::string& b : kKinds) {
+                const std::string text = a + between + b;
+                expectSameJudgement(text, hexOf(text));
+                expectSameJudgement(between + text + between, hexOf(between + text + between));
+            }
+            if (HasFailure()) return;
+        }
+}
+
+// Random bytes, most of them beyond ASCII, between blanks, signs and line
+// ends: the quick weighing gives what the full one gives.
+TEST(TextEncodingTest, TheQuickJudgementIsTheFullOneOnRandomBytes) {
+    std::mt19937 rng(52);
+    const std::string alphabet = std::string(" \t\n\r,-.(/'\x01") + "0123456789aZmCx" + "\x80\xA0\xB0\xFF";
+    std::uniform_int_distribution<int> length(1, 24), kind(0, 3), high(0x80, 0xFF), low(0, int(alphabet.size()) - 1);
+    for (int t = 0; t < 200000; ++t) {
+        std::string s;
+        for (int k = length(rng); k > 0; --k)
+            s += kind(rng) == 0 ? alphabet[std::size_t(low(rng))] : static_cast<char>(high(rng));
+        expectSameJudgement(s, hexOf(s));
+        if (HasFailure()) return;
     }
 }
 
@@ -145,6 +221,26 @@ Imported importOne(const std::string& name, unsigned char language = 0) {
 }
 
 }  // namespace
+
+// A Western supplier's signs beside its words and numbers, in UTF-8, and
+// GBK hanzi whose bytes are also a four-byte UTF-8 sequence of plane 2 or
+// of private use of plane 15, in a text file and in a dBase file without a
+// code page: each is stored as written.
+TEST(TextEncodingTest, WesternSignsAndHanziOfFourUtf8BytesAreStoredAsWritten) {
+    struct Case {
+        std::string bytes, written;
+    };
+    std::vector<Case> cases;
+    for (const std::string utf8 : {"© 2004 Acme Ltd", "Kodak® Film 200 ISO", "Lego® bricks", "Canon®", "25 °C",
+                                   "100 × 200", "Kodak™ Film"})
+        cases.push_back({utf8, utf8});
+    for (const std::string text : {"黏胶 tape 48mm", "Ningbo 甬江 Trading Co.", "蟾宫"}) cases.push_back({gbk(text), text});
+    for (const Case& c : cases) {
+        const Imported got = importOne(c.bytes);
+        EXPECT_EQ(got.txt, c.written);
+        EXPECT_EQ(got.dbf, c.written);
+    }
+}
 
 // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
 TEST(TextEncodingTest, OnlyShortestFormsAreUtf8) {

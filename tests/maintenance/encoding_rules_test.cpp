@@ -1,0 +1,191 @@
+// The rules of the weighing of an encoding, each on both sides of its
+// boundary: what a hanzi the frequency table does not hold costs, where
+// the planes beyond the BMP stop being characters, the decision's margin,
+// its tie and the count of UTF-8's long sequences, and what the evidence
+// for Korean makes of a Chinese name, of hanja and of a text not quite
+// Korean enough.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "maintenance/encoding_judgement.h"
+#include "maintenance/text_encoding.h"
+#include "maintenance/utf8_append.h"
+
+using importing::Doubt;
+using importing::TextEncoding;
+namespace w = importing::weighing;
+
+namespace {
+
+namespace table {
+#include "maintenance/charfreq_table.inc"
+}
+
+std::string encoded(const std::string& utf8, const char* encoding) {
+    iconv_t cd = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(utf8.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    char* o = out.data();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<std::size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+std::string gbk(const std::string& utf8) { return encoded(utf8, "GB18030"); }
+
+int costAlone(char32_t cp, w::Reading reading = w::Reading::Utf8) {
+    const std::u32string line{U'\n', cp, U'\n'};
+    return w::Tally::costIn(reading, line, 1);
+}
+
+}  // namespace
+
+// A hanzi the table does not hold, in the table's range and among the
+// compatibility ideographs beyond it, is rarer than the rarest it holds,
+// and rare enough to make its reading suspect.
+TEST(EncodingRulesTest, AnUnlistedHanziIsRarerThanEveryListedOne) {
+    int rarestListed = 0;
+    char32_t unlisted = 0;
+    for (std::size_t k = 0; table::kHanziCosts[k]; ++k) {
+        const char32_t cp = table::kHanziCostFirst + char32_t(k);
+        if (!w::ideograph(cp)) continue;
+        if (table::kHanziCosts[k] == '0') {
+            if (!unlisted) unlisted = cp;
+        } else {
+            rarestListed = std::max(rarestListed, w::hanziCosts()(cp));
+        }
+    }
+    for (const auto& b : table::kHanziCostsBeyond) rarestListed = std::max(rarestListed, w::hanziCosts()(b.cp));
+    ASSERT_NE(unlisted, 0u);
+    char32_t unlistedCompatibility = 0;
+    for (char32_t cp = 0xF900; cp <= 0xFAFF && !unlistedCompatibility; ++cp) {
+        bool listed = false;
+        for (const auto& b : table::kHanziCostsBeyond) listed = listed || b.cp == cp;
+        if (!listed) unlistedCompatibility = cp;
+    }
+    for (const char32_t cp : {unlisted, unlistedCompatibility}) {
+        EXPECT_GT(w::hanziCosts()(cp), rarestListed) << std::hex << unsigned(cp);
+        bool suspect = false;
+        EXPECT_EQ(w::Tally::costIn(w::Reading::Gb18030, std::u32string{U'\n', cp, U'\n'}, 1, &suspect),
+                  w::hanziCosts()(cp));
+        EXPECT_TRUE(suspect) << std::hex << unsigned(cp);
+    }
+}
+
+// Beyond the BMP: the ideographs of planes 2 and 3 up to the last one
+// assigned (U+323AF) are rarer than any two hanzi GBK writes; from U+323B0
+// nothing is assigned, and private use of planes 15 and 16 is as wrong.
+TEST(EncodingRulesTest, ThePlanesBeyondTheBmpAreWeighedByWhatAShopWrites) {
+    struct Case {
+        char32_t cp;
+        int bits;
+        bool privateUse;
+    } cases[] = {
+        {0x20000, w::kSupplementaryIdeograph, false},  // the first of extension B
+        {0x24F7A, w::kSupplementaryIdeograph, false},  // 黏胶 read as UTF-8
+        {0x2EF6D, w::kSupplementaryIdeograph, false},  // 甬江
+        {0x31350, w::kSupplementaryIdeograph, false},  // the first of extension H
+        {0x323AF, w::kSupplementaryIdeograph, false},  // the last of it
+        {0x323B0, 4 * w::kBadByte, false},
+        {0xDFFFF, 4 * w::kBadByte, false},
+        {0xE000, w::kPrivateUse, true},
+        {0xF0000, 4 * w::kBadByte, true},
+        {0xF8E6C, 4 * w::kBadByte, true},  // 蟾宫
+        {0x10FFFD, 4 * w::kBadByte, true},
+    };
+    // Two of the rarest hanzi GBK's first level holds, and the rarest at all.
+    int rarestFirstLevel = 0;
+    for (int lead = 0xB0; lead <= 0xD7; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const char32_t cp = w::gbTable().pairs[w::PairTable::index(lead, trail)];
+            if (w::ideograph(cp)) rarestFirstLevel = std::max(rarestFirstLevel, w::hanziCosts()(cp));
+        }
+    EXPECT_GT(w::kSupplementaryIdeograph - w::kLongSequence,
+              rarestFirstLevel + w::kUnlistedIdeograph + importing::kEncodingMargin);
+    for (const Case& c : cases) {
+        EXPECT_EQ(costAlone(c.cp), c.bits) << std::hex << unsigned(c.cp);
+        std::string utf8;
+        maintenance::appendUtf8(utf8, c.cp);
+        EXPECT_EQ(importing::weighText(utf8).privateUse, c.privateUse ? 1u : 0u) << std::hex << unsigned(c.cp);
+    }
+}
+
+// The decision on the weights of the two readings: the likelier wins, by
+// at least the margin or it is in doubt; a tie goes to UTF-8, so damaged
+// UTF-8 is refused as damaged; each character of three or four bytes of
+// the UTF-8 reading counts for it.
+TEST(EncodingRulesTest, TheDecisionsMarginTieAndLongSequences) {
+    struct Case {
+        long utf8, gb;
+        std::size_t utf8Bad, utf8Long;
+        TextEncoding encoding;
+        Doubt doubt;
+    } cases[] = {
+        {-100, -104, 0, 0, TextEncoding::Utf8, Doubt::None},  // the margin exactly
+        {-100, -103, 0, 0, TextEncoding::Utf8, Doubt::Close},
+        {-104, -100, 0, 0, TextEncoding::Gb18030, Doubt::None},
+        {-103, -100, 0, 0, TextEncoding::Gb18030, Doubt::Close},
+        {-100, -100, 0, 0, TextEncoding::Utf8, Doubt::Close},
+        {-100, -100, 1, 0, TextEncoding::Utf8, Doubt::None},  // a tie, damaged UTF-8
+        {-101, -100, 1, 0, TextEncoding::Gb18030, Doubt::None},
+        {-100, -101, 0, 1, TextEncoding::Utf8, Doubt::None},  // 3 for the long sequence: ahead by 4
+        {-100, -99, 0, 1, TextEncoding::Utf8, Doubt::Close},
+        {-100, -97, 0, 1, TextEncoding::Utf8, Doubt::Close},  // a tie with it
+        {-100, -96, 0, 1, TextEncoding::Gb18030, Doubt::Close},
+    };
+    for (const Case& c : cases) {
+        w::Readings r;
+        r.ascii = false;
+        r.utf8.score = c.utf8;
+        r.utf8.bad = c.utf8Bad;
+        r.utf8Multi = 1;
+        r.utf8Long = c.utf8Long;
+        r.gb.score = c.gb;
+        const importing::Judgement j = w::decide("\xE7\xBA\xB8", r);
+        const std::string what = std::to_string(c.utf8) + " against " + std::to_string(c.gb) + ", " +
+                                 std::to_string(c.utf8Bad) + " bad, " + std::to_string(c.utf8Long) + " long";
+        EXPECT_EQ(j.encoding, c.encoding) << what;
+        EXPECT_EQ(j.doubt, c.doubt) << what;
+        EXPECT_EQ(j.weight.score, c.encoding == TextEncoding::Utf8 ? c.utf8 + w::kLongSequence * long(c.utf8Long) : c.gb)
+            << what;
+    }
+}
+
+// A run of hanzi that may be a Chinese name after Korean text: one that
+// speaks against Korean still does, one that would speak for it does not.
+TEST(EncodingRulesTest, AChineseNameNeverSpeaksForKorean) {
+    for (const std::string korean : {"서울종이", "한국상사", "부산무역"}) {
+        const std::string bytes = encoded(korean, "CP949");
+        const auto alone = w::koreanEvidence(bytes);
+        ASSERT_TRUE(alone) << korean;
+        const auto against = w::koreanEvidence(bytes + " " + gbk("王公司"));
+        const auto wouldBeFor = w::koreanEvidence(bytes + " " + gbk("李贸技"));
+        ASSERT_TRUE(against && wouldBeFor) << korean;
+        EXPECT_LT(*against, *alone) << korean;
+        EXPECT_EQ(*wouldBeFor, *alone) << korean;
+    }
+}
+
+// Chinese whose reading as Korean is likelier, but not by the margin and
+// the prior for Korean, is read as Chinese: 积变 by 14 bits, and 腊背刂,
+// whose 刂 is a hanja in Korean, by 11 only since hanja are seldom written
+// in Korean (17 if they were not). Korean by far more is refused as Korean.
+TEST(EncodingRulesTest, KoreanMustBeAheadByTheMarginAndItsPrior) {
+    for (const std::string chinese : {"积变", "腊背刂"}) {
+        const std::string bytes = gbk(chinese);
+        const auto evidence = w::koreanEvidence(bytes);
+        ASSERT_TRUE(evidence) << chinese;
+        EXPECT_GT(*evidence, importing::kEncodingMargin) << chinese;
+        EXPECT_LT(*evidence, importing::kEncodingMargin + w::kKoreanPrior) << chinese;
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << chinese;
+        EXPECT_NE(j.doubt, Doubt::Korean) << chinese;
+    }
+    EXPECT_EQ(importing::judgeEncoding(encoded("서울종이", "CP949")).doubt, Doubt::Korean);
+}
