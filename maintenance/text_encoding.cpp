@@ -162,6 +162,42 @@ Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
     return Doubt::None;
 }
 
+// The pairs of hanzi side by side in a reading of bytes that form Chinese
+// words; nothing where a byte is no character of the reading or one is of
+// private use.
+std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& table) {
+    std::size_t words = 0;
+    char32_t before = 0;
+    bool whole = true;
+    walkTable(
+        table, s,
+        [&](char32_t cp, std::size_t) {
+            if (privateUse(cp)) return whole = false;
+            words += chineseWordPair(before, cp);
+            before = cp;
+            return true;
+        },
+        [&](std::size_t) { return whole = false; });
+    if (!whole) return std::nullopt;
+    return words;
+}
+
+// Big5 text of a few hanzi read as GB18030 is often hanzi common enough
+// that no character of it is doubted ("整潔" is "俱稀"): what tells it is
+// that its hanzi side by side form words read as Big5 and none read as
+// GB18030. Chinese in GBK forms words in its own reading, and what forms
+// none, a person's name, forms one word read as Big5 now and then, two
+// hardly ever; the Big5 reading must not be the less likely by more than
+// the margin either.
+constexpr std::size_t kBig5Words = 2;
+
+bool big5ByWords(std::string_view s) {
+    const auto big5 = wordPairsIn(s, big5Table());
+    if (!big5 || *big5 < kBig5Words) return false;
+    const auto gb = wordPairsIn(s, gbTable());
+    return gb && *gb == 0 && weigh(s, Reading::Big5).score + kEncodingMargin >= weigh(s, Reading::Gb18030).score;
+}
+
 }  // namespace
 
 Judgement decide(std::string_view s, const Readings& r) {
@@ -181,6 +217,7 @@ Judgement decide(std::string_view s, const Readings& r) {
              korean && *korean >= kEncodingMargin + kKoreanPrior)
         j.doubt = Doubt::Korean;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
+    if (j.doubt == Doubt::None && !isUtf8 && big5ByWords(s)) j.doubt = Doubt::Big5;
     return j;
 }
 

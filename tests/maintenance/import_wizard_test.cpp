@@ -468,8 +468,8 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
 
 // Short files as a shop writes them, each a text file and a dBase file laid
 // out byte by byte: GBK product names and addresses after a code or a number
-// are read as GBK, European names in UTF-8 stay UTF-8; Big5 and Korean
-// (EUC-KR) and Japanese (Shift-JIS, with kana or kanji alone) are refused naming
+// are read as GBK, European names in UTF-8 stay UTF-8; Big5 (by its
+// characters or by its words) and Korean (EUC-KR) and Japanese (Shift-JIS, with kana or kanji alone) are refused naming
 // them, Latin-1, whose GB18030 reading is rare hanzi, naming its line or record; GBK under a Western code page byte is read as GBK,
 // and UTF-8 under a stale Western or GBK one as UTF-8.
 TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
@@ -495,6 +495,9 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         {"nunez", {{"K01", "Señor Núñez"}}, "K01=Señor Núñez", ""},
         {"dvorak", {{"K01", "Dvořák 贸易"}}, "K01=Dvořák 贸易", ""},
         {"big5", {{"K01", "ABC"}, {"K02", big5}}, "", "Big5|第 2 条记录"},
+        // Big5 of common hanzi whose GBK reading is common hanzi too: 整潔 膠帶
+        // (GBK's 俱间 溅盿), told by its words.
+        {"big5words", {{"A01", "\xBE\xE3\xBC\xE4 \xBD\xA6\xB1" "a"}}, "", "Big5|第 1 条记录"},
         {"korean", {{"K01", "ABC"}, {"K02", seoul}}, "", "EUC-KR|第 2 条记录"},
         {"sjis", {{"K01", sjis}}, "", "Shift-JIS|第 1 条记录"},
         // Kanji alone: 山田太郎 東京 (GBK's 嶳揷懢榊 搶嫗).

@@ -243,3 +243,31 @@ TEST(ShortFilesTest, KanjiAloneAreRefusedNamingShiftJis) {
         }
     }
 }
+
+// Big5 of a few common hanzi whose GBK reading is common hanzi too: its
+// hanzi side by side form words read as Big5 ("紙業", "貿易") and none
+// read as GBK, and it is refused naming Big5; Chinese in GBK that forms
+// words, traditional or simplified, and a person's name that forms none,
+// read as written.
+TEST(ShortFilesTest, Big5OfWordsIsRefusedNamingBig5) {
+    testsupport::TempDir dir;
+    struct Case {
+        std::string text;
+        const char* encoding;
+        bool refused;  // naming Big5, else read as written
+    } cases[] = {
+        {"K01,台北紙業", "CP950", true},     {"K01,香港貿易", "CP950", true},
+        {"K01,新竹電機", "CP950", true},     {"K01,光寶實業", "CP950", true},
+        {"A01,整潔 膠帶,12.5", "CP950", true}, {"K01,台中 文具", "CP950", true},
+        {"K01,東方實業", "GBK", false},      {"K01,台北纸业", "GBK", false},
+        {"K01,陈梅红", "GBK", false},        {"A01,整洁 cloth,12.5", "GBK", false},
+    };
+    for (const Case& c : cases)
+        for (const bool dbf : {false, true}) {
+            std::string header = "NO,NAME";
+            if (c.text.find(',', 4) != std::string::npos) header += ",NOTE";
+            const std::string got = importRow(header, mainttest::encoded(c.text, c.encoding), dbf, dir);
+            if (c.refused) EXPECT_TRUE(endsWith(got, kBig5)) << c.text << (dbf ? " dBase" : " text") << " gave " << got;
+            else EXPECT_EQ(got, c.text) << (dbf ? " dBase" : " text");
+        }
+}
