@@ -163,9 +163,10 @@ Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
 }
 
 // The pairs of hanzi side by side in a reading of bytes that form Chinese
-// words; nothing where a byte is no character of the reading or one is of
-// private use.
-std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& table) {
+// words, counted up to enough (a long file is not walked whole for them);
+// nothing where a byte is no character of the reading or one is of private
+// use.
+std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& table, std::size_t enough) {
     std::size_t words = 0;
     char32_t before = 0;
     bool whole = true;
@@ -175,7 +176,7 @@ std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& tabl
             if (privateUse(cp)) return whole = false;
             words += chineseWordPair(before, cp);
             before = cp;
-            return true;
+            return words < enough;
         },
         [&](std::size_t) { return whole = false; });
     if (!whole) return std::nullopt;
@@ -192,9 +193,9 @@ std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& tabl
 constexpr std::size_t kBig5Words = 2;
 
 bool big5ByWords(std::string_view s) {
-    const auto big5 = wordPairsIn(s, big5Table());
+    const auto big5 = wordPairsIn(s, big5Table(), kBig5Words);
     if (!big5 || *big5 < kBig5Words) return false;
-    const auto gb = wordPairsIn(s, gbTable());
+    const auto gb = wordPairsIn(s, gbTable(), 1);
     return gb && *gb == 0 && weigh(s, Reading::Big5).score + kEncodingMargin >= weigh(s, Reading::Gb18030).score;
 }
 
