@@ -6,14 +6,13 @@
 // Korean enough.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <string>
 #include <vector>
 
 #include "maintenance/encoding_judgement.h"
 #include "maintenance/text_encoding.h"
 #include "maintenance/utf8_append.h"
+#include "tests/maintenance/maintenance_fixture.h"
 
 using importing::Doubt;
 using importing::TextEncoding;
@@ -25,19 +24,8 @@ namespace table {
 #include "maintenance/charfreq_table.inc"
 }
 
-std::string encoded(const std::string& utf8, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size(), outLeft = out.size();
-    char* o = out.data();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<std::size_t>(-1)) << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-std::string gbk(const std::string& utf8) { return encoded(utf8, "GB18030"); }
+using mainttest::encoded;
+using mainttest::gbk;
 
 int costAlone(char32_t cp, w::Reading reading = w::Reading::Utf8) {
     const std::u32string line{U'\n', cp, U'\n'};
@@ -164,7 +152,7 @@ TEST(EncodingRulesTest, AChineseNameNeverSpeaksForKorean) {
         const std::string bytes = encoded(korean, "CP949");
         const auto alone = w::koreanEvidence(bytes);
         ASSERT_TRUE(alone) << korean;
-        const auto against = w::koreanEvidence(bytes + " " + gbk("王公司"));
+        const auto against = w::koreanEvidence(bytes + " " + gbk("陈国华"));
         const auto wouldBeFor = w::koreanEvidence(bytes + " " + gbk("李贸技"));
         ASSERT_TRUE(against && wouldBeFor) << korean;
         EXPECT_LT(*against, *alone) << korean;

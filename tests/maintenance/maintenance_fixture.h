@@ -42,10 +42,6 @@ inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 inline std::string fixture(const std::string& name) { return std::string(TOLVIX_MAINTENANCE_FIXTURES) + "/" + name; }
 
 // ---- source files ----
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 // The bytes of UTF-8 text in an encoding through iconv (GBK, Big5 as CP950,
 // Shift-JIS as CP932, EUC-KR as CP949).
 inline std::string encoded(const std::string& utf8, const char* encoding) {
@@ -60,6 +56,12 @@ inline std::string encoded(const std::string& utf8, const char* encoding) {
     EXPECT_NE(rc, static_cast<std::size_t>(-1)) << utf8 << " in " << encoding;
     out.resize(out.size() - outLeft);
     return out;
+}
+inline std::string gbk(const std::string& utf8) { return encoded(utf8, "GB18030"); }
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
 }
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

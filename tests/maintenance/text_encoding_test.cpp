@@ -190,7 +190,7 @@ TEST(TextEncodingTest, BytesThatDecideLateInABigFileDecideIt) {
 namespace {
 
 using mainttest::encoded;
-std::string gbk(const std::string& utf8) { return encoded(utf8, "GB18030"); }
+using mainttest::gbk;
 
 std::string describe(const std::function<std::string()>& read) {
     try {
