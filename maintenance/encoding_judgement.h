@@ -191,6 +191,11 @@ private:
 };
 const KoreanTables& koreanTables();
 
+// Whether two hanzi side by side form a word of Chinese, simplified or
+// traditional: a common word's, from the table of the pairs of hanzi in
+// Chinese words.
+bool chineseWordPair(char32_t a, char32_t b);
+
 // ---- The cost of a character (character_cost.cpp) ----
 
 // The costs, in bits, of the characters that are not hanzi: how rarely each

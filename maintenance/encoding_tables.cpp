@@ -1,10 +1,13 @@
 // The tables the judgement of an encoding reads: the characters of the
 // double-byte encodings, decoded once through iconv, the cost in bits of
 // each hanzi by its frequency in Chinese text, and of each Hangul syllable
-// in Korean text, with the pairs of them that form words (both written by
-// the scripts in maintenance/charfreq/ from Debian packages).
+// in Korean text, with the pairs of them that form words, and the pairs of
+// hanzi of Chinese words (all written by the scripts in maintenance/charfreq/
+// from Debian packages).
 #include "maintenance/encoding_judgement.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace importing::weighing {
@@ -67,14 +70,15 @@ const PairTable& windows1252Table() {
 namespace {
 #include "maintenance/charfreq_table.inc"
 #include "maintenance/hangul_table.inc"
+#include "maintenance/word_pairs.inc"
 
 constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
 
-// The pairs of grid places written as steps in base 32 (see the script that
-// writes them), as a set.
-std::vector<bool> gridPairs(const char* steps) {
+// Numbers written as the steps between them in base 32 (see the scripts
+// that write them), each given to add in turn.
+template <class Add>
+void eachStep(const char* steps, Add add) {
     constexpr std::string_view more = "abcdefghijklmnopqrstuvwxyz!#$%&*";
-    std::vector<bool> set(kGridPlaces * kGridPlaces);
     std::size_t at = 0, value = 0;
     for (const char* c = steps; *c; ++c) {
         if (const std::size_t d = more.find(*c); d != std::string_view::npos) {
@@ -83,11 +87,30 @@ std::vector<bool> gridPairs(const char* steps) {
         }
         at += value * 32 + kDigits.find(*c);
         value = 0;
-        set[at] = true;
+        add(at);
     }
+}
+
+// The pairs of grid places, as a set.
+std::vector<bool> gridPairs(const char* steps) {
+    std::vector<bool> set(kGridPlaces * kGridPlaces);
+    eachStep(steps, [&](std::size_t at) { set[at] = true; });
     return set;
 }
+
+// The pairs of hanzi of Chinese words, by their number (see the script).
+constexpr char32_t kWordPairFirst = 0x4E00, kWordPairLast = 0x9FFF, kWordPairSpan = 0x5200;
 }  // namespace
+
+bool chineseWordPair(char32_t a, char32_t b) {
+    static const std::vector<std::uint32_t> pairs = [] {
+        std::vector<std::uint32_t> out;
+        eachStep(kWordPairs, [&](std::size_t at) { out.push_back(static_cast<std::uint32_t>(at)); });
+        return out;
+    }();
+    if (a < kWordPairFirst || a > kWordPairLast || b < kWordPairFirst || b > kWordPairLast) return false;
+    return std::binary_search(pairs.begin(), pairs.end(), (a - kWordPairFirst) * kWordPairSpan + (b - kWordPairFirst));
+}
 
 HanziCosts::HanziCosts() {
     std::size_t k = 0;

@@ -475,6 +475,7 @@ private:
                 named = weighText(convertToUtf8(texts, encoding_));
             } catch (const vb::VbError&) {
             }
+            if (staleForUtf8(texts, named, true)) return;
             const Decoded gb = decodeAs(texts, TextEncoding::Gb18030);
             if (!gb.whole()) return;
             const Plausibility gbWeight = weighText(gb.text);
@@ -487,6 +488,7 @@ private:
             // A page naming GBK over Big5 bytes: the GB18030 reading holds
             // private-use codes, and no plausible text is such.
             const Judgement judged = judgeNamedGb18030(texts);
+            if (holdsLongUtf8(texts) && staleForUtf8(texts, judged.weight, false)) return;
             doubt_ = judged.doubt;
             privateUse_ = judged.weight.privateUse > 0;
             return;
@@ -499,16 +501,56 @@ private:
         implausible_ = judged.encoding == TextEncoding::Gb18030 && !judged.weight.plausible();
     }
 
+    // Whether the code page byte is stale: many programs keep the byte of
+    // the table they copied over texts they write in UTF-8. Texts that are
+    // whole UTF-8 are taken as UTF-8 where the judgement without a page takes
+    // UTF-8 over GB18030 and it reads better than the page's reading (named;
+    // none where the page reads no text) by the margin. Where UTF-8 and
+    // GB18030 are alike likely and either reads better than a Western page's
+    // reading by the margin, they are in doubt between the two, and the
+    // refusal shows both; a page that names GBK settles that doubt.
+    bool staleForUtf8(const std::string& texts, const std::optional<Plausibility>& named, bool western) {
+        if (!isValidUtf8(texts)) return false;
+        const Judgement judged = judgeEncoding(texts);
+        if (judged.weight.beyondAscii == 0) return false;
+        const bool pageBehind = !named || !named->plausible() || judged.weight.score >= named->score + kEncodingMargin;
+        if (!pageBehind) return false;
+        if (judged.encoding == TextEncoding::Utf8 && judged.doubt == Doubt::None) {
+            encoding_ = "UTF-8";
+        } else if (western && judged.doubt == Doubt::Close) {
+            encoding_ = judged.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
+            doubt_ = Doubt::Close;
+        } else {
+            return false;
+        }
+        judged_ = true;
+        return true;
+    }
+
+    // Whether texts hold a UTF-8 sequence of three or four bytes (hanzi,
+    // Chinese punctuation, the euro sign): a page that names GBK gives way to
+    // UTF-8 holding such only, as GBK text seldom forms them, and UTF-8 of
+    // two-byte letters or signs alone is no Chinese text.
+    static bool holdsLongUtf8(std::string_view texts) {
+        char32_t cp;
+        for (std::size_t i = 0; i < texts.size();) {
+            const std::size_t len = utf8At(texts, i, cp);
+            if (len >= 3) return true;
+            i += len ? len : 1;
+        }
+        return false;
+    }
+
     // A refusal of the first text with a byte beyond ASCII in a file whose
-    // encoding is in doubt: one that reads as Big5 or as EUC-KR, or whose two
-    // readings are alike likely.
+    // encoding is in doubt: one that reads as Big5, EUC-KR or Shift-JIS, or
+    // whose two readings are alike likely.
     void refuseInDoubt(std::string_view bytes, int r, int i) const {
-        if (doubt_ != Doubt::Close && doubt_ != Doubt::Big5 && doubt_ != Doubt::Korean) return;
+        const std::string refusal = namedRefusal(doubt_);
+        if (doubt_ != Doubt::Close && refusal.empty()) return;
         bool high = false;
         for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
         if (!high) return;
-        if (doubt_ == Doubt::Big5) sourceError(where(r, i) + big5Refusal());
-        if (doubt_ == Doubt::Korean) sourceError(where(r, i) + koreanRefusal());
+        if (!refusal.empty()) sourceError(where(r, i) + refusal);
         sourceError(where(r, i) +
                     undecidedReadings(decodeAs(bytes, TextEncoding::Utf8).text, decodeAs(bytes, TextEncoding::Gb18030).text) +
                     "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。");

@@ -258,10 +258,8 @@ std::string decode(std::string&& file, const std::string& path) {
         notText(path);
     } else if (const Judgement judged = judgeEncoding(bytes); judged.doubt == Doubt::Close) {
         refuseUndecided(bytes, path);
-    } else if (judged.doubt == Doubt::Big5) {
-        sourceError("文本文件 " + path + " " + big5Refusal());
-    } else if (judged.doubt == Doubt::Korean) {
-        sourceError("文本文件 " + path + " " + koreanRefusal());
+    } else if (const std::string refusal = namedRefusal(judged.doubt); !refusal.empty()) {
+        sourceError("文本文件 " + path + " " + refusal);
     } else if (judged.encoding == TextEncoding::Utf8 && judged.doubt == Doubt::None) {
         // Whole UTF-8 is the file's own bytes; no copy of them is made.
         if (isValidUtf8(bytes)) text.text = std::move(file);

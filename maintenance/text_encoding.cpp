@@ -112,25 +112,91 @@ Readings weighBothBySegments(std::string_view s) {
 
 namespace {
 // Whether bytes read far better in an encoding the import does not read
-// than in best, the likelier of the two it reads: Big5, else another.
-// Such files come seldom to a Chinese shop: a reading in one of those
-// encodings must be likelier by this many bits more than the margin, and
-// one in Shift-JIS must hold kana, as Japanese text does.
+// than in best, the likelier of the two it reads: Big5, Shift-JIS, else
+// Windows-1252. Such files come seldom to a Chinese shop: a reading in one
+// of those encodings must be likelier by this many bits more than the
+// margin, and one in Shift-JIS must hold kana, as Japanese text does, or
+// be made of kanji whose bytes say so (firstExtrasOnly).
 constexpr long kForeignPrior = 8;
+
+// Whether every character of more than one byte of the GB18030 reading of
+// s, two at least, is one of GBK's extras of lead 81..A0. Shift-JIS puts its
+// commoner kanji on the leads 88..9F, and the text of those read as GB18030
+// is all such extras, which GB2312 left out as traditional and rare forms: a
+// mainland shop's text holds hanzi of GB2312 among them. Kanji so written
+// need no prior: their bytes speak for Shift-JIS already.
+bool firstExtrasOnly(std::string_view s) {
+    std::size_t at = 0, extras = 0;
+    bool only = true;
+    walkGb18030(
+        s,
+        [&](char32_t, std::size_t len) {
+            if (len > 1) {
+                only = len == 2 && byteAt(s, at) <= 0xA0;
+                ++extras;
+            }
+            at += len;
+            return only;
+        },
+        [&](std::size_t) { return only = false; });
+    return only && extras >= 2;
+}
 
 Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
     const auto better = [&](Reading reading) {
         const Plausibility p = weigh(s, reading);
-        if (reading == Reading::ShiftJis && p.kana == 0) return false;
+        long prior = kForeignPrior;
+        if (reading == Reading::ShiftJis && p.kana == 0) {
+            if (!firstExtrasOnly(s)) return false;
+            prior = 0;
+        }
         if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0)) return false;
         // Western text shows itself in its letters; Big5 and Shift-JIS
         // bytes read as hanzi of either.
-        const long prior = reading == Reading::Windows1252 ? kForeignPrior / 2 : kForeignPrior;
+        if (reading == Reading::Windows1252) prior = kForeignPrior / 2;
         return p.bad == 0 && p.privateUse == 0 && p.score >= best.score + kEncodingMargin + prior;
     };
     if (better(Reading::Big5)) return Doubt::Big5;
-    if (better(Reading::ShiftJis) || better(Reading::Windows1252)) return Doubt::Foreign;
+    if (better(Reading::ShiftJis)) return Doubt::ShiftJis;
+    if (better(Reading::Windows1252)) return Doubt::Foreign;
     return Doubt::None;
+}
+
+// The pairs of hanzi side by side in a reading of bytes that form Chinese
+// words, counted up to enough (a long file is not walked whole for them);
+// nothing where a byte is no character of the reading or one is of private
+// use.
+std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& table, std::size_t enough) {
+    std::size_t words = 0;
+    char32_t before = 0;
+    bool whole = true;
+    walkTable(
+        table, s,
+        [&](char32_t cp, std::size_t) {
+            if (privateUse(cp)) return whole = false;
+            words += chineseWordPair(before, cp);
+            before = cp;
+            return words < enough;
+        },
+        [&](std::size_t) { return whole = false; });
+    if (!whole) return std::nullopt;
+    return words;
+}
+
+// Big5 text of a few hanzi read as GB18030 is often hanzi common enough
+// that no character of it is doubted ("整潔" is "俱稀"): what tells it is
+// that its hanzi side by side form words read as Big5 and none read as
+// GB18030. Chinese in GBK forms words in its own reading, and what forms
+// none, a person's name, forms one word read as Big5 now and then, two
+// hardly ever; the Big5 reading must not be the less likely by more than
+// the margin either.
+constexpr std::size_t kBig5Words = 2;
+
+bool big5ByWords(std::string_view s) {
+    const auto big5 = wordPairsIn(s, big5Table(), kBig5Words);
+    if (!big5 || *big5 < kBig5Words) return false;
+    const auto gb = wordPairsIn(s, gbTable(), 1);
+    return gb && *gb == 0 && weigh(s, Reading::Big5).score + kEncodingMargin >= weigh(s, Reading::Gb18030).score;
 }
 
 }  // namespace
@@ -152,6 +218,7 @@ Judgement decide(std::string_view s, const Readings& r) {
              korean && *korean >= kEncodingMargin + kKoreanPrior)
         j.doubt = Doubt::Korean;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
+    if (j.doubt == Doubt::None && !isUtf8 && big5ByWords(s)) j.doubt = Doubt::Big5;
     return j;
 }
 
@@ -246,6 +313,16 @@ std::string undecidedReadings(std::string_view utf8, std::string_view gb) {
 
 std::string big5Refusal() { return "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
 std::string koreanRefusal() { return "看来是 EUC-KR（韩文）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
+std::string shiftJisRefusal() { return "看来是 Shift-JIS（日文）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
+
+std::string namedRefusal(Doubt doubt) {
+    switch (doubt) {
+    case Doubt::Big5: return big5Refusal();
+    case Doubt::Korean: return koreanRefusal();
+    case Doubt::ShiftJis: return shiftJisRefusal();
+    default: return {};
+    }
+}
 
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {
     Decoded d;

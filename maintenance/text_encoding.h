@@ -77,8 +77,9 @@ constexpr long kEncodingMargin = 4;
 // are both whole and within kEncodingMargin of each other; the bytes read far
 // better as Big5 (traditional Chinese of Taiwan and Hong Kong); far better
 // as EUC-KR (Korean, whose syllables take the bytes of the commonest hanzi);
-// or far better in another encoding still (Shift-JIS, Windows-1252).
-enum class Doubt { None, Close, Big5, Korean, Foreign };
+// far better as Shift-JIS (Japanese); or far better in another encoding still
+// (Windows-1252).
+enum class Doubt { None, Close, Big5, Korean, ShiftJis, Foreign };
 
 // The reading of bytes whose characters make the likelier text, and how
 // likely that reading and the other are. Valid multi-byte UTF-8 sequences
@@ -109,10 +110,12 @@ Judgement judgeNamedGb18030(std::string_view bytes);
 // readings (their first 40 characters), and that the encoding is not known.
 std::string undecidedReadings(std::string_view utf8, std::string_view gb);
 
-// What a refusal says of a text that reads as Big5, and of one that reads
-// as EUC-KR.
+// What a refusal says of a text that reads as Big5, as EUC-KR or as
+// Shift-JIS; and of one whose doubt is one of those (empty for the others).
 std::string big5Refusal();
 std::string koreanRefusal();
+std::string shiftJisRefusal();
+std::string namedRefusal(Doubt doubt);
 
 // bytes read as that encoding, as UTF-8, as far as they are characters of it:
 // badAt is npos when all of them are, else the offset of the first byte that

@@ -468,9 +468,10 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
 
 // Short files as a shop writes them, each a text file and a dBase file laid
 // out byte by byte: GBK product names and addresses after a code or a number
-// are read as GBK, European names in UTF-8 stay UTF-8; Big5 and Korean
-// (EUC-KR) are refused naming them, Shift-JIS and Latin-1, whose GB18030 reading is rare hanzi,
-// naming their line or record; GBK under a Western code page byte is read as GBK.
+// are read as GBK, European names in UTF-8 stay UTF-8; Big5 (by its
+// characters or by its words) and Korean (EUC-KR) and Japanese (Shift-JIS, with kana or kanji alone) are refused naming
+// them, Latin-1, whose GB18030 reading is rare hanzi, naming its line or record; GBK under a Western code page byte is read as GBK,
+// and UTF-8 under a stale Western or GBK one as UTF-8.
 TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
     // The two customers of a file: number and company as bytes.
     using Customers = std::vector<std::pair<std::string, std::string>>;
@@ -494,13 +495,21 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         {"nunez", {{"K01", "Señor Núñez"}}, "K01=Señor Núñez", ""},
         {"dvorak", {{"K01", "Dvořák 贸易"}}, "K01=Dvořák 贸易", ""},
         {"big5", {{"K01", "ABC"}, {"K02", big5}}, "", "Big5|第 2 条记录"},
+        // Big5 of common hanzi whose GBK reading is common hanzi too: 整潔 膠帶
+        // (GBK's 俱间 溅盿), told by its words.
+        {"big5words", {{"A01", "\xBE\xE3\xBC\xE4 \xBD\xA6\xB1" "a"}}, "", "Big5|第 1 条记录"},
         {"korean", {{"K01", "ABC"}, {"K02", seoul}}, "", "EUC-KR|第 2 条记录"},
-        {"sjis", {{"K01", sjis}}, "", "第 2 行|第 1 条记录"},
+        {"sjis", {{"K01", sjis}}, "", "Shift-JIS|第 1 条记录"},
+        // Kanji alone: 山田太郎 東京 (GBK's 嶳揷懢榊 搶嫗).
+        {"kanji", {{"K01", "\x8E\x52\x93\x63\x91\xBE\x98\x59 \x93\x8C\x8B\x9E"}}, "", "Shift-JIS|第 1 条记录"},
         // Latin-1 without a code page: its GB18030 reading is a rare hanzi.
         {"latin1", {{"K01", "ABC"}, {"K02", "M\xFCller"}}, "", "第 3 行|第 2 条记录"},
         {"cp1252", {{"K01", beijing}}, "K01=北京纸业", "", 0x57},
         {"western", {{"K01", beijing}}, "K01=北京纸业", "", 0x03},
         {"latin", {{"K01", "M\xFCller"}}, "K01=Müller", "", 0x57},
+        // UTF-8 under a stale page byte, Western or GBK.
+        {"stale", {{"K01", "Tom特价"}, {"K02", "广州市天河区"}}, "K01=Tom特价|K02=广州市天河区", "", 0x57},
+        {"stalegbk", {{"K01", "Guangzhou型"}}, "K01=Guangzhou型", "", 0x4D},
     };
     for (const Case& c : cases) {
         for (const bool dbf : {false, true}) {
@@ -525,10 +534,11 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
             if (!c.refusal.empty()) {
                 const std::string where = c.refusal.substr(0, c.refusal.find('|'));
                 const std::string record = c.refusal.substr(c.refusal.find('|') + 1);
-                // Big5 and EUC-KR are named; other encodings are neither of the two read.
-                const bool named = where == "Big5" || where == "EUC-KR";
+                // Big5, EUC-KR and Shift-JIS are named; other encodings are neither of the two read.
+                const bool named = where == "Big5" || where == "EUC-KR" || where == "Shift-JIS";
                 const std::string neither = "既不是 UTF-8 也不是 GB18030 编码的文字！";
-                const std::string says = std::string("看来是 ") + (where == "Big5" ? "Big5（繁体）" : "EUC-KR（韩文）") +
+                const std::string says = std::string("看来是 ") +
+                                         (where == "Big5" ? "Big5（繁体）" : where == "EUC-KR" ? "EUC-KR（韩文）" : "Shift-JIS（日文）") +
                                          "编码的文字；只能读取 GB18030 和 Unicode 编码的文字！";
                 if (dbf) {
                     openSource(w, 0, path);

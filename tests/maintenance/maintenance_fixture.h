@@ -42,8 +42,8 @@ inline std::string sq(const std::string& s) { return testsupport::sqlText(s); }
 inline std::string fixture(const std::string& name) { return std::string(TOLVIX_MAINTENANCE_FIXTURES) + "/" + name; }
 
 // ---- source files ----
-// The bytes of UTF-8 text in GBK (GB18030 without its four-byte forms), and
-// in Big5 or EUC-KR, through iconv.
+// The bytes of UTF-8 text in an encoding through iconv (GBK, Big5 as CP950,
+// Shift-JIS as CP932, EUC-KR as CP949).
 inline std::string encoded(const std::string& utf8, const char* encoding) {
     iconv_t cd = iconv_open(encoding, "UTF-8");
     EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << encoding;

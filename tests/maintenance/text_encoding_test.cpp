@@ -624,3 +624,39 @@ TEST(TextEncodingTest, ChineseThatAlsoReadsAsHangulIsRead) {
             }
     std::printf("[ encoding ] names that read as Hangul too, refused as Korean: %ld of %ld\n", namesKorean, names);
 }
+
+// Big5 text of a few hanzi is told from GBK by its words: its hanzi side by
+// side form words read as Big5 and none read as GBK. Chinese in GBK that
+// forms no word (a person's name, two hanzi of no word) must still be read:
+// people's names of a surname and one or two given-name hanzi, and every two
+// of the commonest hanzi of GB2312 side by side, are not refused as Big5
+// (but where their GBK reading is suspect by its characters, as two rare
+// hanzi side by side are, and Big5 explains them far better).
+TEST(TextEncodingTest, ChineseOfNoWordsIsNotTakenForBig5) {
+    const std::vector<std::string> surnames = split(
+        "王李张刘陈杨黄赵吴周徐孙马朱胡郭何林高罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢");
+    const std::vector<std::string> given = split(
+        "红丽峰军华明平强芳敏静飞杰进君磊刚冰浩国建德兵辉凡兰超萍勤洁鹃乐城蓉琳玲娟娇佳慧凤光海涛波冬春梅菊桂芬"
+        "伟秀英娜霞燕玉桂萍鹏翔宇轩涵睿博文志勇毅");
+    std::vector<std::string> texts;
+    for (const std::string& surname : surnames)
+        for (std::size_t a = 0; a < given.size(); ++a)
+            for (std::size_t b = 0; b <= given.size(); b += 3)
+                texts.push_back(surname + given[a] + (b < given.size() ? given[b] : ""));
+    // GB2312 sets its first level in the order of pinyin; every fourth of the
+    // first 1,600 is a spread of common hanzi.
+    const std::vector<std::string> level1 = hanziOf(0xB0, 0xC9, 0xA1, 0xFE);
+    for (std::size_t a = 0; a < 1600; a += 4)
+        for (std::size_t b = 0; b < 1600; b += 4) texts.push_back(level1[a] + level1[b]);
+    long big5 = 0;
+    std::vector<std::string> refused;
+    for (const std::string& text : texts) {
+        const Judgement j = importing::judgeEncoding("NO,NAME\r\nK01," + gbk(text) + "\r\n");
+        if (j.doubt != importing::Doubt::Big5 || j.weight.suspicious()) continue;
+        ++big5;
+        if (refused.size() < 12) refused.push_back(text);
+    }
+    std::printf("[ encoding ] GBK texts of no words, refused as Big5: %ld of %zu\n", big5, texts.size());
+    for (const std::string& s : refused) std::printf("             %s\n", s.c_str());
+    EXPECT_EQ(big5, 0);
+}
