@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "data/shared_rs.h"
+#include "platform/vb/keys.h"
 
 namespace {
 
 // A summed field: an empty value counts as 0.
 double amount(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? 0.0 : v.toDouble(); }
 
-// The customer number as the comparison of the filter sees it: Latin letters
-// folded, every other character as it is.
-std::string keyOf(std::string_view text) { return vb::UCase(text); }
+// The customer number as the card and the grids tell numbers apart, so that
+// a line that says "1001 " or "１００１" is the line of customer 1001.
+std::string keyOf(std::string_view text) { return vb::numberKey(text); }
 
 struct Sums {
     double spend = 0;     // Σ 实付
@@ -161,7 +162,7 @@ void clientSum_Count(const ado::RecordsetPtr& clientRecordset, const ado::Record
         writeInOneTransaction(customers, [&] {
             for (; !customers.EOF_(); customers.MoveNext()) {
                 Sums s;  // no lines, or a spend of 0: all zero
-                const Sums* found = sums.find(keyOf(vb::trimmedText(number.Value())));
+                const Sums* found = sums.find(keyOf(vb::textOf(number.Value())));
                 if (found && found->spend != 0)
                     s = *found;
                 spend = s.spend;

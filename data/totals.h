@@ -6,8 +6,8 @@
 
 // Recomputes the four totals of every customer in the current view of
 // clientRecordset (over clientTable or a copy of it) from the lines of
-// lineRecordset (over buyList or buyList2), matching 客户编号 without regard to
-// case: 消费合计 = Σ 实付, 差额利润 = Σ 差额利润, 购买数 = Σ 数量, each summed in the
+// lineRecordset (over buyList or buyList2), matching 客户编号 by vb::numberKey
+// on both sides (blanks at the ends, case, full-width forms): 消费合计 = Σ 实付, 差额利润 = Σ 差额利润, 购买数 = Σ 数量, each summed in the
 // lines' current order, and 差额利润率 = marginRateText of the sums. A customer
 // without lines, or whose Σ 实付 is 0, gets 0, 0, 0 and "0". An empty 实付,
 // 差额利润 or 数量 counts as 0. Every customer row with the same number gets the

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "data/numbers.h"
 #include "platform/vb/variant.h"
 
 namespace maintenance {
@@ -21,8 +22,10 @@ bool deleteLineGivingBack(ado::Connection& db, ado::Recordset& lines, ado::Recor
     vb::Variant product;
     if (givesBack) {
         products.setFilter("");
-        ado::RecordsetPtr stored =
-            ado::Recordset::open(db, "Select 流水号 From productTable Where 产品编号 = ?", {vb::Variant(productNo)});
+        // Named by the rule the grids and the register use: a line that says
+        // "p1 " or "Ｐ１" is a line of product P1.
+        const NumberCondition same = numberCondition(db, "productTable", "产品编号", productNo);
+        ado::RecordsetPtr stored = ado::Recordset::open(db, "Select 流水号 From productTable Where " + same.text, same.params);
         std::unordered_set<std::int64_t> ids;
         for (long r = 0, n = stored->viewCount(); r < n; ++r) ids.insert(static_cast<std::int64_t>(vb::CDbl(stored->cell(r, 0))));
         const int id = products.fieldIndex("流水号");

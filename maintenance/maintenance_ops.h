@@ -6,7 +6,7 @@ namespace maintenance {
 
 // Deletes the current purchase line of lines and gives its 数量 back to the
 // first product of products (its filter cleared, from its first row on) whose
-// 产品编号 equals the line's, both as stored (a number or quantity typed into
+// 产品编号 is the line's by vb::numberKey, both as stored (a number or quantity typed into
 // a grid and not saved counts for nothing here), in one transaction on db: the stock is raised
 // relative to the stored value and products shows the stored result. A line
 // without 数量 or 产品编号, or whose product is gone, is deleted and gives

@@ -20,6 +20,7 @@
 #include "platform/forms/core.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 #include "sales/checkout.h"
 #include "sales/line_rules.h"
@@ -984,20 +985,26 @@ void buyFm1::Command11_Click() {
 
 void buyFm1::cost_profit_num() {
     if (!onRow(buyRs)) return;
+    // The customer's lines and its row are found by the card's rule, so that
+    // a line that spells the number otherwise still counts and its total
+    // lands on the customer.
     const std::string client = trimmed(buyRs, "客户编号");
+    const std::string key = vb::numberKey(client);
     const int c = buyRs->fieldIndex("客户编号"), paidCol = buyRs->fieldIndex("实付"),
               profitCol = buyRs->fieldIndex("差额利润"), quantityCol = buyRs->fieldIndex("数量");
     double spend = 0, profit = 0, bought = 0;
     for (long r = 0; r < buyRs->viewCount(); ++r) {
-        if (vb::compareText(vb::trimmedText(buyRs->cell(r, c)), client) != 0) continue;
+        if (key.empty() || vb::numberKey(vb::textOf(buyRs->cell(r, c))) != key) continue;
         spend += storedNumber(buyRs->cell(r, paidCol));
         profit += storedNumber(buyRs->cell(r, profitCol));
         bought += storedNumber(buyRs->cell(r, quantityCol));
     }
+    const NumberCondition customer = numberCondition(dbConnection, "clientTable", "客户编号", client);
+    ado::Params params{vb::Variant(spend), vb::Variant(profit), vb::Variant(bought),
+                       vb::Variant(salesline::checkoutRateText(spend, profit))};
+    params.insert(params.end(), customer.params.begin(), customer.params.end());
     dbConnection.Execute(
-        "Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where 客户编号 = ?",
-        {vb::Variant(spend), vb::Variant(profit), vb::Variant(bought),
-         vb::Variant(salesline::checkoutRateText(spend, profit)), vb::Variant(client)});
+        "Update clientTable Set 消费合计 = ?, 差额利润 = ?, 购买数 = ?, 差额利润率 = ? Where " + customer.text, params);
 }
 
 void buyFm1::reture_OriginalValue() {

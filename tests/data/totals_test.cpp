@@ -113,17 +113,43 @@ TEST_F(Totals, EmptyValuesCountAsZero) {
     EXPECT_EQ(stored(2), "20.0 2.0 1.0 10%");
 }
 
-TEST_F(Totals, NumbersMatchWithoutRegardToCaseAndCustomerNumbersAreTrimmed) {
+TEST_F(Totals, NumbersMatchWithoutRegardToCaseAndBlanksAtEitherEnd) {
     customer("ab1");
     customer(" CD2 ");
     line("AB1", "10", "1", "1");
     line("ab1", "10", "1", "1");
     line("cd2", "30", "3", "3");
-    line("cd2 ", "1000", "1", "1");  // a line's own blanks are kept: no match
+    line("cd2 ", "1000", "1", "1");
     openBoth();
     clientSum_Count(clientRs, buyRs);
     EXPECT_EQ(stored(1), "20.0 2.0 2.0 10%");
-    EXPECT_EQ(stored(2), "30.0 3.0 3.0 10%");
+    EXPECT_EQ(stored(2), "1030.0 4.0 4.0 0.38%");
+}
+
+// A line written by an older file or another program spells the customer's
+// number otherwise; it is still the customer's line, as the card reads it.
+TEST_F(Totals, ALineSpellingTheNumberOtherwiseCountsForItsCustomer) {
+    const struct {
+        const char* customer;
+        const char* line;
+    } cases[] = {
+        {"1001", "1001 "},
+        {"1001", "\t1001"},
+        {"1001", "\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x91"},  // full-width digits
+        {"1001 ", "1001"},
+        {"a7", "\xEF\xBC\xA1" "7\xE2\x80\x8B"},  // full-width A, a zero-width space after
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.customer) + " / " + c.line);
+        db.exec("DELETE FROM clientTable");
+        db.exec("DELETE FROM buyList");
+        db.exec("DELETE FROM sqlite_sequence WHERE name = 'clientTable'");
+        customer(c.customer);
+        line(c.line, "45", "9", "5");
+        openBoth();
+        clientSum_Count(clientRs, buyRs);
+        EXPECT_EQ(stored(1), "45.0 9.0 5.0 20%");
+    }
 }
 
 TEST_F(Totals, AQuoteInTheNumberStillSelectsTheLines) {
@@ -279,7 +305,7 @@ TEST_F(Totals, EveryCustomersTotalsAreThoseOfOneGroupByPass) {
 
     const std::string byGroup =
         "SELECT c.流水号, total(l.实付), total(l.差额利润), total(l.数量) FROM clientTable c LEFT JOIN buyList l "
-        "ON l.客户编号 = trim(c.客户编号) COLLATE NOCASE GROUP BY c.流水号 ORDER BY c.流水号";
+        "ON trim(l.客户编号) = trim(c.客户编号) COLLATE NOCASE GROUP BY c.流水号 ORDER BY c.流水号";
     ado::RecordsetPtr expected = ado::Recordset::open(dbConnection, byGroup);
     ado::RecordsetPtr written = ado::Recordset::open(
         dbConnection, "Select 流水号, 消费合计, 差额利润, 购买数, 差额利润率 From clientTable Order By 流水号");

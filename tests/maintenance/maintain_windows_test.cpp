@@ -87,6 +87,34 @@ TEST_F(MaintainTest, DeletingALineGivesBackWhatIsStoredNotWhatWasTypedOverIt) {
     EXPECT_EQ(w.Text1.Text(), "0/0");
 }
 
+// A line written by an older file or another program spells its product's
+// number otherwise: it is still that product's line, and its quantity goes
+// back to it.
+TEST_F(MaintainTest, DeletingALineGivesBackToItsProductWhateverTheSpelling) {
+    const struct {
+        const char* product;
+        const char* line;
+    } cases[] = {
+        {"P1", "P1 "},
+        {"P2", "p2"},
+        {"P3", "\tP3"},
+        {"P4", "\xEF\xBC\xB0\xEF\xBC\x94"},  // full-width Ｐ４
+    };
+    for (const auto& c : cases) {
+        addProduct(c.product, "纸", 10);
+        addLine("C1", c.line, 5, 50);
+    }
+    start();
+    maintainFm2& w = open<maintainFm2>("maintain_Data2");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
+        click(w.Command5);
+    }
+    EXPECT_EQ(rows("buyList"), 0);
+    for (const auto& c : cases)
+        EXPECT_EQ(db.number("Select 数量 From productTable Where 产品编号 = " + sq(c.product)), 15) << c.product;
+}
+
 TEST_F(MaintainTest, ALineWithoutQuantityOrProductIsDeletedGivingNothing) {
     addProduct("P1", "纸", 10);
     db.exec("INSERT INTO buyList (客户编号, 产品编号, 数量, 实付) VALUES ('C1', 'P1', NULL, 1)");

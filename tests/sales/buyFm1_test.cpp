@@ -642,6 +642,23 @@ TEST_F(BuyTest, ReturnWithAnEmptyCartClosesWithoutAQuestion) {
     EXPECT_EQ(forms::find<buyFm1>(), nullptr);
 }
 
+// The customer's totals of buyRs's current line take in every line that names
+// the customer by the card's rule and land on the customer's row, however
+// the line spells the number.
+TEST_F(BuyTest, TheTotalsOfALinesCustomerFindItsLinesAndItsRowByTheCardsRule) {
+    // The first line says "Ｃ１" (full-width), another "c1 ".
+    db.exec("Update buyList Set 客户编号 = '\xEF\xBC\xA3\xEF\xBC\x91' Where 流水号 = 1");
+    addLine("100003", "c1 ", "P1", 2, 10, 7);
+    buyFm1& f = open();
+    buyRs->MoveFirst();
+    f.cost_profit_num();
+    EXPECT_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = 'C1'"), 55);
+    EXPECT_EQ(db.number("Select 差额利润 From clientTable Where 客户编号 = 'C1'"), 16.5);
+    EXPECT_EQ(db.number("Select 购买数 From clientTable Where 客户编号 = 'C1'"), 5.5);
+    EXPECT_EQ(db.text("Select 差额利润率 From clientTable Where 客户编号 = 'C1'"), "30%");
+    EXPECT_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = 'C2'"), 0);
+}
+
 // ------------------------------------------------------- checkout's rate ----
 
 TEST(CheckoutRate, CutsTheRateAsCheckoutStoresIt) {
