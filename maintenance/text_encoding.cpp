@@ -193,10 +193,13 @@ std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& tabl
 constexpr std::size_t kBig5Words = 2;
 
 bool big5ByWords(std::string_view s) {
+    // The reading as GB18030 first: Chinese text forms a word within its
+    // first few hanzi, so a long file is not walked for the rule.
+    const auto gb = wordPairsIn(s, gbTable(), 1);
+    if (!gb || *gb != 0) return false;
     const auto big5 = wordPairsIn(s, big5Table(), kBig5Words);
     if (!big5 || *big5 < kBig5Words) return false;
-    const auto gb = wordPairsIn(s, gbTable(), 1);
-    return gb && *gb == 0 && weigh(s, Reading::Big5).score + kEncodingMargin >= weigh(s, Reading::Gb18030).score;
+    return weigh(s, Reading::Big5).score + kEncodingMargin >= weigh(s, Reading::Gb18030).score;
 }
 
 }  // namespace
