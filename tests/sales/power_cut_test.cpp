@@ -8,6 +8,7 @@
 #include "platform/vb/variant.h"
 #include "sales/checkout.h"
 #include "sales/order_ops.h"
+#include "tests/sales/line_edit.h"
 #include "tests/support/power_cut.h"
 
 namespace {
@@ -70,14 +71,7 @@ testsupport::PowerCutTrial lineSave() {
     testsupport::PowerCutTrial t;
     t.prepare = seedOrder;
     t.operation = [](ado::Connection& conn) {
-        OrderLineEdit edit;
-        edit.date = Variant::date(vb::CDate(Variant("2004-5-6")));
-        edit.name = "纸";
-        edit.price = 10;
-        edit.quantity = 5;
-        edit.total = edit.paid = 50;
-        edit.discount = " 100";
-        saveOrderLine(conn, 1, edit);
+        saveOrderLine(conn, 1, ordertest::fiveOfPaper());
     };
     t.state = salesState;
     return t;

@@ -16,6 +16,7 @@
 #include "sales/checkout.h"
 #include "sales/customer_ops.h"
 #include "sales/order_ops.h"
+#include "tests/sales/line_edit.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
@@ -89,17 +90,7 @@ struct Write {
 
 const Write kWrites[] = {
     {"checkout", [](ado::Connection& c) { checkoutCart(c, "C1", 100002, cartOf(c)); }},
-    {"line save",
-     [](ado::Connection& c) {
-         OrderLineEdit edit;
-         edit.date = Variant::date(vb::CDate(Variant("2004-5-6")));
-         edit.name = "纸";
-         edit.price = 10;
-         edit.quantity = 5;
-         edit.total = edit.paid = 50;
-         edit.discount = " 100";
-         saveOrderLine(c, 1, edit);
-     }},
+    {"line save", [](ado::Connection& c) { saveOrderLine(c, 1, ordertest::fiveOfPaper()); }},
     {"line delete", [](ado::Connection& c) { deleteOrderLine(c, 1); }},
     {"order delete", [](ado::Connection& c) { deleteOrder(c, "100001"); }},
     {"customer delete", [](ado::Connection& c) { deleteCustomerWithLines(c, 1, "C1"); }},
