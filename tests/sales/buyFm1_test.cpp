@@ -659,6 +659,19 @@ TEST_F(BuyTest, TheTotalsOfALinesCustomerFindItsLinesAndItsRowByTheCardsRule) {
     EXPECT_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = 'C2'"), 0);
 }
 
+// An earlier line spells the customer's number otherwise: after the
+// checkout the purchase lines stay on all the customer's lines.
+TEST_F(BuyTest, AfterTheCheckoutTheLinesShownAreAllThatNameTheCustomer) {
+    db.exec("Update buyList Set 客户编号 = 'ｃ１' Where 流水号 = 1");
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    script.expectMsgBox("购买总数量： 2\n总金额：18\n确认结算吗？", vbOK);
+    click(f.Command1);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 1);
+    EXPECT_EQ(buyRs->RecordCount(), 3);
+    EXPECT_EQ(vb::trimmedText(productRs->Fields("产品编号").Value()), "P1");
+}
+
 // ------------------------------------------------------- checkout's rate ----
 
 TEST(CheckoutRate, CutsTheRateAsCheckoutStoresIt) {
