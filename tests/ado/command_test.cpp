@@ -53,3 +53,19 @@ TEST_F(AdoTest, APreparedLookUpGivesTheFirstValueOfEachRun) {
     EXPECT_EQ(month.Scalar({vb::Variant(7.5)}).text(), "2004-9");
     EXPECT_THROW(first.Scalar({}), vb::VbError);
 }
+
+// A look-up the connection keeps: prepared once, it answers for the table as
+// it stands at each run, and goes with the connection's close.
+TEST_F(AdoTest, AKeptLookUpIsPreparedOnceAndGoesWithTheClose) {
+    const std::string sql = "Select 实收 From saleTable Where 日期 = ?";
+    ado::Command& first = conn.keptCommand(sql);
+    EXPECT_EQ(&conn.keptCommand(sql), &first);
+    EXPECT_NE(&conn.keptCommand(sql + " Order By 实收"), &first);
+    EXPECT_TRUE(conn.keptCommand(sql).Scalar({vb::Variant("2099-1")}).isNull());
+    rawExec(path, "Insert Into saleTable (日期, 实收) Values ('2099-1', 3.5)");  // another program
+    EXPECT_EQ(conn.keptCommand(sql).Scalar({vb::Variant("2099-1")}).number(), 3.5);
+    conn.Close();
+    EXPECT_THROW(conn.keptCommand(sql), vb::VbError);
+    conn.Open(path);
+    EXPECT_EQ(conn.keptCommand(sql).Scalar({vb::Variant("2099-1")}).number(), 3.5);
+}
