@@ -1,6 +1,8 @@
 #include "data/numbers.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -87,6 +89,16 @@ ado::Params oddRangesParams(const std::vector<std::string>& beginnings) {
 NumberRows::NumberRows(ado::Connection& db, std::string table, std::string field)
     : db_(db), table_(std::move(table)), field_(std::move(field)) {}
 
+const std::string& NumberRows::probeOf(std::size_t beginnings) {
+    // The texts are made once for every condition of the program's run: a
+    // look-up costs the steps of the index, not the making of its text.
+    thread_local std::map<std::tuple<std::string, std::string, std::size_t>, std::string> made;
+    std::string& probe = made[{table_, field_, beginnings}];
+    if (probe.empty())
+        probe = "Select " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings) + " Limit 1";
+    return probe;
+}
+
 std::vector<std::string> NumberRows::spellings(const std::string& number) {
     std::vector<std::string> forms;
     std::string key = vb::numberKey(number);
@@ -97,15 +109,12 @@ std::vector<std::string> NumberRows::spellings(const std::string& number) {
     // that finds nothing.
     const std::vector<std::string> beginnings = beginningsOf(key);
     const ado::Params ranges = oddRangesParams(beginnings);
-    std::string& probe = probe_[beginnings.size()];
-    if (probe.empty()) probe = oddRangesCondition(field_, beginnings.size());
-    if (db_.keptCommand("Select " + field_ + " From " + table_ + " Where " + probe + " Limit 1")
-            .Scalar(ranges)
-            .isNull())
-        return forms;
+    const std::string& probe = probeOf(beginnings.size());
+    if (db_.keptCommand(probe).Scalar(ranges).isNull()) return forms;
 
-    const ado::RecordsetPtr rs =
-        ado::Recordset::open(db_, "Select Distinct " + field_ + " From " + table_ + " Where " + probe, ranges);
+    const ado::RecordsetPtr rs = ado::Recordset::open(
+        db_, "Select Distinct " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings.size()),
+        ranges);
     std::string text;
     for (long r = 0, n = rs->viewCount(); r < n; ++r) {
         rs->cellText(r, 0, text);

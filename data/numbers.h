@@ -4,7 +4,6 @@
 // vb::numberKey, so that "Ａ００１", " a001" and "A001" are one number wherever
 // the program asks.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -46,9 +45,10 @@ public:
     std::vector<std::string> spellings(const std::string& number);
 
 private:
+    // The look-up of other spellings for keys of that many beginnings.
+    const std::string& probeOf(std::size_t beginnings);
     ado::Connection& db_;
     std::string table_, field_;
-    std::map<std::size_t, std::string> probe_;  // the look-up's text, by the number of places looked at
 };
 
 NumberCondition numberCondition(ado::Connection& db, const std::string& table, const std::string& field,

@@ -1,6 +1,7 @@
 #include "sales/checkout.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "data/numbers.h"
 #include "platform/vb/error.h"
@@ -41,11 +42,25 @@ bool orderNoTaken(ado::Connection& db, const std::string& orderNo) {
 std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
     if (cart.rows.empty()) return "";
     const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
+    // Which of the cart's products productTable holds as the lines spell
+    // them, in one query; a product spelled otherwise is looked up by the
+    // rule the stock-out of the checkout finds it by.
+    std::string marks;
+    ado::Params products;
     for (const auto& row : cart.rows) {
-        const std::string p = vb::trimmedText(row[std::size_t(productCol)]);
-        // The product as the stock-out of the checkout finds it.
-        if (salesrows::firstProductRow(db, p) == 0) return "产品“" + p + "”已不在产品表中，不能结算！";
-        if (storedNumber(row[std::size_t(quantityCol)]) <= 0) return "产品“" + p + "”的数量不大于0，不能结算！";
+        marks += marks.empty() ? "?" : ", ?";
+        products.push_back(Variant(vb::trimmedText(row[std::size_t(productCol)])));
+    }
+    std::unordered_set<std::string> present;
+    for (ado::RecordsetPtr rs =
+             ado::Recordset::open(db, "Select 产品编号 From productTable Where 产品编号 In (" + marks + ")", products);
+         !rs->EOF_(); rs->MoveNext())
+        present.insert(vb::LCase(vb::trimmedText(rs->Fields(0).Value())));
+    for (std::size_t r = 0; r < cart.rows.size(); ++r) {
+        const std::string& p = products[r].text();
+        if (!present.count(vb::LCase(p)) && salesrows::firstProductRow(db, p) == 0)
+            return "产品“" + p + "”已不在产品表中，不能结算！";
+        if (storedNumber(cart.rows[r][std::size_t(quantityCol)]) <= 0) return "产品“" + p + "”的数量不大于0，不能结算！";
     }
     return "";
 }
