@@ -6,6 +6,7 @@
 
 #include "app/errors.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
@@ -78,9 +79,9 @@ void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to
     }
 }
 
-std::string productSearchFilter(const std::string& text) {
+std::string productSearchFilter(ado::Recordset& products, const std::string& text) {
     const std::string part = ado::likeContains(text);
-    return "产品编号 = " + ado::quote(text) + " Or 品名 Like " + part + " Or 规格 Like " + part + " Or 产地 Like " + part +
+    return numberFilter(products, "产品编号", text) + " Or 品名 Like " + part + " Or 规格 Like " + part + " Or 产地 Like " + part +
            " Or 厂家 Like " + part;
 }
 

@@ -67,10 +67,11 @@ ListLayout listLayout(forms::Form& window, QWidget& strip, forms::DataGrid& grid
 // The two date boxes of a list's period, as the strip shows them (tooltip "时间显示").
 void addPeriodBoxes(QHBoxLayout& strip, forms::TextBox& from, forms::TextBox& to);
 
-// The filter of a product list's search box: the typed text as a
-// whole 产品编号, or as a part of 品名, 规格, 产地 or 厂家; wildcards and
-// quotes in it match literally.
-std::string productSearchFilter(const std::string& text);
+// The filter of a product list's search box (a set read from
+// productTable): the typed text as a whole 产品编号, compared as every
+// number is (vb::numberKey), or as a part of 品名, 规格, 产地 or 厂家;
+// wildcards and quotes in it match literally.
+std::string productSearchFilter(ado::Recordset& products, const std::string& text);
 
 // The 日期 of the first and the last row into the two boxes, after sorting
 // the rows by 日期 when byDate (the sort stays); rs ends on its last row.

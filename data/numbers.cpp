@@ -1,5 +1,8 @@
 #include "data/numbers.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -86,29 +89,28 @@ ado::Params oddRangesParams(const std::vector<std::string>& beginnings) {
 NumberRows::NumberRows(ado::Connection& db, std::string table, std::string field)
     : db_(db), table_(std::move(table)), field_(std::move(field)) {}
 
-NumberRows::~NumberRows() = default;
+const std::string& NumberRows::probeOf(std::size_t beginnings) {
+    // The texts are made once for every condition of the program's run: a
+    // look-up costs the steps of the index, not the making of its text.
+    thread_local std::map<std::tuple<std::string, std::string, std::size_t>, std::string> made;
+    std::string& probe = made[{table_, field_, beginnings}];
+    if (probe.empty())
+        probe = "Select " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings) + " Limit 1";
+    return probe;
+}
 
-NumberCondition NumberRows::operator()(const std::string& number) {
-    NumberCondition c;
-    const std::string key = vb::numberKey(number);
-    if (key.empty()) {
-        c.text = "1 = 0";
-        c.plain = false;
-        return c;
-    }
-    const std::string same = field_ + " = ? COLLATE NOCASE";
-    c.text = same;
-    c.params.emplace_back(key);
+std::vector<std::string> NumberRows::spellings(const std::string& number) {
+    std::vector<std::string> forms;
+    std::string key = vb::numberKey(number);
+    if (key.empty()) return forms;
+    forms.push_back(key);
 
     // A shop whose numbers are stored in their own form answers one look-up
     // that finds nothing.
     const std::vector<std::string> beginnings = beginningsOf(key);
     const ado::Params ranges = oddRangesParams(beginnings);
-    std::unique_ptr<ado::Command>& probe = otherSpelling_[beginnings.size()];
-    if (!probe)
-        probe = std::make_unique<ado::Command>(db_, "Select " + field_ + " From " + table_ + " Where " +
-                                                        oddRangesCondition(field_, beginnings.size()) + " Limit 1");
-    if (probe->Scalar(ranges).isNull()) return c;
+    const std::string& probe = probeOf(beginnings.size());
+    if (db_.keptCommand(probe).Scalar(ranges).isNull()) return forms;
 
     const ado::RecordsetPtr rs = ado::Recordset::open(
         db_, "Select Distinct " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings.size()),
@@ -116,11 +118,25 @@ NumberCondition NumberRows::operator()(const std::string& number) {
     std::string text;
     for (long r = 0, n = rs->viewCount(); r < n; ++r) {
         rs->cellText(r, 0, text);
-        if (vb::numberKey(text) != key) continue;
-        c.text += " Or " + same;
-        c.params.emplace_back(text);
-        c.plain = false;
+        if (vb::numberKey(text) == key) forms.push_back(text);
     }
+    return forms;
+}
+
+NumberCondition NumberRows::operator()(const std::string& number) {
+    NumberCondition c;
+    const std::vector<std::string> forms = spellings(number);
+    if (forms.empty()) {
+        c.text = "1 = 0";
+        c.plain = false;
+        return c;
+    }
+    const std::string same = field_ + " = ? COLLATE NOCASE";
+    for (const std::string& form : forms) {
+        c.text += (c.text.empty() ? "" : " Or ") + same;
+        c.params.emplace_back(form);
+    }
+    c.plain = forms.size() == 1;
     if (!c.plain) c.text = "(" + c.text + ")";
     return c;
 }
@@ -128,6 +144,44 @@ NumberCondition NumberRows::operator()(const std::string& number) {
 NumberCondition numberCondition(ado::Connection& db, const std::string& table, const std::string& field,
                                 const std::string& number) {
     return NumberRows(db, table, field)(number);
+}
+
+namespace {
+
+// The other spellings of the key that the field of the set's own rows holds.
+void spellingsHeld(ado::Recordset& rs, int col, const std::string& key, std::vector<std::string>& forms) {
+    std::string text;
+    for (long r = 0, n = rs.viewCount(); r < n; ++r) {
+        rs.cellText(r, col, text);
+        if (vb::numberKey(text) == key && std::find(forms.begin(), forms.end(), text) == forms.end())
+            forms.push_back(text);
+    }
+}
+
+}  // namespace
+
+std::string numberFilter(ado::Recordset& rs, const std::string& field, const std::string& number) {
+    const int col = rs.fieldIndex(field);
+    const ado::FieldInfo* info = col < 0 ? nullptr : &rs.fieldInfo(col);
+    std::vector<std::string> forms;
+    if (info && !info->baseTable.empty()) {
+        forms = NumberRows(rs.connection(), info->baseTable, info->baseColumn).spellings(number);
+    } else if (const std::string key = vb::numberKey(number); !key.empty()) {
+        forms.push_back(key);
+        // Every row as the filter sees it, not the current filter's rows alone.
+        const std::string filter = rs.Filter();
+        if (!filter.empty()) rs.setFilter("");
+        if (col >= 0) spellingsHeld(rs, col, key, forms);
+        if (!filter.empty()) rs.setFilter(filter);
+    }
+    if (forms.empty()) return field + " = " + ado::quote(number);
+    std::string criterion;
+    for (const std::string& form : forms) criterion += (criterion.empty() ? "" : " Or ") + field + " = " + ado::quote(form);
+    return forms.size() == 1 ? criterion : "(" + criterion + ")";
+}
+
+bool holdsNumber(const vb::Variant& cell, const std::string& key) {
+    return !key.empty() && vb::numberKey(vb::textOf(cell)) == key;
 }
 
 bool findNumber(ado::Recordset& rs, const std::string& field, const std::string& number) {

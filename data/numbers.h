@@ -4,10 +4,9 @@
 // vb::numberKey, so that "Ａ００１", " a001" and "A001" are one number wherever
 // the program asks.
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/ado/ado.h"
 
@@ -34,23 +33,39 @@ struct NumberCondition {
 };
 
 // The conditions of one table's field, for the many numbers of one
-// operation: the look-up of other spellings is prepared once.
+// operation. The look-up of other spellings is kept prepared by the
+// connection, so that a condition costs a few steps of the index.
 class NumberRows {
 public:
     NumberRows(ado::Connection& db, std::string table, std::string field);
-    ~NumberRows();
-    NumberRows(const NumberRows&) = delete;
-    NumberRows& operator=(const NumberRows&) = delete;
     NumberCondition operator()(const std::string& number);
+    // The forms of the number that pick its rows: its key (which the field's
+    // index finds in every case of its letters) and each other spelling the
+    // table holds; none for an empty key.
+    std::vector<std::string> spellings(const std::string& number);
 
 private:
+    // The look-up of other spellings for keys of that many beginnings.
+    const std::string& probeOf(std::size_t beginnings);
     ado::Connection& db_;
     std::string table_, field_;
-    std::map<std::size_t, std::unique_ptr<ado::Command>> otherSpelling_;  // by the number of places looked at
 };
 
 NumberCondition numberCondition(ado::Connection& db, const std::string& table, const std::string& field,
                                 const std::string& number);
+
+// The rows of rs whose field holds the number (by vb::numberKey), as a
+// criterion of its Filter: "field = 'number'" where the number is held in
+// its own form alone (so that a large set answers it from its index of the
+// field), each other spelling named beside it. The spellings are those the
+// field's table holds, found by its index; a field of no table is read
+// through. A number of an empty key (blanks alone) is no number: it is
+// compared as given, so that a search for nothing finds the empty fields.
+std::string numberFilter(ado::Recordset& rs, const std::string& field, const std::string& number);
+
+// Whether a cell of a set holds the number whose key (vb::numberKey) is
+// key; an empty key is no number and no cell holds it.
+bool holdsNumber(const vb::Variant& cell, const std::string& key);
 
 // Puts rs, searched from its first row, on the row whose field holds the
 // number (by vb::numberKey); false, and rs past its last row, when none

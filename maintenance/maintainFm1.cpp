@@ -5,6 +5,7 @@
 
 #include "app/MDIForm1.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
@@ -55,7 +56,7 @@ void maintainFm1::Fm_Activate_maintainFm1() {
 
 void maintainFm1::rs2_Search() {
     if (clientRs->RecordCount() == 0) return;
-    buyRs->setFilter("客户编号 = " + ado::quote(storedCustomer(*clientRs).number));
+    buyRs->setFilter(numberFilter(*buyRs, "客户编号", storedCustomer(*clientRs).number));
 }
 
 void maintainFm1::Command6_Click() {

@@ -1,6 +1,7 @@
 #include "maintenance/maintainFm2.h"
 
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
 #include "maintenance/maintenance_ops.h"
@@ -49,8 +50,8 @@ void maintainFm2::Command6_Click() {
     if (text.empty()) return;
     const std::string value = ado::quote(text);
     const std::string part = ado::likeContains(text);
-    const std::string filter = "订单号 = " + value + " Or 客户编号 = " + value + " Or 产品编号 = " + value +
-                               " Or 品名 Like " + part + " Or 规格 Like " + part + " Or 产地 Like " + part +
+    const std::string filter = "订单号 = " + value + " Or " + numberFilter(*buyRs, "客户编号", text) +
+                               " Or " + numberFilter(*buyRs, "产品编号", text) + " Or 品名 Like " + part + " Or 规格 Like " + part + " Or 产地 Like " + part +
                                " Or 厂家 Like " + part;
     try {
         buyRs->setFilter(filter);

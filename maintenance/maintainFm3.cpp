@@ -44,7 +44,7 @@ void maintainFm3::Fm_Activate_mainatin3() {
 void maintainFm3::Command6_Click() {
     if (!maintenance::hasRows(productRs) || Text2.Text().empty()) return;
     step([this] {
-        productRs->setFilter(app::productSearchFilter(vb::Trim(Text2.Text())));
+        productRs->setFilter(app::productSearchFilter(*productRs, vb::Trim(Text2.Text())));
         hideColumns();
         showPosition();
     });

@@ -84,8 +84,9 @@ void ensureCartTable() {
 // The first row of the product list's view holding the product; -1 when none.
 long viewRowOfProduct(const std::string& productNo) {
     const int key = productRs->fieldIndex("产品编号");
+    const std::string wanted = vb::numberKey(productNo);
     for (long r = 0, n = productRs->viewCount(); r < n; ++r)
-        if (vb::compareText(vb::trimmedText(productRs->cell(r, key)), productNo) == 0) return r;
+        if (holdsNumber(productRs->cell(r, key), wanted)) return r;
     return -1;
 }
 
@@ -95,11 +96,11 @@ bool locateClient() {
     if (!hasRows(clientRs)) return false;
     const int col = clientRs->fieldIndex("客户编号");
     if (col < 0) return false;
+    const std::string wanted = vb::numberKey(currentClientNo);
     const long current = clientRs->currentViewRow();
-    if (current >= 0 && vb::compareText(vb::trimmedText(clientRs->cell(current, col)), currentClientNo) == 0)
-        return true;
+    if (current >= 0 && holdsNumber(clientRs->cell(current, col), wanted)) return true;
     for (long r = 0; r < clientRs->viewCount(); ++r)
-        if (vb::compareText(vb::trimmedText(clientRs->cell(r, col)), currentClientNo) == 0) {
+        if (holdsNumber(clientRs->cell(r, col), wanted)) {
             clientRs->setCurrentViewRow(r);
             return true;
         }
@@ -118,8 +119,8 @@ public:
     QString textAt(const QModelIndex& index) const {
         const QString stored = index.data(Qt::DisplayRole).toString();
         if (productNo.empty() || keyColumn < 0 || index.column() != stockColumn) return stored;
-        const std::string key = vb::Trim(ss(index.siblingAtColumn(keyColumn).data(Qt::DisplayRole).toString()));
-        return vb::compareText(key, productNo) == 0 ? qs(remaining) : stored;
+        const std::string key = vb::numberKey(ss(index.siblingAtColumn(keyColumn).data(Qt::DisplayRole).toString()));
+        return !key.empty() && key == vb::numberKey(productNo) ? qs(remaining) : stored;
     }
 
 protected:
@@ -454,9 +455,7 @@ void buyFm1::product_Num3() {
 bool buyFm1::check_Repeat_ProductNum() {
     if (!hasRows(cartRs)) return false;
     const std::string p = vb::Trim(Text4[2].Text());
-    cartRs->MoveFirst();
-    cartRs->Find("产品编号 = " + ado::quote(p));
-    if (!cartRs->EOF_()) return true;
+    if (findNumber(*cartRs, "产品编号", p)) return true;
     cartRs->MoveLast();
     return false;
 }
@@ -534,7 +533,7 @@ void buyFm1::Command5_Click() {
     if (!hasRows(productRs) || Text3.Text().empty()) return;
     try {
         // The typed text is matched literally, wildcards and quotes included.
-        productRs->setFilter(app::productSearchFilter(vb::Trim(Text3.Text())));
+        productRs->setFilter(app::productSearchFilter(*productRs, vb::Trim(Text3.Text())));
     } catch (const vb::VbError& e) {
         MsgBox(e.description(), vbOKOnly, title);
         return;
@@ -773,7 +772,7 @@ void buyFm1::checkout() {
     if (isOpen(buyRs)) {
         buyRs->Resync(done.lines);
         // The purchase lines stay on the customer's.
-        buyRs->setFilter("客户编号 = " + ado::quote(currentClientNo));
+        buyRs->setFilter(numberFilter(*buyRs, "客户编号", currentClientNo));
     }
     // The whole product list (any query dropped), on the product of the last line.
     const bool opened = !isOpen(productRs);
@@ -994,7 +993,7 @@ void buyFm1::cost_profit_num() {
               profitCol = buyRs->fieldIndex("差额利润"), quantityCol = buyRs->fieldIndex("数量");
     double spend = 0, profit = 0, bought = 0;
     for (long r = 0; r < buyRs->viewCount(); ++r) {
-        if (key.empty() || vb::numberKey(vb::textOf(buyRs->cell(r, c))) != key) continue;
+        if (!holdsNumber(buyRs->cell(r, c), key)) continue;
         spend += storedNumber(buyRs->cell(r, paidCol));
         profit += storedNumber(buyRs->cell(r, profitCol));
         bought += storedNumber(buyRs->cell(r, quantityCol));

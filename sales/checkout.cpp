@@ -42,7 +42,9 @@ bool orderNoTaken(ado::Connection& db, const std::string& orderNo) {
 std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
     if (cart.rows.empty()) return "";
     const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
-    // Which of the cart's products productTable still holds, in one query.
+    // Which of the cart's products productTable holds as the lines spell
+    // them, in one query; a product spelled otherwise is looked up by the
+    // rule the stock-out of the checkout finds it by.
     std::string marks;
     ado::Params products;
     for (const auto& row : cart.rows) {
@@ -56,7 +58,8 @@ std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
         present.insert(vb::LCase(vb::trimmedText(rs->Fields(0).Value())));
     for (std::size_t r = 0; r < cart.rows.size(); ++r) {
         const std::string& p = products[r].text();
-        if (!present.count(vb::LCase(p))) return "产品“" + p + "”已不在产品表中，不能结算！";
+        if (!present.count(vb::LCase(p)) && salesrows::firstProductRow(db, p) == 0)
+            return "产品“" + p + "”已不在产品表中，不能结算！";
         if (storedNumber(cart.rows[r][std::size_t(quantityCol)]) <= 0) return "产品“" + p + "”的数量不大于0，不能结算！";
     }
     return "";
@@ -120,9 +123,8 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
         // The stock of each line's product (its first row), from the stored stock.
         const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
         ado::Command lowerStock(db, "Update productTable Set 数量 = Nz(数量, 0) - ? Where 流水号 = ?");
-        salesrows::FirstProductRows firstRow(db);
         for (const auto& row : cart.rows) {
-            const std::int64_t product = firstRow(vb::trimmedText(row[std::size_t(productCol)]));
+            const std::int64_t product = salesrows::firstProductRow(db, vb::trimmedText(row[std::size_t(productCol)]));
             if (product == 0) continue;
             lowerStock.Execute({Variant(storedNumber(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
             if (std::find(result.products.begin(), result.products.end(), product) == result.products.end())

@@ -1,5 +1,7 @@
 #include "sales/customer_ops.h"
 
+#include "data/numbers.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
 std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int64_t clientRow,
@@ -8,13 +10,20 @@ std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int6
     std::vector<std::int64_t> lines;
     ado::inTransaction(db, [&] {
         db.Execute("Delete From clientTable Where 流水号 = ?", {vb::Variant(static_cast<long long>(clientRow))});
-        // The statement narrows; the lines' numbers are compared exactly here,
-        // whatever collation the database gives the comparison.
+        // The lines name their customer by the card's rule. Where another
+        // customer of that number stays (a file made before the card refused
+        // it), only the lines spelled as this row's number go.
+        const bool numbered = !vb::numberKey(number).empty();
+        const NumberCondition same = numbered ? numberCondition(db, "clientTable", "客户编号", number) : NumberCondition{};
+        const bool shared =
+            !numbered || !ado::Recordset::open(db, "Select 流水号 From clientTable Where " + same.text, same.params)->EOF_();
+        const NumberCondition named = numbered ? numberCondition(db, "buyList", "客户编号", number)
+                                               : NumberCondition{"Trim(客户编号) = ?", {vb::Variant(number)}};
         ado::RecordsetPtr candidates =
-            ado::Recordset::open(db, "Select 流水号, 客户编号 From buyList Where Trim(客户编号) = ?", {vb::Variant(number)});
+            ado::Recordset::open(db, "Select 流水号, 客户编号 From buyList Where " + named.text, named.params);
         for (long r = 0, n = candidates->viewCount(); r < n; ++r) {
             const vb::Variant no = candidates->cell(r, 1);
-            if (!no.isNull() && vb::Trim(vb::textOf(no)) == number)
+            if (!no.isNull() && (!shared || vb::Trim(vb::textOf(no)) == number))
                 lines.push_back(static_cast<std::int64_t>(vb::Val(candidates->cell(r, 0))));
         }
         ado::Command remove(db, "Delete From buyList Where 流水号 = ?");

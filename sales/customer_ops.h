@@ -7,12 +7,15 @@
 #include "platform/ado/ado.h"
 
 // Deletes the customer row clientRow (its 流水号) and every purchase line
-// whose 客户编号, trimmed of blanks, is exactly clientNo trimmed: letters keep
-// their case here ("A1"'s lines stay when "a1" goes), for a line belongs to
-// one customer and no other; a line without a number belongs to none. Other
-// customers stay, also those with the same number. One transaction: a
-// failure rolls both back and raises. The stock and counterCode are not
-// touched and no cart line is deleted. Returns the 流水号 of the lines deleted.
+// that names it: whose 客户编号 is clientNo by vb::numberKey. Where another
+// customer of that number stays (an older file), a line belongs to one
+// customer and no other: only the lines whose 客户编号, trimmed of blanks,
+// is exactly clientNo trimmed go ("A1"'s lines stay when "a1" goes). A line
+// without a number belongs to none; the lines of an empty number go with a
+// customer of an empty number. Other customers stay, also those with the
+// same number. One transaction: a failure rolls both back and raises. The
+// stock and counterCode are not touched and no cart line is deleted.
+// Returns the 流水号 of the lines deleted.
 std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int64_t clientRow,
                                                   const std::string& clientNo);
 

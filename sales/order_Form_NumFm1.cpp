@@ -5,7 +5,9 @@
 
 #include "app/MDIForm1.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
 namespace {
@@ -13,12 +15,15 @@ namespace {
 // The form of the one-order view the chooser opens.
 const char* const orderLinesWindow = "tempTable2Fm22";
 
+// An order's lines that spell its customer's number in two ways are one
+// order of one customer: they are grouped by the number's key, and the row
+// shows one of the spellings.
 const char* const totalsOfBuyList =
     "Select Min(日期) As 日期, 订单号, 客户编号, Sum(数量) As 购物数, Sum(实付) As 购物金额 From buyList "
-    "Group By 订单号, 客户编号 Order By Min(日期), 订单号";
+    "Group By 订单号, NumberKey(客户编号) Order By Min(日期), 订单号";
 const char* const totalsOfPeriod =
     "Select Min(日期) As 日期, 订单号, 客户编号, Sum(数量) As 购物数, Sum(实付) As 购物金额 From buyList2 "
-    "Group By 订单号, 客户编号 Order By Min(日期), 订单号";
+    "Group By 订单号, NumberKey(客户编号) Order By Min(日期), 订单号";
 
 template <class F>
 void step(F&& f) {
@@ -59,7 +64,7 @@ void order_Form_NumFm1::setup_rs_total() {
 
 void order_Form_NumFm1::Form_Load() {
     setup_rs_total();
-    orderTotalRs->setFilter("客户编号 = " + ado::quote(currentClientNo));
+    orderTotalRs->setFilter(numberFilter(*orderTotalRs, "客户编号", currentClientNo));
     if (orderTotalRs->RecordCount() == 0) forms::raise(vb::err::BofOrEof, "该客户无购物记录！");
     orderTotalRs->MoveFirst();
     while (!orderTotalRs->EOF_()) {
@@ -88,15 +93,15 @@ void order_Form_NumFm1::Command1_Click() {
     // that customer, else the one its opener handed over with the customer
     // (a customer chosen in the period's list).
     step([&] {
-        if (vb::trimmedText(clientRs->Fields("客户编号").Value()) == client)
+        if (holdsNumber(clientRs->Fields("客户编号").Value(), vb::numberKey(client)))
             currentContact = vb::trimmedText(clientRs->Fields("联系人").Value());
     });
-    const std::string condition = "客户编号 = " + ado::quote(client) + " And 订单号 = " + ado::quote(order);
-    step([&] { orderTotalRs->setFilter(condition); });
+    const std::string ofOrder = " And 订单号 = " + ado::quote(order);
+    step([&] { orderTotalRs->setFilter(numberFilter(*orderTotalRs, "客户编号", client) + ofOrder); });
     step([&] { shownStart = orderTotalRs->Fields("日期").Value(); });
     step([&] { printTurnover = orderTotalRs->Fields("购物金额").Value(); });
     step([&] { printQuantity = vb::CDbl(orderTotalRs->Fields("购物数").Value()); });
-    step([&] { buyRs->setFilter(condition); });
+    step([&] { buyRs->setFilter(numberFilter(*buyRs, "客户编号", client) + ofOrder); });
     // The one-order view, opened afresh even when it is the active child.
     step([&] {
         app::MDIForm1* frame = app::mainForm();

@@ -269,7 +269,7 @@ void paybackFm1::showOrderTotals(double quantity, double paid) {
 }
 
 void paybackFm1::showBoughtOfProduct(const std::string& clientNo, const std::string& productNo) {
-    buyRs->setFilter("客户编号 = " + ado::quote(clientNo) + " And 产品编号 = " + ado::quote(productNo));
+    buyRs->setFilter(numberFilter(*buyRs, "客户编号", clientNo) + " And " + numberFilter(*buyRs, "产品编号", productNo));
     double bought = 0;
     if (buyRs->RecordCount() > 0) {
         buyRs->MoveFirst();

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "data/numbers.h"
 #include "platform/ado/ado.h"
 
 namespace salesrows {
@@ -15,17 +14,5 @@ std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& stat
 // The 流水号 of the product's first productTable row (0 when it has none),
 // its number compared by vb::numberKey.
 std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo);
-
-// The same look-up prepared once, for the many products of one operation.
-class FirstProductRows {
-public:
-    explicit FirstProductRows(ado::Connection& db);
-    std::int64_t operator()(const std::string& productNo);
-
-private:
-    ado::Connection& db_;
-    NumberRows rows_;
-    ado::Command lookup_;  // a number stored in its own form alone
-};
 
 }  // namespace salesrows

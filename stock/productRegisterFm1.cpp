@@ -571,7 +571,7 @@ void productRegisterFm1::Command2_Click() {
     if (refusedWhileEntering()) return;
     if (!hasRows(productRs) || Text3.Text().empty()) return;
     try {
-        productRs->setFilter(productSearchFilter(vb::Trim(Text3.Text())));
+        productRs->setFilter(productSearchFilter(*productRs, vb::Trim(Text3.Text())));
         showPosition();
         clearRecord();
         displayRecord();

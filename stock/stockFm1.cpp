@@ -6,6 +6,7 @@
 #include "app/errors.h"
 #include "app/list_window.h"
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
@@ -171,7 +172,7 @@ void stockFm1::Command5_Click() {
     if (!hasRows(rs)) return;
     const std::string number = fieldText(*rs, "产品编号");
     reopen_rs(workRs, statement);
-    workRs->setFilter("产品编号 = " + ado::quote(number));
+    workRs->setFilter(numberFilter(*workRs, "产品编号", number));
     stockFm3& view = forms::load<stockFm3>();
     view.setCaption("单项产品库存显示");
     view.Show();

@@ -403,7 +403,7 @@ void EntryWindow::Command2_Click() {
         productRs->setFilter("");
         if (productRs->RecordCount() > 0 && !Text4.Text().empty()) {
             try {
-                productRs->setFilter(productSearchFilter(vb::Trim(Text4.Text())));
+                productRs->setFilter(productSearchFilter(*productRs, vb::Trim(Text4.Text())));
             } catch (const std::exception&) {
                 failure = std::current_exception();
                 step([] { productRs->setFilter(""); });

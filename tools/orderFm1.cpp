@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
@@ -95,9 +96,7 @@ void orderFm1::statisticFm2_display() {
     ado::Recordset& rs = **lines;
     if (rs.RecordCount() == 0) return;
 
-    rs.MoveFirst();
-    rs.Find("产品编号 = " + ado::quote(currentProductNo));
-    if (rs.EOF_()) {
+    if (!findNumber(rs, "产品编号", currentProductNo)) {
         rs.MoveLast();
         currentProductNo = vb::trimmedText(rs.Fields("产品编号").Value());
     }

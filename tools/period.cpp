@@ -230,8 +230,8 @@ int periodScope(int code) {
 PeriodCopies makePeriodCopies(const std::string& c) {
     PeriodCopies p;
     p.client = makeCopy({"clientTable2",
-                         "Select * Into clientTable2 From clientTable Where 客户编号 In (Select 客户编号 From buyList Where " +
-                             c + ")"});
+                         "Select * Into clientTable2 From clientTable Where NumberKey(客户编号) In (Select NumberKey(客户编号) "
+                         "From buyList Where " + c + ")"});
     p.buy = makeCopy({"buyList2", "Select * Into buyList2 From buyList Where " + c});
     p.product = makeCopy({"productTable2", "Select * Into productTable2 From productTable Where " + c});
     p.productBank = makeCopy({"product_Bank2", "Select * Into product_Bank2 From product_Bank Where " + c});

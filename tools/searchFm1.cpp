@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "data/globals.h"
+#include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/vb/variant.h"
@@ -13,10 +14,10 @@ namespace {
 
 void inform(const std::string& text) { forms::MsgBox(text, forms::vbOKOnly, "信息提示"); }
 
-// Keys are matched whole; every other field as a substring.
-bool isKeyField(const std::string& field) {
-    return field == "客户编号" || field == "产品编号" || field == "业务员编号";
-}
+// Keys are matched whole, customer and product numbers by the rule every
+// number is compared by; every other field as a substring.
+bool isNumberField(const std::string& field) { return field == "客户编号" || field == "产品编号"; }
+bool isKeyField(const std::string& field) { return isNumberField(field) || field == "业务员编号"; }
 
 // The recordset the search narrows: salesmanClientRs for a dialog loaded for
 // 22, otherwise the one of the data set shown. The salesman totals (11, 12)
@@ -132,8 +133,9 @@ void searchFm1::Command1_Click() {
         }
         // The typed text is matched literally: quotes doubled, and %, *, _
         // and [ no wildcards.
-        const std::string condition =
-            isKeyField(field) ? field + " = " + ado::quote(value) : field + " Like " + ado::likeContains(value);
+        const std::string condition = isNumberField(field) ? numberFilter(rs, field, value)
+                                      : isKeyField(field)  ? field + " = " + ado::quote(value)
+                                                           : field + " Like " + ado::likeContains(value);
         rs.setFilter(condition);
         rs.setSort(field);
         if (code == 2) openState = "Close";

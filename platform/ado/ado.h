@@ -32,6 +32,7 @@ struct FieldInfo {
 };
 
 class Recordset;
+class Command;
 namespace detail {
 struct JournalEnd;
 }
@@ -108,6 +109,13 @@ public:
     // of requiredTables among them, and SQLite's check finds no fault. A
     // file another program holds past the one wait raises err::DatabaseLocked.
     void backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables = {});
+
+    // A look-up run again and again on this connection (the same text gives
+    // the same Command), prepared at its first use and kept until the
+    // connection closes. The reference holds until the next call or the
+    // close: a caller asks for it each time it runs it. With the shortcuts
+    // off it is prepared afresh at every call.
+    Command& keptCommand(const std::string& jetSql);
 
     // Whether a table exists; the declared columns of a table.
     bool tableExists(const std::string& table) const;

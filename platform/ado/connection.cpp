@@ -38,6 +38,9 @@ struct Connection::Impl {
     // What tells a table's rows apart from their state at an earlier read.
     detail::TableMarks marks;
 
+    // keptCommand's look-ups by their text; finalized before the handle closes.
+    std::unordered_map<std::string, std::unique_ptr<Command>> keptCommands;
+
     sqlite3* need() const {
         if (!db) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
         return db;
@@ -242,6 +245,7 @@ void Connection::Close() {
     // A set waiting for rows reads them while the file is open.
     detail::readLateRowsNow(d->db);
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d->keptCommands.clear();
     detail::forgetKeptStatements(d->db);
     detail::forgetLateTables(d->db);
     detail::forgetTableFacts(d->db);
@@ -286,6 +290,24 @@ void Connection::checkWritable() {
 bool Connection::isOpen() const { return d->db != nullptr; }
 const std::string& Connection::path() const { return d->path; }
 sqlite3* Connection::handle() const { return d->db; }
+
+namespace {
+// Enough for the look-ups of the few tables and fields an operation asks
+// about; past it the kept ones are let go at once.
+constexpr std::size_t kKeptCommands = 64;
+}  // namespace
+
+Command& Connection::keptCommand(const std::string& jetSql) {
+    d->need();
+    auto& kept = d->keptCommands;
+    if (detail::shortcutsOn())
+        if (const auto it = kept.find(jetSql); it != kept.end()) return *it->second;
+    if (kept.size() >= kKeptCommands) kept.clear();
+    auto made = std::make_unique<Command>(*this, jetSql);
+    Command& c = *made;
+    kept[jetSql] = std::move(made);
+    return c;
+}
 
 long Connection::Execute(const std::string& jetSql, const Params& params) {
     sqlite3* db = d->need();

@@ -12,6 +12,7 @@
 
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_tokens.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
 namespace ado::jet {
@@ -358,6 +359,9 @@ const Entry kEntries[] = {
      }},
     {"jet_len", 1, 1, true, NULLRET(static_cast<long long>(vb::Len(a.text(0))))},
     {"jet_trim", 1, 1, true, NULLRET(vb::Trim(a.text(0)))},
+    // Not Jet's: the key a customer or product number is told apart by
+    // (vb::numberKey), for statements that match numbers across tables.
+    {"jet_numberkey", 1, 1, true, NULLRET(vb::numberKey(a.text(0)))},
     {"jet_ltrim", 1, 1, true, NULLRET(vb::LTrim(a.text(0)))},
     {"jet_rtrim", 1, 1, true, NULLRET(vb::RTrim(a.text(0)))},
     {"jet_ucase", 1, 1, true, NULLRET(vb::UCase(a.text(0)))},

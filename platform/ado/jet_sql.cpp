@@ -46,7 +46,7 @@ const std::map<std::string, std::string>& functionNames() {
                               "FIX", "ABS", "SGN", "ROUND", "YEAR", "MONTH", "DAY", "HOUR",
                               "MINUTE", "SECOND", "WEEKDAY", "NOW", "DATE", "TIME", "DATEADD",
                               "DATEDIFF", "DATESERIAL", "DATEVALUE", "FORMAT", "IIF", "NZ",
-                              "ISNULL", "ISNUMERIC", "ISDATE"}) {
+                              "ISNULL", "ISNUMERIC", "ISDATE", "NUMBERKEY"}) {
             std::string lower;
             for (const char* p = f; *p; ++p) lower += char(*p - 'A' + 'a');
             m.emplace(f, "jet_" + lower);

@@ -1,5 +1,6 @@
 // Prepared commands: one preparation, many runs with new values.
 #include "platform/ado/command.h"
+#include "platform/ado/detail.h"
 #include "tests/ado/ado_fixture.h"
 
 using namespace adotest;
@@ -52,4 +53,26 @@ TEST_F(AdoTest, APreparedLookUpGivesTheFirstValueOfEachRun) {
     ado::Command month(conn, "Select 日期 From saleTable Where 实收 = ?");
     EXPECT_EQ(month.Scalar({vb::Variant(7.5)}).text(), "2004-9");
     EXPECT_THROW(first.Scalar({}), vb::VbError);
+}
+
+// A look-up the connection keeps: prepared once, it answers for the table as
+// it stands at each run, and goes with the connection's close.
+TEST_F(AdoTest, AKeptLookUpIsPreparedOnceAndGoesWithTheClose) {
+    const std::string sql = "Select 实收 From saleTable Where 日期 = ?";
+    {
+        // Kept is a shortcut: held on here whatever the run's switch says.
+        const auto previous = ado::detail::setShortcutsForTest(true);
+        ado::Command& first = conn.keptCommand(sql);
+        EXPECT_EQ(&conn.keptCommand(sql), &first);
+        conn.keptCommand(sql + " Order By 实收");
+        EXPECT_EQ(&conn.keptCommand(sql), &first);
+        ado::detail::setShortcutsForTest(previous);
+    }
+    EXPECT_TRUE(conn.keptCommand(sql).Scalar({vb::Variant("2099-1")}).isNull());
+    rawExec(path, "Insert Into saleTable (日期, 实收) Values ('2099-1', 3.5)");  // another program
+    EXPECT_EQ(conn.keptCommand(sql).Scalar({vb::Variant("2099-1")}).number(), 3.5);
+    conn.Close();
+    EXPECT_THROW(conn.keptCommand(sql), vb::VbError);
+    conn.Open(path);
+    EXPECT_EQ(conn.keptCommand(sql).Scalar({vb::Variant("2099-1")}).number(), 3.5);
 }

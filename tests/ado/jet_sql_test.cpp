@@ -526,6 +526,9 @@ TEST_F(JetSql, JetFunctions) {
          {"-1|0|0|-1|2|-1"}, nullptr},
         {"Select Round(2.5) As a, Round(3.5) As b, Round(1.2351, 2) As c, Str(5) As d, Space(2) & '|' As e", {}, {"2|4|1.24| 5|  |"}, nullptr},
         {"Select 客户编号 From clientTable Where Left(客户编号, 3) = '100' And Len(单位名称) > 7", {}, {"1001"}, nullptr},
+        // The program's own: the key a number is told apart by.
+        {"Select NumberKey(' ａ１\u200B０\u3000') As a, NumberKey(Null) Is Null As b, NumberKey('\t') As c", {}, {"A10|1|"},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jet);

@@ -28,6 +28,14 @@ protected:
             rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields(0).Value())));
         return rows;
     }
+    // The rows a set's filter by the number keeps.
+    std::set<std::int64_t> filtered(const std::string& statement, const std::string& number) {
+        std::set<std::int64_t> rows;
+        const ado::RecordsetPtr rs = ado::Recordset::open(conn, statement);
+        rs->setFilter(numberFilter(*rs, "客户编号", number));
+        for (; !rs->EOF_(); rs->MoveNext()) rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields("流水号").Value())));
+        return rows;
+    }
     // The rows whose number has the key, by a walk of every row.
     std::set<std::int64_t> walked(const std::string& number) {
         std::set<std::int64_t> rows;
@@ -61,6 +69,13 @@ TEST_F(NumberRowsTest, PicksTheRowsOfEverySpellingOfTheNumberAndNoOther) {
         EXPECT_EQ(picked(c), walked(number));
         // The one-off form answers the same.
         EXPECT_EQ(picked(numberCondition(conn, "clientTable", "客户编号", number)), walked(number));
+        // And the filter of a set read from the table, or of a set whose
+        // field comes from no table.
+        if (!vb::numberKey(number).empty())
+            for (const char* set : {"Select * From clientTable", "Select 流水号, 客户编号 || '' As 客户编号 From clientTable"}) {
+                SCOPED_TRACE(set);
+                EXPECT_EQ(filtered(set, number), walked(number));
+            }
     }
     EXPECT_EQ(walked("1001").size(), 15u);  // the fixture holds what it means to
 }
@@ -76,6 +91,24 @@ TEST_F(NumberRowsTest, NumbersStoredInTheirOwnFormAreOneComparison) {
     }
     EXPECT_FALSE(rows("").plain);
     EXPECT_TRUE(picked(rows(" \u3000")).empty());
+}
+
+// The look-ups kept prepared by the connection answer for the table as it
+// stands, also after another program's write, and for the file open now.
+TEST_F(NumberRowsTest, AKeptLookUpAnswersForTheTableAsItStands) {
+    customer("1001");
+    NumberRows rows(conn, "clientTable", "客户编号");
+    EXPECT_TRUE(rows("1001").plain);
+    customer("１００１ ");  // another program's row
+    EXPECT_EQ(picked(rows("1001")), walked("1001"));
+    EXPECT_EQ(walked("1001").size(), 2u);
+    testsupport::TempDb other;
+    other.exec("INSERT INTO clientTable (客户编号) VALUES ('\t1001')");
+    conn.Close();
+    conn.Open(other.path());
+    EXPECT_EQ(picked(rows("1001")), walked("1001"));
+    EXPECT_EQ(walked("1001").size(), 1u);
+    EXPECT_FALSE(rows("1001").plain);
 }
 
 }  // namespace

@@ -168,6 +168,42 @@ TEST_F(CustomerMaintainTest, TheDeleteTakesTheRowItStandsOnAndItsOwnLines) {
     EXPECT_EQ(w.Text1.Text(), "2/2");
 }
 
+// Lines written by an older file or another program spell the customer's
+// number otherwise: they are its lines and go with it; where another
+// customer of the same number stays, only the lines spelled as the row's
+// own number go.
+TEST_F(CustomerMaintainTest, TheDeleteTakesTheLinesThatNameTheCustomerHoweverSpelled) {
+    addCustomer("Ｋ２", "全角");
+    addCustomer("K3", "其他");
+    addCustomer("m4", "小写");
+    addCustomer("M4", "大写");
+    for (const char* line : {"K2", "k2\u3000", "\tＫ２", "K3", "m4", "M4", "ｍ４"}) addLine(line, "P1", 1);
+    const auto exactly = [](const std::string& no) { return "客户编号 = " + sq(no) + " Collate Binary"; };
+    start();
+    maintainFm1& w = open<maintainFm1>("maintain_Data1");
+    const struct {
+        int row;                    // the grid's row of the customer, at the click
+        const char* company;
+        std::vector<std::string> gone, kept;
+    } cases[] = {
+        {0, "全角", {"K2", "k2\u3000", "\tＫ２"}, {"K3"}},
+        {1, "小写", {"m4"}, {"M4", "ｍ４", "K3"}},      // "M4" stays with its lines
+        {1, "大写", {"M4", "ｍ４"}, {"K3"}},            // now alone of its number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.company);
+        clickRow(w.DataGrid1, c.row);
+        ASSERT_EQ(vb::textOf(clientRs->Fields("单位名称").Value()), c.company);
+        script.expectMsgBox(kAskDelete, forms::vbOK);
+        click(w.Command5);
+        EXPECT_EQ(rows("clientTable", "单位名称 = " + sq(c.company)), 0);
+        for (const std::string& no : c.gone) EXPECT_EQ(rows("buyList", exactly(no)), 0) << no;
+        for (const std::string& no : c.kept) EXPECT_EQ(rows("buyList", exactly(no)), 1) << no;
+    }
+    EXPECT_EQ(rows("clientTable"), 1);
+    EXPECT_EQ(buyRs->RecordCount(), 1);
+}
+
 TEST_F(CustomerMaintainTest, AFailedDeleteLeavesBothTablesWhole) {
     addCustomer("1");
     addLine("1", "P1", 1);

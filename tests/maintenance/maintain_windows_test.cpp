@@ -154,12 +154,14 @@ TEST_F(MaintainTest, TheLineSearchMatchesNumbersExactlyAndTextsAnywhere) {
     db.exec("UPDATE buyList SET 品名 = '含A01的纸' WHERE 产品编号 = 'B7'");
     addLine("C3", "X", 1, 1, "A01X");
     db.exec("UPDATE buyList SET 厂家 = 'O''Brien' WHERE 产品编号 = 'X'");
+    // A line of another program spells both numbers otherwise: the same numbers.
+    addLine("c2\u3000", "ａ０１", 1, 1, "900003");
     start();
     maintainFm2& w = open<maintainFm2>("maintain_Data2");
     struct Case {
         std::string text;
         long found;
-    } cases[] = {{"A01", 2}, {"C2", 1}, {"9000", 0}, {"O'Brien", 1}, {"   ", 3}};
+    } cases[] = {{"A01", 3}, {"C2", 2}, {"Ｃ２", 2}, {"9000", 0}, {"O'Brien", 1}, {"   ", 4}};
     for (const Case& c : cases) {
         w.Text2.setText(c.text);
         click(w.Command6);
@@ -174,7 +176,7 @@ TEST_F(MaintainTest, TheLineSearchMatchesNumbersExactlyAndTextsAnywhere) {
     click(w.Command6);
     EXPECT_EQ(buyRs->RecordCount(), 0);
     toolbar(3);
-    EXPECT_EQ(buyRs->RecordCount(), 3);
+    EXPECT_EQ(buyRs->RecordCount(), 4);
 }
 
 // A key typed on the cell the user chose edits that cell, the key over its
@@ -270,7 +272,7 @@ TEST_F(MaintainTest, TheProductSearchFindsTheExactNumberOrPartOfItsTexts) {
     struct Case {
         std::string text;
         long found;
-    } cases[] = {{"A01", 2}, {"A0", 1}, {"钢", 1}, {"没有", 0}};
+    } cases[] = {{"A01", 2}, {"Ａ０１", 1}, {"a01\u3000", 1}, {"A0", 1}, {"钢", 1}, {"没有", 0}};
     for (const Case& c : cases) {
         w.Text2.setText(c.text);
         click(w.Command6);

@@ -659,6 +659,43 @@ TEST_F(BuyTest, TheTotalsOfALinesCustomerFindItsLinesAndItsRowByTheCardsRule) {
     EXPECT_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = 'C2'"), 0);
 }
 
+// An older file holds a product twice, the second time in full-width forms:
+// one product by the rule of every number. Chosen again from its other row,
+// it is the product already in the cart, and the line edited is the cart's;
+// the grid shows what would remain on both rows.
+TEST_F(BuyTest, AProductStoredTwiceInOtherFormsIsOneProductInTheCart) {
+    addProduct("Ｐ１ ", "打印纸", 10, 7, "90", 10);
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    const long other = viewRowOf(productRs, "Ｐ１");
+    ASSERT_GE(other, 0);
+    script.expectMsgBox("已选购该产品！").title("信息提示");
+    clickRow(f.DataGrid1, other, "品名");
+    EXPECT_EQ(f.lineMode, 2);
+    EXPECT_EQ(f.Text4[2].Text(), "P1");  // the cart's line
+    EXPECT_EQ(f.Text4[10].Text(), "2");
+    type(f.Text4[10], "3");
+    EXPECT_EQ(f.DataGrid1_shownText(other, "数量"), "7");
+    EXPECT_EQ(f.DataGrid1_shownText(viewRowOf(productRs, "P1"), "数量"), "7");
+    script.expectMsgBox("已记入购物表！");
+    click(f.Command2);
+    EXPECT_EQ(db.count("buyCart"), 1);
+    EXPECT_DOUBLE_EQ(cartNumber("P1", "数量"), 3);
+}
+
+// An earlier line spells the customer's number otherwise: after the
+// checkout the purchase lines stay on all the customer's lines.
+TEST_F(BuyTest, AfterTheCheckoutTheLinesShownAreAllThatNameTheCustomer) {
+    db.exec("Update buyList Set 客户编号 = 'ｃ１' Where 流水号 = 1");
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    script.expectMsgBox("购买总数量： 2\n总金额：18\n确认结算吗？", vbOK);
+    click(f.Command1);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 1);
+    EXPECT_EQ(buyRs->RecordCount(), 3);
+    EXPECT_EQ(vb::trimmedText(productRs->Fields("产品编号").Value()), "P1");
+}
+
 // ------------------------------------------------------- checkout's rate ----
 
 TEST(CheckoutRate, CutsTheRateAsCheckoutStoresIt) {

@@ -100,6 +100,17 @@ TEST_F(CheckoutTest, StockAndTotalsAreWrittenFromWhatIsStoredAtCheckout) {
     EXPECT_DOUBLE_EQ(db.number("Select 消费合计 From clientTable Where 客户编号 = 'C1'"), 60);
 }
 
+// A cart line that spells its product otherwise than productTable is that
+// product's line: it is settled and lowers that product's stock.
+TEST_F(CheckoutTest, ACartLineNamesItsProductByTheRuleOfEveryNumber) {
+    const CartLines c = cart({{"ｐ１", 2}, {"p2\u3000", 1}});
+    EXPECT_EQ(checkoutRefusal(conn, c), "");
+    checkoutCart(conn, "C1", 100001, c);
+    EXPECT_EQ(stock("P1"), 8);
+    EXPECT_EQ(stock("P2"), 9);
+    EXPECT_EQ(db.count("productTable"), 2);
+}
+
 TEST_F(CheckoutTest, ACartThatCannotBeSettledIsRefusedBeforeAnythingIsWritten) {
     CartLines c = cart({{"P1", 2}, {"P9", 1}});
     EXPECT_EQ(checkoutRefusal(conn, c), "产品“P9”已不在产品表中，不能结算！");

@@ -150,6 +150,35 @@ TEST_F(ChooserTest, QuotesInNumbersStillSelectTheirRows) {
     EXPECT_EQ(buyRs->RecordCount(), 1);
 }
 
+// The customer's lines spell its number otherwise than the card, and one
+// order spells it two ways: each order is listed once with all its lines,
+// in the lines of the whole file and of the period copy alike.
+TEST_F(ChooserTest, TheOrdersOfACustomerAreFoundHoweverItsLinesSpellItsNumber) {
+    addClient("１００１ ", "张三");
+    addLine({"100001", "1001", "2001", "2004-01-01", 4, 10, "100", 6});
+    addLine({"100002", "1001\t", "2001", "2004-02-01", 5, 10, "100", 6});
+    addLine({"100002", " 1001", "2002", "2004-02-02", 1, 10, "100", 6});
+    db.exec("Insert Into buyList2 Select * From buyList");
+    for (const int scope : {1, 7}) {
+        SCOPED_TRACE(scope);
+        scopeCode = vb::Variant(std::int16_t(scope));
+        reopen_rs(clientRs, "Select * From clientTable");
+        reopen_rs(buyRs, "Select * From buyList ");
+        currentClientNo = "1001";  // as a line names the customer
+        currentContact = "";
+        order_Form_NumFm1& w = open();
+        ASSERT_EQ(entries(w), (std::vector<std::string>{"100001", "100002"}));
+        w.List1.setListIndex(1);
+        w.Command1.click();
+        settle();
+        EXPECT_EQ(currentContact, "张三");
+        EXPECT_EQ(printQuantity, 6);
+        EXPECT_EQ(vb::Val(printTurnover), 60);
+        EXPECT_EQ(vb::textOf(shownStart), "2004-2-1");
+        EXPECT_EQ(buyRs->RecordCount(), 2);
+    }
+}
+
 // ---- through the main window ----
 
 int& loads() {

@@ -741,11 +741,12 @@ TEST_F(PaybackTest, ALinesCustomerAndProductAreFoundByTheRuleTheCardUses) {
         const char* product;  // as productTable holds it
         const char* named;    // the number as the lines spell the customer
         const char* other;    // and as an earlier line spells it
+        const char* otherProduct;  // the earlier line's spelling of the product
     } cases[] = {
-        {"1001 ", "2001", "1001", "1001"},
-        {"１００２", "\t2002", "1002", " 1002\u3000"},
-        {"c1003", "２００３\u00A0", "C1003", "c1003"},
-        {"\u200B1004", "p2004", "1004", "1004\t"},
+        {"1001 ", "2001", "1001", "1001", "2001 "},
+        {"１００２", "\t2002", "1002", " 1002\u3000", "２００２"},
+        {"c1003", "２００３\u00A0", "C1003", "c1003", "2003"},
+        {"\u200B1004", "p2004", "1004", "1004\t", "P2004"},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -754,7 +755,7 @@ TEST_F(PaybackTest, ALinesCustomerAndProductAreFoundByTheRuleTheCardUses) {
         addProduct(c.product, 10);
         const std::string product = vb::numberKey(c.product);
         addLine({"o" + n, c.named, product, "2004-02-01", 3, 10, "100", 6});
-        addLine({"e" + n, c.other, product, "2004-01-01", 2, 10, "100", 6});
+        addLine({"e" + n, c.other, c.otherProduct, "2004-01-01", 2, 10, "100", 6});
         db.exec("Update clientTable Set 消费合计 = 50, 购买数 = 5 Where 流水号 = " + std::to_string(k));
     }
     paybackFm1& w = open();
@@ -763,6 +764,7 @@ TEST_F(PaybackTest, ALinesCustomerAndProductAreFoundByTheRuleTheCardUses) {
         SCOPED_TRACE(c.client);
         const std::string n = std::to_string(++k), row = " Where 流水号 = " + std::to_string(k);
         choose(w, "o" + n);
+        EXPECT_EQ(w.Text3.Text(), "5");  // the customer's lines of the product, however spelled
         type(w.Text4[10], "4");  // 10 in stock, 3 taken: passes
         EXPECT_EQ(w.Text4[11].Text(), "40");
         script.expectMsgBox(totalsMessage("4", "40"));

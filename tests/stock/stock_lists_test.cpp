@@ -1,4 +1,6 @@
 // The stock list, the one-product stock view and the low-stock list.
+#include <set>
+
 #include "tests/stock/stock_fixture.h"
 
 using namespace stocktest;
@@ -115,6 +117,23 @@ TEST_F(StockTest, TheOneProductStockViewListsTheRowOfThatProduct) {
     EXPECT_EQ(v.List1.List(0), "产品编号----Z9");
     EXPECT_EQ(v.Label4.Caption(), "剪刀");
     EXPECT_EQ(v.Caption(), "单项产品库存显示");
+}
+
+// A number stored with blanks or full-width forms names its own row.
+TEST_F(StockTest, TheOneProductStockViewFindsAProductHoweverItsNumberIsStored) {
+    addProduct({"Z8 ", "剪刀", 7, 1, 2, "2004-02-05", "大"});
+    addProduct({"\tＺ７\u3000", "胶水", 3, 1, 2, "2004-01-05"});
+    start();
+    choose("show_stock");
+    stockFm1& s = window<stockFm1>();
+    std::set<std::string> shown;
+    for (const int first : {0, 3}) {  // the first row, then the last
+        s.Command1_Click(first);
+        click(s.Command5);
+        stockFm3& v = window<stockFm3>();
+        shown.insert(v.Label4.Caption() + " " + v.Label2.Caption());
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"剪刀 7", "胶水 3"}));
 }
 
 TEST_F(StockTest, TheStockListToolbarOpensTheListToolsAndTheReport) {

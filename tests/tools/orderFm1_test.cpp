@@ -157,6 +157,13 @@ TEST_F(SortDialog, SortingTheSalesWindowRecountsItAndFindsTheCurrentProduct) {
     EXPECT_EQ(currentProductNo, "P2");
     settle();
 
+    // The current product as another list spells it is still in the view.
+    currentProductNo = "ｐ２ ";
+    sortBy("订单号");
+    EXPECT_EQ(vb::trimmedText(buyRs->Fields("产品编号").Value()), "P2");
+    EXPECT_EQ(currentProductNo, "ｐ２ ");
+    settle();
+
     // A product no longer in the view: the last row, whose product becomes current.
     currentProductNo = "P9";
     sortDirection = 1;

@@ -83,6 +83,24 @@ TEST_F(SearchDialog, KeysMatchWholeAndOtherFieldsAnywhere) {
 
     search("客户编号", "C3");
     EXPECT_EQ(column(*buyRs, "订单号"), std::vector<std::string>{"120"});
+    settle();
+
+    // Numbers compare by the rule of every number: blanks, case, full-width forms.
+    db.exec("Update buyList Set 客户编号 = 'c3\t' Where 订单号 = '120'");
+    db.exec("Update buyList Set 产品编号 = '１２ ' Where 订单号 = '912'");
+    reopen_rs(buyRs, "Select * From buyList");
+    const struct {
+        const char* field;
+        const char* typed;
+        std::vector<std::string> orders;
+    } numbers[] = {{"客户编号", "Ｃ３", {"120"}}, {"产品编号", "12", {"345", "912"}}};
+    for (const auto& c : numbers) {
+        search(c.field, c.typed);
+        std::vector<std::string> found = column(*buyRs, "订单号");
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.orders) << c.field;
+        settle();
+    }
 }
 
 TEST_F(SearchDialog, TypedTextIsMatchedLiterally) {

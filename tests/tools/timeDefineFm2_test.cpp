@@ -115,6 +115,26 @@ TEST_F(PeriodDialog, ConfirmRebuildsSwitchesTheCodeAndRefreshesTheCurrentWindow)
     EXPECT_FALSE(loaded("timeDefineFm2"));
 }
 
+// Customers whose lines of the period spell their numbers otherwise are the
+// period's customers, with the totals of those lines.
+TEST_F(PeriodDialog, ThePeriodsCustomersAreThoseItsLinesNameHoweverSpelled) {
+    addClient("Ｃ２ ");
+    addClient("c3");
+    addClient("C4");
+    addLine("O3", "c2\t", "P1", "2004-06-01", 2, 30, 1);
+    addLine("O4", "\u3000C3", "P1", "2004-07-01", 1, 40, 1);
+    addLine("O5", "C4", "P1", "2005-07-01", 1, 50, 1);  // outside the period
+    openShared();
+    scopeCode = vb::Variant(std::int16_t(1));
+    timeDefineFm2& f = dialog();
+    drive(f, {"2004", "", "", ""}, &timeDefineFm2::Option5);
+    f.Command1.click();
+    EXPECT_EQ(db.text("Select Group_Concat(客户编号, '|') From (Select 客户编号 From clientTable2 Order By 流水号)"),
+              "C1|Ｃ２ |c3");
+    EXPECT_EQ(db.number("Select 消费合计 From clientTable2 Where 客户编号 = 'Ｃ２ '"), 30);
+    EXPECT_EQ(db.number("Select 购买数 From clientTable2 Where 客户编号 = 'c3'"), 1);
+}
+
 TEST_F(PeriodDialog, MissingChoicesAreAskedForAndTheDialogStaysOpen) {
     // Nothing chosen: nothing happens and nothing is asked.
     timeDefineFm2& f = dialog();
