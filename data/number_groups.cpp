@@ -1,0 +1,122 @@
+#include "data/number_groups.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/vb/keys.h"
+#include "platform/vb/variant.h"
+
+namespace {
+
+// A text of printable ASCII alone (no blank) is its own key up to the case of
+// Latin letters, which the tables' comparisons fold: only a text that holds
+// some other character can be another spelling of a number. The pattern
+// picks those texts; number_key (registered on every connection) reads them.
+const char* const kOtherSpelling = "*[^!-~]*";
+
+// A text as the tables' comparisons tell it apart: Latin letters folded.
+std::string folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+void append(ado::Params& to, const ado::Params& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+}  // namespace
+
+NumberCondition numberRowsCondition(ado::Connection& db, const std::string& table, const std::string& field,
+                                    const std::string& number, bool indexed) {
+    if (indexed) return numberCondition(db, table, field, number);
+    NumberCondition c;
+    const std::string key = vb::numberKey(number);
+    if (key.empty()) {
+        c.text = "1 = 0";
+        c.plain = false;
+        return c;
+    }
+    c.text = "(" + field + " = ? COLLATE NOCASE Or (" + field + " Glob ? And number_key(" + field + ") = ?))";
+    c.params = {vb::Variant(key), vb::Variant(std::string(kOtherSpelling)), vb::Variant(key)};
+    c.plain = false;
+    return c;
+}
+
+NumberCondition namedByLines(const std::string& field, const std::string& lines, const std::string& lineField,
+                             const NumberCondition& where) {
+    const bool narrowed = !where.text.empty();
+    const std::string all = " From " + lines + (narrowed ? " Where " + where.text : std::string());
+    const std::string odd = " From " + lines + " Where " + (narrowed ? "(" + where.text + ") And " : std::string()) +
+                            lineField + " Glob ?";
+    const std::string lineKey = "number_key(" + lineField + ")";
+    const std::string key = "number_key(" + field + ") COLLATE NOCASE";
+    NumberCondition c;
+    c.plain = false;
+    // A row whose number has an empty key names nobody. Then: number and
+    // line alike in plain text; a plain number whose lines spell it
+    // otherwise; a number spelled otherwise, whatever its lines say.
+    c.text = "(" + field + " <> '' And (" + field + " Not Glob ? Or number_key(" + field + ") <> '') And (" + field +
+             " In (Select " + lineField + all + ") Or " + field + " In (Select " + lineKey + odd + ") Or (" + field +
+             " Glob ? And (" + key + " In (Select " + lineField + all + ") Or " + key + " In (Select " + lineKey +
+             odd + ")))))";
+    const vb::Variant pattern{std::string(kOtherSpelling)};
+    c.params.push_back(pattern);
+    append(c.params, where.params);
+    append(c.params, where.params);
+    c.params.push_back(pattern);
+    c.params.push_back(pattern);
+    append(c.params, where.params);
+    append(c.params, where.params);
+    c.params.push_back(pattern);
+    return c;
+}
+
+NumberCondition amongNumbers(const std::string& field, const std::vector<std::string>& numbers) {
+    NumberCondition c;
+    c.plain = false;
+    std::unordered_set<std::string> named, keys;
+    std::string spelled, keyed;
+    ado::Params spellings, keyParams;
+    auto name = [&](const std::string& text) {
+        if (!named.insert(folded(text)).second) return;
+        spelled += spelled.empty() ? "?" : ", ?";
+        spellings.emplace_back(text);
+    };
+    for (const std::string& n : numbers) {
+        const std::string key = vb::numberKey(n);
+        if (key.empty()) continue;
+        name(n);
+        name(key);
+        if (keys.insert(key).second) {
+            keyed += keyed.empty() ? "?" : ", ?";
+            keyParams.emplace_back(key);
+        }
+    }
+    if (keys.empty()) {
+        c.text = "1 = 0";
+        return c;
+    }
+    c.text = "(" + field + " In (" + spelled + ") Or (" + field + " Glob ? And number_key(" + field +
+             ") In (" + keyed + ")))";
+    c.params = std::move(spellings);
+    c.params.emplace_back(std::string(kOtherSpelling));
+    append(c.params, keyParams);
+    return c;
+}
+
+std::string numberCriterion(ado::Recordset& rs, const std::string& field, const std::string& number) {
+    std::string criterion = field + " = " + ado::quote(number);
+    const std::string key = vb::numberKey(number);
+    const int col = rs.fieldIndex(field);
+    if (key.empty() || col < 0) return criterion;
+    std::unordered_set<std::string> named{folded(number)};
+    bool other = false;
+    std::string text;
+    for (long r = 0, n = rs.viewCount(); r < n; ++r) {
+        rs.cellText(r, col, text);
+        if (vb::numberKey(text) != key || !named.insert(folded(text)).second) continue;
+        criterion += " Or " + field + " = " + ado::quote(text);
+        other = true;
+    }
+    return other ? "(" + criterion + ")" : criterion;
+}
