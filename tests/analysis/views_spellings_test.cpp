@@ -155,6 +155,16 @@ TEST_F(Spellings, TheSalesWindowCountsEachCustomerOnce) {
     EXPECT_EQ(w.List1.List(3), "１００１");
 }
 
+TEST_F(Spellings, TheSalesWindowStaysOnTheCurrentProductHoweverItsLinesSpellIt) {
+    seed();
+    start();
+    // The current product as another window spells it.
+    currentProductNo = "ｐ１";
+    sales();
+    EXPECT_EQ(vb::textOf(buyRs->Fields("订单号").Value()), "O1");
+    EXPECT_EQ(currentProductNo, "ｐ１");
+}
+
 // The product of a line, as the sales window's buttons take it.
 struct ProductCase {
     const char* order;   // the line the user is on
