@@ -28,14 +28,10 @@ void append(ado::Params& to, const ado::Params& from) { to.insert(to.end(), from
 
 NumberCondition numberRowsCondition(ado::Connection& db, const std::string& table, const std::string& field,
                                     const std::string& number, bool indexed) {
-    if (indexed) return numberCondition(db, table, field, number);
-    NumberCondition c;
     const std::string key = vb::numberKey(number);
-    if (key.empty()) {
-        c.text = "1 = 0";
-        c.plain = false;
-        return c;
-    }
+    // An empty key picks nothing, and looks at no row for it.
+    if (indexed || key.empty()) return numberCondition(db, table, field, number);
+    NumberCondition c;
     c.text = "(" + field + " = ? COLLATE NOCASE Or (" + field + " Glob ? And number_key(" + field + ") = ?))";
     c.params = {vb::Variant(key), vb::Variant(std::string(kOtherSpelling)), vb::Variant(key)};
     c.plain = false;

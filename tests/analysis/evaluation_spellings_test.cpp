@@ -4,7 +4,6 @@
 // and the older window's totals of a line's customer.
 #include <algorithm>
 
-#include "analysis/dataStatisticFm1.h"
 #include "data/shared_rs.h"
 #include "tests/analysis/evaluation_fixture.h"
 
@@ -24,14 +23,6 @@ protected:
         addLine("1001", "2004-6-1", 20, 2, 1, "100001");
         addLine("１００１", "2004-6-2", 10, 1, 2, "100002");
         addLine("1002 ", "2004-6-3", 40, 4, 4, "100003");
-    }
-    dataStatisticFm1& openOlder() {
-        if (!mainWindow) startProgram();
-        forms::Form* f = forms::show("dataStatisticFm1");
-        settle();
-        auto* w = dynamic_cast<dataStatisticFm1*>(f);
-        if (!w) throw std::runtime_error("the older window is not open");
-        return *w;
     }
     // clientRs on the card whose number is spelled so.
     static void onCard(const std::string& number) {
