@@ -232,8 +232,10 @@ ado::RecordsetPtr intervalCustomerTable(ado::Connection& conn, const std::vector
             const std::size_t to = std::min(numbers.size(), from + kPart);
             // An empty list names nobody; a customer is named however the
             // lines and the card spell its number.
-            const NumberCondition c = amongNumbers(
-                "客户编号", std::vector<std::string>(numbers.begin() + std::ptrdiff_t(from), numbers.begin() + std::ptrdiff_t(to)));
+            const NumberCondition c =
+                amongNumbers("clientTable", "客户编号",
+                             std::vector<std::string>(numbers.begin() + std::ptrdiff_t(from),
+                                                      numbers.begin() + std::ptrdiff_t(to)));
             if (from == 0)
                 conn.Execute("Select * InTo clientTable3 From clientTable Where " + c.text, c.params);
             else

@@ -255,7 +255,7 @@ void recreateWorkTables() {
 void rebuildBuyerTables() {
     ado::RecordsetPtr period, result;
     // A buyer is a customer some line names, however either spells the number.
-    const NumberCondition buyers = namedByLines("客户编号", "buyList", "客户编号");
+    const NumberCondition buyers = namedByLines("clientTable", "客户编号", "buyList", "客户编号");
     ado::inTransaction(dbConnection, [&] {
         reopen_rs(period, "Drop Table clientTable2");
         reopen_rs(period, "Select * Into clientTable2 From clientTable Where " + buyers.text, buyers.params);

@@ -182,12 +182,8 @@ void statisticFm2::sales_Count() {
     Label7.setCaption(views::plain(b));
     Label9.setCaption(views::plain(c));
     // The customers some line names, however either spells the number.
-    const NumberCondition buyers = namedByLines("客户编号", code == 2 ? "buyList" : "buyList2", "客户编号");
-    ado::RecordsetPtr customers = ado::Recordset::open(
-        dbConnection, std::string("Select 客户编号 From ") + (code == 2 ? "clientTable" : "clientTable2") +
-                          " Where " + buyers.text,
-        buyers.params);
-    Label11.setCaption(std::to_string(customers->RecordCount()));
+    Label11.setCaption(std::to_string(countNamedByLines(dbConnection, code == 2 ? "clientTable" : "clientTable2",
+                                                        "客户编号", code == 2 ? "buyList" : "buyList2", "客户编号")));
 }
 
 void statisticFm2::rs2_Count(ado::RecordsetPtr& p) {
@@ -206,9 +202,10 @@ void statisticFm2::rs2_Count(ado::RecordsetPtr& p) {
         const int column = rs.fieldIndex("客户编号");
         if (column < 0) rs.Fields("客户编号");
         const long n = rs.RecordCount();
+        std::string text;
         for (long r = 0; r < n; ++r) {
-            const std::string number = vb::trimmedText(rs.cell(r, column));
-            if (listed.insert(vb::numberKey(number)).second) entries.push_back(forms::qs(number));
+            rs.cellText(r, column, text);
+            if (listed.insert(vb::numberKey(text)).second) entries.push_back(forms::qs(vb::Trim(text)));
         }
         List1.addItems(entries);
         rs.MoveLast();

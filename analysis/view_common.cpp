@@ -46,7 +46,7 @@ long rebuildProductBuyers(const std::string& productNo) {
         // The buyers are the customers the product's lines name, however
         // either side spells its numbers.
         const NumberCondition product = numberCondition(dbConnection, "buyList", "产品编号", productNo);
-        const NumberCondition named = namedByLines("客户编号", "buyList", "客户编号", product);
+        const NumberCondition named = namedByLines("clientTable", "客户编号", "buyList", "客户编号", product);
         run_sql("Select * Into clientTable3 From clientTable Where " + named.text, named.params);
         reopen_rs(productClientRs, "Select * From clientTable3");
         buyers = productClientRs->RecordCount();

@@ -38,36 +38,48 @@ NumberCondition numberRowsCondition(ado::Connection& db, const std::string& tabl
     return c;
 }
 
-NumberCondition namedByLines(const std::string& field, const std::string& lines, const std::string& lineField,
-                             const NumberCondition& where) {
-    const bool narrowed = !where.text.empty();
-    const std::string all = " From " + lines + (narrowed ? " Where " + where.text : std::string());
-    const std::string odd = " From " + lines + " Where " + (narrowed ? "(" + where.text + ") And " : std::string()) +
-                            lineField + " Glob ?";
-    const std::string lineKey = "number_key(" + lineField + ")";
-    const std::string key = "number_key(" + field + ") COLLATE NOCASE";
+NumberCondition namedByLines(const std::string& table, const std::string& field, const std::string& lines,
+                             const std::string& lineField, const NumberCondition& where) {
+    // Each line as the numbers compare with it: a plain spelling as it is,
+    // another by its key. One pass over the lines, as the exact comparison
+    // alone makes; a number spelled otherwise is looked at only where the
+    // table holds one.
+    const std::string named = "Select Case When " + lineField + " Glob ? Then number_key(" + lineField + ") Else " +
+                              lineField + " End From " + lines +
+                              (where.text.empty() ? std::string() : " Where " + where.text);
     NumberCondition c;
     c.plain = false;
-    // A row whose number has an empty key names nobody. Then: number and
-    // line alike in plain text; a plain number whose lines spell it
-    // otherwise; a number spelled otherwise, whatever its lines say.
-    c.text = "(" + field + " <> '' And (" + field + " Not Glob ? Or number_key(" + field + ") <> '') And (" + field +
-             " In (Select " + lineField + all + ") Or " + field + " In (Select " + lineKey + odd + ") Or (" + field +
-             " Glob ? And (" + key + " In (Select " + lineField + all + ") Or " + key + " In (Select " + lineKey +
-             odd + ")))))";
+    // A number of no key (an empty text) names nobody.
+    c.text = "(" + field + " <> '' And (" + field + " In (" + named + ") Or " + field + " In (Select " + field +
+             " From " + table + " Where " + field + " Glob ? And number_key(" + field + ") <> '' And number_key(" +
+             field + ") COLLATE NOCASE In (" + named + "))))";
     const vb::Variant pattern{std::string(kOtherSpelling)};
     c.params.push_back(pattern);
     append(c.params, where.params);
-    append(c.params, where.params);
     c.params.push_back(pattern);
     c.params.push_back(pattern);
     append(c.params, where.params);
-    append(c.params, where.params);
-    c.params.push_back(pattern);
     return c;
 }
 
-NumberCondition amongNumbers(const std::string& field, const std::vector<std::string>& numbers) {
+long countNamedByLines(ado::Connection& db, const std::string& table, const std::string& field,
+                       const std::string& lines, const std::string& lineField) {
+    // Each spelling of the lines is read once; each row of the table is
+    // then told by its key, as the condition above would tell it.
+    const std::unordered_set<std::string> keys = numberKeysOf(db, lines, lineField);
+    const ado::RecordsetPtr rs = ado::Recordset::open(db, "Select " + field + " From " + table);
+    long count = 0;
+    std::string text;
+    for (long r = 0, n = rs->viewCount(); r < n; ++r) {
+        rs->cellText(r, 0, text);
+        const std::string key = vb::numberKey(text);
+        if (!key.empty() && keys.count(key)) ++count;
+    }
+    return count;
+}
+
+NumberCondition amongNumbers(const std::string& table, const std::string& field,
+                             const std::vector<std::string>& numbers) {
     NumberCondition c;
     c.plain = false;
     std::unordered_set<std::string> named, keys;
@@ -92,8 +104,9 @@ NumberCondition amongNumbers(const std::string& field, const std::vector<std::st
         c.text = "1 = 0";
         return c;
     }
-    c.text = "(" + field + " In (" + spelled + ") Or (" + field + " Glob ? And number_key(" + field +
-             ") In (" + keyed + ")))";
+    // Both terms are answered by the field's index.
+    c.text = "(" + field + " In (" + spelled + ") Or " + field + " In (Select " + field + " From " + table +
+             " Where " + field + " Glob ? And number_key(" + field + ") In (" + keyed + ")))";
     c.params = std::move(spellings);
     c.params.emplace_back(std::string(kOtherSpelling));
     append(c.params, keyParams);

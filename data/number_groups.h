@@ -20,18 +20,23 @@
 NumberCondition numberRowsCondition(ado::Connection& db, const std::string& table, const std::string& field,
                                     const std::string& number, bool indexed);
 
-// The condition on field of a table of numbers (clientTable's 客户编号) that
-// picks the rows whose number the field lineField of some row of lines names
-// (by vb::numberKey), counting only the rows of lines where `where` holds
-// (an empty text: all of them). Its first term is "field In (Select
-// lineField From lines …)", the exact comparison; the others find a number
-// spelled otherwise on either side.
-NumberCondition namedByLines(const std::string& field, const std::string& lines, const std::string& lineField,
-                             const NumberCondition& where = {});
+// The condition on field of table (clientTable's 客户编号) that picks the
+// rows whose number the field lineField of some row of lines names (by
+// vb::numberKey), counting only the rows of lines where `where` holds (an
+// empty text: all of them). It reads the lines once, as "field In (Select
+// lineField From lines …)" does, and answers from the table's index.
+NumberCondition namedByLines(const std::string& table, const std::string& field, const std::string& lines,
+                             const std::string& lineField, const NumberCondition& where = {});
 
-// The condition picking the rows whose field holds one of the numbers (by
-// vb::numberKey); it binds up to three values per number.
-NumberCondition amongNumbers(const std::string& field, const std::vector<std::string>& numbers);
+// How many rows of table the condition above picks (all lines), counted
+// by a walk of the lines' spellings and of the table's numbers.
+long countNamedByLines(ado::Connection& db, const std::string& table, const std::string& field,
+                       const std::string& lines, const std::string& lineField);
+
+// The condition picking the rows of table whose field holds one of the
+// numbers (by vb::numberKey); it binds up to three values per number.
+NumberCondition amongNumbers(const std::string& table, const std::string& field,
+                             const std::vector<std::string>& numbers);
 
 // A criterion for rs's Filter that picks the rows of its current view whose
 // field holds the number (by vb::numberKey): "field = 'number'" where the

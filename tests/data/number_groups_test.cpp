@@ -97,12 +97,13 @@ TEST_F(NumberGroupsTest, TheCustomersTheLinesNameAreThoseOfEveryLineWhateverEith
         SCOPED_TRACE(withIndex ? "buyList" : "buyList2");
         const std::string lines = withIndex ? "buyList" : "buyList2";
         if (!withIndex) db.exec("INSERT INTO buyList2 SELECT * FROM buyList");
-        EXPECT_EQ(picked("clientTable", namedByLines("客户编号", lines, "客户编号")),
-                  walked("clientTable", "客户编号", keysOf(lines, "客户编号")));
+        const std::set<std::int64_t> named = walked("clientTable", "客户编号", keysOf(lines, "客户编号"));
+        EXPECT_EQ(picked("clientTable", namedByLines("clientTable", "客户编号", lines, "客户编号")), named);
+        EXPECT_EQ(countNamedByLines(conn, "clientTable", "客户编号", lines, "客户编号"), long(named.size()));
         for (const char* product : {"P1", "p2", "Ｐ３"}) {
             SCOPED_TRACE(product);
             const NumberCondition p = numberRowsCondition(conn, lines, "产品编号", product, withIndex);
-            EXPECT_EQ(picked("clientTable", namedByLines("客户编号", lines, "客户编号", p)),
+            EXPECT_EQ(picked("clientTable", namedByLines("clientTable", "客户编号", lines, "客户编号", p)),
                       walked("clientTable", "客户编号", keysOf(lines, "客户编号", product)));
         }
     }
@@ -117,7 +118,7 @@ TEST_F(NumberGroupsTest, AListOfNumbersPicksEveryCardThatSpellsOneOfThem) {
         SCOPED_TRACE(list.size());
         std::set<std::string> keys;
         for (const std::string& n : list) keys.insert(vb::numberKey(n));
-        EXPECT_EQ(picked("clientTable", amongNumbers("客户编号", list)), walked("clientTable", "客户编号", keys));
+        EXPECT_EQ(picked("clientTable", amongNumbers("clientTable", "客户编号", list)), walked("clientTable", "客户编号", keys));
     }
 }
 
