@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "analysis/turnover.h"
+#include "data/number_groups.h"
 #include "platform/ado/command.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
 namespace analysis {
@@ -40,8 +43,8 @@ int buyingInterval(IntervalRule rule, std::string_view referenceKey, std::string
 
 namespace {
 
-// A customer number as the filter "客户编号 = '...'" compares it.
-std::string matchKey(const vb::Variant& v) { return vb::UCase(vb::trimmedText(v)); }
+// A customer number as the card tells numbers apart.
+std::string matchKey(const vb::Variant& v) { return vb::numberKey(vb::textOf(v)); }
 
 // Whether month key b stands at or after a in the order of the rules.
 bool notBefore(LatestMonth order, const std::string& b, const std::string& a) {
@@ -83,12 +86,17 @@ IntervalCounts countIntervals(ado::Recordset& monthClients, ado::Recordset& earl
     }
     const int clientCol = monthClients.Fields("客户编号").index();
     const long n = monthClients.viewCount();
+    // A customer whose lines of the month spell its number two ways is
+    // counted once, as its first spelling.
+    std::unordered_set<std::string> counted;
     for (long i = 0; i < n; ++i) {
         const vb::Variant value = monthClients.cell(i, clientCol);
         const std::string number = vb::trimmedText(value);
         out.lastCustomer = number;
+        const std::string key = vb::numberKey(number);
+        if (!counted.insert(key).second) continue;
         ++out.customers;
-        const auto found = latest.find(vb::UCase(number));
+        const auto found = latest.find(key);
         if (found == latest.end()) continue;  // bought in the reference month only
         const int k = buyingInterval(rules.intervals, rules.referenceKey, found->second);
         if (k == 0) continue;
@@ -202,17 +210,18 @@ std::vector<std::string> intervalNumbers(std::string_view entry) {
 }
 
 ado::RecordsetPtr intervalCustomerTable(ado::Connection& conn, const std::vector<std::string>& listed) {
-    // Each number once, as the database compares them, so that no customer
+    // Each number once, as the card tells numbers apart, so that no customer
     // row is copied by two parts.
     std::vector<std::string> numbers;
     {
         std::unordered_map<std::string, bool> seen;
         for (const auto& n : listed)
-            if (seen.try_emplace(vb::UCase(n), true).second) numbers.push_back(n);
+            if (seen.try_emplace(vb::numberKey(n), true).second) numbers.push_back(n);
     }
-    // The database takes a bounded number of values per statement: a long
-    // list is copied in parts, the first making the table.
-    constexpr std::size_t kPart = 10000;
+    // The database takes a bounded number of values per statement (a
+    // number binds up to three): a long list is copied in parts, the first
+    // making the table.
+    constexpr std::size_t kPart = 8000;
     ado::RecordsetPtr rs;
     bool empty = false;
     conn.BeginTrans();
@@ -221,20 +230,16 @@ ado::RecordsetPtr intervalCustomerTable(ado::Connection& conn, const std::vector
         std::size_t from = 0;
         do {
             const std::size_t to = std::min(numbers.size(), from + kPart);
-            std::string marks;
-            ado::Params values;
-            for (std::size_t i = from; i < to; ++i) {
-                marks += i == from ? "?" : ", ?";
-                values.emplace_back(numbers[i]);
-            }
-            if (values.empty()) {  // an empty list names nobody
-                marks = "?";
-                values.emplace_back(vb::Variant::null());
-            }
+            // An empty list names nobody; a customer is named however the
+            // lines and the card spell its number.
+            const NumberCondition c =
+                amongNumbers("clientTable", "客户编号",
+                             std::vector<std::string>(numbers.begin() + std::ptrdiff_t(from),
+                                                      numbers.begin() + std::ptrdiff_t(to)));
             if (from == 0)
-                conn.Execute("Select * InTo clientTable3 From clientTable Where 客户编号 In (" + marks + ")", values);
+                conn.Execute("Select * InTo clientTable3 From clientTable Where " + c.text, c.params);
             else
-                conn.Execute("Insert Into clientTable3 Select * From clientTable Where 客户编号 In (" + marks + ")", values);
+                conn.Execute("Insert Into clientTable3 Select * From clientTable Where " + c.text, c.params);
             from = to;
         } while (from < numbers.size());
         rs = ado::Recordset::open(conn, "Select * From clientTable3 ");

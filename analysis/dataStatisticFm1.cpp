@@ -12,6 +12,7 @@
 #include "analysis/turnover_common.h"
 #include "app/MDIForm1.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
 #include "platform/forms/core.h"
@@ -110,9 +111,8 @@ void dataStatisticFm1::rs2_Search(const std::string& condition) { evaluation::re
 void dataStatisticFm1::cost_profit_num() {
     const std::string key = vb::trimmedText(buyRs->Fields("客户编号").Value());
     clientRs->setFilter("");
-    clientRs->MoveFirst();
-    clientRs->Find("客户编号 = " + ado::quote(key));
-    if (clientRs->EOF_()) return;
+    // The line's customer however either spells the number.
+    if (!findNumber(*clientRs, "客户编号", key)) return;
     double paid = 0, margin = 0, quantity = 0;
     const long n = buyRs->RecordCount();
     const int p = buyRs->Fields("实付").index(), m = buyRs->Fields("差额利润").index(),

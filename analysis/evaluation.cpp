@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "platform/ado/command.h"
 #include "data/globals.h"
@@ -17,9 +18,10 @@ void setScope(int code) { scopeCode = vb::Variant(std::int16_t(code)); }
 
 void reopenCustomerLines(const std::string& condition) {
     const std::string number = vb::trimmedText(clientRs->Fields("客户编号").Value());
-    std::string sql = "Select * From buyList Where 客户编号 = ?";
+    const NumberCondition c = numberCondition(dbConnection, "buyList", "客户编号", number);
+    std::string sql = "Select * From buyList Where " + c.text;
     if (!condition.empty()) sql += " And (" + condition + ")";
-    reopen_rs(buyRs, sql, {vb::Variant(number)});
+    reopen_rs(buyRs, sql, c.params);
 }
 
 // ---- the share text ----
@@ -252,13 +254,14 @@ void recreateWorkTables() {
 
 void rebuildBuyerTables() {
     ado::RecordsetPtr period, result;
+    // A buyer is a customer some line names, however either spells the number.
+    const NumberCondition buyers = namedByLines("clientTable", "客户编号", "buyList", "客户编号");
     ado::inTransaction(dbConnection, [&] {
         reopen_rs(period, "Drop Table clientTable2");
-        reopen_rs(period, "Select * Into clientTable2 From clientTable Where 客户编号 In (Select 客户编号 From buyList)");
+        reopen_rs(period, "Select * Into clientTable2 From clientTable Where " + buyers.text, buyers.params);
         reopen_rs(period, "Select * From clientTable2");
         reopen_rs(result, "Drop Table clientTable3");
-        reopen_rs(result,
-                  "Select Top 1 * Into clientTable3 From clientTable Where 客户编号 In (Select 客户编号 From buyList)");
+        reopen_rs(result, "Select Top 1 * Into clientTable3 From clientTable Where " + buyers.text, buyers.params);
         reopen_rs(result, "Select * From clientTable3");
     });
     clientPeriodRs = period;

@@ -11,6 +11,7 @@
 #include "analysis/view_common.h"
 #include "app/errors.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
 #include "platform/forms/interaction.h"
@@ -575,12 +576,14 @@ void statisticFm1::client_search(const std::string& text) {
     }
     // The number matches whole; the other fields anywhere, typed wildcards
     // matched as themselves.
-    const std::string like = ado::likeContains(text);
-    const std::string filter = "客户编号 = " + ado::quote(text) + " Or 单位名称 Like " + like + " Or 联系人 Like " +
-                               like + " Or 地址 Like " + like + " Or 邮政编码 Like " + like + " Or 业务员编号 Like " +
-                               like;
     ado::RecordsetPtr* p = shownSet(scopeNumber());
     if (!p) return;
+    // The number is found however the list spells it.
+    if (!(*p)->Filter().empty()) (*p)->setFilter("");
+    const std::string like = ado::likeContains(text);
+    const std::string filter = numberCriterion(**p, "客户编号", text) + " Or 单位名称 Like " + like + " Or 联系人 Like " +
+                               like + " Or 地址 Like " + like + " Or 邮政编码 Like " + like + " Or 业务员编号 Like " +
+                               like;
     (*p)->setFilter(filter);
     Text1.setText(position(*p));
 }

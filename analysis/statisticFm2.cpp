@@ -11,8 +11,10 @@
 #include "app/list_window.h"
 #include "app/product_sales.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
 using namespace app;
@@ -23,10 +25,6 @@ const char* const kSumsOfAll =
     "Select Sum(实付) As totalA, Sum(差额利润) As totalB, Sum(数量) As totalC From buyList";
 const char* const kSumsOfPeriod =
     "Select Sum(实付) As totalA, Sum(差额利润) As totalB,Sum(数量) As totalC From buyList2";
-const char* const kCustomersOfAll =
-    "Select 客户编号 From clientTable Where 客户编号 In (Select 客户编号 From buyList)";
-const char* const kCustomersOfPeriod =
-    "Select 客户编号 From clientTable2 Where 客户编号 In (Select 客户编号 From buyList2)";
 
 // The product of the sales data set's current line, as the buyers drill-down
 // takes it: the number as stored, the name.
@@ -157,9 +155,7 @@ void statisticFm2::Fm_Activate_statisticFm2() {
 }
 
 void statisticFm2::productFind(ado::Recordset& rs) {
-    rs.MoveFirst();
-    rs.Find("产品编号 = " + ado::quote(currentProductNo));
-    if (rs.EOF_()) {
+    if (!findNumber(rs, "产品编号", currentProductNo)) {
         rs.MoveLast();
         currentProductNo = fieldText(rs, "产品编号");
     }
@@ -185,9 +181,9 @@ void statisticFm2::sales_Count() {
     Label5.setCaption(views::plain(a));
     Label7.setCaption(views::plain(b));
     Label9.setCaption(views::plain(c));
-    ado::RecordsetPtr customers =
-        ado::Recordset::open(dbConnection, code == 2 ? kCustomersOfAll : kCustomersOfPeriod);
-    Label11.setCaption(std::to_string(customers->RecordCount()));
+    // The customers some line names, however either spells the number.
+    Label11.setCaption(std::to_string(countNamedByLines(dbConnection, code == 2 ? "clientTable" : "clientTable2",
+                                                        "客户编号", code == 2 ? "buyList" : "buyList2", "客户编号")));
 }
 
 void statisticFm2::rs2_Count(ado::RecordsetPtr& p) {
@@ -196,17 +192,20 @@ void statisticFm2::rs2_Count(ado::RecordsetPtr& p) {
     views::LineSums sums;
     if (rs.RecordCount() > 0) {
         sums = views::sumLines(rs);
-        // Every distinct number, in the order first met; the set answers
-        // "already listed?" so the count does not grow with lines × customers.
+        // Every distinct number, in the order first met and as first spelled;
+        // the set of keys answers "already listed?" so the count does not
+        // grow with lines × customers, and a customer whose lines spell the
+        // number two ways is one customer.
         List1.Clear();
         std::unordered_set<std::string> listed;
         QStringList entries;
         const int column = rs.fieldIndex("客户编号");
         if (column < 0) rs.Fields("客户编号");
         const long n = rs.RecordCount();
+        std::string text;
         for (long r = 0; r < n; ++r) {
-            std::string number = vb::trimmedText(rs.cell(r, column));
-            if (listed.insert(number).second) entries.push_back(forms::qs(number));
+            rs.cellText(r, column, text);
+            if (listed.insert(vb::numberKey(text)).second) entries.push_back(forms::qs(vb::Trim(text)));
         }
         List1.addItems(entries);
         rs.MoveLast();

@@ -9,6 +9,7 @@
 #include "app/errors.h"
 #include "app/list_window.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
@@ -120,9 +121,9 @@ void show_one_client1() {
     const std::string customer = currentClientNo;
     std::string company, contact;
     step([&] {
+        const NumberCondition c = numberCondition(dbConnection, "clientTable", "客户编号", customer);
         ado::RecordsetPtr card =
-            ado::Recordset::open(dbConnection, "Select 单位名称, 联系人 From clientTable Where 客户编号 = ?",
-                                 {vb::Variant(customer)});
+            ado::Recordset::open(dbConnection, "Select 单位名称, 联系人 From clientTable Where " + c.text, c.params);
         if (card->RecordCount() == 0) return;
         company = fieldText(*card, "单位名称");
         contact = fieldText(*card, "联系人");

@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/list_window.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
@@ -117,7 +118,7 @@ void orderDrillDown(ado::RecordsetPtr& customers, bool fromMenu) {
     run(fromMenu, [&] { currentCompany = fieldText(*customers, "单位名称"); });
     // The chooser labels the order with the contact of this same customer.
     run(fromMenu, [&] { currentContact = fieldText(*customers, "联系人"); });
-    run(fromMenu, [&] { buyRs->setFilter("客户编号 = " + ado::quote(number)); });
+    run(fromMenu, [&] { buyRs->setFilter(numberCriterion(*buyRs, "客户编号", number)); });
     bool lines = false;
     run(fromMenu, [&] { lines = buyRs->RecordCount() > 0; });
     if (lines) {

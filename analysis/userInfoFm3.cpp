@@ -7,6 +7,7 @@
 #include "analysis/view_common.h"
 #include "app/list_window.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/record_navigator.h"
@@ -169,9 +170,7 @@ void userInfoFm3::Form_Unload(int& /*cancel*/) {
         reopen_rs(clientRs, "Select * From clientTable");
         ado::Recordset& rs = *clientRs;
         if (rs.RecordCount() == 0) return;
-        rs.MoveFirst();
-        rs.Find("客户编号 = " + ado::quote(currentClientNo));
-        if (rs.EOF_()) rs.MoveLast();
+        if (!findNumber(rs, "客户编号", currentClientNo)) rs.MoveLast();
         currentClientNo = fieldText(rs, "客户编号");
     });
 }

@@ -4,6 +4,7 @@
 
 #include "analysis/evaluation.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
@@ -42,10 +43,11 @@ double number(const vb::Variant& v) {
 long rebuildProductBuyers(const std::string& productNo) {
     long buyers = 0;
     rebuild("clientTable3", productClientRs, [&] {
-        // clang-format off
-        run_sql("Select * Into clientTable3 From clientTable Where 客户编号 In (Select 客户编号 From buyList Where 产品编号 = ?)",
-                {vb::Variant(productNo)});
-        // clang-format on
+        // The buyers are the customers the product's lines name, however
+        // either side spells its numbers.
+        const NumberCondition product = numberCondition(dbConnection, "buyList", "产品编号", productNo);
+        const NumberCondition named = namedByLines("clientTable", "客户编号", "buyList", "客户编号", product);
+        run_sql("Select * Into clientTable3 From clientTable Where " + named.text, named.params);
         reopen_rs(productClientRs, "Select * From clientTable3");
         buyers = productClientRs->RecordCount();
     });
@@ -56,9 +58,10 @@ long rebuildCustomerLines(const std::string& customerNo, bool fromPeriod, ado::R
                           const std::string& statement) {
     long count = 0;
     rebuild("tempTable2", lines, [&] {
-        run_sql(fromPeriod ? "Select * Into tempTable2 From buyList2 Where 客户编号 = ?"
-                           : "Select * Into tempTable2 From buyList Where 客户编号 = ?",
-                {vb::Variant(customerNo)});
+        // The period copy has no index on its numbers.
+        const char* table = fromPeriod ? "buyList2" : "buyList";
+        const NumberCondition c = numberRowsCondition(dbConnection, table, "客户编号", customerNo, !fromPeriod);
+        run_sql(std::string("Select * Into tempTable2 From ") + table + " Where " + c.text, c.params);
         reopen_rs(lines, statement);
         count = lines->RecordCount();
     });

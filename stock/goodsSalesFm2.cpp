@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/list_window.h"
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
@@ -77,9 +78,11 @@ void goodsSalesFm2::data_print() {
 // ===========================================================================
 
 bool readOneProductSales(const std::string& productNo, bool fromPeriod, OneProductSales& sums) {
-    reopen_rs(workRs,
-              fromPeriod ? "Select * From buyList2 Where 产品编号 = ?" : "Select * From buyList Where 产品编号 = ?",
-              {vb::Variant(productNo)});
+    // The product's lines however they spell its number; the period copy
+    // has no index on it.
+    const char* table = fromPeriod ? "buyList2" : "buyList";
+    const NumberCondition c = numberRowsCondition(dbConnection, table, "产品编号", productNo, !fromPeriod);
+    reopen_rs(workRs, std::string("Select * From ") + table + " Where " + c.text, c.params);
     if (workRs->RecordCount() == 0) {
         forms::MsgBox("该产品无销售！", forms::vbOKOnly, "信息提示");
         return false;

@@ -516,6 +516,18 @@ void firstFinal(sqlite3_context* c) {
     h->value = nullptr;
 }
 
+// number_key(text): the key a customer or product number is told apart by
+// (vb::numberKey), so that a statement can name a number however a row
+// spells it; Null stays Null.
+void numberKeyOf(sqlite3_context* c, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const unsigned char* text = sqlite3_value_text(v[0]);
+    if (!text) return sqlite3_result_error_nomem(c);
+    const std::string key = vb::numberKey(
+        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(v[0]))));
+    sqlite3_result_text(c, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void registerFunctions(sqlite3* db) {
@@ -527,6 +539,9 @@ void registerFunctions(sqlite3* db) {
     static int lastTag = 1;
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, &lastTag, nullptr, firstStep, firstFinal, nullptr);
+    if (sqlite3_create_function_v2(db, "number_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numberKeyOf, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
+        throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 number_key");
 }
 
 }  // namespace ado::jet

@@ -1,5 +1,6 @@
 #include "platform/vb/keys.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vb {
@@ -63,6 +64,13 @@ std::string trimBlanks(std::string_view s) {
 }
 
 std::string numberKey(std::string_view s) {
+    // Printable ASCII alone, as most numbers are: nothing to trim or read.
+    if (std::all_of(s.begin(), s.end(), [](char c) { return c >= '!' && c <= '~'; })) {
+        std::string key(s);
+        for (char& c : key)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return key;
+    }
     const std::string t = trimBlanks(s);
     std::string key;
     key.reserve(t.size());

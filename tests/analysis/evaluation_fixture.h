@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis_forms.h"
+#include "analysis/dataStatisticFm1.h"
 #include "analysis/statisticFm1.h"
 #include "app/MDIForm1.h"
 #include "app/app.h"
@@ -75,6 +76,15 @@ protected:
     static std::string num(double v) { return vb::numText(v); }
 
     // The program started and the evaluation window opened from its menu.
+    // The older evaluation window, opened by its form name.
+    dataStatisticFm1& openOlder() {
+        if (!mainWindow) startProgram();
+        forms::Form* f = forms::show("dataStatisticFm1");
+        settle();
+        auto* w = dynamic_cast<dataStatisticFm1*>(f);
+        if (!w) throw std::runtime_error("the older window is not open");
+        return *w;
+    }
     statisticFm1& openEvaluation() {
         if (!mainWindow) startProgram();
         choose("data_statistic1");

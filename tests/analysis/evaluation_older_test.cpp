@@ -3,23 +3,12 @@
 #include <fstream>
 
 #include "analysis/clientNumFm1.h"
-#include "analysis/dataStatisticFm1.h"
 #include "data/shared_rs.h"
 #include "tests/analysis/evaluation_fixture.h"
 
 using namespace evaltest;
 
-class OlderWindowTest : public EvaluationTest {
-protected:
-    dataStatisticFm1& openOlder() {
-        if (!mainWindow) startProgram();
-        forms::Form* f = forms::show("dataStatisticFm1");
-        settle();
-        auto* w = dynamic_cast<dataStatisticFm1*>(f);
-        if (!w) throw std::runtime_error("the older window is not open");
-        return *w;
-    }
-};
+using OlderWindowTest = EvaluationTest;
 
 TEST_F(OlderWindowTest, ItListsTheCustomersRecountsTheirTotalsAndShowsTheStripWhenItCloses) {
     addCustomers({500, 300});

@@ -182,3 +182,31 @@ TEST_F(TurnoverFrequencyTest, IntervalTwentyFiveHasNoBarButListsItsCustomers) {
     EXPECT_EQ(mainWindow->activeChildName(), "userInfoFm3");
     EXPECT_EQ(clientRs->RecordCount(), 1);
 }
+
+TEST_F(TurnoverFrequencyTest, ACustomerIsOneCustomerHoweverItsCardAndLinesSpellItsNumber) {
+    // The cards spell 1001 with a blank after it and A002 in full-width
+    // forms; each customer's lines spell it two ways, A002's even within
+    // this month.
+    seed.customer("1001 ");
+    seed.customer("Ａ００２");
+    seed.line("1001", monthsBack(0));
+    seed.line("１００１", monthsBack(1));
+    seed.line("A002", monthsBack(0));
+    seed.line("ａ００２", monthsBack(0));
+    seed.line("ａ００２ ", monthsBack(2));
+    start();
+    buy_FrequenceFm1& w = openFrequency();
+    EXPECT_EQ(seed.month(0, 1), " 1");
+    EXPECT_EQ(seed.month(0, 2), " 1");
+    EXPECT_EQ(intervalClientLists[1], "'1001'");
+    EXPECT_EQ(intervalClientLists[2], "'A002'");
+    // An interval's customers are the cards its lines name.
+    clickCell(w.DataGrid3, 0, 1);
+    window<userInfoFm3>();
+    EXPECT_EQ(db.text("Select Group_Concat(客户编号) From clientTable3"), "1001 ");
+    // Closing the list finds the current customer as a line names it.
+    currentClientNo = "１００１";
+    forms::find("userInfoFm3")->Unload();
+    settle();
+    EXPECT_EQ(currentClientNo, "1001");  // the card's number, trimmed
+}

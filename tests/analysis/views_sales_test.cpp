@@ -150,7 +150,7 @@ TEST_F(SalesLines, APeriodWithLinesAndOneWithout) {
 
 TEST_F(SalesLines, ASortAfterASearchRecountsTheMatchingLines) {
     seed();
-    addLine({"O5", "c1", "P4", "2004-09-09", 1, 1, 1});  // another customer by case
+    addLine({"O5", "c1", "P4", "2004-09-09", 1, 1, 1});  // C1 in small letters
     start();
     statisticFm2& w = open();
     toolbar(2);
@@ -174,13 +174,14 @@ TEST_F(SalesLines, ASortAfterASearchRecountsTheMatchingLines) {
     EXPECT_EQ(w.List1.List(1), "C9");
     EXPECT_EQ(w.Text1.Text(), "2/2");
 
-    // Every line: letter case tells customers apart, a line without 实付 counts 0.
+    // Every line: "c1" is C1 (letter case tells no numbers apart), a line
+    // without 实付 counts 0.
     toolbar(3);
     toolbar(5);
     dialog<orderFm1>().Text1.setText("日期");
     dialog<orderFm1>().Command1.click();
     settle();
-    EXPECT_EQ(totals(w), (std::vector<std::string>{"58.5", "4.5", "11", "4"}));
+    EXPECT_EQ(totals(w), (std::vector<std::string>{"58.5", "4.5", "11", "3"}));
     EXPECT_EQ(w.List1.List(0), "C9");  // the latest line first
 }
 
