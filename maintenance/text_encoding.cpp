@@ -187,28 +187,34 @@ std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& tabl
 
 // Big5 text of a few hanzi read as GB18030 is often hanzi common enough
 // that no character of it is doubted ("整潔" is "俱稀"): what tells it is
-// that its hanzi side by side form words read as Big5 and none read as
-// GB18030. Chinese in GBK forms words in its own reading, and what forms
+// that its hanzi side by side form words read as Big5 and hardly any read
+// as GB18030. Chinese in GBK forms words in its own reading, and what forms
 // none, a person's name, forms one word read as Big5 now and then, two
-// hardly ever; the Big5 reading must not be the less likely by more than
-// the margin either. One word alone ("標籤" is "夹乓") is no proof: a name
-// or two hanzi of no word in GBK forms one read as Big5 about once in
-// three hundred, mostly where that reading is far the less likely; within
-// kOneWord bits of the GB18030 reading, or ahead of it, the two are in
-// doubt.
-constexpr std::size_t kBig5Words = 2;
+// hardly ever; Big5 of many hanzi forms a word read as GB18030 now and
+// then, and far more read as Big5. So the Big5 reading must form twice the
+// words of the GB18030 one and two more, and must not be the less likely
+// by more than the margin either; a GB18030 reading of kChineseWords words
+// is Chinese. One word alone ("標籤" is "夹乓") is no proof: a name or two
+// hanzi of no word in GBK forms one read as Big5 about once in three
+// hundred, mostly where that reading is far the less likely. Each word
+// the Big5 reading forms beyond twice those of the GB18030 one is worth
+// kOneWord bits: where, with them, it is not the less likely, and it is not
+// named by its words, the two are in doubt.
+constexpr std::size_t kBig5Words = 2, kChineseWords = 8;
 constexpr long kOneWord = 5;
 
 Doubt big5ByWords(std::string_view s) {
-    // The reading as GB18030 first: Chinese text forms a word within its
+    // The reading as GB18030 first: Chinese text forms words within its
     // first few hanzi, so a long file is not walked for the rule.
-    const auto gb = wordPairsIn(s, gbTable(), 1, false);
-    if (!gb || *gb != 0) return Doubt::None;
-    const auto big5 = wordPairsIn(s, big5Table(), kBig5Words, true);
+    const auto gb = wordPairsIn(s, gbTable(), kChineseWords, false);
+    if (!gb || *gb >= kChineseWords) return Doubt::None;
+    const std::size_t needed = 2 * *gb + kBig5Words;
+    const auto big5 = wordPairsIn(s, big5Table(), needed, true);
     if (!big5 || *big5 == 0) return Doubt::None;
     const long ahead = weigh(s, Reading::Big5).score - weigh(s, Reading::Gb18030).score;
-    if (*big5 >= kBig5Words) return ahead + kEncodingMargin >= 0 ? Doubt::Big5 : Doubt::None;
-    return ahead + kOneWord >= 0 ? Doubt::Big5OrGb : Doubt::None;
+    if (*big5 >= needed && ahead + kEncodingMargin >= 0) return Doubt::Big5;
+    const long words = long(*big5) - 2 * long(*gb);
+    return words > 0 && ahead + kOneWord * words >= 0 ? Doubt::Big5OrGb : Doubt::None;
 }
 
 }  // namespace

@@ -208,12 +208,15 @@ TEST(EncodingRulesTest, TheShiftJisReadingWeighsAKanjiByTheLikelierTable) {
             << japanese;
 }
 
-// Words of the Big5 reading where the GB18030 reading forms none: two name
-// Big5 where its reading is not behind by more than the margin; one alone
-// leaves the two in doubt where the Big5 reading is behind by at most five
-// bits (螺絲 by five; the GBK name 丁凡浩, whose Big5 reading 間歇瘋 forms
-// one word, by six), however far it is ahead (燈泡). A private-use code of
-// the GB18030 reading is no word of it (華南紡織 read as GBK holds one).
+// Words of the Big5 reading against those of the GB18030 reading: twice
+// as many and two more name Big5 where its reading is not behind by more
+// than the margin (高雄華南實業商行 forms four, its GB18030 reading one by
+// chance); one alone, where the GB18030 reading forms none, leaves the two
+// in doubt where the Big5 reading is behind by at most five bits (螺絲 by
+// five; the GBK name 丁凡浩, whose Big5 reading 間歇瘋 forms one word, by
+// six), however far it is ahead (燈泡); two behind by more than the margin
+// but not by more than five bits each are in doubt too. A private-use code
+// of the GB18030 reading is no word of it (華南紡織 read as GBK holds one).
 TEST(EncodingRulesTest, Big5WordsNameBig5OrLeaveItInDoubt) {
     struct Case {
         std::string text;
@@ -226,6 +229,8 @@ TEST(EncodingRulesTest, Big5WordsNameBig5OrLeaveItInDoubt) {
         {"燈泡", "CP950", 10, Doubt::Big5OrGb},
         {"華南紡織", "CP950", 10, Doubt::Big5},
         {"香港貿易", "CP950", 0, Doubt::Big5},  // its ahead not held
+        {"高雄華南實業商行", "CP950", 27, Doubt::Big5},
+        {"標籤 pen\r\nA71,螺絲 tape", "CP950", -8, Doubt::Big5OrGb},
     };
     for (const Case& c : cases) {
         const std::string bytes = "NO,NAME\r\nK01," + encoded(c.text, c.encoding) + "\r\n";

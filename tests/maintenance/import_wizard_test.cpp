@@ -498,6 +498,9 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         // Big5 of common hanzi whose GBK reading is common hanzi too: 整潔 膠帶
         // (GBK's 俱间 溅盿), told by its words.
         {"big5words", {{"A01", "\xBE\xE3\xBC\xE4 \xBD\xA6\xB1" "a"}}, "", "Big5|第 1 条记录"},
+        // 高雄華南實業商行, whose GBK reading forms a word by chance (蔼动地玭龟穨坝︽),
+        // its Big5 reading four.
+        {"big5chance", {{"K01", "\xB0\xAA\xB6\xAF\xB5\xD8\xAB\x6E\xB9\xEA\xB7\x7E\xB0\xD3\xA6\xE6"}}, "", "Big5|第 1 条记录"},
         {"korean", {{"K01", "ABC"}, {"K02", seoul}}, "", "EUC-KR|第 2 条记录"},
         {"sjis", {{"K01", sjis}}, "", "Shift-JIS|第 1 条记录"},
         // Kanji alone: 山田太郎 東京 (GBK's 嶳揷懢榊 搶嫗).
