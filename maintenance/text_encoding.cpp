@@ -343,6 +343,28 @@ std::string namedRefusal(Doubt doubt) {
     }
 }
 
+namespace {
+
+// Bytes read through the table of a double-byte encoding, as far as they
+// are characters of it.
+Decoded decodeIn(const PairTable& table, std::string_view s) {
+    Decoded d;
+    d.text.reserve(s.size() + s.size() / 2);
+    walkTable(
+        table, s,
+        [&](char32_t c, std::size_t) {
+            appendUtf8(d.text, c);
+            return true;
+        },
+        [&](std::size_t at) {
+            d.badAt = at;
+            return false;
+        });
+    return d;
+}
+
+}  // namespace
+
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {
     Decoded d;
     if (encoding == TextEncoding::Utf8) {
@@ -359,34 +381,10 @@ Decoded decodeAs(std::string_view s, TextEncoding encoding) {
         d.text.assign(s);
         return d;
     }
-    d.text.reserve(s.size() + s.size() / 2);
-    walkGb18030(
-        s,
-        [&](char32_t c, std::size_t) {
-            appendUtf8(d.text, c);
-            return true;
-        },
-        [&](std::size_t at) {
-            d.badAt = at;
-            return false;
-        });
-    return d;
+    return decodeIn(gbTable(), s);
 }
 
-Decoded decodeBig5(std::string_view s) {
-    Decoded d;
-    walkTable(
-        big5Table(), s,
-        [&](char32_t c, std::size_t) {
-            appendUtf8(d.text, c);
-            return true;
-        },
-        [&](std::size_t at) {
-            d.badAt = at;
-            return false;
-        });
-    return d;
-}
+Decoded decodeBig5(std::string_view s) { return decodeIn(big5Table(), s); }
 
 Decoded decodeUtf16(std::string_view s, bool bigEndian) {
     Decoded d;
