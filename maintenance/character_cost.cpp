@@ -9,6 +9,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 #include "maintenance/text_encoding.h"
 
 namespace importing::weighing {
@@ -110,7 +112,8 @@ int Tally::cost(std::size_t i, bool& suspect) {
         return kSupplementaryIdeograph;
     }
     if (ideograph(cp)) {
-        const int bits = hanziCosts()(cp);
+        int bits = hanziCosts()(cp);
+        if (reading_ == Reading::ShiftJis) bits = std::min(bits, japaneseKanjiCost(cp).value_or(bits));
         suspect = bits >= kVeryRareIdeograph;
         // Beside small Latin letters a hanzi is what a European letter's
         // bytes give read as GBK (M眉ller).

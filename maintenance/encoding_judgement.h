@@ -153,6 +153,12 @@ private:
 };
 const HanziCosts& hanziCosts();
 
+// The cost in bits of one of the commonest kanji in Japanese text, on the
+// scale of the hanzi's; nothing for the others. Japanese writes some common
+// kanji in forms Chinese does not (産, 辺, 広): the Shift-JIS reading weighs
+// a kanji by the likelier of the two.
+std::optional<int> japaneseKanjiCost(char32_t c);
+
 // Korean text in EUC-KR (code page 949) read as GB18030. KS X 1001 put its
 // 2,350 Hangul syllables on the byte pairs B0..C8 x A1..FE, where GB2312 put
 // its 2,350 commonest hanzi: each such pair is a syllable and a hanzi, and

@@ -1,13 +1,15 @@
 // The tables the judgement of an encoding reads: the characters of the
 // double-byte encodings, decoded once through iconv, the cost in bits of
-// each hanzi by its frequency in Chinese text, and of each Hangul syllable
-// in Korean text, with the pairs of them that form words, and the pairs of
+// each hanzi by its frequency in Chinese text, of the commonest kanji in
+// Japanese text and of each Hangul syllable in Korean text, with the pairs of them that form words, and the pairs of
 // hanzi of Chinese words (all written by the scripts in maintenance/charfreq/
 // from Debian packages).
 #include "maintenance/encoding_judgement.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace importing::weighing {
@@ -71,6 +73,7 @@ namespace {
 #include "maintenance/charfreq_table.inc"
 #include "maintenance/hangul_table.inc"
 #include "maintenance/word_pairs.inc"
+#include "maintenance/kanji_table.inc"
 
 constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
 
@@ -131,6 +134,13 @@ int HanziCosts::operator()(char32_t c) const {
 const HanziCosts& hanziCosts() {
     static const HanziCosts costs;
     return costs;
+}
+
+std::optional<int> japaneseKanjiCost(char32_t c) {
+    const auto* end = std::end(kKanjiCosts);
+    const auto* at = std::lower_bound(std::begin(kKanjiCosts), end, c, [](const auto& k, char32_t cp) { return k.cp < cp; });
+    if (at == end || at->cp != c) return std::nullopt;
+    return at->bits;
 }
 
 KoreanTables::KoreanTables() : korean(gridPairs(kKoreanPairs)), chinese(gridPairs(kChinesePairs)) {

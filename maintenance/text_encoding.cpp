@@ -164,16 +164,18 @@ Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
 
 // The pairs of hanzi side by side in a reading of bytes that form Chinese
 // words, counted up to enough (a long file is not walked whole for them);
-// nothing where a byte is no character of the reading or one is of private
-// use.
-std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& table, std::size_t enough) {
+// nothing where a byte is no character of the reading. A private-use code
+// forms no word; where the reading must be whole text (privateUseIsNone),
+// one leaves nothing too.
+std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& table, std::size_t enough,
+                                       bool privateUseIsNone) {
     std::size_t words = 0;
     char32_t before = 0;
     bool whole = true;
     walkTable(
         table, s,
         [&](char32_t cp, std::size_t) {
-            if (privateUse(cp)) return whole = false;
+            if (privateUseIsNone && privateUse(cp)) return whole = false;
             words += chineseWordPair(before, cp);
             before = cp;
             return words < enough;
@@ -185,21 +187,34 @@ std::optional<std::size_t> wordPairsIn(std::string_view s, const PairTable& tabl
 
 // Big5 text of a few hanzi read as GB18030 is often hanzi common enough
 // that no character of it is doubted ("整潔" is "俱稀"): what tells it is
-// that its hanzi side by side form words read as Big5 and none read as
-// GB18030. Chinese in GBK forms words in its own reading, and what forms
+// that its hanzi side by side form words read as Big5 and hardly any read
+// as GB18030. Chinese in GBK forms words in its own reading, and what forms
 // none, a person's name, forms one word read as Big5 now and then, two
-// hardly ever; the Big5 reading must not be the less likely by more than
-// the margin either.
-constexpr std::size_t kBig5Words = 2;
+// hardly ever; Big5 of many hanzi forms a word read as GB18030 now and
+// then, and far more read as Big5. So the Big5 reading must form twice the
+// words of the GB18030 one and two more, and must not be the less likely
+// by more than the margin either; a GB18030 reading of kChineseWords words
+// is Chinese. One word alone ("標籤" is "夹乓") is no proof: a name or two
+// hanzi of no word in GBK forms one read as Big5 about once in three
+// hundred, mostly where that reading is far the less likely. Each word
+// the Big5 reading forms beyond twice those of the GB18030 one is worth
+// kOneWord bits: where, with them, it is not the less likely, and it is not
+// named by its words, the two are in doubt.
+constexpr std::size_t kBig5Words = 2, kChineseWords = 8;
+constexpr long kOneWord = 5;
 
-bool big5ByWords(std::string_view s) {
-    // The reading as GB18030 first: Chinese text forms a word within its
+Doubt big5ByWords(std::string_view s) {
+    // The reading as GB18030 first: Chinese text forms words within its
     // first few hanzi, so a long file is not walked for the rule.
-    const auto gb = wordPairsIn(s, gbTable(), 1);
-    if (!gb || *gb != 0) return false;
-    const auto big5 = wordPairsIn(s, big5Table(), kBig5Words);
-    if (!big5 || *big5 < kBig5Words) return false;
-    return weigh(s, Reading::Big5).score + kEncodingMargin >= weigh(s, Reading::Gb18030).score;
+    const auto gb = wordPairsIn(s, gbTable(), kChineseWords, false);
+    if (!gb || *gb >= kChineseWords) return Doubt::None;
+    const std::size_t needed = 2 * *gb + kBig5Words;
+    const auto big5 = wordPairsIn(s, big5Table(), needed, true);
+    if (!big5 || *big5 == 0) return Doubt::None;
+    const long ahead = weigh(s, Reading::Big5).score - weigh(s, Reading::Gb18030).score;
+    if (*big5 >= needed && ahead + kEncodingMargin >= 0) return Doubt::Big5;
+    const long words = long(*big5) - 2 * long(*gb);
+    return words > 0 && ahead + kOneWord * words >= 0 ? Doubt::Big5OrGb : Doubt::None;
 }
 
 }  // namespace
@@ -221,7 +236,7 @@ Judgement decide(std::string_view s, const Readings& r) {
              korean && *korean >= kEncodingMargin + kKoreanPrior)
         j.doubt = Doubt::Korean;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
-    if (j.doubt == Doubt::None && !isUtf8 && big5ByWords(s)) j.doubt = Doubt::Big5;
+    if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
     return j;
 }
 
@@ -297,7 +312,7 @@ Judgement judgeNamedGb18030(std::string_view s) {
     return j;
 }
 
-std::string undecidedReadings(std::string_view utf8, std::string_view gb) {
+std::string undecidedReadings(std::string_view first, std::string_view gb, std::string_view firstName) {
     const auto shown = [](std::string_view text) {
         std::string out;
         char32_t cp;
@@ -310,8 +325,9 @@ std::string undecidedReadings(std::string_view utf8, std::string_view gb) {
         if (i < text.size()) out += "…";
         return out;
     };
-    if (utf8.empty() && gb.empty()) return "的编码不能断定，它读作 UTF-8 和读作 GB18030 都像是文字。";
-    return "读作 UTF-8 是“" + shown(utf8) + "”，读作 GB18030 是“" + shown(gb) + "”，不能断定文件的编码。";
+    const std::string name(firstName);
+    if (first.empty() && gb.empty()) return "的编码不能断定，它读作 " + name + " 和读作 GB18030 都像是文字。";
+    return "读作 " + name + " 是“" + shown(first) + "”，读作 GB18030 是“" + shown(gb) + "”，不能断定文件的编码。";
 }
 
 std::string big5Refusal() { return "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
@@ -326,6 +342,28 @@ std::string namedRefusal(Doubt doubt) {
     default: return {};
     }
 }
+
+namespace {
+
+// Bytes read through the table of a double-byte encoding, as far as they
+// are characters of it.
+Decoded decodeIn(const PairTable& table, std::string_view s) {
+    Decoded d;
+    d.text.reserve(s.size() + s.size() / 2);
+    walkTable(
+        table, s,
+        [&](char32_t c, std::size_t) {
+            appendUtf8(d.text, c);
+            return true;
+        },
+        [&](std::size_t at) {
+            d.badAt = at;
+            return false;
+        });
+    return d;
+}
+
+}  // namespace
 
 Decoded decodeAs(std::string_view s, TextEncoding encoding) {
     Decoded d;
@@ -343,19 +381,10 @@ Decoded decodeAs(std::string_view s, TextEncoding encoding) {
         d.text.assign(s);
         return d;
     }
-    d.text.reserve(s.size() + s.size() / 2);
-    walkGb18030(
-        s,
-        [&](char32_t c, std::size_t) {
-            appendUtf8(d.text, c);
-            return true;
-        },
-        [&](std::size_t at) {
-            d.badAt = at;
-            return false;
-        });
-    return d;
+    return decodeIn(gbTable(), s);
 }
+
+Decoded decodeBig5(std::string_view s) { return decodeIn(big5Table(), s); }
 
 Decoded decodeUtf16(std::string_view s, bool bigEndian) {
     Decoded d;

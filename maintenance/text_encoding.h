@@ -78,8 +78,9 @@ constexpr long kEncodingMargin = 4;
 // better as Big5 (traditional Chinese of Taiwan and Hong Kong); far better
 // as EUC-KR (Korean, whose syllables take the bytes of the commonest hanzi);
 // far better as Shift-JIS (Japanese); or far better in another encoding still
-// (Windows-1252).
-enum class Doubt { None, Close, Big5, Korean, ShiftJis, Foreign };
+// (Windows-1252); or a GB18030 reading and a Big5 one that are alike likely
+// (Big5OrGb: refused showing both, as Close is).
+enum class Doubt { None, Close, Big5, Korean, ShiftJis, Foreign, Big5OrGb };
 
 // The reading of bytes whose characters make the likelier text, and how
 // likely that reading and the other are. Valid multi-byte UTF-8 sequences
@@ -107,8 +108,9 @@ Judgement judgeEncodingInFull(std::string_view bytes);
 Judgement judgeNamedGb18030(std::string_view bytes);
 
 // What a refusal says of a text whose two readings are alike likely: both
-// readings (their first 40 characters), and that the encoding is not known.
-std::string undecidedReadings(std::string_view utf8, std::string_view gb);
+// readings (their first 40 characters), and that the encoding is not known;
+// the first reading is UTF-8's, or another's (Big5) named by firstName.
+std::string undecidedReadings(std::string_view first, std::string_view gb, std::string_view firstName = "UTF-8");
 
 // What a refusal says of a text that reads as Big5, as EUC-KR or as
 // Shift-JIS; and of one whose doubt is one of those (empty for the others).
@@ -126,6 +128,9 @@ struct Decoded {
     bool whole() const { return badAt == std::string_view::npos; }
 };
 Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
+
+// bytes read as Big5 (code page 950), as far as they are characters of it.
+Decoded decodeBig5(std::string_view bytes);
 
 // UTF-16 without its byte-order mark, little or big endian; a lone surrogate
 // or an odd last byte is the first bad byte.

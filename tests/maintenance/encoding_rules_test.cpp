@@ -177,3 +177,69 @@ TEST(EncodingRulesTest, KoreanMustBeAheadByTheMarginAndItsPrior) {
     }
     EXPECT_EQ(importing::judgeEncoding(encoded("서울종이", "CP949")).doubt, Doubt::Korean);
 }
+
+// The Shift-JIS reading weighs a kanji by the likelier of the tables of
+// Chinese and of Japanese text: 産, which Chinese writes 產, is common in
+// Japanese; a kanji Chinese writes more often keeps its Chinese cost, and
+// one of no rank in Japanese text too. The other readings weigh by the
+// Chinese table alone.
+TEST(EncodingRulesTest, TheShiftJisReadingWeighsAKanjiByTheLikelierTable) {
+    struct Case {
+        char32_t cp;
+        int shiftJis, gb;
+    } cases[] = {
+        {U'産', 11, 26},  // the rarest class a listed hanzi takes
+        {U'辺', 13, w::hanziCosts()(U'辺')},
+        {U'的', w::hanziCosts()(U'的'), w::hanziCosts()(U'的')},  // commoner in Chinese
+        {U'嶻', w::hanziCosts()(U'嶻'), w::hanziCosts()(U'嶻')},  // no rank in Japanese
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(costAlone(c.cp, w::Reading::ShiftJis), c.shiftJis) << std::hex << unsigned(c.cp);
+        EXPECT_EQ(costAlone(c.cp, w::Reading::Gb18030), c.gb) << std::hex << unsigned(c.cp);
+        EXPECT_EQ(costAlone(c.cp, w::Reading::Big5), c.gb) << std::hex << unsigned(c.cp);
+    }
+    EXPECT_LT(*w::japaneseKanjiCost(U'的'), w::kVeryRareIdeograph);
+    EXPECT_GT(*w::japaneseKanjiCost(U'的'), w::hanziCosts()(U'的'));
+    EXPECT_FALSE(w::japaneseKanjiCost(U'嶻'));
+    // Japanese of such kanji, whose GB18030 reading is GBK's rarest extras.
+    for (const std::string japanese : {"旭産業", "東京産業", "広島,産業"})
+        EXPECT_EQ(importing::judgeEncoding("NO,NAME\r\nK01," + encoded(japanese, "CP932") + "\r\n").doubt,
+                  Doubt::ShiftJis)
+            << japanese;
+}
+
+// Words of the Big5 reading against those of the GB18030 reading: twice
+// as many and two more name Big5 where its reading is not behind by more
+// than the margin (高雄華南實業商行 forms four, its GB18030 reading one by
+// chance); one alone, where the GB18030 reading forms none, leaves the two
+// in doubt where the Big5 reading is behind by at most five bits (螺絲 by
+// five; the GBK name 丁凡浩, whose Big5 reading 間歇瘋 forms one word, by
+// six), however far it is ahead (燈泡); two behind by more than the margin
+// but not by more than five bits each are in doubt too. A private-use code
+// of the GB18030 reading is no word of it (華南紡織 read as GBK holds one).
+TEST(EncodingRulesTest, Big5WordsNameBig5OrLeaveItInDoubt) {
+    struct Case {
+        std::string text;
+        const char* encoding;
+        long ahead;  // bits by which the Big5 reading is the likelier
+        Doubt doubt;
+    } cases[] = {
+        {"螺絲", "CP950", -5, Doubt::Big5OrGb},
+        {"丁凡浩", "GBK", -6, Doubt::None},
+        {"燈泡", "CP950", 10, Doubt::Big5OrGb},
+        {"華南紡織", "CP950", 10, Doubt::Big5},
+        {"香港貿易", "CP950", 0, Doubt::Big5},  // its ahead not held
+        {"高雄華南實業商行", "CP950", 27, Doubt::Big5},
+        {"標籤 pen\r\nA71,螺絲 tape", "CP950", -8, Doubt::Big5OrGb},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = "NO,NAME\r\nK01," + encoded(c.text, c.encoding) + "\r\n";
+        const long ahead = w::weigh(bytes, w::Reading::Big5).score - w::weigh(bytes, w::Reading::Gb18030).score;
+        if (c.ahead) {
+            EXPECT_EQ(ahead, c.ahead) << c.text;
+        }
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << c.text;
+        EXPECT_EQ(j.doubt, c.doubt) << c.text << " ahead by " << ahead;
+    }
+}

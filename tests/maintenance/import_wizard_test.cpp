@@ -498,10 +498,15 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         // Big5 of common hanzi whose GBK reading is common hanzi too: 整潔 膠帶
         // (GBK's 俱间 溅盿), told by its words.
         {"big5words", {{"A01", "\xBE\xE3\xBC\xE4 \xBD\xA6\xB1" "a"}}, "", "Big5|第 1 条记录"},
+        // 高雄華南實業商行, whose GBK reading forms a word by chance (蔼动地玭龟穨坝︽),
+        // its Big5 reading four.
+        {"big5chance", {{"K01", "\xB0\xAA\xB6\xAF\xB5\xD8\xAB\x6E\xB9\xEA\xB7\x7E\xB0\xD3\xA6\xE6"}}, "", "Big5|第 1 条记录"},
         {"korean", {{"K01", "ABC"}, {"K02", seoul}}, "", "EUC-KR|第 2 条记录"},
         {"sjis", {{"K01", sjis}}, "", "Shift-JIS|第 1 条记录"},
         // Kanji alone: 山田太郎 東京 (GBK's 嶳揷懢榊 搶嫗).
         {"kanji", {{"K01", "\x8E\x52\x93\x63\x91\xBE\x98\x59 \x93\x8C\x8B\x9E"}}, "", "Shift-JIS|第 1 条记录"},
+        // 旭産業, whose 産 Chinese does not write (GBK's 埉嶻嬈).
+        {"sangyo", {{"K01", "\x88\xAE\x8E\x59\x8B\xC6"}}, "", "Shift-JIS|第 1 条记录"},
         // Latin-1 without a code page: its GB18030 reading is a rare hanzi.
         {"latin1", {{"K01", "ABC"}, {"K02", "M\xFCller"}}, "", "第 3 行|第 2 条记录"},
         {"cp1252", {{"K01", beijing}}, "K01=北京纸业", "", 0x57},
@@ -570,6 +575,39 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
             db.exec("Delete From clientTable");
         }
     }
+}
+
+// Big5 of one word whose GB18030 reading forms none and is about as likely
+// (螺絲, GBK's 脸捣): refused showing both readings, from a text file and
+// from a dBase file; nothing is stored.
+TEST_F(WizardTest, AShortFileAsLikelyBig5AsGbkIsRefusedShowingBothReadings) {
+    const std::string screws = "\xC1\xB3\xB5\xB7";
+    const std::string readings = "读作 Big5 是“A26,螺絲 set”，读作 GB18030 是“A26,脸捣 set”，不能断定文件的编码。";
+    const std::int64_t before = rows("clientTable");
+    {
+        const std::string path = textFile("screws.txt", "NO,NAME\r\nA26," + screws + " set\r\n");
+        FileInputFm2& w = openWizard(1);
+        script.expectOpenFile(path);
+        script.expectMsgBox("数据源不能打开：文本文件 " + path + " 第 2 行" + readings +
+                            "请把文件另存为带 BOM 的 UTF-8 后再导入！")
+            .title("信息提示");
+        click(w.Command7[1]);
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        click(w.Command5);
+    }
+    {
+        const std::string path = files.file("SCREWS.DBF");
+        writeFile(path, dbaseBytes({{"NO", 10}, {"NAME", 20}}, {{"A26", screws}}, 0));
+        FileInputFm2& w = openWizard(1);
+        openSource(w, 0, path);
+        script.expectMsgBox("数据表不能读取：dBase 文件 " + path + " 的第 1 条记录中字段 NAME 读作 Big5 是“螺絲”，读作 "
+                            "GB18030 是“脸捣”，不能断定文件的编码。请把数据另存为带 BOM 的 UTF-8 文本文件后再导入！")
+            .title("信息提示");
+        loadTable(w, "SCREWS");
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        click(w.Command5);
+    }
+    EXPECT_EQ(rows("clientTable"), before);
 }
 
 TEST_F(WizardTest, TheMenuChangingTheTargetEmptiesThePairsAndFollowsTheNewTable) {

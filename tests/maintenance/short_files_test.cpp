@@ -1,11 +1,11 @@
 // One-row files of a company name, as suppliers mail them, in the encodings
 // a Chinese shop receives: GBK and UTF-8 (read as written), Big5 and
-// Shift-JIS (refused naming them). Some 4,000 generated names each, written
-// byte by byte into a text file, and 1,000 into a dBase file without a code
-// page: none
-// may be stored as other characters than the file holds, and no Chinese name
-// may be refused as another language. The figures are printed so that a
-// change of the judgement shows what it does to them.
+// Shift-JIS (refused naming them, or, Big5 as likely as GBK, showing both
+// readings). Some 4,000 generated names each, written byte by byte into a
+// text file, and 1,000 into a dBase file without a code page: none may be
+// stored as other characters than the file holds, every Chinese one is read
+// as written, and none is refused as another language. The figures are
+// printed so that a change of the judgement shows what it does to them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -182,8 +182,8 @@ Figures figuresOf(const Words& words, const char* encoding, const std::string& r
 
 // A company's name or a product line, one to a file: GBK and UTF-8 read as
 // written, nothing of them stored changed and no Chinese name refused as
-// Big5, Japanese or Korean; Big5 and Shift-JIS refused naming them, as far
-// as their few characters tell.
+// Big5, Japanese or Korean; Big5 and Shift-JIS refused, naming them as far
+// as their few characters tell, and none stored changed.
 TEST(ShortFilesTest, OneRowFilesAreReadAsWrittenOrRefusedNamingTheirEncoding) {
     struct Case {
         const char* what;
@@ -206,10 +206,11 @@ TEST(ShortFilesTest, OneRowFilesAreReadAsWrittenOrRefusedNamingTheirEncoding) {
                         f.silent);
             for (const std::string& s : f.silentOnes) std::printf("             %s\n", s.c_str());
             for (const std::string& s : f.foreignOnes) std::printf("             %s\n", s.c_str());
-            // Big5 and Shift-JIS text of a few characters is not always told
-            // from GBK by its characters alone: its figures are shown, not held.
-            if (!c.refusal.empty()) continue;
+            // No file is stored changed. Big5 of a few hanzi is not always
+            // told from GBK: refused in doubt where not named, never read.
             EXPECT_EQ(f.silent, 0) << c.what << (dbf ? " dBase" : " text");
+            if (!c.refusal.empty()) continue;
+            EXPECT_EQ(f.readRight, f.files) << c.what << (dbf ? " dBase" : " text");
             EXPECT_EQ(f.refusedAsForeign, 0) << c.what << (dbf ? " dBase" : " text");
         }
 }

@@ -648,15 +648,17 @@ TEST(TextEncodingTest, ChineseOfNoWordsIsNotTakenForBig5) {
     const std::vector<std::string> level1 = hanziOf(0xB0, 0xC9, 0xA1, 0xFE);
     for (std::size_t a = 0; a < 1600; a += 4)
         for (std::size_t b = 0; b < 1600; b += 4) texts.push_back(level1[a] + level1[b]);
-    long big5 = 0;
+    long big5 = 0, inDoubt = 0;
     std::vector<std::string> refused;
     for (const std::string& text : texts) {
         const Judgement j = importing::judgeEncoding("NO,NAME\r\nK01," + gbk(text) + "\r\n");
+        inDoubt += j.doubt == importing::Doubt::Big5OrGb;
         if (j.doubt != importing::Doubt::Big5 || j.weight.suspicious()) continue;
         ++big5;
         if (refused.size() < 12) refused.push_back(text);
     }
-    std::printf("[ encoding ] GBK texts of no words, refused as Big5: %ld of %zu\n", big5, texts.size());
+    std::printf("[ encoding ] GBK texts of no words, refused as Big5: %ld of %zu (in doubt between Big5 and GBK: %ld)\n",
+                big5, texts.size(), inDoubt);
     for (const std::string& s : refused) std::printf("             %s\n", s.c_str());
     EXPECT_EQ(big5, 0);
 }
