@@ -581,7 +581,7 @@ void statisticFm1::client_search(const std::string& text) {
     // The number is found however the list spells it.
     if (!(*p)->Filter().empty()) (*p)->setFilter("");
     const std::string like = ado::likeContains(text);
-    const std::string filter = numberCriterion(**p, "客户编号", text) + " Or 单位名称 Like " + like + " Or 联系人 Like " +
+    const std::string filter = numberFilter(**p, "客户编号", text) + " Or 单位名称 Like " + like + " Or 联系人 Like " +
                                like + " Or 地址 Like " + like + " Or 邮政编码 Like " + like + " Or 业务员编号 Like " +
                                like;
     (*p)->setFilter(filter);

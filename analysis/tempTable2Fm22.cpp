@@ -118,7 +118,7 @@ void orderDrillDown(ado::RecordsetPtr& customers, bool fromMenu) {
     run(fromMenu, [&] { currentCompany = fieldText(*customers, "单位名称"); });
     // The chooser labels the order with the contact of this same customer.
     run(fromMenu, [&] { currentContact = fieldText(*customers, "联系人"); });
-    run(fromMenu, [&] { buyRs->setFilter(numberCriterion(*buyRs, "客户编号", number)); });
+    run(fromMenu, [&] { buyRs->setFilter(numberFilter(*buyRs, "客户编号", number)); });
     bool lines = false;
     run(fromMenu, [&] { lines = buyRs->RecordCount() > 0; });
     if (lines) {

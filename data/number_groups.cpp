@@ -11,7 +11,7 @@ namespace {
 // A text of printable ASCII alone (no blank) is its own key up to the case of
 // Latin letters, which the tables' comparisons fold: only a text that holds
 // some other character can be another spelling of a number. The pattern
-// picks those texts; number_key (registered on every connection) reads them.
+// picks those texts; NumberKey (registered on every connection) reads them.
 const char* const kOtherSpelling = "*[^!-~]*";
 
 // A text as the tables' comparisons tell it apart: Latin letters folded.
@@ -47,7 +47,7 @@ NumberCondition numberRowsCondition(ado::Connection& db, const std::string& tabl
     // An empty key picks nothing, and looks at no row for it.
     if (indexed || key.empty()) return numberCondition(db, table, field, number);
     NumberCondition c;
-    c.text = "(" + field + " = ? COLLATE NOCASE Or (" + field + " Glob ? And number_key(" + field + ") = ?))";
+    c.text = "(" + field + " = ? COLLATE NOCASE Or (" + field + " Glob ? And NumberKey(" + field + ") = ?))";
     c.params = {vb::Variant(key), vb::Variant(std::string(kOtherSpelling)), vb::Variant(key)};
     c.plain = false;
     return c;
@@ -59,14 +59,14 @@ NumberCondition namedByLines(const std::string& table, const std::string& field,
     // another by its key. One pass over the lines, as the exact comparison
     // alone makes; a number spelled otherwise is looked at only where the
     // table holds one.
-    const std::string named = "Select Case When " + lineField + " Glob ? Then number_key(" + lineField + ") Else " +
+    const std::string named = "Select Case When " + lineField + " Glob ? Then NumberKey(" + lineField + ") Else " +
                               lineField + " End From " + lines +
                               (where.text.empty() ? std::string() : " Where " + where.text);
     NumberCondition c;
     c.plain = false;
     // A number of no key (an empty text) names nobody.
     c.text = "(" + field + " <> '' And (" + field + " In (" + named + ") Or " + field + " In (Select " + field +
-             " From " + table + " Where " + field + " Glob ? And number_key(" + field + ") <> '' And number_key(" +
+             " From " + table + " Where " + field + " Glob ? And NumberKey(" + field + ") <> '' And NumberKey(" +
              field + ") COLLATE NOCASE In (" + named + "))))";
     const vb::Variant pattern{std::string(kOtherSpelling)};
     c.params.push_back(pattern);
@@ -121,26 +121,10 @@ NumberCondition amongNumbers(const std::string& table, const std::string& field,
     }
     // Both terms are answered by the field's index.
     c.text = "(" + field + " In (" + spelled + ") Or " + field + " In (Select " + field + " From " + table +
-             " Where " + field + " Glob ? And number_key(" + field + ") In (" + keyed + ")))";
+             " Where " + field + " Glob ? And NumberKey(" + field + ") In (" + keyed + ")))";
     c.params = std::move(spellings);
     c.params.emplace_back(std::string(kOtherSpelling));
     append(c.params, keyParams);
     return c;
 }
 
-std::string numberCriterion(ado::Recordset& rs, const std::string& field, const std::string& number) {
-    std::string criterion = field + " = " + ado::quote(number);
-    const std::string key = vb::numberKey(number);
-    const int col = rs.fieldIndex(field);
-    if (key.empty() || col < 0) return criterion;
-    std::unordered_set<std::string> named{folded(number)};
-    bool other = false;
-    std::string text;
-    for (long r = 0, n = rs.viewCount(); r < n; ++r) {
-        rs.cellText(r, col, text);
-        if (!hasKey(text, key) || !named.insert(folded(text)).second) continue;
-        criterion += " Or " + field + " = " + ado::quote(text);
-        other = true;
-    }
-    return other ? "(" + criterion + ")" : criterion;
-}

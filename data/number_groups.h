@@ -38,8 +38,3 @@ long countNamedByLines(ado::Connection& db, const std::string& table, const std:
 NumberCondition amongNumbers(const std::string& table, const std::string& field,
                              const std::vector<std::string>& numbers);
 
-// A criterion for rs's Filter that picks the rows of its current view whose
-// field holds the number (by vb::numberKey): "field = 'number'" where the
-// view spells the number no other way, otherwise that comparison with one
-// for each other spelling beside it.
-std::string numberCriterion(ado::Recordset& rs, const std::string& field, const std::string& number);

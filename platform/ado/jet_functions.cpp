@@ -359,9 +359,6 @@ const Entry kEntries[] = {
      }},
     {"jet_len", 1, 1, true, NULLRET(static_cast<long long>(vb::Len(a.text(0))))},
     {"jet_trim", 1, 1, true, NULLRET(vb::Trim(a.text(0)))},
-    // Not Jet's: the key a customer or product number is told apart by
-    // (vb::numberKey), for statements that match numbers across tables.
-    {"jet_numberkey", 1, 1, true, NULLRET(vb::numberKey(a.text(0)))},
     {"jet_ltrim", 1, 1, true, NULLRET(vb::LTrim(a.text(0)))},
     {"jet_rtrim", 1, 1, true, NULLRET(vb::RTrim(a.text(0)))},
     {"jet_ucase", 1, 1, true, NULLRET(vb::UCase(a.text(0)))},
@@ -516,9 +513,10 @@ void firstFinal(sqlite3_context* c) {
     h->value = nullptr;
 }
 
-// number_key(text): the key a customer or product number is told apart by
-// (vb::numberKey), so that a statement can name a number however a row
-// spells it; Null stays Null.
+// NumberKey(text), not Jet's: the key a customer or product number is told
+// apart by (vb::numberKey), so that a statement can name a number however a
+// row spells it; Null stays Null. Straight on the text's bytes: a pass over
+// the lines calls it once a row.
 void numberKeyOf(sqlite3_context* c, int, sqlite3_value** v) {
     if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(c);
     const unsigned char* text = sqlite3_value_text(v[0]);
@@ -539,9 +537,9 @@ void registerFunctions(sqlite3* db) {
     static int lastTag = 1;
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, &lastTag, nullptr, firstStep, firstFinal, nullptr);
-    if (sqlite3_create_function_v2(db, "number_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numberKeyOf, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK)
-        throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 number_key");
+    if (sqlite3_create_function_v2(db, "jet_numberkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numberKeyOf,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 NumberKey");
 }
 
 }  // namespace ado::jet

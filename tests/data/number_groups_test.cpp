@@ -128,14 +128,14 @@ TEST_F(NumberGroupsTest, AFilterPicksEveryRowOfTheViewThatSpellsTheNumber) {
     for (const std::string number : {"1001", "a1001", "客1", "1002", "P'1", "9999"}) {
         SCOPED_TRACE(number);
         rs->setFilter("");
-        rs->setFilter(numberCriterion(*rs, "客户编号", number));
+        rs->setFilter(numberFilter(*rs, "客户编号", number));
         std::set<std::int64_t> rows;
         for (long r = 0; r < rs->RecordCount(); ++r) rows.insert(static_cast<std::int64_t>(vb::Val(rs->cell(r, 0))));
         EXPECT_EQ(rows, walked("clientTable", "客户编号", {vb::numberKey(number)}));
     }
     // A number spelled one way in the view is the plain comparison.
     rs->setFilter("");
-    EXPECT_EQ(numberCriterion(*rs, "客户编号", "客2"), "客户编号 = '客2'");
+    EXPECT_EQ(numberFilter(*rs, "客户编号", "客2"), "客户编号 = '客2'");
 }
 
 }  // namespace
