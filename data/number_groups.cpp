@@ -22,21 +22,6 @@ std::string folded(std::string_view s) {
     return out;
 }
 
-// Whether the text's key is key; a plain text is compared where it stands,
-// as most texts of a long view are.
-bool hasKey(std::string_view text, const std::string& key) {
-    bool plain = true;
-    for (const char c : text)
-        if (c < '!' || c > '~') plain = false;
-    if (!plain) return vb::numberKey(text) == key;
-    if (text.size() != key.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-        if (c != key[i]) return false;
-    }
-    return true;
-}
-
 void append(ado::Params& to, const ado::Params& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 }  // namespace

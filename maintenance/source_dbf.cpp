@@ -546,16 +546,13 @@ private:
     // whose two readings (UTF-8's or Big5's, and GB18030's) are alike likely.
     void refuseInDoubt(std::string_view bytes, int r, int i) const {
         const std::string refusal = namedRefusal(doubt_);
-        const bool undecided = doubt_ == Doubt::Close || doubt_ == Doubt::Big5OrGb;
-        if (!undecided && refusal.empty()) return;
+        if (!undecided(doubt_) && refusal.empty()) return;
         bool high = false;
         for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
         if (!high) return;
         if (!refusal.empty()) sourceError(where(r, i) + refusal);
-        const bool big5 = doubt_ == Doubt::Big5OrGb;
-        const Decoded first = big5 ? decodeBig5(bytes) : decodeAs(bytes, TextEncoding::Utf8);
         sourceError(where(r, i) +
-                    undecidedReadings(first.text, decodeAs(bytes, TextEncoding::Gb18030).text, big5 ? "Big5" : "UTF-8") +
+                    undecidedReadings(rivalReading(bytes, doubt_).text, decodeAs(bytes, TextEncoding::Gb18030).text, doubt_) +
                     "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。");
     }
 

@@ -220,20 +220,17 @@ std::size_t firstImplausibleLine(std::string_view text, bool suspicious) {
 // Refuses a file whose two readings are alike likely, showing both readings
 // of its first line where they differ.
 [[noreturn]] void refuseUndecided(std::string_view bytes, const std::string& path, Doubt doubt) {
-    const bool big5 = doubt == Doubt::Big5OrGb;
-    const std::string_view name = big5 ? "Big5" : "UTF-8";
     for (std::size_t from = 0; from < bytes.size();) {
         std::size_t end = bytes.find_first_of("\r\n", from);
         if (end == std::string_view::npos) end = bytes.size();
         const std::string_view line = bytes.substr(from, end - from);
-        const Decoded first = big5 ? decodeBig5(line) : decodeAs(line, TextEncoding::Utf8),
-                      gb = decodeAs(line, TextEncoding::Gb18030);
+        const Decoded first = rivalReading(line, doubt), gb = decodeAs(line, TextEncoding::Gb18030);
         if (first.text != gb.text)
             sourceError("文本文件 " + path + " 第 " + std::to_string(lineAtEnd(bytes.substr(0, from))) + " 行" +
-                        undecidedReadings(first.text, gb.text, name) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
+                        undecidedReadings(first.text, gb.text, doubt) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
         from = end + 1;
     }
-    sourceError("文本文件 " + path + " " + undecidedReadings({}, {}, name) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
+    sourceError("文本文件 " + path + " " + undecidedReadings({}, {}, doubt) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
 }
 
 // A file with a NUL character in it is no text file (a spreadsheet or a program).
@@ -259,7 +256,7 @@ std::string decode(std::string&& file, const std::string& path) {
         damage = "的 UTF-16 文字已损坏";
     } else if (bytes.find('\0') != std::string_view::npos) {
         notText(path);
-    } else if (const Judgement judged = judgeEncoding(bytes); judged.doubt == Doubt::Close || judged.doubt == Doubt::Big5OrGb) {
+    } else if (const Judgement judged = judgeEncoding(bytes); undecided(judged.doubt)) {
         refuseUndecided(bytes, path, judged.doubt);
     } else if (const std::string refusal = namedRefusal(judged.doubt); !refusal.empty()) {
         sourceError("文本文件 " + path + " " + refusal);

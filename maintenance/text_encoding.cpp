@@ -312,7 +312,9 @@ Judgement judgeNamedGb18030(std::string_view s) {
     return j;
 }
 
-std::string undecidedReadings(std::string_view first, std::string_view gb, std::string_view firstName) {
+bool undecided(Doubt doubt) { return doubt == Doubt::Close || doubt == Doubt::Big5OrGb; }
+
+std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt) {
     const auto shown = [](std::string_view text) {
         std::string out;
         char32_t cp;
@@ -325,7 +327,7 @@ std::string undecidedReadings(std::string_view first, std::string_view gb, std::
         if (i < text.size()) out += "…";
         return out;
     };
-    const std::string name(firstName);
+    const std::string name = doubt == Doubt::Big5OrGb ? "Big5" : "UTF-8";
     if (first.empty() && gb.empty()) return "的编码不能断定，它读作 " + name + " 和读作 GB18030 都像是文字。";
     return "读作 " + name + " 是“" + shown(first) + "”，读作 GB18030 是“" + shown(gb) + "”，不能断定文件的编码。";
 }
@@ -385,6 +387,10 @@ Decoded decodeAs(std::string_view s, TextEncoding encoding) {
 }
 
 Decoded decodeBig5(std::string_view s) { return decodeIn(big5Table(), s); }
+
+Decoded rivalReading(std::string_view s, Doubt doubt) {
+    return doubt == Doubt::Big5OrGb ? decodeBig5(s) : decodeAs(s, TextEncoding::Utf8);
+}
 
 Decoded decodeUtf16(std::string_view s, bool bigEndian) {
     Decoded d;

@@ -107,10 +107,14 @@ Judgement judgeEncodingInFull(std::string_view bytes);
 // doubt (Big5) where they read far better as Big5.
 Judgement judgeNamedGb18030(std::string_view bytes);
 
+// Whether the doubt is between two readings alike likely, a refusal showing
+// both: UTF-8's and GB18030's (Close), or Big5's and GB18030's (Big5OrGb).
+bool undecided(Doubt doubt);
+
 // What a refusal says of a text whose two readings are alike likely: both
 // readings (their first 40 characters), and that the encoding is not known;
-// the first reading is UTF-8's, or another's (Big5) named by firstName.
-std::string undecidedReadings(std::string_view first, std::string_view gb, std::string_view firstName = "UTF-8");
+// first is the reading the doubt weighs beside GB18030's (rivalReading).
+std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt);
 
 // What a refusal says of a text that reads as Big5, as EUC-KR or as
 // Shift-JIS; and of one whose doubt is one of those (empty for the others).
@@ -131,6 +135,10 @@ Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
 
 // bytes read as Big5 (code page 950), as far as they are characters of it.
 Decoded decodeBig5(std::string_view bytes);
+
+// The reading of bytes that an undecided doubt weighs beside GB18030's:
+// Big5's for Big5OrGb, UTF-8's for Close.
+Decoded rivalReading(std::string_view bytes, Doubt doubt);
 
 // UTF-16 without its byte-order mark, little or big endian; a lone surrogate
 // or an odd last byte is the first bad byte.

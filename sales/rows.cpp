@@ -16,13 +16,12 @@ std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& stat
 
 std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo) {
     const NumberCondition number = numberCondition(db, "productTable", "产品编号", productNo);
+    const std::string rowsOf = "Select 流水号 From productTable Where " + number.text + " Order By 流水号";
     if (number.plain) {
-        const vb::Variant v =
-            db.keptCommand("Select 流水号 From productTable Where " + number.text + " Order By 流水号").Scalar(number.params);
+        const vb::Variant v = db.keptCommand(rowsOf).Scalar(number.params);
         return v.isNull() ? 0 : static_cast<std::int64_t>(vb::Val(v));
     }
-    const std::vector<std::int64_t> rows =
-        serialsOf(db, "Select 流水号 From productTable Where " + number.text + " Order By 流水号", number.params);
+    const std::vector<std::int64_t> rows = serialsOf(db, rowsOf, number.params);
     return rows.empty() ? 0 : rows.front();
 }
 
