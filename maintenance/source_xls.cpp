@@ -84,8 +84,8 @@ bool readCell(WireReader& in, Sheet& sheet, std::uint64_t& next) {
 // Reads the stream into book; false when it is not one whole stream (which
 // only a reader that ended half-way, or not ours, writes), when a worksheet
 // claims more rows or columns than the format has, or when reading it would
-// take the program past the deadline.
-bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline) {
+// take the program past the deadline (late is then set).
+bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline, bool& late) {
     WireReader in(book.stream);
     if (!in.magic(wire::kMagic)) return false;
     std::uint32_t records = 0;
@@ -95,7 +95,10 @@ bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         unsigned char tag = 0;
         if (!in.byte(tag)) return false;
-        if (++records % 65536 == 0 && std::chrono::steady_clock::now() > deadline) return false;
+        if (++records % 65536 == 0 && std::chrono::steady_clock::now() > deadline) {
+            late = true;
+            return false;
+        }
         switch (tag) {
         case wire::kEnd:
             // Every worksheet named was measured (none is named after a refusal).
@@ -274,18 +277,22 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
     // One time limit for the whole reading: the reader's and the program's.
     const std::chrono::milliseconds limit = readerTimeLimit(path);
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool late = false;
     ReaderRun run = runReaderOn(kReader, path, "Excel", limit, [&](std::string_view s) {
         Workbook probe;
         probe.stream = s;
-        return s.ends_with(char(wire::kEnd)) && parse(probe, deadline);
+        return s.ends_with(char(wire::kEnd)) && parse(probe, deadline, late);
     });
     auto made = std::make_unique<Workbook>();
     Workbook& book = *made;
     book.stream = std::move(run.out);
-    // A reader that crashed, hung before its stream was whole or ended
-    // without its whole stream met a workbook its library cannot read.
-    if (!saidAll(run) || !parse(book, deadline))
-        sourceError("Excel 文件 " + path + " 已损坏");
+    // A reading that ran out of time may be a large workbook on a busy
+    // machine as well as a damaged one: it says so, not that the file is
+    // damaged. A reader that crashed, or ended without its whole stream, met
+    // a workbook its library cannot read.
+    const bool whole = saidAll(run) && parse(book, deadline, late);
+    if (run.outcome == ReaderRun::Outcome::TimedOut || late) tookTooLong("Excel", path, limit);
+    if (!whole) sourceError("Excel 文件 " + path + " 已损坏");
     if (book.refused) {
         switch (book.refusal) {
         case wire::Refusal::NotAWorkbook:
