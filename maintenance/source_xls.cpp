@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 #include "maintenance/import_source.h"
+#include "maintenance/page_claim.h"
 #include "maintenance/reader_program.h"
 #include "maintenance/wire_reader.h"
 #include "maintenance/workbook_wire.h"
@@ -42,9 +45,12 @@ struct Sheet {
     std::vector<Cell> cells;  // the cells that are not empty, in row order, then column order
 };
 
-// Kept where it was made: the cells' texts point into its stream.
+// Kept where it was made: the cells' texts point into its stream, or into
+// its texts where they were read from the workbook's own bytes.
 struct Workbook {
     std::string stream;  // the reader's output
+    std::optional<std::uint16_t> codePage;  // the page of the workbook's own bytes
+    std::deque<std::string> texts;
     bool refused = false;
     wire::Refusal refusal = wire::Refusal::NotAWorkbook;
     std::vector<Sheet> sheets;
@@ -100,6 +106,12 @@ bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline, bool&
             return false;
         }
         switch (tag) {
+        case wire::kCodePage: {
+            std::uint16_t page = 0;
+            if (records != 1 || !in.little(page, 2)) return false;
+            book.codePage = page;
+            break;
+        }
         case wire::kEnd:
             // Every worksheet named was measured (none is named after a refusal).
             return in.atEnd() && measured == book.sheets.size();
@@ -162,6 +174,34 @@ std::string noWorksheet(const std::string& path) { return "Excel 文件 " + path
 // Why a worksheet is refused whose dimensions promise cells of which not one
 // holds a value.
 std::string emptyWorksheet(const std::string& sheet) { return "工作表 " + sheet + " 读不出任何数据，文件可能已损坏"; }
+
+// The texts of a workbook that gives them as its own bytes (an Excel 5/95
+// workbook), read in what they say beside the page the workbook names, all
+// of them together: each worksheet's name and its cells of text.
+void readOwnBytes(Workbook& book, const std::string& path) {
+    std::string all;
+    for (const Sheet& s : book.sheets) {
+        all.append(s.name).append(1, '\n');
+        for (const Cell& c : s.cells)
+            if (c.kind == CellKind::Text) all.append(c.text).append(1, '\n');
+    }
+    const ClaimedReading reading = readUnderClaim(all, workbookClaim(*book.codePage));
+    const auto read = [&](std::string_view bytes, const std::string& where) {
+        if (const std::string doubt = doubtOf(bytes, reading); !doubt.empty()) sourceError(where + doubt);
+        Decoded d = readText(bytes, reading);
+        if (!d.whole()) sourceError(where + notReadable(reading));
+        return std::move(d.text);
+    };
+    for (std::size_t k = 0; k < book.sheets.size(); ++k) {
+        Sheet& s = book.sheets[k];
+        s.name = read(s.name, "Excel 文件 " + path + " 的第 " + std::to_string(k + 1) + " 个工作表名");
+        for (Cell& c : s.cells)
+            if (c.kind == CellKind::Text)
+                c.text = book.texts.emplace_back(read(c.text, "Excel 文件 " + path + " 的工作表 " + s.name + " 的单元格（第 " +
+                                                                  std::to_string(c.row + 1) + " 行，第 " +
+                                                                  std::to_string(c.column + 1) + " 列）"));
+    }
+}
 
 class XlsSource : public ImportSource {
 public:
@@ -303,6 +343,7 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
         }
     }
     if (book.sheets.empty()) sourceError(noWorksheet(path));
+    if (book.codePage) readOwnBytes(book, path);
     return std::make_unique<XlsSource>(std::move(made), path);
 }
 
