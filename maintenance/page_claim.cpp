@@ -162,7 +162,10 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     if (claim.kind == PageKind::None) return judgedReading(judgeEncoding(texts));
     ClaimedReading out;
     out.encoding = claim.encoding;
-    if (allAscii(texts)) return out;
+    // Whole UTF-8 under a page naming UTF-8 is taken as it says, unweighed:
+    // GBK is seldom whole UTF-8 beyond a few characters, and weighing a
+    // large table's texts would cost its import a share of its time.
+    if (allAscii(texts) || (claim.kind == PageKind::Utf8 && isValidUtf8(texts))) return out;
     const Judgement j = judgeEncoding(texts);
     if (claim.kind == PageKind::Gb) {
         // A page naming GBK gives way to whole UTF-8 that reads better; where
