@@ -28,17 +28,6 @@ namespace {
 
 using namespace mainttest;
 
-std::vector<std::string> split(const std::string& spaced) {
-    std::vector<std::string> out;
-    for (std::size_t from = 0; from < spaced.size();) {
-        std::size_t to = spaced.find(' ', from);
-        if (to == std::string::npos) to = spaced.size();
-        if (to > from) out.push_back(spaced.substr(from, to - from));
-        from = to + 1;
-    }
-    return out;
-}
-
 // The kinds of text a shop's tables arrive with, each as the parts its
 // names are made of (one of each list, in turn), the encoding its writer
 // wrote and the name a refusal gives that encoding.
@@ -52,33 +41,33 @@ struct Kind {
 };
 
 const Kind kGbk{"GBK",
-                {split("广州市 深圳市 北京 上海 杭州 南京 武汉 成都 厦门 佛山"), split("白云区 天河区 宏达 华南 金星 东方 永安 鑫源"),
-                 split("纸业 印刷 包装 文具 贸易 电子 五金 塑料"), split("有限公司 商行 经营部 厂 门市部")},
+                {wordsOf("广州市 深圳市 北京 上海 杭州 南京 武汉 成都 厦门 佛山"), wordsOf("白云区 天河区 宏达 华南 金星 东方 永安 鑫源"),
+                 wordsOf("纸业 印刷 包装 文具 贸易 电子 五金 塑料"), wordsOf("有限公司 商行 经营部 厂 门市部")},
                 "GB18030", "", "名称"};
-const Kind kRareGbk{"GBK, a rare hanzi", {split("碶 堌 塅 墎 昇旸 彧晞 堨")}, "GB18030", "", "名称"};
-const Kind kFourByte{"GB18030, four bytes", {split("𬌗 𬍛 𫗧 𬇙 𬣙"), split("科 号 坊 记")}, "GB18030", "", "名称"};
-const Kind kUtf8{"UTF-8", {split("广州市 深圳市 北京 上海 杭州"), split("宏达 华南 金星 东方 永安"), split("纸业 印刷 包装 文具"),
-                           split("有限公司 商行 厂")},
+const Kind kRareGbk{"GBK, a rare hanzi", {wordsOf("碶 堌 塅 墎 昇旸 彧晞 堨")}, "GB18030", "", "名称"};
+const Kind kFourByte{"GB18030, four bytes", {wordsOf("𬌗 𬍛 𫗧 𬇙 𬣙"), wordsOf("科 号 坊 记")}, "GB18030", "", "名称"};
+const Kind kUtf8{"UTF-8", {wordsOf("广州市 深圳市 北京 上海 杭州"), wordsOf("宏达 华南 金星 东方 永安"), wordsOf("纸业 印刷 包装 文具"),
+                           wordsOf("有限公司 商行 厂")},
                  "", "", "名称"};
 const Kind kTwoByte{"UTF-8 of two-byte signs and letters",
-                    {split("Bolt Film Müller Café Größe Jürgen São"), split("M6×20 25°C GmbH ±0.02mm Noir Weiß Paulo")},
+                    {wordsOf("Bolt Film Müller Café Größe Jürgen São"), wordsOf("M6×20 25°C GmbH ±0.02mm Noir Weiß Paulo")},
                     "", "", "Name", " "};
 const Kind kBig5{"Big5",
-                 {split("臺北市 高雄市 臺中 新竹 桃園 臺南"), split("華南 永豐 宏達 東方 金星 聯發"), split("實業 紙業 電子 貿易 印刷"),
-                  split("商行 有限公司 企業社")},
+                 {wordsOf("臺北市 高雄市 臺中 新竹 桃園 臺南"), wordsOf("華南 永豐 宏達 東方 金星 聯發"), wordsOf("實業 紙業 電子 貿易 印刷"),
+                  wordsOf("商行 有限公司 企業社")},
                  "CP950", "看来是 Big5", "名稱"};
 const Kind kHkscs{"Big5-HKSCS",
-                  {split("鴨脷洲 秀茂坪邨 石硤尾邨 葵涌邨 大坑東邨"), split("大街 利興街 商場 中心"), split("五金 茶餐廳 士多 冰室")},
+                  {wordsOf("鴨脷洲 秀茂坪邨 石硤尾邨 葵涌邨 大坑東邨"), wordsOf("大街 利興街 商場 中心"), wordsOf("五金 茶餐廳 士多 冰室")},
                   "BIG5-HKSCS", "看来是 Big5", "名稱"};
 const Kind kShiftJis{"Shift-JIS",
-                     {split("ソニー キヤノン 東京 大阪 ミドリ"), split("電子 商事 文具 産業"), split("株式会社 販売 (株)")},
+                     {wordsOf("ソニー キヤノン 東京 大阪 ミドリ"), wordsOf("電子 商事 文具 産業"), wordsOf("株式会社 販売 (株)")},
                      "CP932", "看来是 Shift-JIS", "名前", " "};
 const Kind kKorean{"EUC-KR",
-                   {split("삼성 현대 서울 부산 대한"), split("전자 상사 종이 문구 무역"), split("주식회사 상회")},
+                   {wordsOf("삼성 현대 서울 부산 대한"), wordsOf("전자 상사 종이 문구 무역"), wordsOf("주식회사 상회")},
                    "CP949", "看来是 EUC-KR", "상호", " "};
-const Kind kWestern{"Western", {split("Müller Café Jürgen Größe Señor Crème"), split("GmbH Noir Weiß Ltda Brûlée")},
+const Kind kWestern{"Western", {wordsOf("Müller Café Jürgen Größe Señor Crème"), wordsOf("GmbH Noir Weiß Ltda Brûlée")},
                     "CP1252", "", "Straße", " "};
-const Kind kCyrillic{"Cyrillic", {split("Москва Киев Минск"), split("Бумага Торговля Электро")}, "CP1251", "", "Имя", " "};
+const Kind kCyrillic{"Cyrillic", {wordsOf("Москва Киев Минск"), wordsOf("Бумага Торговля Электро")}, "CP1251", "", "Имя", " "};
 
 // The n-th text of a kind: its parts walked like the digits of a number.
 std::string textOf(const Kind& k, int n) {
@@ -133,16 +122,16 @@ void expectSound(const std::string& what, const Kind& k, const Counts& c) {
     }
 }
 
-// The texts of a dBase table: its field names, then its values row by row.
-std::vector<std::string> dbaseTexts(const std::string& path) {
-    auto source = importing::openDbfSource(path, "T");
+// The texts of a source's table: its field names, then its values row by row.
+std::vector<std::string> textsOf(importing::ImportSource& source, const std::string& table) {
     std::vector<std::string> out;
-    for (const auto& f : source->fields("T")) out.push_back(f.name);
-    source->readRows("T", [&](const importing::SourceRow& r) {
+    for (const auto& f : source.fields(table)) out.push_back(f.name);
+    source.readRows(table, [&](const importing::SourceRow& r) {
         for (const auto& v : r) out.push_back(vb::textOf(v));
     });
     return out;
 }
+std::vector<std::string> dbaseTexts(const std::string& path) { return textsOf(*importing::openDbfSource(path, "T"), "T"); }
 
 constexpr int kTables = 24, kRows = 3;
 
@@ -245,10 +234,8 @@ TEST(PageClaimTest, GeneratedExcel95WorkbooksAreNeverStoredChanged) {
                 [&] {
                     auto s = importing::openXlsSource(path);
                     std::vector<std::string> out = s->tables();
-                    for (const auto& f : s->fields(out[0])) out.push_back(f.name);
-                    s->readRows(out[0], [&](const importing::SourceRow& r) {
-                        for (const auto& v : r) out.push_back(vb::textOf(v));
-                    });
+                    const std::vector<std::string> texts = textsOf(*s, out[0]);
+                    out.insert(out.end(), texts.begin(), texts.end());
                     return out;
                 },
                 expected, cl.kind, said);
@@ -279,15 +266,7 @@ TEST(PageClaimTest, HongKongNamesInBig5AreNeverStoredAsGb) {
         writeFile(path, file);
         std::string said;
         const Outcome o = judge(
-            [&] {
-                auto s = importing::openTextSource(path, "hk.txt");
-                std::vector<std::string> out;
-                for (const auto& f : s->fields("hk.txt")) out.push_back(f.name);
-                s->readRows("hk.txt", [&](const importing::SourceRow& r) {
-                    for (const auto& v : r) out.push_back(vb::textOf(v));
-                });
-                return out;
-            },
+            [&] { return textsOf(*importing::openTextSource(path, "hk.txt"), "hk.txt"); },
             expected, kHkscs, said);
         ++c.n[o];
         if (o == kChanged) c.examples.push_back(expected[3] + " → " + said);
@@ -301,9 +280,9 @@ namespace {
 // Western words and signs, each weighing a little differently in their page
 // and read as GB18030, where an accented letter and the letter after it
 // make a hanzi; and hanzi of GB2312, whose pairs read as Big5 too.
-const std::vector<std::string> kLatinBits = split("é Aé São ÉCOLE Müller x° 12°C ±5 ×2 £3 Café naïve Zoë Tel© ü Ä ß ½ "
+const std::vector<std::string> kLatinBits = wordsOf("é Aé São ÉCOLE Müller x° 12°C ±5 ×2 £3 Café naïve Zoë Tel© ü Ä ß ½ "
                                                   "² Größe señor µm Crème déjà Jürgen Weiß Señor Brûlée Noël Ærø");
-const std::vector<std::string> kHanzi = split("广 州 市 宏 达 纸 业 有 限 公 司 华 南 金 星 东 方 永 安 鑫 源 印 刷 包 装 "
+const std::vector<std::string> kHanzi = wordsOf("广 州 市 宏 达 纸 业 有 限 公 司 华 南 金 星 东 方 永 安 鑫 源 印 刷 包 装 "
                                               "文 具 贸 易 电 子 五 金 塑 料 商 行 厂 碶 堌 昇 旸");
 
 }  // namespace
@@ -374,44 +353,19 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
 // blocks for a size of 4 GB: the workbook is refused either way, but only
 // after a long while.
 TEST(PageClaimTest, AWorkbookWhoseMiniChainLoopsIsRefusedAtOnce) {
-    std::string header(512, '\0');
-    auto put = [](std::string& b, std::size_t at, std::uint64_t v, int bytes) { b.replace(at, std::size_t(bytes), little(v, bytes)); };
-    header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-    put(header, 0x18, 0x3E, 2);
-    put(header, 0x1A, 3, 2);
-    put(header, 0x1C, 0xFFFE, 2);
-    put(header, 0x1E, 9, 2);
-    put(header, 0x20, 6, 2);
-    put(header, 0x2C, 1, 4);           // the table: sector 0
-    put(header, 0x30, 1, 4);           // the directory: sector 1
-    put(header, 0x38, 4096, 4);
-    put(header, 0x3C, 2, 4);           // the mini table: sector 2
-    put(header, 0x40, 1, 4);
-    put(header, 0x44, 0xFFFFFFFE, 4);
-    for (std::size_t i = 0; i < 109; ++i) put(header, 0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF, 4);
+    using namespace old_workbook;
     std::string fat(512, '\xFF');
     put(fat, 0, 0xFFFFFFFD, 4);
-    for (int s = 1; s <= 3; ++s) put(fat, std::size_t(4 * s), 0xFFFFFFFE, 4);
-    std::string dir(512, '\0');
-    auto entry = [&](std::size_t at, const std::string& name, int type, std::uint32_t child, std::uint32_t start,
-                     std::uint32_t size) {
-        for (std::size_t i = 0; i < name.size(); ++i) dir[at + 2 * i] = name[i];
-        put(dir, at + 0x40, 2 * (name.size() + 1), 2);
-        dir[at + 0x42] = static_cast<char>(type);
-        put(dir, at + 0x44, 0xFFFFFFFF, 4);
-        put(dir, at + 0x48, 0xFFFFFFFF, 4);
-        put(dir, at + 0x4C, child, 4);
-        put(dir, at + 0x74, start, 4);
-        put(dir, at + 0x78, size, 4);
-    };
-    entry(0, "Root Entry", 5, 1, 3, 0xFFFFFFC0);  // a mini stream of 4 GB, said to lie in sector 3
-    entry(128, "Workbook", 2, 0xFFFFFFFF, 0, 100);  // a small stream: blocks 0, 1, 0, ...
+    for (int s = 1; s <= 3; ++s) put(fat, std::size_t(4 * s), kEnd, 4);
+    std::string dir = directoryEntry("Root Entry", 5, 1, 3, 0xFFFFFFC0) +  // a mini stream of 4 GB, said to lie in sector 3
+                      directoryEntry("Workbook", 2, kNone, 0, 100);       // a small stream: blocks 0, 1, 0, ...
+    dir.resize(512, '\0');
     std::string miniFat(512, '\xFF');
     put(miniFat, 0, 1, 4);
     put(miniFat, 4, 0, 4);
     testsupport::TempDir folder;
     const std::string path = folder.file("loop.xls");
-    writeFile(path, header + fat + dir + miniFat + std::string(512, '\0'));
+    writeFile(path, compoundHeader(2) + fat + dir + miniFat + std::string(512, '\0'));
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(readers::readBiff(path).read);
     // Refused at once, a reading takes well under a millisecond; followed to
