@@ -172,10 +172,8 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         // the two are alike likely it settles their doubt only if its reading
         // is the likelier. Over Big5 bytes its reading holds private-use codes.
         if (j.encoding == TextEncoding::Utf8 && j.weight.bad == 0 && j.weight.score > j.other.score &&
-            (j.doubt == Doubt::None || j.doubt == Doubt::Close)) {
-            out = judgedReading(j);
-            return out;
-        }
+            (j.doubt == Doubt::None || j.doubt == Doubt::Close))
+            return judgedReading(j);
         const Judgement named = judgeNamedGb18030(texts);
         out.doubt = named.doubt;
         out.privateUse = named.weight.privateUse > 0;
