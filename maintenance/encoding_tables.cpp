@@ -52,8 +52,18 @@ const PairTable& gbTable() {
     }();
     return table;
 }
+// Code page 950, and on the pairs it leaves empty Big5-HKSCS's: the Hong
+// Kong characters of names and places (脷 in 鴨脷洲, 邨), which Windows writes
+// in Hong Kong beside the same Big5. Where both give a pair, 950's holds
+// (its euro sign and box drawing).
 const PairTable& big5Table() {
-    static const PairTable table("CP950");
+    static const PairTable table = [] {
+        PairTable t("CP950");
+        const PairTable hongKong("BIG5-HKSCS");
+        for (std::size_t k = 0; k < t.pairs.size(); ++k)
+            if (t.pairs[k] == 0) t.pairs[k] = hongKong.pairs[k];
+        return t;
+    }();
     return table;
 }
 const PairTable& shiftJisTable() {

@@ -120,6 +120,11 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
     return run;
 }
 
+void tookTooLong(const std::string& kind, const std::string& path, std::chrono::milliseconds limit) {
+    sourceError(kind + " 文件 " + path + " 读取的时间超过 " + std::to_string((limit.count() + 999) / 1000) +
+                " 秒，没有读完，不能导入。");
+}
+
 bool saidAll(const ReaderRun& run) {
     return run.outcome == ReaderRun::Outcome::Whole || (run.outcome == ReaderRun::Outcome::Finished && run.status == 0);
 }

@@ -65,6 +65,11 @@ ReaderRun runReader(const std::string& name, const std::vector<std::string>& arg
 ReaderRun runReaderOn(const std::string& name, const std::string& path, const std::string& kind,
                       std::chrono::milliseconds timeLimit, const WholeStream& whole);
 
+// Raises for a reader stopped at its time limit on the file: the reading
+// took too long, which a large file on a busy machine does as well as a
+// damaged one.
+[[noreturn]] void tookTooLong(const std::string& kind, const std::string& path, std::chrono::milliseconds limit);
+
 // Whether the reader's run gave everything it had to say: it ended by itself
 // after a whole stream, or was stopped once its stream was whole.
 bool saidAll(const ReaderRun& run);

@@ -1,8 +1,8 @@
 // dBase files through shapelib's DBF reader: the chosen file itself. Texts are
-// decoded by the code page that the .cpg file beside it or the language byte
-// of its header names (a Western one only where its reading is plausible);
-// without either, by the one encoding, UTF-8 or GB18030, that makes the whole
-// file's texts plausible (judgeEncoding).
+// decoded by what the whole file's texts say, its field names among them:
+// the code page that the .cpg file beside it or the language byte of its
+// header names is a claim they must bear out (readUnderClaim); without
+// either, the one encoding, UTF-8 or GB18030, that makes them plausible.
 // Memo fields are read from the memo file beside it (.DBT of dBase III and
 // IV, .FPT of FoxPro), in the file's encoding.
 #include <shapefil.h>
@@ -20,45 +20,10 @@
 #include <system_error>
 
 #include "maintenance/import_source.h"
+#include "maintenance/page_claim.h"
 
 namespace importing {
 namespace {
-
-// The iconv name of a code page as shapelib reports it ("LDID/77" from the
-// header's language byte, or the .cpg file's text); "" when unknown.
-std::string encodingOf(const char* codePage) {
-    if (!codePage || !*codePage) return {};
-    std::string cp(codePage);
-    while (!cp.empty() && std::isspace(static_cast<unsigned char>(cp.back()))) cp.pop_back();
-    std::string up;
-    for (char c : cp) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (up.rfind("LDID/", 0) == 0) {
-        switch (std::atoi(up.c_str() + 5)) {
-        case 0x01: return "CP437";
-        case 0x02: return "CP850";
-        case 0x03: case 0x57: return "CP1252";
-        case 0x13: case 0x7B: return "CP932";
-        case 0x4D: case 0x7A: return "GB18030";
-        case 0x4E: case 0x79: return "CP949";
-        case 0x4F: case 0x78: return "CP950";
-        case 0x64: return "CP852";
-        case 0x65: return "CP866";
-        case 0xC8: return "CP1250";
-        case 0xC9: return "CP1251";
-        case 0xCA: return "CP1254";
-        case 0xCB: return "CP1253";
-        default: return {};
-        }
-    }
-    if (up == "UTF-8" || up == "UTF8" || up == "65001") return "UTF-8";
-    if (up == "936" || up == "CP936" || up == "GBK" || up == "GB2312" || up == "GB18030" || up == "ANSI 936")
-        return "GB18030";
-    bool digits = !up.empty();
-    for (char c : up) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-    if (digits) return "CP" + up;
-    if (up.rfind("ANSI ", 0) == 0) return "CP" + up.substr(5);
-    return up;
-}
 
 // A memo file beside a dBase file: the memo texts that the records point to
 // by block number, read with every offset and length checked against the
@@ -281,15 +246,6 @@ private:
 class DbfSource : public ImportSource {
 public:
     DbfSource(DBFHandle h, std::string path, std::string name) : h_(h), path_(std::move(path)), name_(std::move(name)) {
-        encoding_ = encodingOf(DBFGetCodePage(h_));
-        if (!encoding_.empty() && encoding_ != "UTF-8") {
-            // A code page iconv does not know is read as if none were named.
-            try {
-                (void)convertToUtf8("a", encoding_);
-            } catch (const vb::VbError&) {
-                encoding_.clear();
-            }
-        }
         const int n = DBFGetFieldCount(h_);
         std::vector<std::string> names;
         for (int i = 0; i < n; ++i) {
@@ -312,7 +268,8 @@ public:
             fields_.push_back(f);
         }
         checkSize();
-        decideEncoding(names);
+        // A code page iconv does not know is read as if none were named.
+        reading_ = readUnderClaim(texts(names), dbaseClaim(DBFGetCodePage(h_)));
         std::vector<std::string> shown;
         for (int i = 0; i < n; ++i) {
             SourceField& f = fields_[static_cast<std::size_t>(i)];
@@ -438,151 +395,42 @@ private:
         sourceError("dBase 文件 " + path_ + " 的第 " + std::to_string(r + 1) + " 条记录不能读取，文件可能已损坏。");
     }
 
-    // The encoding of a file whose header and .cpg name none, decided once
-    // for the whole file from its field names and every value read as text
-    // (all but the numbers and the binary fields) of the records to be read:
-    // a GB18030 text whose bytes happen to be UTF-8 too ("纸") is read as the
-    // rest of its file says. A record that cannot be read ends the look;
-    // reading the rows reports it. A Western code page is only a hint: many
-    // writers put its byte whatever the text is, so GBK texts under it
-    // ("±±¾©Ö½Òµ" for 北京纸业) are read as GB18030 where that reading is
-    // plausible and the named page's is not.
-    void decideEncoding(const std::vector<std::string>& names) {
-        const bool western = encoding_ == "CP1252" || encoding_ == "CP850" || encoding_ == "CP437";
-        const bool namedGb = encoding_ == "GB18030";
-        if (!encoding_.empty() && !western && !namedGb) return;
+    // Every text of the file, each on a line of its own, for the decision
+    // of its encoding: its field names and every value read as text (all but
+    // the numbers and the binary fields) of the records to be read. A GB18030
+    // text whose bytes happen to be UTF-8 too ("纸") is read as the rest of
+    // its file says. A record that cannot be read ends the look; reading the
+    // rows reports it.
+    std::string texts(const std::vector<std::string>& names) const {
         std::string texts;
         for (const std::string& name : names) texts.append(name).append(1, '\n');
-        [&] {
-            const int records = DBFGetRecordCount(h_);
-            for (int r = 0; r < records; ++r) {
-                if (!DBFReadTuple(h_, r)) return;
-                if (DBFIsRecordDeleted(h_, r)) continue;
-                for (std::size_t i = 0; i < fields_.size(); ++i) {
-                    // A memo field holds a block number here, not its text.
-                    if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i)) || memo_[i]) continue;
-                    const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
-                    if (!raw) return;
-                    texts.append(raw).append(1, '\n');
-                }
+        const int records = DBFGetRecordCount(h_);
+        for (int r = 0; r < records; ++r) {
+            if (!DBFReadTuple(h_, r)) break;
+            if (DBFIsRecordDeleted(h_, r)) continue;
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                // A memo field holds a block number here, not its text.
+                if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i)) || memo_[i]) continue;
+                const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
+                if (!raw) return texts;
+                texts.append(raw).append(1, '\n');
             }
-        }();
-        if (western) {
-            // The page's reading holds unless the GB18030 one is plausible
-            // and the likelier by the margin, or the page's is no text.
-            std::optional<Plausibility> named;
-            try {
-                named = weighText(convertToUtf8(texts, encoding_));
-            } catch (const vb::VbError&) {
-            }
-            if (staleForUtf8(texts, named, true)) return;
-            const Decoded gb = decodeAs(texts, TextEncoding::Gb18030);
-            if (!gb.whole()) return;
-            const Plausibility gbWeight = weighText(gb.text);
-            if (gbWeight.plausible() &&
-                (!named || !named->plausible() || gbWeight.score >= named->score + kEncodingMargin))
-                encoding_ = "GB18030";
-            return;
         }
-        if (namedGb) {
-            // A page naming GBK over Big5 bytes: the GB18030 reading holds
-            // private-use codes, and no plausible text is such.
-            const Judgement judged = judgeNamedGb18030(texts);
-            if (holdsLongUtf8(texts) && staleForUtf8(texts, judged.weight, false)) return;
-            doubt_ = judged.doubt;
-            privateUse_ = judged.weight.privateUse > 0;
-            return;
-        }
-        judged_ = true;
-        const Judgement judged = judgeEncoding(texts);
-        encoding_ = judged.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
-        doubt_ = judged.doubt;
-        if (doubt_ == Doubt::Foreign) encoding_ = "GB18030";
-        implausible_ = judged.encoding == TextEncoding::Gb18030 && !judged.weight.plausible();
-    }
-
-    // Whether the code page byte is stale: many programs keep the byte of
-    // the table they copied over texts they write in UTF-8. Texts that are
-    // whole UTF-8 are taken as UTF-8 where the judgement without a page takes
-    // UTF-8 over GB18030 and it reads better than the page's reading (named;
-    // none where the page reads no text) by the margin. Where UTF-8 and
-    // GB18030 are alike likely and either reads better than a Western page's
-    // reading by the margin, they are in doubt between the two, and the
-    // refusal shows both; a page that names GBK settles that doubt.
-    bool staleForUtf8(const std::string& texts, const std::optional<Plausibility>& named, bool western) {
-        if (!isValidUtf8(texts)) return false;
-        const Judgement judged = judgeEncoding(texts);
-        if (judged.weight.beyondAscii == 0) return false;
-        const bool pageBehind = !named || !named->plausible() || judged.weight.score >= named->score + kEncodingMargin;
-        if (!pageBehind) return false;
-        if (judged.encoding == TextEncoding::Utf8 && judged.doubt == Doubt::None) {
-            encoding_ = "UTF-8";
-        } else if (western && judged.doubt == Doubt::Close) {
-            encoding_ = judged.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
-            doubt_ = Doubt::Close;
-        } else {
-            return false;
-        }
-        judged_ = true;
-        return true;
-    }
-
-    // Whether texts hold a UTF-8 sequence of three or four bytes (hanzi,
-    // Chinese punctuation, the euro sign): a page that names GBK gives way to
-    // UTF-8 holding such only, as GBK text seldom forms them, and UTF-8 of
-    // two-byte letters or signs alone is no Chinese text.
-    static bool holdsLongUtf8(std::string_view texts) {
-        char32_t cp;
-        for (std::size_t i = 0; i < texts.size();) {
-            const std::size_t len = utf8At(texts, i, cp);
-            if (len >= 3) return true;
-            i += len ? len : 1;
-        }
-        return false;
-    }
-
-    // A refusal of the first text with a byte beyond ASCII in a file whose
-    // encoding is in doubt: one that reads as Big5, EUC-KR or Shift-JIS, or
-    // whose two readings (UTF-8's or Big5's, and GB18030's) are alike likely.
-    void refuseInDoubt(std::string_view bytes, int r, int i) const {
-        const std::string refusal = namedRefusal(doubt_);
-        if (!undecided(doubt_) && refusal.empty()) return;
-        bool high = false;
-        for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
-        if (!high) return;
-        if (!refusal.empty()) sourceError(where(r, i) + refusal);
-        sourceError(where(r, i) +
-                    undecidedReadings(rivalReading(bytes, doubt_).text, decodeAs(bytes, TextEncoding::Gb18030).text, doubt_) +
-                    "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。");
+        return texts;
     }
 
     // The text of bytes in the file's encoding, leading and trailing blanks
     // removed: the value of field i in record r (from 0), or the name of
     // field i when r is negative. Bytes that are no text in it refuse the
-    // file, naming the file, the record and the field.
+    // file, naming the file, the record and the field, and so does the first
+    // text beyond ASCII of a file whose encoding is in doubt.
     std::string decodeText(std::string_view bytes, int r, int i) const {
         while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
         while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
-        if (encoding_ == "UTF-8" || encoding_ == "GB18030") {
-            refuseInDoubt(bytes, r, i);
-            Decoded d = decodeAs(bytes, encoding_ == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::Gb18030);
-            // In a file whose GB18030 reading is mostly rare hanzi, kana or
-            // private-use codes (Shift-JIS, Western text), the first such
-            // text is named.
-            const bool foreign = doubt_ == Doubt::Foreign;
-            if (d.whole() && (implausible_ || foreign || privateUse_)) {
-                const Plausibility p = weighText(d.text);
-                if (!p.plausible() || (foreign && p.suspicious()) || (privateUse_ && p.privateUse > 0)) d.badAt = 0;
-            }
-            if (d.whole()) return std::move(d.text);
-            if (!judged_) sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
-            sourceError(where(r, i) + (encoding_ == "UTF-8" ? "的 UTF-8 文字已损坏。" : "既不是 UTF-8 也不是 GB18030 编码的文字。"));
-        }
-        try {
-            return convertToUtf8(bytes, encoding_);
-        } catch (const vb::VbError&) {
-            sourceError(where(r, i) + "不是 " + encoding_ + " 编码的文字。");
-        }
+        if (const std::string doubt = doubtOf(bytes, reading_); !doubt.empty()) sourceError(where(r, i) + doubt);
+        Decoded d = readText(bytes, reading_);
+        if (!d.whole()) sourceError(where(r, i) + notReadable(reading_));
+        return std::move(d.text);
     }
 
     // Where a text stands, for a message: the value of field i in record r,
@@ -731,11 +579,8 @@ private:
     }
 
     DBFHandle h_;
-    std::string path_, name_, encoding_;
-    bool judged_ = false;  // the encoding was judged from the texts, not named by the file
-    bool implausible_ = false;  // judged GB18030, yet its texts are mostly implausible
-    Doubt doubt_ = Doubt::None;  // what stands against reading the texts as judged
-    bool privateUse_ = false;    // a page names GBK, yet the texts hold private-use codes
+    std::string path_, name_;
+    ClaimedReading reading_;  // how its texts are read
     std::vector<SourceField> fields_;
     std::vector<bool> memo_;
     std::vector<Binary> binary_;

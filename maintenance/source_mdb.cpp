@@ -181,7 +181,8 @@ private:
 }  // namespace
 
 std::unique_ptr<ImportSource> openMdbSource(const std::string& path) {
-    ReaderRun run = runReaderOn(kReader, path, "Access", readerTimeLimit(path), [](std::string_view s) {
+    const std::chrono::milliseconds limit = readerTimeLimit(path);
+    ReaderRun run = runReaderOn(kReader, path, "Access", limit, [](std::string_view s) {
         bool refusedProbe = false;
         wire::Refusal refusalProbe = wire::Refusal::NotADatabase;
         std::vector<Table> probe;
@@ -190,8 +191,9 @@ std::unique_ptr<ImportSource> openMdbSource(const std::string& path) {
     bool refused = false;
     wire::Refusal refusal = wire::Refusal::NotADatabase;
     std::vector<Table> tables;
-    // A reader that crashed, hung before its stream was whole or ended
-    // without its whole stream met a file its library cannot read.
+    if (run.outcome == ReaderRun::Outcome::TimedOut) tookTooLong("Access", path, limit);
+    // A reader that crashed or ended without its whole stream met a file its
+    // library cannot read.
     if (!saidAll(run) || !parse(run.out, refused, refusal, tables))
         sourceError("Access 文件 " + path + " 已损坏");
     if (refused) {

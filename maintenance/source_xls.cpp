@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 #include "maintenance/import_source.h"
+#include "maintenance/page_claim.h"
 #include "maintenance/reader_program.h"
 #include "maintenance/wire_reader.h"
 #include "maintenance/workbook_wire.h"
@@ -42,9 +45,12 @@ struct Sheet {
     std::vector<Cell> cells;  // the cells that are not empty, in row order, then column order
 };
 
-// Kept where it was made: the cells' texts point into its stream.
+// Kept where it was made: the cells' texts point into its stream, or into
+// its texts where they were read from the workbook's own bytes.
 struct Workbook {
     std::string stream;  // the reader's output
+    std::optional<std::uint16_t> codePage;  // the page of the workbook's own bytes
+    std::deque<std::string> texts;
     bool refused = false;
     wire::Refusal refusal = wire::Refusal::NotAWorkbook;
     std::vector<Sheet> sheets;
@@ -84,8 +90,8 @@ bool readCell(WireReader& in, Sheet& sheet, std::uint64_t& next) {
 // Reads the stream into book; false when it is not one whole stream (which
 // only a reader that ended half-way, or not ours, writes), when a worksheet
 // claims more rows or columns than the format has, or when reading it would
-// take the program past the deadline.
-bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline) {
+// take the program past the deadline (late is then set).
+bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline, bool& late) {
     WireReader in(book.stream);
     if (!in.magic(wire::kMagic)) return false;
     std::uint32_t records = 0;
@@ -95,8 +101,17 @@ bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         unsigned char tag = 0;
         if (!in.byte(tag)) return false;
-        if (++records % 65536 == 0 && std::chrono::steady_clock::now() > deadline) return false;
+        if (++records % 65536 == 0 && std::chrono::steady_clock::now() > deadline) {
+            late = true;
+            return false;
+        }
         switch (tag) {
+        case wire::kCodePage: {
+            std::uint16_t page = 0;
+            if (records != 1 || !in.little(page, 2)) return false;
+            book.codePage = page;
+            break;
+        }
         case wire::kEnd:
             // Every worksheet named was measured (none is named after a refusal).
             return in.atEnd() && measured == book.sheets.size();
@@ -159,6 +174,34 @@ std::string noWorksheet(const std::string& path) { return "Excel 文件 " + path
 // Why a worksheet is refused whose dimensions promise cells of which not one
 // holds a value.
 std::string emptyWorksheet(const std::string& sheet) { return "工作表 " + sheet + " 读不出任何数据，文件可能已损坏"; }
+
+// The texts of a workbook that gives them as its own bytes (an Excel 5/95
+// workbook), read in what they say beside the page the workbook names, all
+// of them together: each worksheet's name and its cells of text.
+void readOwnBytes(Workbook& book, const std::string& path) {
+    std::string all;
+    for (const Sheet& s : book.sheets) {
+        all.append(s.name).append(1, '\n');
+        for (const Cell& c : s.cells)
+            if (c.kind == CellKind::Text) all.append(c.text).append(1, '\n');
+    }
+    const ClaimedReading reading = readUnderClaim(all, workbookClaim(*book.codePage));
+    const auto read = [&](std::string_view bytes, const std::string& where) {
+        if (const std::string doubt = doubtOf(bytes, reading); !doubt.empty()) sourceError(where + doubt);
+        Decoded d = readText(bytes, reading);
+        if (!d.whole()) sourceError(where + notReadable(reading));
+        return std::move(d.text);
+    };
+    for (std::size_t k = 0; k < book.sheets.size(); ++k) {
+        Sheet& s = book.sheets[k];
+        s.name = read(s.name, "Excel 文件 " + path + " 的第 " + std::to_string(k + 1) + " 个工作表名");
+        for (Cell& c : s.cells)
+            if (c.kind == CellKind::Text)
+                c.text = book.texts.emplace_back(read(c.text, "Excel 文件 " + path + " 的工作表 " + s.name + " 的单元格（第 " +
+                                                                  std::to_string(c.row + 1) + " 行，第 " +
+                                                                  std::to_string(c.column + 1) + " 列）"));
+    }
+}
 
 class XlsSource : public ImportSource {
 public:
@@ -274,18 +317,22 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
     // One time limit for the whole reading: the reader's and the program's.
     const std::chrono::milliseconds limit = readerTimeLimit(path);
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool late = false;
     ReaderRun run = runReaderOn(kReader, path, "Excel", limit, [&](std::string_view s) {
         Workbook probe;
         probe.stream = s;
-        return s.ends_with(char(wire::kEnd)) && parse(probe, deadline);
+        return s.ends_with(char(wire::kEnd)) && parse(probe, deadline, late);
     });
     auto made = std::make_unique<Workbook>();
     Workbook& book = *made;
     book.stream = std::move(run.out);
-    // A reader that crashed, hung before its stream was whole or ended
-    // without its whole stream met a workbook its library cannot read.
-    if (!saidAll(run) || !parse(book, deadline))
-        sourceError("Excel 文件 " + path + " 已损坏");
+    // A reading that ran out of time may be a large workbook on a busy
+    // machine as well as a damaged one: it says so, not that the file is
+    // damaged. A reader that crashed, or ended without its whole stream, met
+    // a workbook its library cannot read.
+    const bool whole = saidAll(run) && parse(book, deadline, late);
+    if (run.outcome == ReaderRun::Outcome::TimedOut || late) tookTooLong("Excel", path, limit);
+    if (!whole) sourceError("Excel 文件 " + path + " 已损坏");
     if (book.refused) {
         switch (book.refusal) {
         case wire::Refusal::NotAWorkbook:
@@ -296,6 +343,7 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
         }
     }
     if (book.sheets.empty()) sourceError(noWorksheet(path));
+    if (book.codePage) readOwnBytes(book, path);
     return std::make_unique<XlsSource>(std::move(made), path);
 }
 

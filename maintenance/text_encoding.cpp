@@ -315,6 +315,11 @@ Judgement judgeNamedGb18030(std::string_view s) {
 bool undecided(Doubt doubt) { return doubt == Doubt::Close || doubt == Doubt::Big5OrGb; }
 
 std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt) {
+    return undecidedReadings(first, doubt == Doubt::Big5OrGb ? "Big5" : "UTF-8", gb, "GB18030");
+}
+
+std::string undecidedReadings(std::string_view first, const std::string& firstName, std::string_view second,
+                              const std::string& secondName) {
     const auto shown = [](std::string_view text) {
         std::string out;
         char32_t cp;
@@ -327,9 +332,10 @@ std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt
         if (i < text.size()) out += "…";
         return out;
     };
-    const std::string name = doubt == Doubt::Big5OrGb ? "Big5" : "UTF-8";
-    if (first.empty() && gb.empty()) return "的编码不能断定，它读作 " + name + " 和读作 GB18030 都像是文字。";
-    return "读作 " + name + " 是“" + shown(first) + "”，读作 GB18030 是“" + shown(gb) + "”，不能断定文件的编码。";
+    if (first.empty() && second.empty())
+        return "的编码不能断定，它读作 " + firstName + " 和读作 " + secondName + " 都像是文字。";
+    return "读作 " + firstName + " 是“" + shown(first) + "”，读作 " + secondName + " 是“" + shown(second) +
+           "”，不能断定文件的编码。";
 }
 
 std::string big5Refusal() { return "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }

@@ -115,6 +115,9 @@ bool undecided(Doubt doubt);
 // readings (their first 40 characters), and that the encoding is not known;
 // first is the reading the doubt weighs beside GB18030's (rivalReading).
 std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt);
+// The same of any two readings, each under its name.
+std::string undecidedReadings(std::string_view first, const std::string& firstName, std::string_view second,
+                              const std::string& secondName);
 
 // What a refusal says of a text that reads as Big5, as EUC-KR or as
 // Shift-JIS; and of one whose doubt is one of those (empty for the others).
@@ -133,7 +136,8 @@ struct Decoded {
 };
 Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
 
-// bytes read as Big5 (code page 950), as far as they are characters of it.
+// bytes read as Big5 (code page 950, and the Hong Kong characters of
+// Big5-HKSCS on the pairs it leaves empty), as far as they are characters of it.
 Decoded decodeBig5(std::string_view bytes);
 
 // The reading of bytes that an undecided doubt weighs beside GB18030's:

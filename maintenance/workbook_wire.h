@@ -11,6 +11,11 @@
 // that many bytes (any bytes: the program decides what they mean).
 //
 //   kMagic
+//   'P' page:u16                  first, or not at all: the texts that follow
+//                                 (names and cells) are the workbook's own
+//                                 bytes, which it says are of that Windows
+//                                 code page (an Excel 5/95 workbook); without
+//                                 it they are UTF-8
 //   'R' reason:u8                 the workbook is refused (Refusal); then 'E'
 //   'S' name:text                 a worksheet, in workbook order; every 'S'
 //                                 comes before the first 'D' or 'U'
@@ -31,6 +36,7 @@ namespace importing::wire {
 inline constexpr std::string_view kMagic = "TOLVIX-XLS 1\n";
 
 enum Tag : unsigned char {
+    kCodePage = 'P',
     kRefused = 'R',
     kSheet = 'S',
     kDimensions = 'D',

@@ -100,15 +100,17 @@ bool workbookStream(std::string_view file, std::string& stream, BiffWorkbook& bo
             rootSize = le(entry, 0x78, 4);
             continue;
         }
+        // Excel 97 names the stream "Workbook", Excel 5 and 95 "Book"; a file
+        // that holds both is read by its "Workbook".
         const std::uint32_t nameBytes = le(entry, 0x40, 2);
-        if (type != 2 || nameBytes != 18) continue;
+        if (type != 2 || (nameBytes != 18 && nameBytes != 10)) continue;
         std::string name;
-        for (std::size_t i = 0; i < 8; ++i) name += static_cast<char>(std::tolower(static_cast<unsigned char>(entry[2 * i])));
-        if (name != "workbook" || entry[1] != 0) continue;
+        for (std::size_t i = 0; 2 * i + 2 < nameBytes; ++i)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(entry[2 * i])));
+        if ((name != "workbook" && name != "book") || entry[1] != 0 || (found && name == "book")) continue;
         start = le(entry, 0x74, 4);
         size = le(entry, 0x78, 4);
         found = true;
-        break;
     }
     if (!found || size == 0) return false;
     book.streamSize = size;
@@ -248,7 +250,7 @@ private:
     std::size_t at_;
 };
 
-constexpr std::uint32_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kSheet = 0x0085, kSst = 0x00FC,
+constexpr std::uint32_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kFilePass = 0x002F, kSheet = 0x0085, kSst = 0x00FC,
                         kContinue = 0x003C, kLabelSst = 0x00FD, kBoolErr = 0x0205, kFormula = 0x0006;
 
 bool worksheet(std::string_view stream, std::size_t at, const BiffWorkbook& book, BiffSheet& sheet) {
@@ -276,6 +278,24 @@ bool worksheet(std::string_view stream, std::size_t at, const BiffWorkbook& book
     return true;
 }
 
+// Writes to `to` a copy of the file at `from` whose workbook stream holds
+// bytes from the stream's position `at` on.
+bool copyReplacing(const std::string& from, const BiffWorkbook& book, std::uint64_t at, std::string_view bytes,
+                   const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::uint64_t i = 0; i < bytes.size(); ++i) {
+        const std::uint64_t s = at + i;
+        if (s / book.blockSize >= book.blocks.size()) return false;
+        const std::uint64_t offset = book.blocks[s / book.blockSize] + s % book.blockSize;
+        if (offset >= file.size()) return false;
+        file[std::size_t(offset)] = bytes[std::size_t(i)];
+    }
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), std::streamsize(file.size()));
+    return bool(out.flush());
+}
+
 }  // namespace
 
 BiffWorkbook readBiff(const std::string& path) {
@@ -287,7 +307,18 @@ BiffWorkbook readBiff(const std::string& path) {
     if (!workbookStream(file, stream, book)) return {};
     Records in(stream);
     Record r;
-    if (!in.next(r) || r.type != kBof || r.data.size() < 2 || le(r.data, 0, 2) != 0x0600) return {};
+    if (!in.next(r) || r.type != kBof || r.data.size() < 2) return {};
+    if (le(r.data, 0, 2) == 0x0500) {
+        // Excel 5/95: its texts are bytes in the code page it names. Nothing
+        // more of it is read here.
+        while (in.next(r) && r.type != kEof) {
+            if (r.type != kCodePage || r.data.size() != 2) continue;
+            book.codePage = {true, le(r.data, 0, 2), r.at + 4};
+            break;
+        }
+        return book;
+    }
+    if (le(r.data, 0, 2) != 0x0600) return {};
     std::vector<std::pair<std::uint32_t, std::string>> sheets;  // where each worksheet starts, its name
     for (;;) {
         if (!in.next(r)) return {};
@@ -362,17 +393,13 @@ bool writeWithStandInStrings(const std::string& from, const BiffWorkbook& book, 
         record(0x00E1, std::string(std::size_t(n), '\0'));
     }
     if (region.size() != room) return false;
-    std::ifstream in(from, std::ios::binary);
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::uint64_t i = 0; i < room; ++i) {
-        const std::uint64_t s = book.sstFrom + i;
-        const std::uint64_t offset = book.blocks[s / book.blockSize] + s % book.blockSize;
-        if (offset >= file.size()) return false;
-        file[std::size_t(offset)] = region[std::size_t(i)];
-    }
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), std::streamsize(file.size()));
-    return bool(out.flush());
+    return copyReplacing(from, book, book.sstFrom, region, to);
+}
+
+bool writeWithCodePage(const std::string& from, const BiffWorkbook& book, std::uint16_t page, const std::string& to) {
+    if (!book.codePage.found) return false;
+    const char bytes[2] = {static_cast<char>(page & 0xFF), static_cast<char>(page >> 8)};
+    return copyReplacing(from, book, book.codePage.streamAt, std::string_view(bytes, 2), to);
 }
 
 }  // namespace readers

@@ -1,6 +1,7 @@
 #pragma once
 // What the workbook reader takes from an Excel 97-2003 workbook (BIFF8 in a
-// compound file) itself, beside the library: the shared strings, read across
+// compound file) itself, beside the library, and of an Excel 5/95 one (BIFF5)
+// where its CODEPAGE record lies: the shared strings, read across
 // the records they continue into (the library cuts or loses a string that
 // does), where each worksheet's cells of shared strings are, and which of its
 // cells hold an error value (#N/A, #DIV/0!, ...), which the library gives as
@@ -40,6 +41,15 @@ struct BiffWorkbook {
     std::uint64_t streamSize = 0;
     std::uint64_t sstFrom = 0, sstTo = 0;
 
+    // An Excel 5/95 workbook (BIFF5): the code page its CODEPAGE record
+    // names, and where that record's two bytes lie in the stream; found
+    // false where it has none.
+    struct CodePage {
+        bool found = false;
+        std::uint32_t page = 0;
+        std::uint64_t streamAt = 0;
+    } codePage;
+
     const BiffSheet* sheet(const std::string& name) const {
         for (const BiffSheet& s : sheets)
             if (s.name == name) return &s;
@@ -48,6 +58,10 @@ struct BiffWorkbook {
 };
 
 BiffWorkbook readBiff(const std::string& path);
+
+// Writes to `to` a copy of the BIFF5 workbook at `from` whose CODEPAGE
+// record names `page` instead. False when it cannot.
+bool writeWithCodePage(const std::string& from, const BiffWorkbook& book, std::uint16_t page, const std::string& to);
 
 // Writes to `to` a copy of the workbook at `from` whose shared strings are
 // each one letter and whose other bytes are as they were: what the library

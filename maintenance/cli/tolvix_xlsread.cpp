@@ -5,7 +5,8 @@
 // process and not the user's session.
 //
 // What FreeXL gets wrong of a BIFF8 workbook is read from the file's own
-// records (maintenance/cli/biff_workbook.h): error values, which it gives as
+// records (maintenance/cli/biff_workbook.h), and an Excel 5/95 workbook's
+// texts are given as its own bytes (OwnBytes): error values, which it gives as
 // the numbers 0 and 1, are empty cells; shared strings that continue into a
 // following record, which it cuts or loses with their worksheet, are taken
 // whole.
@@ -17,6 +18,7 @@
 // command line.
 #include <freexl.h>
 
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <system_error>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "maintenance/cli/biff_workbook.h"
@@ -42,6 +45,62 @@ const char* const kUsage =
 
 using Out = readers::WireWriter;
 
+// An Excel 5/95 workbook's texts are bytes in the code page its CODEPAGE
+// record names, which is often not theirs (Western over GBK), and the
+// library converts them by it, refusing the workbook where a byte is none of
+// it. The library reads a copy that names code page 437 instead, whose 256
+// characters are each one byte's, so that every text converts, and each is
+// given back as the workbook's own bytes, for the program to weigh beside
+// the page the workbook names.
+constexpr std::uint16_t kEveryByte = 437;
+
+class OwnBytes {
+public:
+    OwnBytes() {
+        iconv_t cd = iconv_open("UTF-32LE", "CP437");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        for (int b = 0; b < 256; ++b) {
+            char in = static_cast<char>(b);
+            unsigned char u[4] = {};
+            char* ip = &in;
+            char* op = reinterpret_cast<char*>(u);
+            std::size_t inLeft = 1, outLeft = 4;
+            if (iconv(cd, &ip, &inLeft, &op, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0)
+                byteOf_.emplace(char32_t(u[0]) | char32_t(u[1]) << 8 | char32_t(u[2]) << 16 | char32_t(u[3]) << 24,
+                                static_cast<char>(b));
+        }
+        iconv_close(cd);
+    }
+    bool ok() const { return byteOf_.size() == 256; }
+    // The bytes whose code page 437 reading is the UTF-8 text.
+    std::string operator()(const char* utf8) const {
+        std::string out;
+        if (!utf8) return out;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
+            char32_t cp = *p;
+            int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+            if (extra) cp &= 0x3F >> extra;
+            ++p;
+            for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
+            const auto b = byteOf_.find(cp);
+            out += b == byteOf_.end() ? '?' : b->second;
+        }
+        return out;
+    }
+
+private:
+    std::unordered_map<char32_t, char> byteOf_;
+};
+
+// Where the workbook's own bytes are given, the converter back to them.
+const OwnBytes* ownBytes = nullptr;
+
+void text(Out& out, const char* s) {
+    if (!ownBytes) return out.text(s);
+    const std::string bytes = (*ownBytes)(s);
+    out.text(bytes.data(), bytes.size());
+}
+
 void cell(Out& out, unsigned int row, unsigned short column, const FreeXL_CellValue& v) {
     auto head = [&](wire::CellKind kind) {
         out.tag(wire::kCell);
@@ -54,7 +113,7 @@ void cell(Out& out, unsigned int row, unsigned short column, const FreeXL_CellVa
     case FREEXL_CELL_INT: head(wire::CellKind::Number), out.number(v.value.int_value); return;
     case FREEXL_CELL_DOUBLE: head(wire::CellKind::Number), out.number(v.value.double_value); return;
     case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: head(wire::CellKind::Text), out.text(v.value.text_value); return;
+    case FREEXL_CELL_SST_TEXT: head(wire::CellKind::Text), text(out, v.value.text_value); return;
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME: head(wire::CellKind::Date), out.text(v.value.text_value); return;
     case FREEXL_CELL_TIME: head(wire::CellKind::Time), out.text(v.value.text_value); return;
@@ -151,14 +210,25 @@ void workbook(Out& out, const char* path) {
     // whose strings stand in for them, and each cell's string is taken from
     // the workbook's own records.
     const readers::BiffWorkbook biff = readers::readBiff(path);
+    static const OwnBytes back;
+    // UTF-16 (1200) is no page of bytes; the library reads it as it is.
+    const bool ownPage = biff.codePage.found && biff.codePage.page != 1200 && back.ok();
     TemporaryFile copy;
-    if (biff.splitString) {
+    if (biff.splitString || ownPage) {
         std::error_code ec;
         std::string name = (std::filesystem::temp_directory_path(ec) / "tolvix-xlsread-XXXXXX").string();
         if (const int fd = ec ? -1 : mkstemp(name.data()); fd >= 0) {
             close(fd);
             copy.path = name;
-            if (readers::writeWithStandInStrings(path, biff, copy.path)) path = copy.path.c_str();
+            if (biff.splitString ? readers::writeWithStandInStrings(path, biff, copy.path)
+                                 : readers::writeWithCodePage(path, biff, kEveryByte, copy.path)) {
+                path = copy.path.c_str();
+                if (ownPage) {
+                    ownBytes = &back;
+                    out.tag(wire::kCodePage);
+                    out.u16(static_cast<std::uint16_t>(biff.codePage.page));
+                }
+            }
         }
     }
     const void* h = nullptr;
@@ -193,7 +263,7 @@ void workbook(Out& out, const char* path) {
         } else {
             for (const std::string& n : names) {
                 out.tag(wire::kSheet);
-                out.text(n.c_str());
+                text(out, n.c_str());
             }
             for (unsigned int i = 0; i < names.size(); ++i)
                 worksheet(out, h, static_cast<unsigned short>(i), biff, names[i]);

@@ -29,7 +29,8 @@ std::string storedUnder(unsigned char language, const std::string& bytes, const 
 }  // namespace
 
 // UTF-8 texts under a header naming CP1252 (0x57, 0x03) or GBK (0x4D, 0x7A)
-// are read as UTF-8 where that reading is whole and clearly the likelier;
+// are read as UTF-8 where that reading is whole and clearly the likelier,
+// also where it holds two-byte sequences only;
 // GBK under those pages stays GBK; where UTF-8 and GB18030 read alike well
 // and better than the Western page, the refusal shows both.
 TEST(DbfCodePageTest, Utf8UnderAStalePageIsReadAsUtf8) {
@@ -51,8 +52,8 @@ TEST(DbfCodePageTest, Utf8UnderAStalePageIsReadAsUtf8) {
         {0x4D, "\xB1\xB1\xBE\xA9\xD6\xBD\xD2\xB5", "北京纸业"},
         {0x4D, "\xD6\xBD", "纸"},
         // 拢 is C2 A3, the pound sign's UTF-8: under a page that names GBK,
-        // UTF-8 without a hanzi is no reason to doubt the page.
-        {0x4D, "\xC2\xA3" "12", "拢12"},
+        // UTF-8 of two-byte signs that reads far better is UTF-8 all the same.
+        {0x4D, "\xC2\xA3" "12", "£12"},
         {0x7A, "Shop \xD9\x87", "Shop 賴"},
         // Western text in its page.
         {0x57, "M\xFCller", "Müller"},

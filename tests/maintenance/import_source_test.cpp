@@ -415,6 +415,7 @@ TEST_F(SourceTest, AReaderThatFailsOrWritesNoWholeStreamIsADamagedWorkbook) {
     using importing::wire::CellKind;
     const std::string book = fixture("shop.xls");
     const std::string damaged = "Excel 文件 " + book + " 已损坏";
+    const std::string late = "Excel 文件 " + book + " 读取的时间超过 5 秒，没有读完，不能导入。";
     const std::string oneSheet = kMagic + sheetNamed("a") + dimensions(1, 2);
     struct Case {
         const char* what;
@@ -425,9 +426,9 @@ TEST_F(SourceTest, AReaderThatFailsOrWritesNoWholeStreamIsADamagedWorkbook) {
         {"cut short", "cat \"$(dirname \"$0\")/stream.bin\"", oneSheet + textCell(0, 0, "x"), damaged},
         {"crashed after its stream", "cat \"$(dirname \"$0\")/stream.bin\"; kill -SEGV $$", oneSheet + "E", damaged},
         {"failed after its stream", "cat \"$(dirname \"$0\")/stream.bin\"; exit 1", oneSheet + "E", damaged},
-        {"never ends", "exec sleep 600", "", damaged},
+        {"never ends", "exec sleep 600", "", late},
         {"runs on after a stream cut short", "cat \"$(dirname \"$0\")/stream.bin\"; exec sleep 600",
-         oneSheet + textCell(0, 0, "x"), damaged},
+         oneSheet + textCell(0, 0, "x"), late},
         {"not its stream", "cat \"$(dirname \"$0\")/stream.bin\"", "TOLVIX-XLS 2\nE", damaged},
         {"a cell beyond the worksheet", "cat \"$(dirname \"$0\")/stream.bin\"", oneSheet + textCell(0, 2, "x") + "E",
          damaged},
@@ -552,11 +553,11 @@ TEST_F(SourceTest, AnAccessReadersStreamIsTakenOnlyWhole) {
          magic + "T" + textField("t") + "F" + little(1, 4) + textField("a") + "\x09" + little(10, 4) + "N" + little(0, 4) + "E",
          damaged},
         {"a failing reader", "cat \"$(dirname \"$0\")/stream.bin\"; exit 3", oneTable + "N" + little(0, 4) + "E", damaged},
-        {"a reader that never ends", "exec sleep 600", "", damaged},
+        {"a reader that never ends", "exec sleep 600", "", "Access 文件 " + base + " 读取的时间超过 5 秒，没有读完，不能导入。"},
         {"whole, then it runs on", "cat \"$(dirname \"$0\")/stream.bin\"; exec sleep 600",
          oneTable + "W\x01" + textField("x") + "N" + little(1, 4) + "E", ""},
         {"cut short, then it runs on", "cat \"$(dirname \"$0\")/stream.bin\"; exec sleep 600", oneTable + "W\x01",
-         damaged},
+         "Access 文件 " + base + " 读取的时间超过 5 秒，没有读完，不能导入。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -59,6 +59,18 @@ inline std::string encoded(const std::string& utf8, const char* encoding) {
 }
 inline std::string gbk(const std::string& utf8) { return encoded(utf8, "GB18030"); }
 
+// The words of a text, between blanks.
+inline std::vector<std::string> wordsOf(const std::string& spaced) {
+    std::vector<std::string> out;
+    for (std::size_t from = 0; from < spaced.size();) {
+        std::size_t to = spaced.find(' ', from);
+        if (to == std::string::npos) to = spaced.size();
+        if (to > from) out.push_back(spaced.substr(from, to - from));
+        from = to + 1;
+    }
+    return out;
+}
+
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;

@@ -21,23 +21,14 @@
 
 namespace {
 
+using mainttest::wordsOf;
+
 // Words a company's name is made of in one language: where it is, what it
 // is called, what it trades in, what kind of company it is; and the short
 // product texts of a price list.
 struct Words {
     std::vector<std::string> places, brands, trades, kinds, goods;
 };
-
-std::vector<std::string> wordsOf(const std::string& spaced) {
-    std::vector<std::string> out;
-    for (std::size_t from = 0; from < spaced.size();) {
-        std::size_t to = spaced.find(' ', from);
-        if (to == std::string::npos) to = spaced.size();
-        if (to > from) out.push_back(spaced.substr(from, to - from));
-        from = to + 1;
-    }
-    return out;
-}
 
 const Words kSimplified = {
     wordsOf("北京 上海 广州 深圳 天津 重庆 杭州 南京 武汉 成都 苏州 宁波 青岛 厦门 东莞 佛山 温州 义乌 无锡 长沙 "

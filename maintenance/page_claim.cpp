@@ -1,0 +1,247 @@
+#include "maintenance/page_claim.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "maintenance/encoding_judgement.h"
+#include "maintenance/import_source.h"
+
+namespace importing {
+namespace {
+
+using weighing::Reading;
+
+std::string upper(std::string_view s) {
+    std::string up;
+    for (const char c : s) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return up;
+}
+
+// What an encoding named by a page stands for; None for one iconv does not know.
+PageClaim claimOf(std::string encoding) {
+    const std::string up = upper(encoding);
+    if (up == "UTF-8" || up == "UTF8") return {PageKind::Utf8, "UTF-8"};
+    if (up == "GB18030" || up == "CP936" || up == "GBK" || up == "GB2312") return {PageKind::Gb, "GB18030"};
+    if (up == "CP950" || up == "BIG5" || up == "BIG5-HKSCS" || up == "BIG5HKSCS") return {PageKind::Big5, "Big5"};
+    if (up == "CP932" || up == "SHIFT_JIS" || up == "SHIFT-JIS" || up == "SJIS") return {PageKind::Japanese, "CP932"};
+    if (up == "CP949" || up == "EUC-KR" || up == "UHC") return {PageKind::Korean, "CP949"};
+    try {
+        (void)convertToUtf8("a", encoding);
+    } catch (const vb::VbError&) {
+        return {};
+    }
+    // The pages a Western or DOS program writes whatever its text: Latin-1,
+    // Windows' Western page, the DOS pages of America and Western Europe,
+    // plain ASCII.
+    if (up == "CP1252" || up == "CP850" || up == "CP437" || up == "ISO-8859-1" || up == "LATIN1" || up == "ASCII")
+        return {PageKind::Ansi, std::move(encoding)};
+    return {PageKind::Other, std::move(encoding)};
+}
+
+bool allAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The weight of the texts in the claim's own reading; nothing where they
+// are no text in it. UTF-8 and GB18030 weigh as the judgement weighed them.
+std::optional<Plausibility> claimedWeight(std::string_view texts, const PageClaim& claim, const Judgement& j) {
+    const auto whole = [](const Plausibility& p) { return p.bad == 0 ? std::optional(p) : std::nullopt; };
+    if (claim.kind == PageKind::Utf8) return whole(j.encoding == TextEncoding::Utf8 ? j.weight : j.other);
+    if (claim.kind == PageKind::Gb) return whole(j.encoding == TextEncoding::Gb18030 ? j.weight : j.other);
+    if (claim.kind == PageKind::Big5) return whole(weighing::weigh(texts, Reading::Big5));
+    if (claim.kind == PageKind::Japanese) return whole(weighing::weigh(texts, Reading::ShiftJis));
+    if (claim.kind == PageKind::Korean) {
+        // Korean weighs by how much likelier it is than its GB18030 reading.
+        if (const auto evidence = weighing::koreanEvidence(texts)) {
+            Plausibility p = weighing::weigh(texts, Reading::Gb18030);
+            if (p.bad > 0) return std::nullopt;
+            p.score += *evidence;
+            return p;
+        }
+    }
+    try {
+        return weighText(convertToUtf8(texts, claim.encoding));
+    } catch (const vb::VbError&) {
+        return std::nullopt;
+    }
+}
+
+// The reading the text makes likeliest where it names no encoding, and its
+// weight: UTF-8's or GB18030's; under a page that stands for any ANSI page,
+// the Big5, Shift-JIS or EUC-KR reading that the judgement finds far the
+// likelier, which it refuses where nothing names such a page.
+struct Rival {
+    std::string encoding;
+    Plausibility weight;
+    Doubt doubt = Doubt::None;
+};
+Rival rivalOf(std::string_view texts, const Judgement& j, PageKind claimed) {
+    Rival r{j.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030", j.weight, j.doubt};
+    if (claimed != PageKind::Ansi) return r;
+    if (j.doubt == Doubt::Big5) return {"Big5", weighing::weigh(texts, Reading::Big5)};
+    if (j.doubt == Doubt::ShiftJis) return {"CP932", weighing::weigh(texts, Reading::ShiftJis)};
+    if (j.doubt == Doubt::Korean) {
+        Plausibility p = j.weight;
+        p.score += weighing::koreanEvidence(texts).value_or(0);
+        return {"CP949", p};
+    }
+    return r;
+}
+
+// Whether the judgement's doubt names the page's own reading: the text
+// bears the page out.
+bool doubtNamesPage(Doubt doubt, PageKind kind) {
+    switch (kind) {
+    case PageKind::Big5: return doubt == Doubt::Big5 || doubt == Doubt::Big5OrGb;
+    case PageKind::Japanese: return doubt == Doubt::ShiftJis;
+    case PageKind::Korean: return doubt == Doubt::Korean;
+    default: return false;
+    }
+}
+
+ClaimedReading judgedReading(const Judgement& j) {
+    ClaimedReading out;
+    out.encoding = j.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
+    out.doubt = j.doubt;
+    out.judged = true;
+    if (j.doubt == Doubt::Foreign) out.encoding = "GB18030";
+    if (j.doubt == Doubt::Close) out.rival = out.encoding == "UTF-8" ? "GB18030" : "UTF-8";
+    if (j.doubt == Doubt::Big5OrGb) out.rival = "Big5";
+    out.implausible = j.encoding == TextEncoding::Gb18030 && !j.weight.plausible();
+    return out;
+}
+
+}  // namespace
+
+PageClaim dbaseClaim(const char* codePage) {
+    if (!codePage || !*codePage) return {};
+    std::string cp(codePage);
+    while (!cp.empty() && std::isspace(static_cast<unsigned char>(cp.back()))) cp.pop_back();
+    const std::string up = upper(cp);
+    if (up.rfind("LDID/", 0) == 0) {
+        switch (std::atoi(up.c_str() + 5)) {
+        case 0x01: return claimOf("CP437");
+        case 0x02: return claimOf("CP850");
+        case 0x03: case 0x57: return claimOf("CP1252");
+        case 0x13: case 0x7B: return claimOf("CP932");
+        case 0x4D: case 0x7A: return claimOf("GB18030");
+        case 0x4E: case 0x79: return claimOf("CP949");
+        case 0x4F: case 0x78: return claimOf("CP950");
+        case 0x64: return claimOf("CP852");
+        case 0x65: return claimOf("CP866");
+        case 0xC8: return claimOf("CP1250");
+        case 0xC9: return claimOf("CP1251");
+        case 0xCA: return claimOf("CP1254");
+        case 0xCB: return claimOf("CP1253");
+        default: return {};
+        }
+    }
+    if (up == "65001") return claimOf("UTF-8");
+    if (up == "ANSI 936") return claimOf("GB18030");
+    bool digits = !up.empty();
+    for (const char c : up) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits) return claimOf("CP" + up);
+    if (up.rfind("ANSI ", 0) == 0) return claimOf("CP" + up.substr(5));
+    return claimOf(up);
+}
+
+PageClaim workbookClaim(unsigned codePage) {
+    switch (codePage) {
+    case 367: return claimOf("ASCII");
+    case 1200: return {};  // UTF-16: no page of bytes
+    case 10000: case 0x8000: return claimOf("MACINTOSH");
+    case 0x8001: return claimOf("CP1252");
+    case 65001: return claimOf("UTF-8");
+    default: return claimOf("CP" + std::to_string(codePage));
+    }
+}
+
+ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
+    if (claim.kind == PageKind::None) return judgedReading(judgeEncoding(texts));
+    ClaimedReading out;
+    out.encoding = claim.encoding;
+    // Whole UTF-8 under a page naming UTF-8 is taken as it says, unweighed:
+    // GBK is seldom whole UTF-8 beyond a few characters, and weighing a
+    // large table's texts would cost its import a share of its time.
+    if (allAscii(texts) || (claim.kind == PageKind::Utf8 && isValidUtf8(texts))) return out;
+    const Judgement j = judgeEncoding(texts);
+    if (claim.kind == PageKind::Gb) {
+        // A page naming GBK gives way to whole UTF-8 that reads better; where
+        // the two are alike likely it settles their doubt only if its reading
+        // is the likelier. Over Big5 bytes its reading holds private-use codes.
+        if (j.encoding == TextEncoding::Utf8 && j.weight.bad == 0 && j.weight.score > j.other.score &&
+            (j.doubt == Doubt::None || j.doubt == Doubt::Close))
+            return judgedReading(j);
+        const Judgement named = judgeNamedGb18030(texts);
+        out.doubt = named.doubt;
+        out.privateUse = named.weight.privateUse > 0;
+        return out;
+    }
+    if (doubtNamesPage(j.doubt, claim.kind)) return out;
+    const Rival rival = rivalOf(texts, j, claim.kind);
+    if (rival.encoding == claim.encoding) return out;
+    // The page's reading holds unless another is whole and the likelier;
+    // by less than the margin, the two are alike likely and both shown.
+    const std::optional<Plausibility> page = claimedWeight(texts, claim, j);
+    const Plausibility& w = rival.weight;
+    if (page && (w.bad > 0 || w.privateUse > 0 || w.score <= page->score)) return out;
+    if (page && w.score < page->score + kEncodingMargin) {
+        out.rival = rival.encoding;
+        out.judged = true;
+        return out;
+    }
+    if (rival.encoding == "UTF-8" || rival.encoding == "GB18030") return judgedReading(j);
+    out.encoding = rival.encoding;
+    out.judged = true;
+    return out;
+}
+
+Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
+    if (encoding == "UTF-8") return decodeAs(bytes, TextEncoding::Utf8);
+    if (encoding == "GB18030") return decodeAs(bytes, TextEncoding::Gb18030);
+    if (encoding == "Big5") return decodeBig5(bytes);
+    Decoded d;
+    try {
+        d.text = convertToUtf8(bytes, encoding);
+    } catch (const vb::VbError&) {
+        d.badAt = 0;
+    }
+    return d;
+}
+
+std::string encodingName(const std::string& encoding) {
+    if (encoding == "CP932") return "Shift-JIS";
+    if (encoding == "CP949") return "EUC-KR";
+    return encoding;
+}
+
+std::string doubtOf(std::string_view bytes, const ClaimedReading& reading) {
+    const std::string refusal = namedRefusal(reading.doubt);
+    if ((!reading.asked() && refusal.empty()) || allAscii(bytes)) return {};
+    if (!refusal.empty()) return refusal;
+    std::string first = reading.rival, second = reading.encoding;
+    if (first == "GB18030") std::swap(first, second);
+    return undecidedReadings(decodeIn(bytes, first).text, encodingName(first), decodeIn(bytes, second).text,
+                             encodingName(second)) +
+           "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。";
+}
+
+Decoded readText(std::string_view bytes, const ClaimedReading& reading) {
+    Decoded d = decodeIn(bytes, reading.encoding);
+    const bool foreign = reading.doubt == Doubt::Foreign;
+    if (d.whole() && reading.encoding == "GB18030" && (reading.implausible || foreign || reading.privateUse)) {
+        const Plausibility p = weighText(d.text);
+        if (!p.plausible() || (foreign && p.suspicious()) || (reading.privateUse && p.privateUse > 0)) d.badAt = 0;
+    }
+    return d;
+}
+
+std::string notReadable(const ClaimedReading& reading) {
+    if (reading.judged && reading.encoding == "UTF-8") return "的 UTF-8 文字已损坏。";
+    if (reading.judged && reading.encoding == "GB18030") return "既不是 UTF-8 也不是 GB18030 编码的文字。";
+    return "不是 " + encodingName(reading.encoding) + " 编码的文字。";
+}
+
+}  // namespace importing

@@ -1,0 +1,84 @@
+#pragma once
+// What a file says of its own encoding: a dBase table's code-page byte, the
+// .cpg file beside it, a workbook's CODEPAGE record. Programs write them
+// carelessly: they keep the byte of the table they copied, write the Western
+// page for whatever ANSI page the writer's Windows had (Big5 in Taiwan,
+// EUC-KR in Korea, Shift-JIS in Japan, GBK here), or a Western .cpg over GBK.
+// So a page is a claim the text must bear out: its reading is weighed beside
+// the readings of a file that names no encoding (judgeEncoding), and it holds
+// unless another reading is the likelier.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "maintenance/text_encoding.h"
+
+namespace importing {
+
+// What a page stands for.
+enum class PageKind {
+    None,      // no page, or one the program cannot read
+    Ansi,      // a Western or DOS page: the writer's ANSI page, which may be any
+    Gb,        // GBK (GB18030)
+    Big5,      // Big5, read with the Hong Kong characters
+    Japanese,  // Shift-JIS (code page 932)
+    Korean,    // EUC-KR (code page 949)
+    Utf8,
+    Other      // another single-byte page (Central European, Cyrillic, ...)
+};
+
+// A claim: what it stands for and the encoding of its own reading, "UTF-8",
+// "GB18030", "Big5" (code page 950 with the Hong Kong characters) or an
+// iconv name.
+struct PageClaim {
+    PageKind kind = PageKind::None;
+    std::string encoding;
+};
+
+// The claim of a dBase table as shapelib reports it: "LDID/n" for the
+// header's language byte, or the text of the .cpg file beside it.
+PageClaim dbaseClaim(const char* codePage);
+// The claim of a workbook's CODEPAGE record (a Windows code page number).
+PageClaim workbookClaim(unsigned codePage);
+
+// How texts are to be read under a claim: in encoding; where the text, not
+// the page, decided (judged), with what stands against that reading (doubt,
+// as judgeEncoding gives it; implausible where its GB18030 reading is no
+// plausible text); where two readings are alike likely, the other (rival),
+// both to be shown to the user.
+struct ClaimedReading {
+    std::string encoding;
+    std::string rival;
+    Doubt doubt = Doubt::None;
+    bool judged = false;
+    bool implausible = false;
+    bool privateUse = false;  // under a page naming GBK, the texts hold private-use codes
+    bool asked() const { return !rival.empty(); }
+};
+
+// The reading of texts (all of a file's texts, each ended by a line break)
+// under a claim; one that claims nothing leaves the text to decide.
+ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim);
+
+// bytes read in one of the encodings above, as far as they are its characters.
+Decoded decodeIn(std::string_view bytes, const std::string& encoding);
+
+// How an encoding is named to the user.
+std::string encodingName(const std::string& encoding);
+
+// What a refusal says of a text, bytes, read as reading says: that it reads
+// as Big5, EUC-KR or Shift-JIS, or both readings where two are alike likely
+// (the GB18030 one last); "" where nothing stands against it, and for a
+// text of ASCII alone, which reads the same in every one.
+std::string doubtOf(std::string_view bytes, const ClaimedReading& reading);
+
+// bytes read as reading says. Where the reading was judged GB18030 over a
+// file that is mostly no plausible text in it (Shift-JIS, Western text), or
+// under a page naming GBK over private-use codes, a text that is such is
+// taken for no text of it (badAt 0).
+Decoded readText(std::string_view bytes, const ClaimedReading& reading);
+
+// What a refusal says of a text that is no text in the reading.
+std::string notReadable(const ClaimedReading& reading);
+
+}  // namespace importing

@@ -1,0 +1,374 @@
+// A code page a file names is a claim its text must bear out: dBase tables
+// under no page, their true page and each page programs leave over other
+// text, a .cpg file beside them, Excel 5/95 workbooks under a CODEPAGE that
+// lies, and Hong Kong names in Big5. Each class is generated, many tables
+// of it, and read through the import's readers; what came of them is
+// printed, class by class, and no table may be stored as other text than
+// it holds, nor a plain GBK, GB18030 or UTF-8 one refused.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "maintenance/cli/biff_workbook.h"
+#include "maintenance/encoding_judgement.h"
+#include "maintenance/import_source.h"
+#include "maintenance/page_claim.h"
+#include "maintenance/text_encoding.h"
+#include "tests/maintenance/maintenance_fixture.h"
+#include "tests/maintenance/old_workbook.h"
+#include "tests/support/temp_db.h"
+
+namespace {
+
+using namespace mainttest;
+
+// The kinds of text a shop's tables arrive with, each as the parts its
+// names are made of (one of each list, in turn), the encoding its writer
+// wrote and the name a refusal gives that encoding.
+struct Kind {
+    const char* what;
+    std::vector<std::vector<std::string>> parts;
+    const char* encoding;  // iconv; "" for UTF-8 as it stands
+    const char* named;     // what a refusal naming it says; "" for the encodings the import reads
+    std::string field;     // a field's name in it (UTF-8)
+    const char* between = "";  // what stands between its parts
+};
+
+const Kind kGbk{"GBK",
+                {wordsOf("广州市 深圳市 北京 上海 杭州 南京 武汉 成都 厦门 佛山"), wordsOf("白云区 天河区 宏达 华南 金星 东方 永安 鑫源"),
+                 wordsOf("纸业 印刷 包装 文具 贸易 电子 五金 塑料"), wordsOf("有限公司 商行 经营部 厂 门市部")},
+                "GB18030", "", "名称"};
+const Kind kRareGbk{"GBK, a rare hanzi", {wordsOf("碶 堌 塅 墎 昇旸 彧晞 堨")}, "GB18030", "", "名称"};
+const Kind kFourByte{"GB18030, four bytes", {wordsOf("𬌗 𬍛 𫗧 𬇙 𬣙"), wordsOf("科 号 坊 记")}, "GB18030", "", "名称"};
+const Kind kUtf8{"UTF-8", {wordsOf("广州市 深圳市 北京 上海 杭州"), wordsOf("宏达 华南 金星 东方 永安"), wordsOf("纸业 印刷 包装 文具"),
+                           wordsOf("有限公司 商行 厂")},
+                 "", "", "名称"};
+const Kind kTwoByte{"UTF-8 of two-byte signs and letters",
+                    {wordsOf("Bolt Film Müller Café Größe Jürgen São"), wordsOf("M6×20 25°C GmbH ±0.02mm Noir Weiß Paulo")},
+                    "", "", "Name", " "};
+const Kind kBig5{"Big5",
+                 {wordsOf("臺北市 高雄市 臺中 新竹 桃園 臺南"), wordsOf("華南 永豐 宏達 東方 金星 聯發"), wordsOf("實業 紙業 電子 貿易 印刷"),
+                  wordsOf("商行 有限公司 企業社")},
+                 "CP950", "看来是 Big5", "名稱"};
+const Kind kHkscs{"Big5-HKSCS",
+                  {wordsOf("鴨脷洲 秀茂坪邨 石硤尾邨 葵涌邨 大坑東邨"), wordsOf("大街 利興街 商場 中心"), wordsOf("五金 茶餐廳 士多 冰室")},
+                  "BIG5-HKSCS", "看来是 Big5", "名稱"};
+const Kind kShiftJis{"Shift-JIS",
+                     {wordsOf("ソニー キヤノン 東京 大阪 ミドリ"), wordsOf("電子 商事 文具 産業"), wordsOf("株式会社 販売 (株)")},
+                     "CP932", "看来是 Shift-JIS", "名前", " "};
+const Kind kKorean{"EUC-KR",
+                   {wordsOf("삼성 현대 서울 부산 대한"), wordsOf("전자 상사 종이 문구 무역"), wordsOf("주식회사 상회")},
+                   "CP949", "看来是 EUC-KR", "상호", " "};
+const Kind kWestern{"Western", {wordsOf("Müller Café Jürgen Größe Señor Crème"), wordsOf("GmbH Noir Weiß Ltda Brûlée")},
+                    "CP1252", "", "Straße", " "};
+const Kind kCyrillic{"Cyrillic", {wordsOf("Москва Киев Минск"), wordsOf("Бумага Торговля Электро")}, "CP1251", "", "Имя", " "};
+
+// The n-th text of a kind: its parts walked like the digits of a number.
+std::string textOf(const Kind& k, int n) {
+    std::string t;
+    for (const auto& part : k.parts) {
+        if (!t.empty()) t += k.between;
+        t += part[std::size_t(n) % part.size()];
+        n /= int(part.size());
+    }
+    return t;
+}
+
+std::string bytesOf(const Kind& k, const std::string& utf8) { return *k.encoding ? encoded(utf8, k.encoding) : utf8; }
+
+// What came of one table.
+enum Outcome { kRight, kAsked, kNamed, kRefused, kChanged, kOutcomes };
+
+struct Counts {
+    long n[kOutcomes] = {};
+    std::vector<std::string> examples;  // of the tables stored changed or refused
+};
+
+Outcome judge(const std::function<std::vector<std::string>()>& read, const std::vector<std::string>& expected,
+              const Kind& k, std::string& said) {
+    try {
+        const std::vector<std::string> got = read();
+        if (got == expected) return kRight;
+        said.clear();
+        for (const std::string& g : got) said += g + "|";
+        return kChanged;
+    } catch (const vb::VbError& e) {
+        said = e.description();
+        if (said.find("不能断定文件的编码") != std::string::npos) return kAsked;
+        if (*k.named && said.find(k.named) != std::string::npos) return kNamed;
+        return kRefused;
+    }
+}
+
+void print(const std::string& what, const Counts& c) {
+    std::printf("[ claims ] %-52s read right %3ld, asked %3ld, refused naming it %3ld, refused otherwise %3ld, "
+                "stored changed %3ld\n",
+                what.c_str(), c.n[kRight], c.n[kAsked], c.n[kNamed], c.n[kRefused], c.n[kChanged]);
+    for (std::size_t i = 0; i < c.examples.size() && i < 3; ++i) std::printf("[ claims ]     %s\n", c.examples[i].c_str());
+}
+
+bool plain(const Kind& k) { return &k == &kGbk || &k == &kRareGbk || &k == &kFourByte || &k == &kUtf8 || &k == &kTwoByte; }
+
+void expectSound(const std::string& what, const Kind& k, const Counts& c) {
+    EXPECT_EQ(c.n[kChanged], 0) << what;
+    if (plain(k)) {
+        EXPECT_EQ(c.n[kNamed] + c.n[kRefused], 0) << what;
+    }
+}
+
+// The texts of a source's table: its field names, then its values row by row.
+std::vector<std::string> textsOf(importing::ImportSource& source, const std::string& table) {
+    std::vector<std::string> out;
+    for (const auto& f : source.fields(table)) out.push_back(f.name);
+    source.readRows(table, [&](const importing::SourceRow& r) {
+        for (const auto& v : r) out.push_back(vb::textOf(v));
+    });
+    return out;
+}
+std::vector<std::string> dbaseTexts(const std::string& path) { return textsOf(*importing::openDbfSource(path, "T"), "T"); }
+
+constexpr int kTables = 24, kRows = 3;
+
+// kTables dBase tables of a kind, each of a field named in it and kRows
+// values, under the language byte (0 for none) and the .cpg text ("" for none).
+Counts dbaseClass(const Kind& k, unsigned char language, const std::string& cpg, int from = 0) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("T.DBF");
+    if (!cpg.empty()) writeFile(dir.file("T.cpg"), cpg);
+    Counts c;
+    for (int t = 0; t < kTables; ++t) {
+        std::vector<std::string> expected = {"BH", k.field};
+        std::vector<std::vector<std::string>> records;
+        for (int r = 0; r < kRows; ++r) {
+            const std::string text = textOf(k, from + t * kRows + r);
+            records.push_back({"K" + std::to_string(r), bytesOf(k, text)});
+            expected.push_back("K" + std::to_string(r));
+            expected.push_back(text);
+        }
+        std::vector<std::pair<std::string, int>> fields = {{"BH", 8}, {bytesOf(k, k.field), 60}};
+        writeFile(path, dbaseBytes(fields, records, language));
+        std::string said;
+        const Outcome o = judge([&] { return dbaseTexts(path); }, expected, k, said);
+        ++c.n[o];
+        if (o != kRight && o != kAsked) c.examples.push_back(expected[3] + " → " + said);
+    }
+    return c;
+}
+
+std::string hex(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "0x%02X", v);
+    return b;
+}
+
+}  // namespace
+
+// dBase tables under no page, under the page of their text, and under each
+// page programs leave over another text; and .cpg files that lie.
+TEST(PageClaimTest, GeneratedDbaseTablesAreNeverStoredChanged) {
+    struct Class {
+        const Kind& kind;
+        unsigned char language;
+        std::string cpg;
+    };
+    const std::vector<Class> classes = {
+        // No page.
+        {kGbk, 0, ""}, {kRareGbk, 0, ""}, {kFourByte, 0, ""}, {kUtf8, 0, ""}, {kTwoByte, 0, ""}, {kBig5, 0, ""},
+        {kHkscs, 0, ""},
+        // The true page.
+        {kGbk, 0x4D, ""}, {kGbk, 0x7A, ""}, {kBig5, 0x78, ""}, {kBig5, 0x4F, ""}, {kHkscs, 0x78, ""},
+        {kShiftJis, 0x7B, ""}, {kKorean, 0x79, ""}, {kWestern, 0x57, ""}, {kWestern, 0x03, ""}, {kCyrillic, 0xC9, ""},
+        // Western and DOS pages over the writer's ANSI page.
+        {kGbk, 0x01, ""}, {kGbk, 0x02, ""}, {kGbk, 0x03, ""}, {kGbk, 0x57, ""}, {kRareGbk, 0x57, ""},
+        {kFourByte, 0x57, ""}, {kUtf8, 0x57, ""}, {kBig5, 0x57, ""}, {kBig5, 0x03, ""}, {kHkscs, 0x57, ""},
+        {kShiftJis, 0x57, ""}, {kKorean, 0x57, ""}, {kKorean, 0x03, ""},
+        // Pages neither Western nor GB over other text.
+        {kGbk, 0x78, ""}, {kGbk, 0x4F, ""}, {kGbk, 0x7B, ""}, {kGbk, 0x13, ""}, {kGbk, 0x79, ""}, {kGbk, 0x4E, ""},
+        {kGbk, 0x64, ""}, {kGbk, 0x65, ""}, {kGbk, 0xC8, ""}, {kGbk, 0xC9, ""}, {kUtf8, 0x78, ""}, {kUtf8, 0x79, ""},
+        // UTF-8 under the GB page.
+        {kUtf8, 0x4D, ""}, {kTwoByte, 0x4D, ""}, {kTwoByte, 0x7A, ""},
+        // .cpg files.
+        {kGbk, 0, "UTF-8"}, {kGbk, 0, "1252"}, {kUtf8, 0, "936"}, {kTwoByte, 0, "936"}, {kBig5, 0, "950"},
+    };
+    for (const Class& c : classes) {
+        const std::string what = std::string("dBase ") + c.kind.what + " under " +
+                                 (c.cpg.empty() ? (c.language ? hex(c.language) : std::string("no page"))
+                                                : ".cpg " + c.cpg);
+        const Counts counts = dbaseClass(c.kind, c.language, c.cpg);
+        print(what, counts);
+        expectSound(what, c.kind, counts);
+    }
+}
+
+// Excel 5/95 workbooks: the CODEPAGE record names 1252 over GBK, Big5 and
+// Latin text, or the page of their text.
+TEST(PageClaimTest, GeneratedExcel95WorkbooksAreNeverStoredChanged) {
+    struct Class {
+        const Kind& kind;
+        std::uint16_t page;
+    };
+    const std::vector<Class> classes = {{kGbk, 1252}, {kGbk, 936}, {kRareGbk, 1252}, {kBig5, 1252}, {kBig5, 950},
+                                        {kHkscs, 950}, {kWestern, 1252}, {kKorean, 1252}, {kShiftJis, 932}};
+    testsupport::TempDir dir;
+    const std::string path = dir.file("old.xls");
+    for (const Class& cl : classes) {
+        Counts c;
+        for (int t = 0; t < kTables; ++t) {
+            OldSheet sheet{bytesOf(cl.kind, cl.kind.field), {{"BH", bytesOf(cl.kind, cl.kind.field)}}};
+            std::vector<std::string> expected = {cl.kind.field, "BH", cl.kind.field};
+            for (int r = 0; r < kRows; ++r) {
+                const std::string text = textOf(cl.kind, t * kRows + r);
+                sheet.rows.push_back({"K" + std::to_string(r), bytesOf(cl.kind, text)});
+                expected.push_back("K" + std::to_string(r));
+                expected.push_back(text);
+            }
+            writeFile(path, oldWorkbook({sheet}, cl.page));
+            std::string said;
+            const Outcome o = judge(
+                [&] {
+                    auto s = importing::openXlsSource(path);
+                    std::vector<std::string> out = s->tables();
+                    const std::vector<std::string> texts = textsOf(*s, out[0]);
+                    out.insert(out.end(), texts.begin(), texts.end());
+                    return out;
+                },
+                expected, cl.kind, said);
+            ++c.n[o];
+            if (o != kRight && o != kAsked) c.examples.push_back(expected[4] + " → " + said);
+        }
+        const std::string what = std::string("Excel 95 ") + cl.kind.what + " under CODEPAGE " + std::to_string(cl.page);
+        print(what, c);
+        expectSound(what, cl.kind, c);
+    }
+}
+
+// Hong Kong names in Big5 text files, which name no encoding: read as Big5,
+// named or asked, never stored as GB18030.
+TEST(PageClaimTest, HongKongNamesInBig5AreNeverStoredAsGb) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("hk.txt");
+    Counts c;
+    for (int t = 0; t < 3 * kTables; ++t) {
+        std::string file = encoded("編號,名稱\r\n", "BIG5-HKSCS");
+        std::vector<std::string> expected = {"編號", "名稱"};
+        for (int r = 0; r < kRows; ++r) {
+            const std::string text = textOf(kHkscs, t * kRows + r);
+            file += "K" + std::to_string(r) + "," + encoded(text, "BIG5-HKSCS") + "\r\n";
+            expected.push_back("K" + std::to_string(r));
+            expected.push_back(text);
+        }
+        writeFile(path, file);
+        std::string said;
+        const Outcome o = judge(
+            [&] { return textsOf(*importing::openTextSource(path, "hk.txt"), "hk.txt"); },
+            expected, kHkscs, said);
+        ++c.n[o];
+        if (o == kChanged) c.examples.push_back(expected[3] + " → " + said);
+    }
+    print("text Big5-HKSCS, no page", c);
+    EXPECT_EQ(c.n[kChanged], 0);
+}
+
+namespace {
+
+// Western words and signs, each weighing a little differently in their page
+// and read as GB18030, where an accented letter and the letter after it
+// make a hanzi; and hanzi of GB2312, whose pairs read as Big5 too.
+const std::vector<std::string> kLatinBits = wordsOf("é Aé São ÉCOLE Müller x° 12°C ±5 ×2 £3 Café naïve Zoë Tel© ü Ä ß ½ "
+                                                  "² Größe señor µm Crème déjà Jürgen Weiß Señor Brûlée Noël Ærø");
+const std::vector<std::string> kHanzi = wordsOf("广 州 市 宏 达 纸 业 有 限 公 司 华 南 金 星 东 方 永 安 鑫 源 印 刷 包 装 "
+                                              "文 具 贸 易 电 子 五 金 塑 料 商 行 厂 碶 堌 昇 旸");
+
+}  // namespace
+
+// A reading that beats a page's by less than the margin leaves the two alike
+// likely: both are shown. By the margin it takes the file; by nothing, the
+// page holds. Texts of UTF-8 under the Western page and of GBK under the
+// Big5 page, at every weight about the margin that they reach.
+TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
+    using importing::weighing::Reading;
+    struct Claim {
+        const char* page;
+        std::function<std::optional<importing::Plausibility>(const std::string&)> weight;
+        std::function<std::string(int)> text;
+    } claims[] = {
+        {"LDID/87",
+         [](const std::string& t) { return importing::weighText(importing::convertToUtf8(t, "CP1252")); },
+         [](int n) {
+             const std::size_t k = kLatinBits.size();
+             return encoded(kLatinBits[std::size_t(n) % k] + "\n" + kLatinBits[std::size_t(n) / k % k] + "\n", "CP1252");
+         }},
+        {"LDID/120",
+         [](const std::string& t) -> std::optional<importing::Plausibility> {
+             const importing::Plausibility p = importing::weighing::weigh(t, Reading::Big5);
+             if (p.bad > 0) return std::nullopt;
+             return p;
+         },
+         [](int n) {
+             const std::size_t k = kHanzi.size();
+             return gbk(kHanzi[std::size_t(n) % k] + kHanzi[std::size_t(n) / k % k]) + "\n";
+         }},
+    };
+    for (const Claim& c : claims) {
+        SCOPED_TRACE(c.page);
+        int close = 0, beyond = 0;
+        for (int n = 0; n < 1700; ++n) {
+            const std::string t = c.text(n);
+            const importing::Judgement j = importing::judgeEncoding(t);
+            const auto page = c.weight(t);
+            if (j.doubt != importing::Doubt::None || !page || j.weight.bad > 0) continue;
+            const std::string rival = j.encoding == importing::TextEncoding::Utf8 ? "UTF-8" : "GB18030";
+            const long ahead = j.weight.score - page->score;
+            const importing::ClaimedReading r = importing::readUnderClaim(t, importing::dbaseClaim(c.page));
+            SCOPED_TRACE(testing::PrintToString(t) + " ahead by " + std::to_string(ahead));
+            if (ahead <= 0) {
+                EXPECT_FALSE(r.asked());
+                EXPECT_NE(r.encoding, rival);
+            } else if (ahead < importing::kEncodingMargin) {
+                ++close;
+                EXPECT_TRUE(r.asked());
+                EXPECT_EQ(r.rival, rival);
+            } else {
+                beyond += ahead < 4 * importing::kEncodingMargin;
+                EXPECT_FALSE(r.asked());
+                EXPECT_EQ(r.encoding, rival);
+            }
+        }
+        // The margin is reached from both sides.
+        EXPECT_GT(close, 0);
+        EXPECT_GT(beyond, 0);
+    }
+}
+
+// The allocation table of a compound file names, for a small stream, the
+// blocks of the mini stream in turn; a chain of them that comes back to a
+// block it has passed is damage, seen at once. Without that check the
+// chain is followed to the length the root's size allows, 67 million
+// blocks for a size of 4 GB: the workbook is refused either way, but only
+// after a long while.
+TEST(PageClaimTest, AWorkbookWhoseMiniChainLoopsIsRefusedAtOnce) {
+    using namespace old_workbook;
+    std::string fat(512, '\xFF');
+    put(fat, 0, 0xFFFFFFFD, 4);
+    for (int s = 1; s <= 3; ++s) put(fat, std::size_t(4 * s), kEnd, 4);
+    std::string dir = directoryEntry("Root Entry", 5, 1, 3, 0xFFFFFFC0) +  // a mini stream of 4 GB, said to lie in sector 3
+                      directoryEntry("Workbook", 2, kNone, 0, 100);       // a small stream: blocks 0, 1, 0, ...
+    dir.resize(512, '\0');
+    std::string miniFat(512, '\xFF');
+    put(miniFat, 0, 1, 4);
+    put(miniFat, 4, 0, 4);
+    testsupport::TempDir folder;
+    const std::string path = folder.file("loop.xls");
+    writeFile(path, compoundHeader(2) + fat + dir + miniFat + std::string(512, '\0'));
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(readers::readBiff(path).read);
+    // Refused at once, a reading takes well under a millisecond; followed to
+    // its end, each chain takes a second or more.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
