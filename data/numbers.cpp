@@ -6,8 +6,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ado/functions.h"
 #include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
+
+namespace {
+
+// NumberKey(value), for statements: the key of a number (vb::numberKey) as a
+// walk of the rows reads the cell, a number as its text; Null stays Null.
+// Registered for every connection, so that a statement can name a number
+// however a row spells it.
+vb::Variant numberKeyOfValue(const vb::Variant& v) {
+    if (v.isNull()) return vb::Variant::null();
+    return vb::Variant(vb::numberKey(vb::textOf(v)));
+}
+[[maybe_unused]] const bool kNumberKeyAdded = (ado::addFunction("NumberKey", numberKeyOfValue), true);
+
+}  // namespace
 
 std::unordered_set<std::string> numberKeysOf(ado::Connection& db, const std::string& table, const std::string& field) {
     // Each spelling is looked at once.
@@ -24,17 +39,16 @@ std::unordered_set<std::string> numberKeysOf(ado::Connection& db, const std::str
 
 bool numberStands(ado::Connection& db, const std::string& table, const std::string& field, const std::string& number,
                   std::int64_t exceptRow) {
-    const std::string key = vb::numberKey(number);
-    if (key.empty()) return false;
-    if (exceptRow == 0) return numberKeysOf(db, table, field).count(key) > 0;
-    const ado::RecordsetPtr rs = ado::Recordset::open(db, "Select " + field + ", 流水号 From " + table);
-    std::string text;
-    for (long r = 0, n = rs->viewCount(); r < n; ++r) {
-        if (static_cast<std::int64_t>(vb::Val(rs->cell(r, 1))) == exceptRow) continue;
-        rs->cellText(r, 0, text);
-        if (vb::numberKey(text) == key) return true;
+    if (vb::numberKey(number).empty()) return false;
+    // The rows of the number, found by the field's index.
+    const NumberCondition c = numberCondition(db, table, field, number);
+    ado::Params params = c.params;
+    std::string statement = "Select 流水号 From " + table + " Where " + c.text;
+    if (exceptRow != 0) {
+        statement += " And 流水号 <> ?";
+        params.emplace_back(static_cast<long long>(exceptRow));
     }
-    return false;
+    return !ado::Recordset::open(db, statement + " Limit 1", params)->EOF_();
 }
 
 namespace {
@@ -66,11 +80,12 @@ std::vector<std::string> beginningsOf(const std::string& key) {
 }
 
 std::string oddRangesCondition(const std::string& field, std::size_t beginnings) {
-    std::string text;
+    // A number stored as a number (a column of no type, written by another
+    // program) is read by its text; such values sort before every text.
+    std::string text = "(" + field + " < '' COLLATE NOCASE)";
     for (std::size_t b = 0; b < beginnings; ++b)
         for (std::size_t r = 0; r < std::size(kOddRanges); ++r)
-            text += std::string(text.empty() ? "" : " Or ") + "(" + field + " > ? COLLATE NOCASE And " + field +
-                    " < ? COLLATE NOCASE)";
+            text += " Or (" + field + " > ? COLLATE NOCASE And " + field + " < ? COLLATE NOCASE)";
     return text;
 }
 
@@ -99,18 +114,43 @@ const std::string& NumberRows::probeOf(std::size_t beginnings) {
     return probe;
 }
 
-std::vector<std::string> NumberRows::spellings(const std::string& number) {
-    std::vector<std::string> forms;
+bool NumberRows::otherSpellingAfter(const std::vector<std::string>& beginnings) {
+    // A statement names at most so many beginnings (six ranges, twelve
+    // values each), within SQLite's depth of an expression.
+    constexpr std::size_t kPerLookUp = 60;
+    for (std::size_t at = 0; at < beginnings.size(); at += kPerLookUp) {
+        const std::vector<std::string> part(beginnings.begin() + std::ptrdiff_t(at),
+                                            beginnings.begin() + std::ptrdiff_t(std::min(beginnings.size(), at + kPerLookUp)));
+        if (!db_.keptCommand(probeOf(part.size())).Scalar(oddRangesParams(part)).isNull()) return true;
+    }
+    return false;
+}
+
+bool NumberRows::heldByKeysAlone(const std::vector<std::string>& numbers) {
+    // The numbers of one operation share most of their beginnings ("", "P",
+    // "P0", ...): each is looked up once.
+    std::vector<std::string> beginnings;
+    std::unordered_set<std::string> named;
+    for (const std::string& n : numbers) {
+        const std::string key = vb::numberKey(n);
+        if (key.empty()) continue;
+        for (std::string& b : beginningsOf(key))
+            if (named.insert(b).second) beginnings.push_back(std::move(b));
+    }
+    return !otherSpellingAfter(beginnings);
+}
+
+std::vector<vb::Variant> NumberRows::spellingValues(const std::string& number) {
+    std::vector<vb::Variant> forms;
     std::string key = vb::numberKey(number);
     if (key.empty()) return forms;
-    forms.push_back(key);
+    forms.emplace_back(key);
 
     // A shop whose numbers are stored in their own form answers one look-up
     // that finds nothing.
     const std::vector<std::string> beginnings = beginningsOf(key);
+    if (!otherSpellingAfter(beginnings)) return forms;
     const ado::Params ranges = oddRangesParams(beginnings);
-    const std::string& probe = probeOf(beginnings.size());
-    if (db_.keptCommand(probe).Scalar(ranges).isNull()) return forms;
 
     const ado::RecordsetPtr rs = ado::Recordset::open(
         db_, "Select Distinct " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings.size()),
@@ -118,23 +158,35 @@ std::vector<std::string> NumberRows::spellings(const std::string& number) {
     std::string text;
     for (long r = 0, n = rs->viewCount(); r < n; ++r) {
         rs->cellText(r, 0, text);
-        if (vb::numberKey(text) == key) forms.push_back(text);
+        if (vb::numberKey(text) == key) forms.push_back(rs->cell(r, 0));
     }
     return forms;
 }
 
+std::vector<std::string> NumberRows::spellings(const std::string& number) {
+    std::vector<std::string> forms;
+    for (const vb::Variant& v : spellingValues(number)) forms.push_back(vb::textOf(v));
+    return forms;
+}
+
+NumberCondition NumberRows::byKeyAlone(const std::string& number) const {
+    const std::string key = vb::numberKey(number);
+    if (key.empty()) return {"1 = 0", {}, false};
+    return {field_ + " = ? COLLATE NOCASE", {vb::Variant(key)}, true};
+}
+
 NumberCondition NumberRows::operator()(const std::string& number) {
     NumberCondition c;
-    const std::vector<std::string> forms = spellings(number);
+    const std::vector<vb::Variant> forms = spellingValues(number);
     if (forms.empty()) {
         c.text = "1 = 0";
         c.plain = false;
         return c;
     }
     const std::string same = field_ + " = ? COLLATE NOCASE";
-    for (const std::string& form : forms) {
+    for (const vb::Variant& form : forms) {
         c.text += (c.text.empty() ? "" : " Or ") + same;
-        c.params.emplace_back(form);
+        c.params.push_back(form);
     }
     c.plain = forms.size() == 1;
     if (!c.plain) c.text = "(" + c.text + ")";
@@ -174,7 +226,13 @@ std::string numberFilter(ado::Recordset& rs, const std::string& field, const std
         if (col >= 0) spellingsHeld(rs, col, key, forms);
         if (!filter.empty()) rs.setFilter(filter);
     }
-    if (forms.empty()) return field + " = " + ado::quote(number);
+    // A field the set holds numbers in compares a criterion's text as a
+    // number: a spelling that is none names none of its rows.
+    if (info && info->form != ado::FieldForm::Text && info->form != ado::FieldForm::Date)
+        forms.erase(std::remove_if(forms.begin(), forms.end(), [](const std::string& f) { return !vb::IsNumeric(f); }),
+                    forms.end());
+    // A number of an empty key names no row, not even an empty one.
+    if (forms.empty()) return field + " = Null";
     std::string criterion;
     for (const std::string& form : forms) criterion += (criterion.empty() ? "" : " Or ") + field + " = " + ado::quote(form);
     return forms.size() == 1 ? criterion : "(" + criterion + ")";
