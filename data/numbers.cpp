@@ -70,33 +70,51 @@ const std::pair<const char*, const char*> kOddRanges[] = {
     {"\xEF\xBB\xBE", "\xEF\xBD\x9F"},      // U+FEFF .. U+FF5E
 };
 
-// The beginnings of the key that such a text can share: its empty start and
-// every character boundary up to the whole key.
-std::vector<std::string> beginningsOf(const std::string& key) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i <= key.size(); ++i)
-        if (i == key.size() || (static_cast<unsigned char>(key[i]) & 0xC0) != 0x80) out.push_back(key.substr(0, i));
-    return out;
+// Inside a key, before a character of it that is no space, such a text can
+// only hold a character that the key drops or reads as that character: a
+// zero-width one or a full-width form (the ranges of kOddRanges at these
+// places). Blanks count at the ends alone, the other spaces where the key
+// holds a space.
+constexpr std::size_t kInsideRanges[] = {3, 5};
+
+// The beginnings of keys that such a text can share, each with whether every
+// range follows it (the empty start, a whole key, a beginning before a space)
+// or only those of kInsideRanges.
+using Beginnings = std::map<std::string, bool>;
+
+void addBeginnings(const std::string& key, Beginnings& to) {
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        if (i < key.size() && (static_cast<unsigned char>(key[i]) & 0xC0) == 0x80) continue;
+        bool& everyRange = to[key.substr(0, i)];
+        everyRange = everyRange || i == 0 || i == key.size() || key[i] == ' ';
+    }
 }
 
-std::string oddRangesCondition(const std::string& field, std::size_t beginnings) {
+std::string oddRangesCondition(const std::string& field, std::size_t edges, std::size_t insides) {
     // A number stored as a number (a column of no type, written by another
     // program) is read by its text; such values sort before every text.
     std::string text = "(" + field + " < '' COLLATE NOCASE)";
-    for (std::size_t b = 0; b < beginnings; ++b)
-        for (std::size_t r = 0; r < std::size(kOddRanges); ++r)
-            text += " Or (" + field + " > ? COLLATE NOCASE And " + field + " < ? COLLATE NOCASE)";
+    const std::size_t ranges = edges * std::size(kOddRanges) + insides * std::size(kInsideRanges);
+    for (std::size_t r = 0; r < ranges; ++r)
+        text += " Or (" + field + " > ? COLLATE NOCASE And " + field + " < ? COLLATE NOCASE)";
     return text;
 }
 
-ado::Params oddRangesParams(const std::vector<std::string>& beginnings) {
+ado::Params oddRangesParams(const std::vector<std::string>& edges, const std::vector<std::string>& insides) {
     ado::Params params;
-    for (const std::string& b : beginnings)
-        for (const auto& [low, high] : kOddRanges) {
-            params.emplace_back(b + low);
-            params.emplace_back(b + high);
-        }
+    auto range = [&](const std::string& b, std::size_t r) {
+        params.emplace_back(b + kOddRanges[r].first);
+        params.emplace_back(b + kOddRanges[r].second);
+    };
+    for (const std::string& b : edges)
+        for (std::size_t r = 0; r < std::size(kOddRanges); ++r) range(b, r);
+    for (const std::string& b : insides)
+        for (const std::size_t r : kInsideRanges) range(b, r);
     return params;
+}
+
+void split(const Beginnings& all, std::vector<std::string>& edges, std::vector<std::string>& insides) {
+    for (const auto& [b, everyRange] : all) (everyRange ? edges : insides).push_back(b);
 }
 
 }  // namespace
@@ -104,24 +122,33 @@ ado::Params oddRangesParams(const std::vector<std::string>& beginnings) {
 NumberRows::NumberRows(ado::Connection& db, std::string table, std::string field)
     : db_(db), table_(std::move(table)), field_(std::move(field)) {}
 
-const std::string& NumberRows::probeOf(std::size_t beginnings) {
+const std::string& NumberRows::probeOf(std::size_t edges, std::size_t insides) {
     // The texts are made once for every condition of the program's run: a
     // look-up costs the steps of the index, not the making of its text.
-    thread_local std::map<std::tuple<std::string, std::string, std::size_t>, std::string> made;
-    std::string& probe = made[{table_, field_, beginnings}];
+    thread_local std::map<std::tuple<std::string, std::string, std::size_t, std::size_t>, std::string> made;
+    std::string& probe = made[{table_, field_, edges, insides}];
     if (probe.empty())
-        probe = "Select " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings) + " Limit 1";
+        probe = "Select " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, edges, insides) +
+                " Limit 1";
     return probe;
 }
 
-bool NumberRows::otherSpellingAfter(const std::vector<std::string>& beginnings) {
-    // A statement names at most so many beginnings (six ranges, twelve
-    // values each), within SQLite's depth of an expression.
-    constexpr std::size_t kPerLookUp = 60;
-    for (std::size_t at = 0; at < beginnings.size(); at += kPerLookUp) {
-        const std::vector<std::string> part(beginnings.begin() + std::ptrdiff_t(at),
-                                            beginnings.begin() + std::ptrdiff_t(std::min(beginnings.size(), at + kPerLookUp)));
-        if (!db_.keptCommand(probeOf(part.size())).Scalar(oddRangesParams(part)).isNull()) return true;
+bool NumberRows::otherSpellingAfter(const Beginnings& beginnings) {
+    std::vector<std::string> edges, insides;
+    split(beginnings, edges, insides);
+    // A statement names at most 360 ranges, within SQLite's depth of an
+    // expression.
+    constexpr std::size_t kRanges = 360;
+    for (std::size_t e = 0, i = 0; e < edges.size() || i < insides.size();) {
+        const std::size_t ne = std::min(edges.size() - e, kRanges / std::size(kOddRanges));
+        const std::size_t ni =
+            std::min(insides.size() - i, (kRanges - ne * std::size(kOddRanges)) / std::size(kInsideRanges));
+        const std::vector<std::string> someEdges(edges.begin() + std::ptrdiff_t(e), edges.begin() + std::ptrdiff_t(e + ne));
+        const std::vector<std::string> someInsides(insides.begin() + std::ptrdiff_t(i),
+                                                   insides.begin() + std::ptrdiff_t(i + ni));
+        if (!db_.keptCommand(probeOf(ne, ni)).Scalar(oddRangesParams(someEdges, someInsides)).isNull()) return true;
+        e += ne;
+        i += ni;
     }
     return false;
 }
@@ -129,14 +156,9 @@ bool NumberRows::otherSpellingAfter(const std::vector<std::string>& beginnings) 
 bool NumberRows::heldByKeysAlone(const std::vector<std::string>& numbers) {
     // The numbers of one operation share most of their beginnings ("", "P",
     // "P0", ...): each is looked up once.
-    std::vector<std::string> beginnings;
-    std::unordered_set<std::string> named;
-    for (const std::string& n : numbers) {
-        const std::string key = vb::numberKey(n);
-        if (key.empty()) continue;
-        for (std::string& b : beginningsOf(key))
-            if (named.insert(b).second) beginnings.push_back(std::move(b));
-    }
+    Beginnings beginnings;
+    for (const std::string& n : numbers)
+        if (const std::string key = vb::numberKey(n); !key.empty()) addBeginnings(key, beginnings);
     return !otherSpellingAfter(beginnings);
 }
 
@@ -148,13 +170,17 @@ std::vector<vb::Variant> NumberRows::spellingValues(const std::string& number) {
 
     // A shop whose numbers are stored in their own form answers one look-up
     // that finds nothing.
-    const std::vector<std::string> beginnings = beginningsOf(key);
+    Beginnings beginnings;
+    addBeginnings(key, beginnings);
     if (!otherSpellingAfter(beginnings)) return forms;
-    const ado::Params ranges = oddRangesParams(beginnings);
+    std::vector<std::string> edges, insides;
+    split(beginnings, edges, insides);
 
     const ado::RecordsetPtr rs = ado::Recordset::open(
-        db_, "Select Distinct " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings.size()),
-        ranges);
+        db_,
+        "Select Distinct " + field_ + " From " + table_ + " Where " +
+            oddRangesCondition(field_, edges.size(), insides.size()),
+        oddRangesParams(edges, insides));
     std::string text;
     for (long r = 0, n = rs->viewCount(); r < n; ++r) {
         rs->cellText(r, 0, text);

@@ -4,6 +4,7 @@
 // vb::numberKey, so that "Ａ００１", " a001" and "A001" are one number wherever
 // the program asks.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -56,11 +57,12 @@ private:
     // spellings, each as the table holds it (a text, or a number stored as
     // a number).
     std::vector<vb::Variant> spellingValues(const std::string& number);
-    // The look-up of other spellings for keys of that many beginnings.
-    const std::string& probeOf(std::size_t beginnings);
-    // Whether some row holds a text after one of the beginnings that may be
-    // another spelling.
-    bool otherSpellingAfter(const std::vector<std::string>& beginnings);
+    // The look-up of other spellings after that many beginnings of keys
+    // followed by every kind of odd character, and by those inside a key.
+    const std::string& probeOf(std::size_t edges, std::size_t insides);
+    // Whether some row holds a text after one of the beginnings (each with
+    // whether every kind follows it) that may be another spelling.
+    bool otherSpellingAfter(const std::map<std::string, bool>& beginnings);
     ado::Connection& db_;
     std::string table_, field_;
 };

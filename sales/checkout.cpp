@@ -60,6 +60,8 @@ std::string refusalOf(const CartLines& cart, const std::vector<std::string>& pro
 
 }  // namespace
 
+CheckoutRefused::CheckoutRefused(const std::string& refusal) : vb::VbError(vb::err::InvalidProcedureCall, refusal) {}
+
 std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
     if (cart.rows.empty()) return "";
     const std::vector<std::string> products = cartProducts(cart);
@@ -77,7 +79,7 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
         const std::vector<std::string> products = cartProducts(cart);
         const std::vector<std::int64_t> productRows = salesrows::firstProductRows(db, products);
         if (const std::string refusal = refusalOf(cart, products, productRows); !refusal.empty())
-            throw vb::VbError(vb::err::InvalidProcedureCall, refusal);
+            throw CheckoutRefused(refusal);
         const std::vector<std::int64_t> counters =
             salesrows::serialsOf(db, "Select 流水号 From counterCode Order By 流水号", {});
         if (counters.empty()) throw vb::VbError(vb::err::BofOrEof, "计数器表 counterCode 中没有记录，不能结算！");

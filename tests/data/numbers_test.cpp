@@ -38,11 +38,11 @@ protected:
         return rows;
     }
     // The rows whose number has the key, by a walk of every row.
-    std::set<std::int64_t> walked(const std::string& number) {
+    std::set<std::int64_t> walked(const std::string& number, const std::string& table = "clientTable") {
         std::set<std::int64_t> rows;
         const std::string key = vb::numberKey(number);
         if (key.empty()) return rows;
-        for (ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select 流水号, 客户编号 From clientTable"); !rs->EOF_();
+        for (ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select 流水号, 客户编号 From " + table); !rs->EOF_();
              rs->MoveNext())
             if (vb::numberKey(vb::textOf(rs->Fields(1).Value())) == key)
                 rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields(0).Value())));
@@ -183,15 +183,7 @@ TEST_F(NumberRowsTest, TheStatementTheFilterAndTheWalkAgreeOnEveryValue) {
         "''", "'   '", "Null",
     };
     for (const char* v : values) db.exec(std::string("INSERT INTO loose (客户编号) VALUES (") + v + ")");
-    auto walk = [&](const std::string& key) {
-        std::set<std::int64_t> rows;
-        if (key.empty()) return rows;
-        for (ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select 流水号, 客户编号 From loose"); !rs->EOF_();
-             rs->MoveNext())
-            if (vb::numberKey(vb::textOf(rs->Fields(1).Value())) == key)
-                rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields(0).Value())));
-        return rows;
-    };
+    auto walk = [&](const std::string& key) { return walked(key, "loose"); };
     auto ids = [](const ado::RecordsetPtr& rs) {
         std::set<std::int64_t> rows;
         for (; !rs->EOF_(); rs->MoveNext()) rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields("流水号").Value())));
