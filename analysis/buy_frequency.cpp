@@ -94,7 +94,8 @@ IntervalCounts countIntervals(ado::Recordset& monthClients, ado::Recordset& earl
         const std::string number = vb::trimmedText(value);
         out.lastCustomer = number;
         const std::string key = vb::numberKey(number);
-        if (!counted.insert(key).second) continue;
+        // A line without a number (empty or blanks alone) is nobody's.
+        if (key.empty() || !counted.insert(key).second) continue;
         ++out.customers;
         const auto found = latest.find(key);
         if (found == latest.end()) continue;  // bought in the reference month only

@@ -95,10 +95,11 @@ struct IntervalCounts {
 
 // One pass over the earlier months: for each customer of monthClients (field
 // 客户编号, in its order, blanks at both ends removed) the rows of
-// earlierMonths (fields 日期 and 客户编号) with the same number, compared as
-// the filter "客户编号 = '...'" compares it (Latin case folded), are that
-// customer's earlier months; the latest (rules.latest) gives the interval.
-// A customer with no earlier month is counted nowhere. The lists start from
+// earlierMonths (fields 日期 and 客户编号) with the same number, compared by
+// vb::numberKey (blanks of every kind, case and full-width forms folded),
+// are that customer's earlier months; the latest (rules.latest) gives the
+// interval. A customer with no earlier month is counted nowhere; a number
+// that is empty or blanks alone is no customer and is not examined. The lists start from
 // `lists`, emptied as rules.clearBeforeCount says. Neither recordset is moved.
 IntervalCounts countIntervals(ado::Recordset& monthClients, ado::Recordset& earlierMonths,
                               const FrequencyRules& rules, const IntervalLists& lists);

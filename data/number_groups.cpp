@@ -32,7 +32,10 @@ NumberCondition numberRowsCondition(ado::Connection& db, const std::string& tabl
     // An empty key picks nothing, and looks at no row for it.
     if (indexed || key.empty()) return numberCondition(db, table, field, number);
     NumberCondition c;
-    c.text = "(" + field + " = ? COLLATE NOCASE Or (" + field + " Glob ? And NumberKey(" + field + ") = ?))";
+    // A number stored as a number sorts before every text and is read by
+    // its text as well.
+    c.text = "(" + field + " = ? COLLATE NOCASE Or ((" + field + " Glob ? Or " + field + " < '') And NumberKey(" +
+             field + ") = ?))";
     c.params = {vb::Variant(key), vb::Variant(std::string(kOtherSpelling)), vb::Variant(key)};
     c.plain = false;
     return c;

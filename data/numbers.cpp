@@ -6,8 +6,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ado/functions.h"
 #include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
+
+namespace {
+
+// NumberKey(value), for statements: the key of a number (vb::numberKey) as a
+// walk of the rows reads the cell, a number as its text; Null stays Null.
+// Registered for every connection, so that a statement can name a number
+// however a row spells it.
+vb::Variant numberKeyOfValue(const vb::Variant& v) {
+    if (v.isNull()) return vb::Variant::null();
+    return vb::Variant(vb::numberKey(vb::textOf(v)));
+}
+[[maybe_unused]] const bool kNumberKeyAdded = (ado::addFunction("NumberKey", numberKeyOfValue), true);
+
+}  // namespace
 
 std::unordered_set<std::string> numberKeysOf(ado::Connection& db, const std::string& table, const std::string& field) {
     // Each spelling is looked at once.
@@ -24,17 +39,16 @@ std::unordered_set<std::string> numberKeysOf(ado::Connection& db, const std::str
 
 bool numberStands(ado::Connection& db, const std::string& table, const std::string& field, const std::string& number,
                   std::int64_t exceptRow) {
-    const std::string key = vb::numberKey(number);
-    if (key.empty()) return false;
-    if (exceptRow == 0) return numberKeysOf(db, table, field).count(key) > 0;
-    const ado::RecordsetPtr rs = ado::Recordset::open(db, "Select " + field + ", 流水号 From " + table);
-    std::string text;
-    for (long r = 0, n = rs->viewCount(); r < n; ++r) {
-        if (static_cast<std::int64_t>(vb::Val(rs->cell(r, 1))) == exceptRow) continue;
-        rs->cellText(r, 0, text);
-        if (vb::numberKey(text) == key) return true;
+    if (vb::numberKey(number).empty()) return false;
+    // The rows of the number, found by the field's index.
+    const NumberCondition c = numberCondition(db, table, field, number);
+    ado::Params params = c.params;
+    std::string statement = "Select 流水号 From " + table + " Where " + c.text;
+    if (exceptRow != 0) {
+        statement += " And 流水号 <> ?";
+        params.emplace_back(static_cast<long long>(exceptRow));
     }
-    return false;
+    return !ado::Recordset::open(db, statement + " Limit 1", params)->EOF_();
 }
 
 namespace {
@@ -56,32 +70,51 @@ const std::pair<const char*, const char*> kOddRanges[] = {
     {"\xEF\xBB\xBE", "\xEF\xBD\x9F"},      // U+FEFF .. U+FF5E
 };
 
-// The beginnings of the key that such a text can share: its empty start and
-// every character boundary up to the whole key.
-std::vector<std::string> beginningsOf(const std::string& key) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i <= key.size(); ++i)
-        if (i == key.size() || (static_cast<unsigned char>(key[i]) & 0xC0) != 0x80) out.push_back(key.substr(0, i));
-    return out;
+// Inside a key, before a character of it that is no space, such a text can
+// only hold a character that the key drops or reads as that character: a
+// zero-width one or a full-width form (the ranges of kOddRanges at these
+// places). Blanks count at the ends alone, the other spaces where the key
+// holds a space.
+constexpr std::size_t kInsideRanges[] = {3, 5};
+
+// The beginnings of keys that such a text can share, each with whether every
+// range follows it (the empty start, a whole key, a beginning before a space)
+// or only those of kInsideRanges.
+using Beginnings = std::map<std::string, bool>;
+
+void addBeginnings(const std::string& key, Beginnings& to) {
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        if (i < key.size() && (static_cast<unsigned char>(key[i]) & 0xC0) == 0x80) continue;
+        bool& everyRange = to[key.substr(0, i)];
+        everyRange = everyRange || i == 0 || i == key.size() || key[i] == ' ';
+    }
 }
 
-std::string oddRangesCondition(const std::string& field, std::size_t beginnings) {
-    std::string text;
-    for (std::size_t b = 0; b < beginnings; ++b)
-        for (std::size_t r = 0; r < std::size(kOddRanges); ++r)
-            text += std::string(text.empty() ? "" : " Or ") + "(" + field + " > ? COLLATE NOCASE And " + field +
-                    " < ? COLLATE NOCASE)";
+std::string oddRangesCondition(const std::string& field, std::size_t edges, std::size_t insides) {
+    // A number stored as a number (a column of no type, written by another
+    // program) is read by its text; such values sort before every text.
+    std::string text = "(" + field + " < '' COLLATE NOCASE)";
+    const std::size_t ranges = edges * std::size(kOddRanges) + insides * std::size(kInsideRanges);
+    for (std::size_t r = 0; r < ranges; ++r)
+        text += " Or (" + field + " > ? COLLATE NOCASE And " + field + " < ? COLLATE NOCASE)";
     return text;
 }
 
-ado::Params oddRangesParams(const std::vector<std::string>& beginnings) {
+ado::Params oddRangesParams(const std::vector<std::string>& edges, const std::vector<std::string>& insides) {
     ado::Params params;
-    for (const std::string& b : beginnings)
-        for (const auto& [low, high] : kOddRanges) {
-            params.emplace_back(b + low);
-            params.emplace_back(b + high);
-        }
+    auto range = [&](const std::string& b, std::size_t r) {
+        params.emplace_back(b + kOddRanges[r].first);
+        params.emplace_back(b + kOddRanges[r].second);
+    };
+    for (const std::string& b : edges)
+        for (std::size_t r = 0; r < std::size(kOddRanges); ++r) range(b, r);
+    for (const std::string& b : insides)
+        for (const std::size_t r : kInsideRanges) range(b, r);
     return params;
+}
+
+void split(const Beginnings& all, std::vector<std::string>& edges, std::vector<std::string>& insides) {
+    for (const auto& [b, everyRange] : all) (everyRange ? edges : insides).push_back(b);
 }
 
 }  // namespace
@@ -89,52 +122,97 @@ ado::Params oddRangesParams(const std::vector<std::string>& beginnings) {
 NumberRows::NumberRows(ado::Connection& db, std::string table, std::string field)
     : db_(db), table_(std::move(table)), field_(std::move(field)) {}
 
-const std::string& NumberRows::probeOf(std::size_t beginnings) {
+const std::string& NumberRows::probeOf(std::size_t edges, std::size_t insides) {
     // The texts are made once for every condition of the program's run: a
     // look-up costs the steps of the index, not the making of its text.
-    thread_local std::map<std::tuple<std::string, std::string, std::size_t>, std::string> made;
-    std::string& probe = made[{table_, field_, beginnings}];
+    thread_local std::map<std::tuple<std::string, std::string, std::size_t, std::size_t>, std::string> made;
+    std::string& probe = made[{table_, field_, edges, insides}];
     if (probe.empty())
-        probe = "Select " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings) + " Limit 1";
+        probe = "Select " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, edges, insides) +
+                " Limit 1";
     return probe;
 }
 
-std::vector<std::string> NumberRows::spellings(const std::string& number) {
-    std::vector<std::string> forms;
+bool NumberRows::otherSpellingAfter(const Beginnings& beginnings) {
+    std::vector<std::string> edges, insides;
+    split(beginnings, edges, insides);
+    // A statement names at most 360 ranges, within SQLite's depth of an
+    // expression.
+    constexpr std::size_t kRanges = 360;
+    for (std::size_t e = 0, i = 0; e < edges.size() || i < insides.size();) {
+        const std::size_t ne = std::min(edges.size() - e, kRanges / std::size(kOddRanges));
+        const std::size_t ni =
+            std::min(insides.size() - i, (kRanges - ne * std::size(kOddRanges)) / std::size(kInsideRanges));
+        const std::vector<std::string> someEdges(edges.begin() + std::ptrdiff_t(e), edges.begin() + std::ptrdiff_t(e + ne));
+        const std::vector<std::string> someInsides(insides.begin() + std::ptrdiff_t(i),
+                                                   insides.begin() + std::ptrdiff_t(i + ni));
+        if (!db_.keptCommand(probeOf(ne, ni)).Scalar(oddRangesParams(someEdges, someInsides)).isNull()) return true;
+        e += ne;
+        i += ni;
+    }
+    return false;
+}
+
+bool NumberRows::heldByKeysAlone(const std::vector<std::string>& numbers) {
+    // The numbers of one operation share most of their beginnings ("", "P",
+    // "P0", ...): each is looked up once.
+    Beginnings beginnings;
+    for (const std::string& n : numbers)
+        if (const std::string key = vb::numberKey(n); !key.empty()) addBeginnings(key, beginnings);
+    return !otherSpellingAfter(beginnings);
+}
+
+std::vector<vb::Variant> NumberRows::spellingValues(const std::string& number) {
+    std::vector<vb::Variant> forms;
     std::string key = vb::numberKey(number);
     if (key.empty()) return forms;
-    forms.push_back(key);
+    forms.emplace_back(key);
 
     // A shop whose numbers are stored in their own form answers one look-up
     // that finds nothing.
-    const std::vector<std::string> beginnings = beginningsOf(key);
-    const ado::Params ranges = oddRangesParams(beginnings);
-    const std::string& probe = probeOf(beginnings.size());
-    if (db_.keptCommand(probe).Scalar(ranges).isNull()) return forms;
+    Beginnings beginnings;
+    addBeginnings(key, beginnings);
+    if (!otherSpellingAfter(beginnings)) return forms;
+    std::vector<std::string> edges, insides;
+    split(beginnings, edges, insides);
 
     const ado::RecordsetPtr rs = ado::Recordset::open(
-        db_, "Select Distinct " + field_ + " From " + table_ + " Where " + oddRangesCondition(field_, beginnings.size()),
-        ranges);
+        db_,
+        "Select Distinct " + field_ + " From " + table_ + " Where " +
+            oddRangesCondition(field_, edges.size(), insides.size()),
+        oddRangesParams(edges, insides));
     std::string text;
     for (long r = 0, n = rs->viewCount(); r < n; ++r) {
         rs->cellText(r, 0, text);
-        if (vb::numberKey(text) == key) forms.push_back(text);
+        if (vb::numberKey(text) == key) forms.push_back(rs->cell(r, 0));
     }
     return forms;
 }
 
+std::vector<std::string> NumberRows::spellings(const std::string& number) {
+    std::vector<std::string> forms;
+    for (const vb::Variant& v : spellingValues(number)) forms.push_back(vb::textOf(v));
+    return forms;
+}
+
+NumberCondition NumberRows::byKeyAlone(const std::string& number) const {
+    const std::string key = vb::numberKey(number);
+    if (key.empty()) return {"1 = 0", {}, false};
+    return {field_ + " = ? COLLATE NOCASE", {vb::Variant(key)}, true};
+}
+
 NumberCondition NumberRows::operator()(const std::string& number) {
     NumberCondition c;
-    const std::vector<std::string> forms = spellings(number);
+    const std::vector<vb::Variant> forms = spellingValues(number);
     if (forms.empty()) {
         c.text = "1 = 0";
         c.plain = false;
         return c;
     }
     const std::string same = field_ + " = ? COLLATE NOCASE";
-    for (const std::string& form : forms) {
+    for (const vb::Variant& form : forms) {
         c.text += (c.text.empty() ? "" : " Or ") + same;
-        c.params.emplace_back(form);
+        c.params.push_back(form);
     }
     c.plain = forms.size() == 1;
     if (!c.plain) c.text = "(" + c.text + ")";
@@ -174,7 +252,13 @@ std::string numberFilter(ado::Recordset& rs, const std::string& field, const std
         if (col >= 0) spellingsHeld(rs, col, key, forms);
         if (!filter.empty()) rs.setFilter(filter);
     }
-    if (forms.empty()) return field + " = " + ado::quote(number);
+    // A field the set holds numbers in compares a criterion's text as a
+    // number: a spelling that is none names none of its rows.
+    if (info && info->form != ado::FieldForm::Text && info->form != ado::FieldForm::Date)
+        forms.erase(std::remove_if(forms.begin(), forms.end(), [](const std::string& f) { return !vb::IsNumeric(f); }),
+                    forms.end());
+    // A number of an empty key names no row, not even an empty one.
+    if (forms.empty()) return field + " = Null";
     std::string criterion;
     for (const std::string& form : forms) criterion += (criterion.empty() ? "" : " Or ") + field + " = " + ado::quote(form);
     return forms.size() == 1 ? criterion : "(" + criterion + ")";

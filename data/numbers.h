@@ -4,6 +4,7 @@
 // vb::numberKey, so that "Ａ００１", " a001" and "A001" are one number wherever
 // the program asks.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -43,10 +44,25 @@ public:
     // index finds in every case of its letters) and each other spelling the
     // table holds; none for an empty key.
     std::vector<std::string> spellings(const std::string& number);
+    // Whether the table holds none of the numbers spelled otherwise than by
+    // its key (up to the case of Latin letters): one look-up for them all,
+    // so that where it holds none, each number's rows are those whose field
+    // equals its key.
+    bool heldByKeysAlone(const std::vector<std::string>& numbers);
+    // The condition of a number that heldByKeysAlone found held by its key
+    // alone, with no look-up of its own.
+    NumberCondition byKeyAlone(const std::string& number) const;
 
 private:
-    // The look-up of other spellings for keys of that many beginnings.
-    const std::string& probeOf(std::size_t beginnings);
+    // spellings, each as the table holds it (a text, or a number stored as
+    // a number).
+    std::vector<vb::Variant> spellingValues(const std::string& number);
+    // The look-up of other spellings after that many beginnings of keys
+    // followed by every kind of odd character, and by those inside a key.
+    const std::string& probeOf(std::size_t edges, std::size_t insides);
+    // Whether some row holds a text after one of the beginnings (each with
+    // whether every kind follows it) that may be another spelling.
+    bool otherSpellingAfter(const std::map<std::string, bool>& beginnings);
     ado::Connection& db_;
     std::string table_, field_;
 };
@@ -59,8 +75,8 @@ NumberCondition numberCondition(ado::Connection& db, const std::string& table, c
 // its own form alone (so that a large set answers it from its index of the
 // field), each other spelling named beside it. The spellings are those the
 // field's table holds, found by its index; a field of no table is read
-// through. A number of an empty key (blanks alone) is no number: it is
-// compared as given, so that a search for nothing finds the empty fields.
+// through. A number of an empty key (blanks alone) is no number: the
+// criterion picks no row.
 std::string numberFilter(ado::Recordset& rs, const std::string& field, const std::string& number);
 
 // Whether a cell of a set holds the number whose key (vb::numberKey) is

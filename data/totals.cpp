@@ -73,7 +73,8 @@ private:
 };
 
 // Σ per customer number over the lines of the recordset's current view, each
-// sum taken in the view's row order. Lines without a number belong to nobody.
+// sum taken in the view's row order. Lines without a number (Null, empty or
+// blanks alone) belong to nobody.
 SumsTable sumsByCustomer(ado::Recordset& lines) {
     const int keyCol = lines.Fields("客户编号").index();
     const int spendCol = lines.Fields("实付").index();
@@ -89,7 +90,9 @@ SumsTable sumsByCustomer(ado::Recordset& lines) {
             continue;
         std::string text = vb::textOf(key);
         if (!last || text != lastText) {  // the lines of one order stand together
-            last = &sums[keyOf(text)];
+            const std::string key = keyOf(text);
+            if (key.empty()) continue;
+            last = &sums[key];
             lastText = std::move(text);
         }
         last->spend += amount(lines.cell(row, spendCol));
@@ -162,7 +165,8 @@ void clientSum_Count(const ado::RecordsetPtr& clientRecordset, const ado::Record
         writeInOneTransaction(customers, [&] {
             for (; !customers.EOF_(); customers.MoveNext()) {
                 Sums s;  // no lines, or a spend of 0: all zero
-                const Sums* found = sums.find(keyOf(vb::textOf(number.Value())));
+                const std::string key = keyOf(vb::textOf(number.Value()));
+                const Sums* found = key.empty() ? nullptr : sums.find(key);
                 if (found && found->spend != 0)
                     s = *found;
                 spend = s.spend;

@@ -11,7 +11,8 @@
 // lines' current order, and 差额利润率 = marginRateText of the sums. A customer
 // without lines, or whose Σ 实付 is 0, gets 0, 0, 0 and "0". An empty 实付,
 // 差额利润 or 数量 counts as 0. Every customer row with the same number gets the
-// same sums.
+// same sums. A number that is empty or blanks alone names nobody: its lines
+// count for no customer, and a card holding it gets zeros.
 // A closed or empty customer recordset returns at once, touching nothing.
 // Otherwise: the line recordset's filter is cleared (a closed one raises here,
 // before anything is written), all writes run in one transaction (a failure

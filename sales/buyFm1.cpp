@@ -747,17 +747,18 @@ void buyFm1::checkout() {
         for (int c = 1; c < fields; ++c) row.push_back(cartRs->cell(r, c));
         cart.rows.push_back(std::move(row));
     }
-    // A cart that cannot become an order is refused before anything is written.
-    const std::string refusal = checkoutRefusal(dbConnection, cart);
-    if (!refusal.empty()) {
-        MsgBox(refusal, vbOKOnly, title);
-        return;
-    }
     const std::string lastProduct = vb::trimmedText(cartRs->cell(lines - 1, cartRs->fieldIndex("产品编号")));
 
     // One write; when it fails nothing was written and every window still
-    // shows what it showed before.
-    const CheckoutResult done = checkoutCart(dbConnection, currentClientNo, std::llround(storedNumber(nextOrderNo)), cart);
+    // shows what it showed before. A cart that cannot become an order is
+    // refused before anything is written.
+    CheckoutResult done;
+    try {
+        done = checkoutCart(dbConnection, currentClientNo, std::llround(storedNumber(nextOrderNo)), cart);
+    } catch (const CheckoutRefused& refused) {
+        MsgBox(refused.description(), vbOKOnly, title);
+        return;
+    }
 
     nextOrderNo = vb::Variant(done.nextOrderNo);
     vb::resumeNext([] {

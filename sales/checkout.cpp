@@ -1,7 +1,6 @@
 #include "sales/checkout.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "data/numbers.h"
 #include "platform/vb/error.h"
@@ -37,32 +36,36 @@ bool orderNoTaken(ado::Connection& db, const std::string& orderNo) {
     return !ado::Recordset::open(db, "Select 订单号 From buyList Where 订单号 = ?", {Variant(orderNo)})->EOF_();
 }
 
-}  // namespace
+// The trimmed product number of each cart line.
+std::vector<std::string> cartProducts(const CartLines& cart) {
+    const int productCol = fieldOf(cart, "产品编号");
+    std::vector<std::string> products;
+    products.reserve(cart.rows.size());
+    for (const auto& row : cart.rows) products.push_back(vb::trimmedText(row[std::size_t(productCol)]));
+    return products;
+}
 
-std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
-    if (cart.rows.empty()) return "";
-    const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
-    // Which of the cart's products productTable holds as the lines spell
-    // them, in one query; a product spelled otherwise is looked up by the
-    // rule the stock-out of the checkout finds it by.
-    std::string marks;
-    ado::Params products;
-    for (const auto& row : cart.rows) {
-        marks += marks.empty() ? "?" : ", ?";
-        products.push_back(Variant(vb::trimmedText(row[std::size_t(productCol)])));
-    }
-    std::unordered_set<std::string> present;
-    for (ado::RecordsetPtr rs =
-             ado::Recordset::open(db, "Select 产品编号 From productTable Where 产品编号 In (" + marks + ")", products);
-         !rs->EOF_(); rs->MoveNext())
-        present.insert(vb::LCase(vb::trimmedText(rs->Fields(0).Value())));
+// The refusal of the cart whose lines' products stand on those first rows
+// of productTable (0: none).
+std::string refusalOf(const CartLines& cart, const std::vector<std::string>& products,
+                      const std::vector<std::int64_t>& rows) {
+    const int quantityCol = fieldOf(cart, "数量");
     for (std::size_t r = 0; r < cart.rows.size(); ++r) {
-        const std::string& p = products[r].text();
-        if (!present.count(vb::LCase(p)) && salesrows::firstProductRow(db, p) == 0)
-            return "产品“" + p + "”已不在产品表中，不能结算！";
+        const std::string& p = products[r];
+        if (rows[r] == 0) return "产品“" + p + "”已不在产品表中，不能结算！";
         if (storedNumber(cart.rows[r][std::size_t(quantityCol)]) <= 0) return "产品“" + p + "”的数量不大于0，不能结算！";
     }
     return "";
+}
+
+}  // namespace
+
+CheckoutRefused::CheckoutRefused(const std::string& refusal) : vb::VbError(vb::err::InvalidProcedureCall, refusal) {}
+
+std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
+    if (cart.rows.empty()) return "";
+    const std::vector<std::string> products = cartProducts(cart);
+    return refusalOf(cart, products, salesrows::firstProductRows(db, products));
 }
 
 CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, long long firstOrderNo,
@@ -71,8 +74,12 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
     const std::string client = vb::Trim(clientNo);
     ado::inTransaction(db, [&] {
         requireBuyListFields(db, cart);
-        const std::string refusal = checkoutRefusal(db, cart);
-        if (!refusal.empty()) throw vb::VbError(vb::err::InvalidProcedureCall, refusal);
+        // Each line's product, found once for the refusal and the stock-out:
+        // nothing in between writes a product's number.
+        const std::vector<std::string> products = cartProducts(cart);
+        const std::vector<std::int64_t> productRows = salesrows::firstProductRows(db, products);
+        if (const std::string refusal = refusalOf(cart, products, productRows); !refusal.empty())
+            throw CheckoutRefused(refusal);
         const std::vector<std::int64_t> counters =
             salesrows::serialsOf(db, "Select 流水号 From counterCode Order By 流水号", {});
         if (counters.empty()) throw vb::VbError(vb::err::BofOrEof, "计数器表 counterCode 中没有记录，不能结算！");
@@ -121,12 +128,12 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
         result.clients = salesrows::serialsOf(db, "Select 流水号 From clientTable Where " + customer.text, customer.params);
 
         // The stock of each line's product (its first row), from the stored stock.
-        const int productCol = fieldOf(cart, "产品编号"), quantityCol = fieldOf(cart, "数量");
+        const int quantityCol = fieldOf(cart, "数量");
         ado::Command lowerStock(db, "Update productTable Set 数量 = Nz(数量, 0) - ? Where 流水号 = ?");
-        for (const auto& row : cart.rows) {
-            const std::int64_t product = salesrows::firstProductRow(db, vb::trimmedText(row[std::size_t(productCol)]));
-            if (product == 0) continue;
-            lowerStock.Execute({Variant(storedNumber(row[std::size_t(quantityCol)])), Variant(static_cast<long long>(product))});
+        for (std::size_t r = 0; r < cart.rows.size(); ++r) {
+            const std::int64_t product = productRows[r];
+            lowerStock.Execute({Variant(storedNumber(cart.rows[r][std::size_t(quantityCol)])),
+                                Variant(static_cast<long long>(product))});
             if (std::find(result.products.begin(), result.products.end(), product) == result.products.end())
                 result.products.push_back(product);
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
+#include "platform/vb/error.h"
 
 // The cart's lines: its fields from the second on (buyList's, in buyList's
 // order; the first, 流水号, is the database's) and one row of values each.
@@ -39,10 +40,18 @@ struct CheckoutResult {
 // above 0 (the first such line). An empty cart is no refusal here.
 std::string checkoutRefusal(ado::Connection& db, const CartLines& cart);
 
+// The refusal of checkoutRefusal, raised by checkoutCart: a cart the user
+// can mend, not a failure.
+class CheckoutRefused : public vb::VbError {
+public:
+    explicit CheckoutRefused(const std::string& refusal);
+};
+
 // Settles the cart for the customer clientNo (trimmed, as the lines carry it)
 // under the first order number from firstOrderNo on that buyList does not
-// hold yet. Raises with the refusal of checkoutRefusal, or when the cart's
-// fields are not buyList's or counterCode has no row, before writing anything.
+// hold yet. Raises CheckoutRefused with the refusal of checkoutRefusal, or
+// another error when the cart's fields are not buyList's or counterCode has
+// no row, before writing anything.
 CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, long long firstOrderNo,
                             const CartLines& cart);
 

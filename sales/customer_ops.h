@@ -9,10 +9,11 @@
 // Deletes the customer row clientRow (its 流水号) and every purchase line
 // that names it: whose 客户编号 is clientNo by vb::numberKey. Where another
 // customer of that number stays (an older file), a line belongs to one
-// customer and no other: only the lines whose 客户编号, trimmed of blanks,
-// is exactly clientNo trimmed go ("A1"'s lines stay when "a1" goes). A line
-// without a number belongs to none; the lines of an empty number go with a
-// customer of an empty number. Other customers stay, also those with the
+// customer and no other: only the lines whose 客户编号, trimmed of blanks
+// of every kind (vb::trimBlanks), is exactly clientNo trimmed go ("A1"'s
+// lines stay when "a1" goes). A line without a number (Null, empty or
+// blanks alone) belongs to none, and a customer without one takes no line
+// with it. Other customers stay, also those with the
 // same number. One transaction: a failure rolls both back and raises. The
 // stock and counterCode are not touched and no cart line is deleted.
 // Returns the 流水号 of the lines deleted.

@@ -623,10 +623,16 @@ void dataInputFm1::Command2_Click() {
     if (!hasRows(clientRs)) return;
     const std::string text = vb::Trim(Text2.Text());
     if (text.empty()) return;
-    // What was typed is matched literally, wildcards and quotes included.
+    // What was typed is matched literally, wildcards and quotes included;
+    // the number also as the card tells numbers apart, so that "１００１"
+    // finds 1001 and "1001" finds a card an older file spelled "1001 ".
     const std::string pattern = ado::likeContains(text);
-    clientRs->setFilter("客户编号 Like " + pattern + " Or 单位名称 Like " + pattern + " Or 联系人 Like " + pattern +
-                        " Or 电话 Like " + pattern + " Or 生日 Like " + pattern);
+    const std::string key = vb::numberKey(text);
+    const std::string byKey = key.empty() || key == text ? std::string()
+                                                         : " Or 客户编号 Like " + ado::likeContains(key);
+    clientRs->setFilter(numberFilter(*clientRs, "客户编号", text) + " Or 客户编号 Like " + pattern + byKey +
+                        " Or 单位名称 Like " + pattern + " Or 联系人 Like " + pattern + " Or 电话 Like " + pattern +
+                        " Or 生日 Like " + pattern);
     bindGrid();
     record_Clear();
     if (clientRs->RecordCount() > 0) record_Display();

@@ -14,6 +14,7 @@
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
 #include "sales/order_ops.h"
@@ -636,11 +637,12 @@ void paybackFm1::Text1_Click() {
 
 void paybackFm1::Command6_Click() {
     if (!hasRows(productClientRs)) return;
+    // An order number is read as the other numbers are: full-width digits
+    // (an input method in full-width mode) and blanks of every kind are no
+    // other number; the whole number must match.
     const std::string wanted = vb::Trim(Text1.Text());
-    if (wanted.empty()) return;
-    productClientRs->MoveFirst();
-    productClientRs->Find("订单号 = " + ado::quote(wanted));
-    if (productClientRs->EOF_()) {
+    if (vb::numberKey(wanted).empty()) return;
+    if (!findNumber(*productClientRs, "订单号", wanted)) {
         productClientRs->MoveLast();
         MsgBox(msgNoOrder, vbOKOnly, title);
     }

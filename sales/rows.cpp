@@ -14,8 +14,9 @@ std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& stat
     return ids;
 }
 
-std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo) {
-    const NumberCondition number = numberCondition(db, "productTable", "产品编号", productNo);
+namespace {
+
+std::int64_t firstOf(ado::Connection& db, const NumberCondition& number) {
     const std::string rowsOf = "Select 流水号 From productTable Where " + number.text + " Order By 流水号";
     if (number.plain) {
         const vb::Variant v = db.keptCommand(rowsOf).Scalar(number.params);
@@ -23,6 +24,21 @@ std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo) 
     }
     const std::vector<std::int64_t> rows = serialsOf(db, rowsOf, number.params);
     return rows.empty() ? 0 : rows.front();
+}
+
+}  // namespace
+
+std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo) {
+    return firstOf(db, numberCondition(db, "productTable", "产品编号", productNo));
+}
+
+std::vector<std::int64_t> firstProductRows(ado::Connection& db, const std::vector<std::string>& productNos) {
+    std::vector<std::int64_t> rows;
+    rows.reserve(productNos.size());
+    NumberRows numbers(db, "productTable", "产品编号");
+    const bool byKeys = numbers.heldByKeysAlone(productNos);
+    for (const std::string& p : productNos) rows.push_back(firstOf(db, byKeys ? numbers.byKeyAlone(p) : numbers(p)));
+    return rows;
 }
 
 }  // namespace salesrows

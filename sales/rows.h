@@ -15,4 +15,8 @@ std::vector<std::int64_t> serialsOf(ado::Connection& db, const std::string& stat
 // its number compared by vb::numberKey.
 std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo);
 
+// firstProductRow of each of the products, in their order: the other
+// spellings of all of them looked up at once.
+std::vector<std::int64_t> firstProductRows(ado::Connection& db, const std::vector<std::string>& productNos);
+
 }  // namespace salesrows

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/globals.h"
+#include "data/number_groups.h"
 #include "data/shared_rs.h"
 #include "data/totals.h"
 #include "platform/vb/error.h"
@@ -148,6 +149,7 @@ std::string endCondition(const Side& e) {
 struct CopyStatement {
     const char* table;
     std::string make;
+    ado::Params params = {};
 };
 
 void dropIfPresent(const char* table) {
@@ -157,7 +159,7 @@ void dropIfPresent(const char* table) {
 
 ado::RecordsetPtr makeCopy(const CopyStatement& c) {
     dropIfPresent(c.table);
-    run_sql(c.make);
+    run_sql(c.make, c.params);
     return ado::Recordset::open(dbConnection, std::string("Select * From ") + c.table);
 }
 
@@ -229,9 +231,10 @@ int periodScope(int code) {
 
 PeriodCopies makePeriodCopies(const std::string& c) {
     PeriodCopies p;
-    p.client = makeCopy({"clientTable2",
-                         "Select * Into clientTable2 From clientTable Where NumberKey(客户编号) In (Select NumberKey(客户编号) "
-                         "From buyList Where " + c + ")"});
+    // The customers the period's lines name, however either side spells the
+    // number; a line without a number names nobody.
+    const NumberCondition named = namedByLines("clientTable", "客户编号", "buyList", "客户编号", {c, {}, false});
+    p.client = makeCopy({"clientTable2", "Select * Into clientTable2 From clientTable Where " + named.text, named.params});
     p.buy = makeCopy({"buyList2", "Select * Into buyList2 From buyList Where " + c});
     p.product = makeCopy({"productTable2", "Select * Into productTable2 From productTable Where " + c});
     p.productBank = makeCopy({"product_Bank2", "Select * Into product_Bank2 From product_Bank Where " + c});

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ado/functions.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_tokens.h"
-#include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
 
 namespace ado::jet {
@@ -513,17 +513,27 @@ void firstFinal(sqlite3_context* c) {
     h->value = nullptr;
 }
 
-// NumberKey(text), not Jet's: the key a customer or product number is told
-// apart by (vb::numberKey), so that a statement can name a number however a
-// row spells it; Null stays Null. Straight on the text's bytes: a pass over
-// the lines calls it once a row.
-void numberKeyOf(sqlite3_context* c, int, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const unsigned char* text = sqlite3_value_text(v[0]);
-    if (!text) return sqlite3_result_error_nomem(c);
-    const std::string key = vb::numberKey(
-        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(v[0]))));
-    sqlite3_result_text(c, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+// The functions ado::addFunction adds, by upper-case name.
+struct Added {
+    std::string upper, sqlName;
+    ValueFunction fn;
+};
+std::vector<Added>& added() {
+    static std::vector<Added> functions;
+    return functions;
+}
+
+void callAdded(sqlite3_context* c, int n, sqlite3_value** v) {
+    const auto fn = reinterpret_cast<ValueFunction>(sqlite3_user_data(c));
+    try {
+        result(c, fn(Args{n, v}.var(0)));
+    } catch (const vb::VbError& err) {
+        sqlite3_result_error(c, err.description().c_str(), -1);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(c);
+    } catch (const std::exception& err) {
+        sqlite3_result_error(c, err.what(), -1);
+    }
 }
 
 }  // namespace
@@ -537,9 +547,28 @@ void registerFunctions(sqlite3* db) {
     static int lastTag = 1;
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, &lastTag, nullptr, firstStep, firstFinal, nullptr);
-    if (sqlite3_create_function_v2(db, "jet_numberkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, numberKeyOf,
-                                   nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 NumberKey");
+    for (const Added& f : added())
+        if (sqlite3_create_function_v2(db, f.sqlName.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       reinterpret_cast<void*>(f.fn), callAdded, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 " + f.sqlName.substr(4));
+}
+
+std::string addedFunctionName(const std::string& upperName) {
+    for (const Added& f : added())
+        if (f.upper == upperName) return f.sqlName;
+    return {};
 }
 
 }  // namespace ado::jet
+
+namespace ado {
+
+void addFunction(const std::string& name, ValueFunction fn) {
+    const std::string upper = jet::detail::asciiUpper(name);
+    if (!jet::addedFunctionName(upper).empty()) return;
+    std::string sqlName = "jet_";
+    for (const char c : name) sqlName += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    jet::added().push_back({upper, sqlName, fn});
+}
+
+}  // namespace ado

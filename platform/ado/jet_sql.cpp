@@ -46,7 +46,7 @@ const std::map<std::string, std::string>& functionNames() {
                               "FIX", "ABS", "SGN", "ROUND", "YEAR", "MONTH", "DAY", "HOUR",
                               "MINUTE", "SECOND", "WEEKDAY", "NOW", "DATE", "TIME", "DATEADD",
                               "DATEDIFF", "DATESERIAL", "DATEVALUE", "FORMAT", "IIF", "NZ",
-                              "ISNULL", "ISNUMERIC", "ISDATE", "NUMBERKEY"}) {
+                              "ISNULL", "ISNUMERIC", "ISDATE"}) {
             std::string lower;
             for (const char* p = f; *p; ++p) lower += char(*p - 'A' + 'a');
             m.emplace(f, "jet_" + lower);
@@ -80,6 +80,9 @@ void rewriteWords(Tokens& t) {
             if (f != functionNames().end()) {
                 w.text = f->second;
                 w.upper = detail::asciiUpper(f->second);
+            } else if (std::string added = addedFunctionName(w.upper); !added.empty()) {
+                w.upper = detail::asciiUpper(added);
+                w.text = std::move(added);
             }
         }
     }

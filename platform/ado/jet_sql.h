@@ -36,4 +36,8 @@ Translation translate(sqlite3* db, std::string_view jetSql);
 // connection. Called once by Connection::Open.
 void registerFunctions(sqlite3* db);
 
+// The name in the SQLite statement of a function added by ado::addFunction,
+// by its upper-case name; empty when none was added by that name.
+std::string addedFunctionName(const std::string& upperName);
+
 }  // namespace ado::jet

@@ -3,38 +3,25 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/vb/utf8.h"
+
 namespace vb {
 namespace {
 
-// The code point of the UTF-8 sequence at i and its length; an ill-formed
-// byte reads as a character of its own that is nothing of the below.
+// No code point: a byte that starts no well-formed sequence (vb::utf8At).
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// The character at i and its length in bytes; a byte that is no UTF-8 is a
+// character of its own that is nothing of the below.
 std::size_t charAt(std::string_view s, std::size_t i, char32_t& cp) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07;
-    else {
-        cp = 0xFFFD;
-        return 1;
-    }
-    if (i + extra >= s.size()) {
-        cp = 0xFFFD;
-        return 1;
-    }
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) {
-            cp = 0xFFFD;
-            return 1;
-        }
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    return extra + 1;
+    if (const std::size_t len = utf8At(s, i, cp)) return len;
+    cp = kNoCharacter;
+    return 1;
+}
+
+void foldLatin(std::string& s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
 }
 
 bool isSpace(char32_t cp) {
@@ -67,19 +54,22 @@ std::string numberKey(std::string_view s) {
     // Printable ASCII alone, as most numbers are: nothing to trim or read.
     if (std::all_of(s.begin(), s.end(), [](char c) { return c >= '!' && c <= '~'; })) {
         std::string key(s);
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        foldLatin(key);
         return key;
     }
-    const std::string t = trimBlanks(s);
+    std::string t = trimBlanks(s);
+    // What the bytes of a text that is not wholly UTF-8 mean is not known:
+    // nothing inside it is read otherwise, so that its key is its key again.
+    if (!isUtf8(t)) {
+        foldLatin(t);
+        return t;
+    }
     std::string key;
     key.reserve(t.size());
     char32_t cp = 0;
     for (std::size_t i = 0; i < t.size();) {
         const std::size_t len = charAt(t, i, cp);
-        if (cp == 0xFFFD && len == 1) {
-            key += t[i];  // a byte that is no character stays itself
-        } else if (isZeroWidth(cp)) {
+        if (isZeroWidth(cp)) {
             // nothing
         } else if (cp >= 0xFF01 && cp <= 0xFF5E) {
             const char c = static_cast<char>(cp - 0xFF01 + '!');

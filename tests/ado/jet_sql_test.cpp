@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ado/functions.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
@@ -526,9 +527,6 @@ TEST_F(JetSql, JetFunctions) {
          {"-1|0|0|-1|2|-1"}, nullptr},
         {"Select Round(2.5) As a, Round(3.5) As b, Round(1.2351, 2) As c, Str(5) As d, Space(2) & '|' As e", {}, {"2|4|1.24| 5|  |"}, nullptr},
         {"Select 客户编号 From clientTable Where Left(客户编号, 3) = '100' And Len(单位名称) > 7", {}, {"1001"}, nullptr},
-        // The program's own: the key a number is told apart by.
-        {"Select NumberKey(' ａ１\u200B０\u3000') As a, NumberKey(Null) Is Null As b, NumberKey('\t') As c", {}, {"A10|1|"},
-         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jet);
@@ -540,6 +538,19 @@ TEST_F(JetSql, JetFunctions) {
     }
     // A conversion that fails raises with the kernel's description.
     EXPECT_THROW(run("Select CDbl('abc') As x"), std::runtime_error);
+}
+
+// A function the program adds is called by its name, in any case, and gets
+// each value as a recordset's cell holds it: a double as the number's text.
+TEST_F(JetSql, AnAddedFunctionIsCalledByItsName) {
+    ado::addFunction("TwiceOf", [](const vb::Variant& v) {
+        return v.isNull() ? vb::Variant::null() : vb::Variant(vb::textOf(v) + vb::textOf(v));
+    });
+    ado::jet::registerFunctions(db);
+    EXPECT_EQ(run("Select twiceOf('ab') As a, TwiceOf(Null) Is Null As b, TWICEOF(1001.0) As c, TwiceOf(7) As d"),
+              Rows{"abab|1|10011001|77"});
+    // Not a Jet function: unknown before it is added.
+    EXPECT_THROW(run("Select ThriceOf('a') As a"), std::runtime_error);
 }
 
 TEST_F(JetSql, TranslationsThatLookAtTheDatabaseFollowItsChanges) {

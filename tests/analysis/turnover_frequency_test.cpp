@@ -210,3 +210,24 @@ TEST_F(TurnoverFrequencyTest, ACustomerIsOneCustomerHoweverItsCardAndLinesSpellI
     settle();
     EXPECT_EQ(currentClientNo, "1001");  // the card's number, trimmed
 }
+
+TEST_F(TurnoverFrequencyTest, LinesWithoutANumberAreNoCustomer) {
+    // An older file's lines with an empty number, or blanks alone, bought in
+    // both months; they are nobody's, so the interval holds 1001 alone.
+    seed.customer("1001");
+    seed.customer("");
+    for (const char* c : {"", "   ", "\t"}) {
+        seed.line(c, monthsBack(0));
+        seed.line(c, monthsBack(1));
+    }
+    seed.line("1001", monthsBack(0));
+    seed.line("1001", monthsBack(1));
+    start();
+    buy_FrequenceFm1& w = openFrequency();
+    EXPECT_EQ(seed.month(0, 1), " 1");
+    EXPECT_EQ(seed.month(1, 1), " 100%");
+    EXPECT_EQ(intervalClientLists[1], "'1001'");
+    clickCell(w.DataGrid3, 0, 1);
+    window<userInfoFm3>();
+    EXPECT_EQ(db.text("Select Group_Concat(客户编号) From clientTable3"), "1001");
+}

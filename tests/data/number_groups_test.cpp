@@ -125,7 +125,8 @@ TEST_F(NumberGroupsTest, AListOfNumbersPicksEveryCardThatSpellsOneOfThem) {
 TEST_F(NumberGroupsTest, AFilterPicksEveryRowOfTheViewThatSpellsTheNumber) {
     for (const char* s : kSpellings) insert("clientTable", s);
     ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select 流水号, 客户编号 From clientTable");
-    for (const std::string number : {"1001", "a1001", "客1", "1002", "P'1", "9999"}) {
+    // Blanks alone, or nothing, name no row, not even the rows that hold them.
+    for (const std::string number : {"1001", "a1001", "客1", "1002", "P'1", "9999", "  ", "", "\u3000"}) {
         SCOPED_TRACE(number);
         rs->setFilter("");
         rs->setFilter(numberFilter(*rs, "客户编号", number));

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "data/number_groups.h"
 #include "data/numbers.h"
 #include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
@@ -37,11 +38,11 @@ protected:
         return rows;
     }
     // The rows whose number has the key, by a walk of every row.
-    std::set<std::int64_t> walked(const std::string& number) {
+    std::set<std::int64_t> walked(const std::string& number, const std::string& table = "clientTable") {
         std::set<std::int64_t> rows;
         const std::string key = vb::numberKey(number);
         if (key.empty()) return rows;
-        for (ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select 流水号, 客户编号 From clientTable"); !rs->EOF_();
+        for (ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select 流水号, 客户编号 From " + table); !rs->EOF_();
              rs->MoveNext())
             if (vb::numberKey(vb::textOf(rs->Fields(1).Value())) == key)
                 rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields(0).Value())));
@@ -109,6 +110,112 @@ TEST_F(NumberRowsTest, AKeptLookUpAnswersForTheTableAsItStands) {
     EXPECT_EQ(picked(rows("1001")), walked("1001"));
     EXPECT_EQ(walked("1001").size(), 1u);
     EXPECT_FALSE(rows("1001").plain);
+}
+
+// Every character the key drops or reads otherwise, swept over every code
+// point: a row spelling a number with it at the start, inside or at the end
+// is found by the index's look-up and by the pass over a period copy.
+TEST_F(NumberRowsTest, EveryCharacterTheKeyReadsOtherwiseIsLookedFor) {
+    auto utf8 = [](char32_t cp) {
+        std::string s;
+        if (cp < 0x80) {
+            s += char(cp);
+        } else if (cp < 0x800) {
+            s += char(0xC0 | (cp >> 6));
+            s += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += char(0xE0 | (cp >> 12));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        } else {
+            s += char(0xF0 | (cp >> 18));
+            s += char(0x80 | ((cp >> 12) & 0x3F));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        }
+        return s;
+    };
+    std::set<std::string> keys{"Q1"};
+    int odd = 0;
+    for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        if (cp >= 'a' && cp <= 'z') continue;  // the index folds Latin case itself
+        const std::string c = utf8(cp);
+        if (vb::numberKey("Q" + c + "1") == "Q" + c + "1" && vb::numberKey(c + "Q1") == c + "Q1" &&
+            vb::numberKey("Q1" + c) == "Q1" + c)
+            continue;
+        ++odd;
+        for (const std::string& text : {c + "Q1", "Q" + c + "1", "Q1" + c}) {
+            customer(text);
+            db.exec("INSERT INTO buyList2 (客户编号) VALUES (" + ado::quote(text) + ")");
+            keys.insert(vb::numberKey(text));
+        }
+    }
+    EXPECT_GT(odd, 100);  // the blanks, the zero-width characters and the full-width forms
+    NumberRows rows(conn, "clientTable", "客户编号");
+    for (const std::string& key : keys) {
+        if (key.empty()) continue;
+        SCOPED_TRACE(::testing::PrintToString(key));
+        const std::set<std::int64_t> expected = walked(key);
+        EXPECT_EQ(picked(rows(key)), expected);
+        // A period copy has no index: its rows are read through the pattern.
+        std::set<std::int64_t> copied;
+        const NumberCondition c = numberRowsCondition(conn, "buyList2", "客户编号", key, false);
+        for (ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select 流水号 From buyList2 Where " + c.text, c.params);
+             !rs->EOF_(); rs->MoveNext())
+            copied.insert(static_cast<std::int64_t>(vb::Val(rs->Fields(0).Value())));
+        EXPECT_EQ(copied, expected);
+        if (expected.size() > 1) EXPECT_FALSE(rows.heldByKeysAlone({key}));
+    }
+}
+
+// What a column can hold, whoever wrote it: a whole number, a double, a blob,
+// an overlong form, bytes whose key would be read again. The statement's
+// NumberKey, the look-up, the filter and the walk of the rows name the same
+// rows.
+TEST_F(NumberRowsTest, TheStatementTheFilterAndTheWalkAgreeOnEveryValue) {
+    db.exec("CREATE TABLE loose (流水号 INTEGER PRIMARY KEY, 客户编号)");
+    const char* const values[] = {
+        "'1001'", "1001", "1001.0", "' 1001'", "'１００１'", "2.5", "'2.5'", "'A001'", "'a001 '",
+        "CAST(x'C0A041303031' AS TEXT)",          // an overlong space before A001
+        "CAST(x'58C2E2808BA059' AS TEXT)",        // X, a stray byte, a zero-width space, a stray byte, Y
+        "CAST(x'58C2A059' AS TEXT)",              // X, a no-break space, Y
+        "''", "'   '", "Null",
+    };
+    for (const char* v : values) db.exec(std::string("INSERT INTO loose (客户编号) VALUES (") + v + ")");
+    auto walk = [&](const std::string& key) { return walked(key, "loose"); };
+    auto ids = [](const ado::RecordsetPtr& rs) {
+        std::set<std::int64_t> rows;
+        for (; !rs->EOF_(); rs->MoveNext()) rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields("流水号").Value())));
+        return rows;
+    };
+    for (const std::string number : {"1001", "１００１ ", "2.5", "A001", "\xC0\xA0" "A001", "X\xC2\xE2\x80\x8B\xA0Y",
+                                     "X\xC2\xA0Y", "X Y", "", "9"}) {
+        SCOPED_TRACE(::testing::PrintToString(number));
+        const std::string key = vb::numberKey(number);
+        const std::set<std::int64_t> expected = walk(key);
+        if (!key.empty())
+            EXPECT_EQ(ids(ado::Recordset::open(conn, "Select 流水号 From loose Where NumberKey(客户编号) = ?",
+                                               {vb::Variant(key)})),
+                      expected);
+        const NumberCondition c = numberCondition(conn, "loose", "客户编号", number);
+        EXPECT_EQ(ids(ado::Recordset::open(conn, "Select 流水号 From loose Where " + c.text, c.params)), expected);
+        const ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From loose");
+        rs->setFilter(numberFilter(*rs, "客户编号", number));
+        EXPECT_EQ(ids(rs), expected);
+    }
+    EXPECT_EQ(walk("1001").size(), 5u);
+
+    // A column that holds whole numbers alone: a number that is none names no
+    // row of it, and raises nothing.
+    db.exec("CREATE TABLE whole (流水号 INTEGER PRIMARY KEY, 客户编号)");
+    db.exec("INSERT INTO whole (客户编号) VALUES (1001), (1002), (1001.0)");
+    for (const auto& [number, count] : {std::pair<std::string, std::size_t>{"A001", 0}, {"１００１", 2}, {"  ", 0}}) {
+        SCOPED_TRACE(number);
+        const ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From whole");
+        rs->setFilter(numberFilter(*rs, "客户编号", number));
+        EXPECT_EQ(ids(rs).size(), count);
+    }
 }
 
 }  // namespace

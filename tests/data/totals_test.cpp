@@ -152,6 +152,26 @@ TEST_F(Totals, ALineSpellingTheNumberOtherwiseCountsForItsCustomer) {
     }
 }
 
+// An older file's cards may hold no number at all; the unnumbered lines are
+// nobody's, so no card gets them and none gets them twice.
+TEST_F(Totals, AnEmptyOrBlankNumberNamesNobody) {
+    customer("");
+    customer("   ");
+    customer("\xE3\x80\x80");  // a full-width space alone
+    customer("1001");
+    line("", "10", "1", "1");
+    line("  ", "20", "2", "2");
+    line("\t", "40", "4", "4");
+    line("1001", "5", "1", "1");
+    openBoth();
+    clientSum_Count(clientRs, buyRs);
+    for (int serial : {1, 2, 3}) EXPECT_EQ(stored(serial), "0.0 0.0 0.0 0") << serial;
+    EXPECT_EQ(stored(4), "5.0 1.0 1.0 20%");
+    // Σ 消费合计 stays within Σ 实付 of the numbered lines.
+    EXPECT_EQ(db.text("SELECT Sum(消费合计) FROM clientTable"),
+              db.text("SELECT Sum(实付) FROM buyList WHERE Trim(客户编号, ' ' || char(9)) <> ''"));
+}
+
 TEST_F(Totals, AQuoteInTheNumberStillSelectsTheLines) {
     customer("O''Brien");
     line("O''Brien", "40", "4", "4");
@@ -283,7 +303,8 @@ TEST_F(Totals, ProfitOfTheFilteredLinesOnly) {
 
 // Every customer's four totals against one Group By pass over the same
 // lines: numbers in other cases, blanks around a customer's number or a
-// line's, empty values, a line of nobody, a customer without lines, one whose
+// line's, empty values, lines of nobody (no number, or an empty one), a card
+// without a number, a customer without lines, one whose
 // spend adds up to 0, a quote in a number. The amounts are quarters, so the
 // sums do not depend on the order they are taken in.
 TEST_F(Totals, EveryCustomersTotalsAreThoseOfOneGroupByPass) {
@@ -305,7 +326,8 @@ TEST_F(Totals, EveryCustomersTotalsAreThoseOfOneGroupByPass) {
 
     const std::string byGroup =
         "SELECT c.流水号, total(l.实付), total(l.差额利润), total(l.数量) FROM clientTable c LEFT JOIN buyList l "
-        "ON trim(l.客户编号) = trim(c.客户编号) COLLATE NOCASE GROUP BY c.流水号 ORDER BY c.流水号";
+        "ON trim(l.客户编号) = trim(c.客户编号) COLLATE NOCASE AND trim(c.客户编号) <> '' "
+        "GROUP BY c.流水号 ORDER BY c.流水号";
     ado::RecordsetPtr expected = ado::Recordset::open(dbConnection, byGroup);
     ado::RecordsetPtr written = ado::Recordset::open(
         dbConnection, "Select 流水号, 消费合计, 差额利润, 购买数, 差额利润率 From clientTable Order By 流水号");
@@ -323,7 +345,7 @@ TEST_F(Totals, EveryCustomersTotalsAreThoseOfOneGroupByPass) {
         EXPECT_EQ(vb::textOf(written->cell(r, 4)), marginRateText(spend, profit));
         zeros += spend == 0;
     }
-    EXPECT_EQ(zeros, 2);  // c4 has no lines, D5 spends 0 (with a profit)
+    EXPECT_EQ(zeros, 3);  // c4 has no lines, D5 spends 0 (with a profit), "   " is no number
 }
 
 // Thousands of customers, their lines mixed so that the number changes from

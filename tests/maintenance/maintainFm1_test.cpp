@@ -153,18 +153,19 @@ TEST_F(CustomerMaintainTest, TheDeleteTakesTheRowItStandsOnAndItsOwnLines) {
     EXPECT_EQ(rows("buyList", exactly("A1")), 2);
     EXPECT_EQ(w.Text1.Text(), "1/3");
 
-    // Of two customers without a number only the current one goes.
+    // Of two customers without a number only the current one goes, and no
+    // line: a line without a number is nobody's.
     click(w.Command1[2]);
     ASSERT_EQ(w.Text1.Text(), "2/3");
     script.expectMsgBox(kAskDelete, forms::vbOK);
     click(w.Command5);
     EXPECT_EQ(rows("clientTable", "单位名称 = '空一'"), 0);
     EXPECT_EQ(rows("clientTable", "单位名称 = '空二'"), 1);
-    EXPECT_EQ(rows("buyList", exactly("")), 0);
+    EXPECT_EQ(rows("buyList", exactly("")), 1);
     EXPECT_EQ(rows("clientTable"), 2);
-    EXPECT_EQ(rows("buyList"), 2);
+    EXPECT_EQ(rows("buyList"), 3);
     EXPECT_EQ(clientRs->RecordCount(), 2);
-    EXPECT_EQ(buyRs->RecordCount(), 2);
+    EXPECT_EQ(buyRs->RecordCount(), 3);
     EXPECT_EQ(w.Text1.Text(), "2/2");
 }
 

@@ -105,6 +105,17 @@ TEST_F(BuyTest, EarlierPurchasesAreCountedWithEachPartialSumRounded) {
     EXPECT_EQ(f.Text8.Text(), "0");
 }
 
+// Another customer's lines spell the product otherwise: they are not this
+// customer's purchases.
+TEST_F(BuyTest, EarlierPurchasesAreTheCustomersOwnHoweverOthersSpellTheProduct) {
+    addLine("100003", "C2", "P1 ", 5, 10, 7);
+    addLine("100004", "C2", "\xEF\xBC\xB0\xEF\xBC\x91", 4, 10, 7);  // Ｐ１
+    buyFm1& f = open();
+    choose(f, "P1");
+    EXPECT_EQ(f.earlierQuantity, 3);
+    EXPECT_EQ(f.Text8.Text(), "3");
+}
+
 TEST_F(BuyTest, ASoldOutProductCannotBeChosen) {
     buyFm1& f = open();
     choose(f, "P2");
@@ -694,6 +705,24 @@ TEST_F(BuyTest, AfterTheCheckoutTheLinesShownAreAllThatNameTheCustomer) {
     EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 1);
     EXPECT_EQ(buyRs->RecordCount(), 3);
     EXPECT_EQ(vb::trimmedText(productRs->Fields("产品编号").Value()), "P1");
+}
+
+// A cart an older file left spells its last product otherwise: the stock
+// comes off that product and the list stands on its row.
+TEST_F(BuyTest, AfterTheCheckoutTheListStandsOnTheLastLinesProductHoweverTheCartSpellsIt) {
+    for (const char* spelled : {"p1 ", "\xEF\xBC\xB0" "1"}) {  // "Ｐ1"
+        SCOPED_TRACE(spelled);
+        buyFm1& f = open();
+        addToCart(f, "P1", "2");
+        db.exec(std::string("Update buyCart Set 产品编号 = '") + spelled + "'");
+        f.cartRs->Requery();
+        const double before = stock("P1");
+        script.expectMsgBox("购买总数量： 2\n总金额：18\n确认结算吗？", vbOK);
+        click(f.Command1);
+        EXPECT_EQ(stock("P1"), before - 2);
+        EXPECT_EQ(vb::trimmedText(productRs->Fields("产品编号").Value()), "P1");
+        forms::find("buyFm1")->Unload();
+    }
 }
 
 // ------------------------------------------------------- checkout's rate ----

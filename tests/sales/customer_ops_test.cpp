@@ -71,7 +71,7 @@ TEST_F(CustomerOpsTest, TheRowGoesWithTheLinesOfExactlyItsNumber) {
         {"甲", "1", {"1"}},                   // "10" is not "1"
         {"小写", "a1", {"a1"}},               // "A1" keeps its customer and lines
         {"带空格", "K1 ", {"K1", " K1 "}},    // the row saved with a blank, and its lines
-        {"空一", "", {""}},                   // the other customer without a number stays
+        {"空一", "", {}},                     // no number, no lines: they are nobody's
         {"引号", "O'Neil", {"O'Neil"}},
     };
     for (const Case& c : cases) {
@@ -91,7 +91,8 @@ TEST_F(CustomerOpsTest, TheRowGoesWithTheLinesOfExactlyItsNumber) {
     EXPECT_EQ(customers("大写"), 1);
     EXPECT_EQ(lines("A1"), 2);
     EXPECT_EQ(customers("空二"), 1);
-    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 客户编号 Is Null"), 1);  // a line of nobody
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 客户编号 Is Null"), 1);  // lines of nobody
+    EXPECT_EQ(lines(""), 1);
     // The stock and the counters are untouched.
     EXPECT_EQ(db.number("Select 数量 From productTable"), 50);
     EXPECT_EQ(db.integer("Select counterNum From counterCode"), 1001);

@@ -495,7 +495,7 @@ TEST_F(CardTest, DeleteTakesTheShownCustomerAndItsOwnLines) {
     click(card.Command1[2]);
     deleteShown("空一");
     EXPECT_EQ(clients("空二"), 1);
-    EXPECT_EQ(exactLines(""), 0);
+    EXPECT_EQ(exactLines(""), 1);  // a line without a number is nobody's
     EXPECT_EQ(field(card, 8), "空二");
 
     // A number stored with a blank after it: the row goes, and the lines of "K1".
@@ -503,9 +503,9 @@ TEST_F(CardTest, DeleteTakesTheShownCustomerAndItsOwnLines) {
     deleteShown("带空格");
     EXPECT_EQ(exactLines("K1"), 0);
     EXPECT_EQ(db.count("clientTable"), 2);
-    EXPECT_EQ(db.count("buyList"), 2);
+    EXPECT_EQ(db.count("buyList"), 3);
     EXPECT_EQ(clientRs->RecordCount(), 2);
-    EXPECT_EQ(buyRs->RecordCount(), 2);
+    EXPECT_EQ(buyRs->RecordCount(), 3);
     EXPECT_EQ(card.Text1.Text(), "2/2");
 }
 
@@ -647,6 +647,35 @@ TEST_F(CardTest, TheQueryMatchesWhatWasTypedLiterally) {
     type(card.Text2, "   ");
     click(card.Command2);
     EXPECT_EQ(clientRs->RecordCount(), 6);
+}
+
+TEST_F(CardTest, TheQueryFindsANumberHoweverItIsSpelled) {
+    addClient("1001", "甲");
+    addClient("1004\xC2\xA0", "乙");  // an older file's no-break space after it
+    addClient("\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x97", "丙");  // １００７
+    addClient("2001", "丁");
+    dataInputFm1& card = start();
+    struct Case {
+        const char* typed;
+        std::vector<std::string> numbers;
+    };
+    const std::vector<Case> cases = {
+        {"１００１", {"1001"}},
+        {"1004 ", {"1004\xC2\xA0"}},
+        {"1004\xE3\x80\x80", {"1004\xC2\xA0"}},
+        {"1007", {"\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x97"}},
+        // A part of a number, as typed in full-width mode or as its key.
+        {"１００", {"1001", "1004\xC2\xA0", "\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x97"}},
+    };
+    for (const Case& c : cases) {
+        click(card.Command4);
+        type(card.Text2, QString::fromUtf8(c.typed));
+        click(card.Command2);
+        std::vector<std::string> found;
+        for (long r = 0; r < clientRs->viewCount(); ++r) found.push_back(vb::textOf(clientRs->cell(r, 1)));
+        EXPECT_EQ(found, c.numbers) << c.typed;
+    }
+    EXPECT_TRUE(script.messages().empty());
 }
 
 TEST_F(CardTest, AddingClearsTheQueryFilter) {

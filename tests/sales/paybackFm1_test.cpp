@@ -119,6 +119,19 @@ TEST_F(PaybackTest, SearchFindsWholeNumbersAndAClickShowsTheOrder) {
     w.Command6.click();
     EXPECT_EQ(w.Text2.Text(), "2/2");
 
+    // Typed in full-width mode, or with a full-width blank: the same order.
+    w.Text1.setText("１００００１\xE3\x80\x80");
+    w.Command6.click();
+    EXPECT_EQ(w.Text2.Text(), "1/2");
+    w.Text1.setText("１０００");
+    script.expectMsgBox("无此订单号！").title("信息提示").buttons(forms::vbOKOnly);
+    w.Command6.click();
+    EXPECT_EQ(w.Text2.Text(), "2/2");
+    // Blanks of every kind alone are no number: nothing happens.
+    w.Text1.setText("\xE3\x80\x80");
+    w.Command6.click();
+    EXPECT_EQ(w.Text2.Text(), "2/2");
+
     choose(w, "100001");
     EXPECT_EQ(w.orderChosen, 1);
     EXPECT_EQ(w.Label3.Caption(), "订单号： 100001");

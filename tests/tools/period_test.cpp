@@ -146,6 +146,21 @@ TEST_F(PeriodRebuild, PeriodTotalsCountOnlyTheLinesInsideThePeriod) {
     EXPECT_EQ(buyPeriodRs->RecordCount(), 3);
 }
 
+// Cards of an older file without a number are named by no line, even by a
+// line of the period without a number; a respelled number is its card's.
+TEST_F(PeriodRebuild, ThePeriodsCustomersAreTheNumberedCardsItsLinesName) {
+    addClient("");
+    addClient("   ");
+    addClient("C1");
+    addLine("O1", "", "P1", "2004-03-01", 1, 100, 10);
+    addLine("O2", "  ", "P1", "2004-03-01", 1, 100, 10);
+    addLine("O3", "\xEF\xBC\xA3\xEF\xBC\x91 ", "P1", "2004-03-01", 1, 30, 3);  // Ｃ１
+    openShared();
+    tools::rebuildPeriodTables(tools::periodCondition(Comparison::Equal, year("2004"), {}));
+    EXPECT_EQ(db.text("Select Group_Concat(客户编号) From clientTable2"), "C1");
+    EXPECT_DOUBLE_EQ(db.number("Select 消费合计 From clientTable2 Where 客户编号 = 'C1'"), 30);
+}
+
 TEST_F(PeriodRebuild, EveryPeriodRecordsetIsHandedOverOnItsFirstRow) {
     addClient("C1");
     addClient("C2");

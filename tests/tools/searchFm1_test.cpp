@@ -145,8 +145,11 @@ TEST_F(SearchDialog, BlanksOnlySearchForAnEmptyValue) {
     EXPECT_EQ(buyRs->Filter(), "品名 Like '%%'");
     EXPECT_EQ(buyRs->RecordCount(), 5);
     settle();
+    // Blanks alone are no number: no line is found, not even one without a number.
+    db.exec("Update buyList Set 客户编号 = '' Where 流水号 = 1");
+    buyRs->Requery();
     search("客户编号", "  ");
-    EXPECT_EQ(buyRs->Filter(), "客户编号 = ''");
+    EXPECT_EQ(buyRs->Filter(), "客户编号 = Null");
     EXPECT_EQ(buyRs->RecordCount(), 0);
 }
 

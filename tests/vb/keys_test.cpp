@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/vb/keys.h"
+#include "platform/vb/utf8.h"
 
 namespace {
 
@@ -78,6 +80,76 @@ TEST(NumberKey, TheRangesOfSpacesAndFullWidthFormsEndWhereTheyShould) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(vb::numberKey(c.text), c.key);
         EXPECT_EQ(vb::trimBlanks(c.text), c.trimmed);
+    }
+}
+
+// Bytes that are no UTF-8: an overlong form, a surrogate, a cut-off or a
+// stray byte. Such a text is only trimmed and folded, so that no byte of it
+// reads as a blank or joins another into a character.
+TEST(NumberKey, ATextThatIsNoUtf8IsOnlyTrimmedAndFolded) {
+    const struct {
+        std::string text, key;
+    } cases[] = {
+        {"\xC0\xA0" "A001", "\xC0\xA0" "A001"},            // an overlong space is no space
+        {"A001\xE0\x80\xA0", "A001\xE0\x80\xA0"},        // nor in three bytes
+        {"a\xED\xA0\x80" "1", "A\xED\xA0\x80" "1"},       // a surrogate
+        {" \xC2 a1\u3000", "\xC2 A1"},                  // the ends trimmed, the inside as it is
+        {"X\xC2\u200B\xA0Y", "X\xC2\u200B\xA0Y"},        // no byte joined to a no-break space
+        {"\uFF21\xFF", "\uFF21\xFF"},                     // no full-width form read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(vb::numberKey(c.text), c.key);
+    }
+}
+
+// Whatever a cell holds, its key is its key again: a key names the rows the
+// text did.
+TEST(NumberKey, TheKeyOfAKeyIsTheKey) {
+    std::vector<std::string> texts = {"X\xC2\u200B\xA0Y", "\xC2\xC2\xA0", "a\u200B\u3000b", "\u3000\xE3\x80"};
+    for (int b = 0; b < 256; ++b)
+        for (const char* around : {"", "\u200B", "\xC2", "\xE3\x80", " "}) {
+            texts.push_back(std::string(around) + char(b) + "1");
+            texts.push_back("1" + std::string(around) + char(b));
+        }
+    for (const std::string& t : texts) {
+        const std::string key = vb::numberKey(t);
+        EXPECT_EQ(vb::numberKey(key), key) << ::testing::PrintToString(t);
+    }
+}
+
+TEST(Utf8At, ReadsTheShortestFormsOfUnicodesScalarValuesOnly) {
+    const struct {
+        std::string bytes;
+        std::size_t length;
+        char32_t cp;
+    } cases[] = {
+        {"A", 1, 'A'},
+        {"\xC2\xA0", 2, 0xA0},
+        {"\xE3\x80\x80", 3, 0x3000},
+        {"\xF0\x9F\x98\x80", 4, 0x1F600},
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        {"\xC0\xA0", 0, 0},               // overlong
+        {"\xC1\xBF", 0, 0},
+        {"\xE0\x9F\xBF", 0, 0},
+        {"\xF0\x8F\xBF\xBF", 0, 0},
+        {"\xED\xA0\x80", 0, 0},           // surrogates
+        {"\xED\xBF\xBF", 0, 0},
+        {"\xED\x9F\xBF", 3, 0xD7FF},
+        {"\xF4\x90\x80\x80", 0, 0},       // beyond Unicode
+        {"\x80", 0, 0},                   // a continuation alone
+        {"\xE3\x80", 0, 0},               // cut off
+        {"\xC2" "A", 0, 0},
+        {"\xF8\x88\x80\x80\x80", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        char32_t cp = 0;
+        EXPECT_EQ(vb::utf8At(c.bytes, 0, cp), c.length);
+        if (c.length) {
+            EXPECT_EQ(cp, c.cp);
+        }
+        EXPECT_EQ(vb::isUtf8(c.bytes), c.length == c.bytes.size());
     }
 }
 
