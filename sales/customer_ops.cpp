@@ -1,5 +1,6 @@
 #include "sales/customer_ops.h"
 
+#include "app/errors.h"
 #include "data/numbers.h"
 #include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
@@ -32,4 +33,27 @@ std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int6
 StoredCustomer storedCustomer(ado::Recordset& clients) {
     return {static_cast<std::int64_t>(vb::Val(clients.Fields("流水号").OriginalValue())),
             vb::trimmedText(clients.Fields("客户编号").OriginalValue())};
+}
+
+void addNewClient(ado::Connection& db, const ado::RecordsetPtr& clients, const ado::RecordsetPtr& counter,
+                  const std::vector<std::pair<std::string, vb::Variant>>& row, std::optional<vb::Variant> nextNumber) {
+    bool clientStored = false, counterTaken = false;
+    try {
+        ado::inTransaction(db, [&] {
+            clients->AddNew();
+            for (const auto& [field, value] : row) clients->Fields(field) = value;
+            clients->Update();
+            clientStored = true;
+            if (nextNumber) {
+                counterTaken = true;
+                counter->Fields("counterNum") = *nextNumber;
+                counter->Update();
+            }
+        });
+    } catch (...) {
+        // Nothing was written: what the sets took is read again.
+        app::step([&] { clientStored ? clients->Requery() : clients->CancelUpdate(); });
+        if (counterTaken) app::step([&] { counter->Requery(); });
+        throw;
+    }
 }

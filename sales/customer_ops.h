@@ -1,7 +1,10 @@
 #pragma once
-// A customer's deletion with its purchase lines, apart from the card.
+// A customer's deletion with its purchase lines, and a new customer with the
+// running number, apart from the card.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ado/ado.h"
@@ -28,3 +31,12 @@ struct StoredCustomer {
     std::string number;
 };
 StoredCustomer storedCustomer(ado::Recordset& clients);
+
+// A new customer: its row added through clients with the values of row
+// (field, value), and, when nextNumber is given, counterNum of counterCode
+// (through counter, on its row) set to it; in one transaction on db.
+// Afterwards clients stands on the new customer. A failure writes nothing,
+// reads the recordsets that had stored a value again (a row being added is
+// dropped) and raises.
+void addNewClient(ado::Connection& db, const ado::RecordsetPtr& clients, const ado::RecordsetPtr& counter,
+                  const std::vector<std::pair<std::string, vb::Variant>>& row, std::optional<vb::Variant> nextNumber);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <array>
+#include <optional>
 #include <unordered_set>
 
 #include "app/errors.h"
@@ -330,10 +331,16 @@ void dataInputFm1::record_Write() {
     // written like any other.
     if (!isOpen(clientRs)) return;
     if (!clientRs->editing() && (clientRs->RecordCount() == 0 || clientRs->BOF() || clientRs->EOF_())) return;
+    for (const auto& [field, value] : typedValues()) clientRs->Fields(field) = value;
+}
+
+std::vector<std::pair<std::string, vb::Variant>> dataInputFm1::typedValues() const {
+    std::vector<std::pair<std::string, vb::Variant>> values;
     for (int i = 0; i <= 16; ++i) {
         if (i == 13 || i == 14) continue;
-        clientRs->Fields(fieldOf[size_t(i)]) = vb::Variant(vb::Trim(Text3[i].Text()));
+        values.emplace_back(fieldOf[size_t(i)], vb::Variant(vb::Trim(Text3[i].Text())));
     }
+    return values;
 }
 
 void dataInputFm1::set_date1_date2() {
@@ -465,28 +472,19 @@ bool dataInputFm1::clientNoAccepted(const std::string& number, bool forNewRow) {
 bool dataInputFm1::saveNewClient() {
     const std::string number = vb::Trim(Text3[0].Text());
     if (!clientNoAccepted(number, true)) return false;
-    // S1: the new row is written at Update; a refused value leaves no
-    // half-filled row behind.
-    clientRs->AddNew();
-    try {
-        record_Write();
-        clientRs->Fields("消费合计") = vb::Variant(0.0);
-        clientRs->Fields("购买数") = vb::Variant(0.0);
-        clientRs->Fields("差额利润") = vb::Variant(0.0);
-        clientRs->Fields("差额利润率") = vb::Variant("0");
-        clientRs->Update();
-    } catch (...) {
-        if (clientRs->editing()) clientRs->CancelUpdate();
-        throw;
-    }
-    // S2 to S5: the running number goes up only when the proposed number was used.
-    const ado::Recordset::Bookmark newRow = clientRs->getBookmark();
-    if (!proposedClientNo_.empty() && vb::numberKey(number) == vb::numberKey(proposedClientNo_)) {
-        nextClientNo = vb::Variant(static_cast<long long>(vb::Val(proposedClientNo_)) + 1);
-        counterRs->Fields("counterNum") = nextClientNo;
-        counterRs->Update();
-    }
-    clientRs->setBookmark(newRow);
+    // S1 to S5, one transaction: the new row, and the running number, which
+    // goes up only when the proposed number was used. A refused value leaves
+    // no half-filled row behind.
+    std::vector<std::pair<std::string, vb::Variant>> row = typedValues();
+    row.emplace_back("消费合计", vb::Variant(0.0));
+    row.emplace_back("购买数", vb::Variant(0.0));
+    row.emplace_back("差额利润", vb::Variant(0.0));
+    row.emplace_back("差额利润率", vb::Variant("0"));
+    std::optional<vb::Variant> next;
+    if (!proposedClientNo_.empty() && vb::numberKey(number) == vb::numberKey(proposedClientNo_))
+        next = vb::Variant(static_cast<long long>(vb::Val(proposedClientNo_)) + 1);
+    addNewClient(dbConnection, clientRs, counterRs, row, next);
+    if (next) nextClientNo = *next;
     // S6
     showPosition();
     return true;

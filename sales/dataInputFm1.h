@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/data_window.h"
 #include "platform/forms/controls.h"
@@ -33,6 +35,8 @@ public:
     // updating it. The four totals are not written: they belong to the totals
     // computation (a new customer gets those of a customer without lines).
     void record_Write();
+    // The card's typed fields (field, value), trimmed, as record_Write writes them.
+    std::vector<std::pair<std::string, vb::Variant>> typedValues() const;
     // shownStart / shownEnd: the first and last 日期 of buyRs (sorted by date).
     void set_date1_date2();
 

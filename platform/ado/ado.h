@@ -33,9 +33,6 @@ struct FieldInfo {
 
 class Recordset;
 class Command;
-namespace detail {
-struct JournalEnd;
-}
 using RecordsetPtr = std::shared_ptr<Recordset>;
 
 class Connection {
@@ -126,10 +123,6 @@ public:
 private:
     // Takes an opened database over: the Jet functions registered, no transaction.
     void adopt(sqlite3* db, const std::string& path);
-    enum class CommitOutcome { Stored, NotStored, Unknown };
-    // After a COMMIT that failed and ended the transaction: what the file
-    // holds, by what became of the transaction's journal.
-    CommitOutcome commitOutcome(const detail::JournalEnd& journalEnd);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -139,6 +132,8 @@ private:
 // journal of every write is made beside it. Either way the file is whole.
 std::string unwritableFileText(const std::string& path);
 std::string unwritableFolderText(const std::string& path);
+// ... or the journal cannot be made beside it because the disk failed.
+std::string journalNotMadeText(const std::string& path, std::string_view sqliteMessage);
 
 // What tells the user of a write that is stored although its COMMIT failed
 // (the disk did not confirm the write's end): the windows show it in a

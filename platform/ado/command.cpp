@@ -72,14 +72,13 @@ Variant firstColumn(sqlite3_stmt* s) {
 long Command::Execute(const Params& params) {
     sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source);
     const detail::EmptiedAfter counted(*d->conn, d->emptied);
+    long affected = 0;
     try {
-        while (d->stmt->step(d->source)) {
-        }
+        affected = detail::runWrite(d->conn->handle(), s, d->source);
     } catch (...) {
         sqlite3_reset(s);
         throw;
     }
-    const long affected = static_cast<long>(sqlite3_changes(d->conn->handle()));
     sqlite3_reset(s);
     return affected;
 }

@@ -99,7 +99,22 @@ std::string unwritableFolderText(const std::string& path) {
     return "数据库文件 '" + path + "' 所在的文件夹不能写入，每次写入要在数据库旁边建立的日志文件建立不了（文件夹是只读的，或在只读的磁盘上），文件没有损坏。";
 }
 
+std::string journalNotMadeText(const std::string& path, std::string_view sqliteMessage) {
+    return "数据库文件 '" + path + "' 旁边的日志文件建立不了：磁盘出了问题（" + std::string(sqliteMessage) +
+           "），文件没有损坏；请检查磁盘后再试。";
+}
+
 namespace {
+
+// Why a write refused at the opening or by the check of a write (the file,
+// or the journal to be made beside it, cannot be written) failed, by the
+// errno the disk gave: a full disk and a failing disk are no read-only folder.
+std::string unwritableText(sqlite3* db, int rc, const std::string& path, const std::string& msg, bool readOnlyFile) {
+    if (detail::fullDisk(db, rc)) return detail::diskFullText(msg);
+    if (readOnlyFile) return unwritableFileText(path);
+    if ((rc & 0xff) == SQLITE_CANTOPEN && sqlite3_system_errno(db) == EIO) return journalNotMadeText(path, msg);
+    return unwritableFolderText(path);
+}
 
 // Whether the file system that holds a file is mounted read-only now.
 bool onReadOnlyDisk(const std::string& path) {
@@ -127,6 +142,10 @@ std::string fileTroubleText(sqlite3* db, int rc, const std::string& file) {
     // A file emptied under the program reads as a database without tables.
     if (base == SQLITE_ERROR)
         return noHeader && msg.starts_with("no such table") ? damagedFileText(path, msg) : "";
+    // A full disk, or the user's quota used up: SQLite's own layer calls that
+    // a full disk only where a write says ENOSPC, and every other way an I/O
+    // error or a file it cannot open.
+    if (fullDisk(db, rc)) return diskFullText(msg);
     // A file system made read-only while the program runs refuses the writes
     // to the file (EROFS) and the journal that cannot be made beside it.
     if (base != SQLITE_CORRUPT && base != SQLITE_NOTADB && (sys == EROFS || onReadOnlyDisk(path)))
@@ -137,6 +156,14 @@ std::string fileTroubleText(sqlite3* db, int rc, const std::string& file) {
                         : "磁盘读不出数据库文件 '" + path + "'（" + msg +
                               "）：磁盘或它的连接出了问题，文件本身不一定损坏；请检查磁盘后再试。";
     return "";
+}
+
+bool fullDisk(sqlite3* db, int rc) {
+    const int base = rc & 0xff;
+    if (base == SQLITE_FULL) return true;
+    if (!db || (base != SQLITE_IOERR && base != SQLITE_CANTOPEN)) return false;
+    const int sys = sqlite3_system_errno(db);
+    return sys == ENOSPC || sys == EDQUOT;
 }
 
 std::string damagedFileText(const std::string& path, std::string_view sqliteMessage) {
@@ -187,13 +214,13 @@ void Connection::Open(const std::string& path) {
         const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
         std::string msg = sqlite3_errmsg(db);
         const std::string trouble = detail::fileTroubleText(db, rc, path);
+        const std::string unwritable = refusesWrites(rc) ? unwritableText(db, rc, path, msg, readOnlyFile) : "";
         sqlite3_close(db);
         // Another program's transaction keeps even readers out of the file
         // (an exclusive one, or a write about to be committed): the file is
         // in use, not damaged.
         if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
-        if (refusesWrites(rc))
-            throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(path) : unwritableFolderText(path));
+        if (!unwritable.empty()) throw VbError(err::DatabaseOpen, unwritable);
         // A disk that cannot be read is no file of an unknown format.
         if (!trouble.empty() && (rc & 0xff) == SQLITE_IOERR) throw VbError(err::DatabaseOpen, trouble);
         throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
@@ -280,10 +307,8 @@ void Connection::checkWritable() {
     if (rc == SQLITE_OK) return;
     // Another program in the middle of a write of its own.
     if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
-    if (refusesWrites(rc)) {
-        const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
-        throw VbError(err::DatabaseOpen, readOnlyFile ? unwritableFileText(d->path) : unwritableFolderText(d->path));
-    }
+    if (refusesWrites(rc))
+        throw VbError(err::DatabaseOpen, unwritableText(db, rc, d->path, msg, sqlite3_db_readonly(db, "main") == 1));
     detail::raiseDbCode(db, rc, "BEGIN IMMEDIATE");
 }
 
@@ -323,9 +348,8 @@ long Connection::Execute(const std::string& jetSql, const Params& params) {
             s = detail::Stmt(db, t.statements[i], jetSql);
         const detail::EmptiedAfter counted(*this, t.everyRow ? t.table : std::string());
         if (last) detail::bindParams(s, params, jetSql);
-        while (s.step(jetSql)) {
-        }
-        if (last) affected = sqlite3_column_count(s) == 0 ? static_cast<long>(sqlite3_changes(db)) : 0;
+        const long changed = detail::runWrite(db, s, jetSql);
+        if (last) affected = sqlite3_column_count(s) == 0 ? changed : 0;
     }
     if (t.kind == jet::Translation::Kind::DropTable) affected = 0;
     return affected;
@@ -395,50 +419,22 @@ void Connection::CommitTrans() {
         throw VbError(err::DatabaseOpen, "事务已被内层的回滚（RollbackTrans）撤销，什么也没有写入。");
     }
     if (sqlite3_get_autocommit(db)) return;  // SQLite ended it already (an error rolled it back)
-    detail::JournalEnd journalEnd;
-    int rc;
-    {
-        const detail::CommitWatch watch(db);
-        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        journalEnd = watch.end();
-    }
-    if (rc == SQLITE_OK) return;
-    const std::string msg = sqlite3_errmsg(db);
-    // The trouble in the words of the disk's or the file's (a read-only disk, say).
-    std::string why = detail::fileTroubleText(db, rc);
-    if (why.empty()) why = msg;
-    // A full disk is told in one text wherever a write meets it.
-    const std::string notStored = (rc & 0xff) == SQLITE_FULL ? detail::diskFullText(msg) : rolledBackText(why);
-    if (!sqlite3_get_autocommit(db)) {
-        // Still open (a reader of another program kept the commit waiting
-        // past the wait): nothing is in the file.
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw VbError(isLockConflict(rc) ? err::DatabaseLocked : err::DatabaseOpen, notStored);
-    }
-    switch (commitOutcome(journalEnd)) {
-    case CommitOutcome::Stored:
-        // Done and sure to last, as after a success: the caller goes on, and
-        // the user hears that the disk failed on the way.
-        if (const auto& notice = storedWriteNotice()) notice(storedButUnconfirmedText(msg));
-        else std::fprintf(stderr, "%s\n", storedButUnconfirmedText(msg).c_str());
-        return;
-    case CommitOutcome::NotStored:
-        throw VbError(err::DatabaseOpen, notStored);
-    case CommitOutcome::Unknown:
-        break;
-    }
-    throw VbError(err::DatabaseOpen, unknownIfStoredText(msg));
+    detail::endTransaction(db, "COMMIT");
 }
 
-Connection::CommitOutcome Connection::commitOutcome(const detail::JournalEnd& end) {
-    // SQLite ended the transaction itself as the COMMIT failed, before or
-    // after the point where the write is in the file (the journal's end).
-    // What the journal layer saw of that end while this connection still
-    // held the file tells which; SQLite lets go of the file as the COMMIT
-    // fails, and what the file shows later may be another program's commit.
-    // A journal still there is rolled back by the next read: here, at once
-    // (where that fails too, the next read of any program does it).
-    sqlite3* db = d->db;
+namespace {
+
+enum class CommitOutcome { Stored, NotStored, Unknown };
+
+// After a statement that ended a transaction failed and SQLite ended the
+// transaction itself, before or after the point where the write is in the
+// file (the journal's end): what the file holds. What the journal layer saw
+// of that end while this connection still held the file tells which; SQLite
+// lets go of the file as the statement fails, and what the file shows later
+// may be another program's commit. A journal still there is rolled back by
+// the next read: here, at once (where that fails too, the next read of any
+// program does it).
+CommitOutcome commitOutcome(sqlite3* db, const detail::JournalEnd& end) {
     sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     using Name = detail::JournalEnd::Name;
@@ -453,11 +449,93 @@ Connection::CommitOutcome Connection::commitOutcome(const detail::JournalEnd& en
         // The rollback's end of the journal: the file is as before the write.
         return CommitOutcome::NotStored;
     }
-    // Not ended during the COMMIT: the rollback stopped short, and its
+    // Not ended during the statement: the rollback stopped short, and its
     // journal rolls the write back at the next read.
-    if (journalLeft(d->path)) return CommitOutcome::NotStored;
+    const char* file = sqlite3_db_filename(db, "main");
+    if (file && *file && journalLeft(file)) return CommitOutcome::NotStored;
     return CommitOutcome::Unknown;
 }
+
+}  // namespace
+
+namespace detail {
+
+void endTransaction(sqlite3* db, const std::string& statement) {
+    JournalEnd journalEnd;
+    int rc, seen;
+    {
+        const CommitWatch watch(db);
+        rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr);
+        journalEnd = watch.end();
+        seen = watch.errorSeen;
+    }
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) {
+        // Refused, not failed: a transaction an inner RollbackTrans made void
+        // (the commit hook), told as every refusal is.
+        try {
+            raiseDbCode(db, rc, statement);
+        } catch (...) {
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    const std::string msg = sqlite3_errmsg(db);
+    // The trouble in the words of the disk's or the file's (a read-only disk, say).
+    std::string why = fileTroubleText(db, rc);
+    if (why.empty()) why = msg;
+    // A full disk is told in one text wherever a write meets it.
+    const bool full = fullDisk(db, rc) || seen == ENOSPC || seen == EDQUOT;
+    const std::string notStored = full ? diskFullText(msg) : rolledBackText(why);
+    if (!sqlite3_get_autocommit(db)) {
+        const bool open = sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE;
+        // Still open (a reader of another program kept the commit waiting
+        // past the wait): nothing is in the file. Or SQLite ended it and, at
+        // a savepoint's release, left the connection marked as in a
+        // transaction: the mark goes.
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (open) throw VbError(isLockConflict(rc) ? err::DatabaseLocked : err::DatabaseOpen, notStored);
+    }
+    switch (commitOutcome(db, journalEnd)) {
+    case CommitOutcome::Stored:
+        // Done and sure to last, as after a success: the caller goes on, and
+        // the user hears that the disk failed on the way.
+        if (const auto& notice = storedWriteNotice()) notice(storedButUnconfirmedText(msg));
+        else std::fprintf(stderr, "%s\n", storedButUnconfirmedText(msg).c_str());
+        return;
+    case CommitOutcome::NotStored:
+        throw VbError(err::DatabaseOpen, notStored);
+    case CommitOutcome::Unknown:
+        break;
+    }
+    throw VbError(err::DatabaseOpen, unknownIfStoredText(msg));
+}
+
+long runWrite(sqlite3* db, sqlite3_stmt* s, std::string_view context) {
+    const bool own = sqlite3_get_autocommit(db) && !sqlite3_stmt_readonly(s);
+    if (own) exec(db, "BEGIN", context);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        try {
+            raiseDbCode(db, rc, context);
+        } catch (...) {
+            if (own && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    const long changed = static_cast<long>(sqlite3_changes(db));
+    if (own) endTransaction(db, "COMMIT");
+    return changed;
+}
+
+void releaseSavepoint(sqlite3* db, const std::string& name, bool endsTransaction, std::string_view context) {
+    if (endsTransaction) endTransaction(db, "RELEASE " + name);
+    else exec(db, "RELEASE " + name, context);
+}
+
+}  // namespace detail
 
 void Connection::RollbackTrans() {
     sqlite3* db = d->need();

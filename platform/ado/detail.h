@@ -126,9 +126,30 @@ std::string lockConflictText(std::string_view sqliteMessage);
 
 // The description of a write that found the disk full, with SQLite's own words.
 std::string diskFullText(std::string_view sqliteMessage);
+// Whether a failure (rc, on connection db) is a full disk: SQLite's own, or
+// an I/O error or a file not opened for want of space or quota (the errno
+// the disk gave).
+bool fullDisk(sqlite3* db, int rc);
 
 // Runs statements without parameters or rows.
 void exec(sqlite3* db, const std::string& sql, std::string_view context = {});
+
+// Runs the statement that ends db's open transaction (COMMIT, or the release
+// of the savepoint that began it). A failure is judged by what became of the
+// transaction's journal while the file was still held (journal_layer.h):
+// stored and sure to last, it returns as after a success and the user is
+// told by the stored-write notice; rolled back, or where it cannot be told,
+// it raises saying which. Every end of a transaction goes through here.
+void endTransaction(sqlite3* db, const std::string& statement);
+
+// Steps s to its end and returns the rows it changed. A write in autocommit
+// runs as a transaction of its own, so that its end is a COMMIT judged by
+// endTransaction and its count is read before that end.
+long runWrite(sqlite3* db, sqlite3_stmt* s, std::string_view context);
+
+// The release of a savepoint: where the savepoint began the transaction
+// (endsTransaction), the release ends it and is judged as every end is.
+void releaseSavepoint(sqlite3* db, const std::string& name, bool endsTransaction, std::string_view context);
 
 // Binds a value to a parameter (1-based) in the form SQLite stores it: dates as
 // ISO text, flags as -1/0, Empty and Null as NULL. A text is bound where it

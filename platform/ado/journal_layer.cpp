@@ -46,6 +46,7 @@ struct JournalFile {
     bool folderPending;   // made new: its name is not yet sure to last
     bool lastSyncOk;      // the last sync succeeded
     bool readBack;        // its header was read: a rollback
+    bool log;             // a write-ahead log, not a rollback journal
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 static_assert(sizeof(JournalFile) % 8 == 0);
@@ -53,21 +54,36 @@ static_assert(sizeof(JournalFile) % 8 == 0);
 JournalFile* jf(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
 
 bool watched(const char* name) { return watching && name && watching->journal == name; }
+bool watchedLog(const char* name) { return watching && name && watching->log == name; }
+
+// The errno of the first failure of the watched journal's (or log's) calls,
+// kept as the call returns: SQLite reads errno only later, after the
+// rollback's own calls.
+int noted(const JournalFile* j, int rc) {
+    if (rc != SQLITE_OK && watching && watching->errorSeen == 0 && (watched(j->name) || watchedLog(j->name)))
+        watching->errorSeen = errno;
+    return rc;
+}
 
 std::filesystem::path folderOf(const char* name) { return std::filesystem::path(name).parent_path(); }
 
-// The folder synced again after a failed sync, for as long as the one wait
-// for the disk allows; true once one succeeds.
-bool syncFolderAgain(sqlite3_vfs* base, const char* name) {
-    const auto dir = folderOf(name);
+// A sync made again after a failed one, for as long as the one wait for the
+// disk allows; true once one succeeds.
+template <class Sync>
+bool syncAgain(sqlite3_vfs* base, Sync sync) {
     int waitedMs = 0, pauseMs = 1;
     for (;;) {
-        if (syncFolder(dir) == 0) return true;
+        if (sync()) return true;
         if (waitedMs >= kLockWaitMs) return false;
         base->xSleep(base, pauseMs * 1000);
         waitedMs += pauseMs;
         pauseMs = std::min(pauseMs * 2, 250);
     }
+}
+
+bool syncFolderAgain(sqlite3_vfs* base, const char* name) {
+    const auto dir = folderOf(name);
+    return syncAgain(base, [&] { return syncFolder(dir) == 0; });
 }
 
 int journalClose(sqlite3_file* f) {
@@ -83,25 +99,40 @@ int journalRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
 }
 
 int journalWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
-    return jf(f)->real()->pMethods->xWrite(jf(f)->real(), buf, n, off);
+    return noted(jf(f), jf(f)->real()->pMethods->xWrite(jf(f)->real(), buf, n, off));
 }
 
 // A journal truncated to nothing ends as in the journal mode that keeps the
 // file: its sync after that is what makes the end last.
 int journalTruncate(sqlite3_file* f, sqlite3_int64 size) {
     JournalFile* j = jf(f);
-    const int rc = j->real()->pMethods->xTruncate(j->real(), size);
-    if (size == 0 && watched(j->name) && watching->end_.name == JournalEnd::Name::None) {
-        watching->end_.name = rc == SQLITE_OK ? JournalEnd::Name::Gone : JournalEnd::Name::Left;
-        watching->end_.atCommit = j->lastSyncOk && !j->readBack;
-        watching->end_.durable = false;
+    sqlite3_file* real = j->real();
+    const int rc = noted(j, real->pMethods->xTruncate(real, size));
+    if (size != 0 || !watched(j->name) || watching->end_.name != JournalEnd::Name::None) return rc;
+    JournalEnd end;
+    end.atCommit = j->lastSyncOk && !j->readBack;
+    if (rc == SQLITE_OK) {
+        end.name = JournalEnd::Name::Gone;
+    } else {
+        // Failed, or done and reported failed: the journal's size tells, and
+        // an end that is made is synced here, as SQLite no longer will.
+        const int e = errno;
+        sqlite3_int64 left = 0;
+        if (real->pMethods->xFileSize(real, &left) != SQLITE_OK) end.name = JournalEnd::Name::Unsure;
+        else if (left > 0) end.name = JournalEnd::Name::Left;
+        else {
+            end.name = JournalEnd::Name::Gone;
+            end.durable = syncAgain(j->layer->base, [&] { return real->pMethods->xSync(real, SQLITE_SYNC_FULL) == SQLITE_OK; });
+        }
+        errno = e;
     }
+    watching->end_ = end;
     return rc;
 }
 
 int journalSync(sqlite3_file* f, int flags) {
     JournalFile* j = jf(f);
-    int rc = j->real()->pMethods->xSync(j->real(), flags);
+    int rc = noted(j, j->real()->pMethods->xSync(j->real(), flags));
     // SQLite's own layer syncs the folder of a new journal here and lets its
     // failure pass; the pages of the database come next, and a power cut
     // while they are written would find no journal to roll them back.
@@ -115,6 +146,12 @@ int journalSync(sqlite3_file* f, int flags) {
     j->lastSyncOk = rc == SQLITE_OK;
     if (watched(j->name) && watching->end_.name == JournalEnd::Name::Gone && !watching->end_.durable)
         watching->end_.durable = rc == SQLITE_OK;
+    // A log's sync in a transaction's end is the commit's: its frames are
+    // written, and whether a later start finds them the disk did not say.
+    if (rc != SQLITE_OK && j->log && watchedLog(j->name) && watching->end_.name == JournalEnd::Name::None) {
+        watching->end_.name = JournalEnd::Name::Unsure;
+        watching->end_.atCommit = true;
+    }
     return rc;
 }
 
@@ -160,6 +197,7 @@ int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, i
     j->layer = static_cast<Layer*>(v->pAppData);
     j->name = name;
     j->folderPending = (flags & SQLITE_OPEN_CREATE) != 0;
+    j->log = (flags & SQLITE_OPEN_WAL) != 0;
     j->real()->pMethods = nullptr;
     const int rc = base->xOpen(base, name, j->real(), flags, outFlags);
     if (rc != SQLITE_OK || !j->real()->pMethods) {
@@ -174,8 +212,10 @@ int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, i
 int layerDelete(sqlite3_vfs* v, const char* name, int syncFolderAfter) {
     sqlite3_vfs* base = baseOf(v);
     const int rc = base->xDelete(base, name, syncFolderAfter);
-    const bool mine = watched(name) && watching->end_.name == JournalEnd::Name::None;
-    if (rc == SQLITE_OK && !mine) return rc;
+    // Outside a watched end, or after the end already seen (the first end is
+    // the one told), a removal is told as it comes: nobody waits on the folder.
+    if (!watched(name) || watching->end_.name != JournalEnd::Name::None) return rc;
+    if (rc != SQLITE_OK && watching->errorSeen == 0) watching->errorSeen = errno;
     JournalEnd end;
     if (rc == SQLITE_OK) {
         end.name = JournalEnd::Name::Gone;
@@ -197,10 +237,8 @@ int layerDelete(sqlite3_vfs* v, const char* name, int syncFolderAfter) {
         }
         errno = e;
     }
-    if (mine) {
-        end.atCommit = watching->closedAtCommit;
-        watching->end_ = end;
-    }
+    end.atCommit = watching->closedAtCommit;
+    watching->end_ = end;
     return rc;
 }
 
@@ -287,7 +325,10 @@ const char* journalLayerName() {
 
 CommitWatch::CommitWatch(sqlite3* db) {
     const char* file = sqlite3_db_filename(db, "main");
-    if (file && *file) journal = std::string(file) + "-journal";
+    if (file && *file) {
+        journal = std::string(file) + "-journal";
+        log = std::string(file) + "-wal";
+    }
     previous_ = watching;
     watching = this;
 }

@@ -49,8 +49,10 @@ public:
 
     // For the layer: the journal watched, and what it saw.
     std::string journal;
+    std::string log;  // the write-ahead log, where another tool put the file in that mode
     JournalEnd end_;
     bool closedAtCommit = false;  // the journal was closed after a clean sync, never read back
+    int errorSeen = 0;            // the errno of the first failed call of the journal's
 
 private:
     CommitWatch* previous_ = nullptr;

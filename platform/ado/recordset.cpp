@@ -620,9 +620,7 @@ void Recordset::Impl::writeRow(std::uint32_t row, const Edits& e) {
     detail::ResetAfter reset(s);
     for (std::size_t i = 0; i < e.size(); ++i) detail::bindValue(s, static_cast<int>(i + 1), e[i].second);
     sqlite3_bind_int64(s, static_cast<int>(e.size() + 1), id);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) detail::raiseDbCode(conn->handle(), rc, source);
-    if (sqlite3_changes(conn->handle()) == 0)
+    if (detail::runWrite(conn->handle(), s, source) == 0)
         throw VbError(err::RowDeleted, "无法为更新定位行：表 " + table + " 中已没有这一行。");
 }
 
@@ -1403,6 +1401,7 @@ void Recordset::Update() {
         sqlite3_stmt* s = d->prepared(d->insertStmt, sql);
         // The insert and its read back succeed together or leave the table
         // and the set as they were, the new row still being edited.
+        const bool endsTransaction = sqlite3_get_autocommit(db) != 0;
         detail::exec(db, "SAVEPOINT ado_add", d->source);
         std::uint32_t r = UINT32_MAX;
         try {
@@ -1419,13 +1418,13 @@ void Recordset::Update() {
             d->store.rowid[r] = id;
             d->noteAppendedId(r);
             d->readBack(r, id);
+            detail::releaseSavepoint(db, "ado_add", endsTransaction, d->source);
         } catch (...) {
             // The row stored stays out of every order and view, as a deleted one.
             if (r != UINT32_MAX) d->store.flags[r] = detail::RowDeleted;
             sqlite3_exec(db, "ROLLBACK TO ado_add; RELEASE ado_add", nullptr, nullptr, nullptr);
             throw;
         }
-        detail::exec(db, "RELEASE ado_add", d->source);
         // The added row stands last, wherever a read would put it.
         if (!d->order.empty() && d->naturalBefore(r, d->order.back())) d->orderNatural = false;
         d->order.push_back(r);
@@ -1508,7 +1507,7 @@ void Recordset::Delete() {
     detail::Stmt s(db, "DELETE FROM " + detail::ident(d->table) + " WHERE " + detail::ident(d->rowidName) + " = ?",
                    d->source);
     sqlite3_bind_int64(s, 1, id);
-    s.step(d->source);
+    detail::runWrite(db, s, d->source);
     d->store.flags[r] = detail::RowDeleted;
     d->orderHasGone = true;
     d->grid.erase(r);
@@ -1534,6 +1533,7 @@ void Recordset::UpdateBatch() {
     rows.reserve(d->grid.size());
     for (const auto& g : d->grid) rows.push_back(g.first);
     std::sort(rows.begin(), rows.end());
+    const bool endsTransaction = sqlite3_get_autocommit(db) != 0;
     detail::exec(db, "SAVEPOINT ado_batch", d->source);
     try {
         for (std::uint32_t r : rows) d->writeRow(r, d->grid[r]);
@@ -1541,7 +1541,7 @@ void Recordset::UpdateBatch() {
         sqlite3_exec(db, "ROLLBACK TO ado_batch; RELEASE ado_batch", nullptr, nullptr, nullptr);
         throw;
     }
-    detail::exec(db, "RELEASE ado_batch", d->source);
+    detail::releaseSavepoint(db, "ado_batch", endsTransaction, d->source);
     for (std::uint32_t r : rows) {
         for (const auto& e : d->grid[r]) {
             detail::storeInto(d->store, r, e.first, e.second);

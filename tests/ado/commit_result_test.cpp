@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,136 @@ TEST_F(CommitResult, AFullDiskIsToldInOneTextAtAStatementAndAtTheCommit) {
     conn.Close();
     EXPECT_EQ(stored("Select Count(*) From buyList Where 订单号 In ('2001', '2002')"), "0");
     EXPECT_EQ(stored("Select 次数 From buyList Where 订单号 = '1001'"), "1");
+}
+
+// Every statement that ends a transaction is judged by the journal's end as
+// CommitTrans is: a write in autocommit, and the release of the savepoint a
+// set's write begins its transaction with (an added row, a grid's batch).
+// Each is read back from the file and compared with what it said.
+TEST_F(CommitResult, EveryEndOfATransactionIsJudgedAsACommitIs) {
+    struct Write {
+        const char* name;
+        std::function<void(ado::Connection&, FailingDisk&)> run;
+        const char* after;  // the file's rows when the write is stored
+    };
+    const auto arming = [](FailingDisk& disk, const std::function<void()>& end) {
+        disk.arm();
+        try {
+            end();
+        } catch (...) {
+            disk.arm(false);
+            throw;
+        }
+        disk.arm(false);
+    };
+    const std::vector<Write> writes = {
+        {"CommitTrans",
+         [&](ado::Connection& c, FailingDisk& disk) {
+             c.BeginTrans();
+             c.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('2001', 'C9', 4)");
+             arming(disk, [&] { c.CommitTrans(); });
+         },
+         "1001/3,1002/5,2001/4"},
+        {"Execute in autocommit",
+         [&](ado::Connection& c, FailingDisk& disk) {
+             arming(disk, [&] {
+                 EXPECT_EQ(c.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('2001', 'C9', 4)"), 1);
+             });
+         },
+         "1001/3,1002/5,2001/4"},
+        {"AddNew and Update outside a transaction",
+         [&](ado::Connection& c, FailingDisk& disk) {
+             const ado::RecordsetPtr rs = ado::Recordset::open(c, "Select * From buyList");
+             rs->AddNew();
+             rs->Fields("订单号") = "2001";
+             rs->Fields("数量") = 4;
+             arming(disk, [&] { rs->Update(); });
+             EXPECT_EQ(rs->RecordCount(), 3);
+         },
+         "1001/3,1002/5,2001/4"},
+        {"Update of a row outside a transaction",
+         [&](ado::Connection& c, FailingDisk& disk) {
+             const ado::RecordsetPtr rs = ado::Recordset::open(c, "Select * From buyList Where 订单号 = '1002'");
+             rs->Fields("数量") = 8;
+             arming(disk, [&] { rs->Update(); });
+         },
+         "1001/3,1002/8"},
+        {"UpdateBatch outside a transaction",
+         [&](ado::Connection& c, FailingDisk& disk) {
+             const ado::RecordsetPtr rs = ado::Recordset::open(c, "Select * From buyList Order By 流水号");
+             rs->setGridCell(0, rs->fieldIndex("数量"), vb::Variant(7.0));
+             rs->setGridCell(1, rs->fieldIndex("数量"), vb::Variant(9.0));
+             arming(disk, [&] { rs->UpdateBatch(); });
+             EXPECT_EQ(adotest::text(rs->storedCell(1, rs->fieldIndex("数量"))), "9");
+         },
+         "1001/7,1002/9"},
+        {"Delete outside a transaction",
+         [&](ado::Connection& c, FailingDisk& disk) {
+             const ado::RecordsetPtr rs = ado::Recordset::open(c, "Select * From buyList Where 订单号 = '1002'");
+             arming(disk, [&] { rs->Delete(); });
+         },
+         "1001/3"},
+    };
+    enum class Said { Stored, NotStored, CannotTell };
+    struct Failure {
+        const char* name;
+        FailingDisk::Way way;
+        const char* journalMode;  // set by the program's caller, as another tool may set it
+        Said said;
+    };
+    const Failure failures[] = {
+        {"the folder sync after the journal's removal", FailingDisk::Way::FolderSyncAfterJournalRemoved, "DELETE", Said::Stored},
+        {"the removal made but reported failed", FailingDisk::Way::JournalRemovedButReportedFailed, "DELETE", Said::Stored},
+        {"the removal failed", FailingDisk::Way::JournalRemovalFails, "DELETE", Said::NotStored},
+        {"the journal's sync", FailingDisk::Way::JournalSync, "DELETE", Said::NotStored},
+        {"the journal emptied and reported failed", FailingDisk::Way::JournalTruncatedButReportedFailed, "TRUNCATE", Said::Stored},
+        {"the journal's sync, kept journal", FailingDisk::Way::JournalSync, "TRUNCATE", Said::NotStored},
+        {"the log's sync at the commit", FailingDisk::Way::LogSync, "WAL", Said::CannotTell},
+    };
+    const char* before = "1001/3,1002/5";
+    const std::string rows =
+        "Select group_concat(订单号 || '/' || printf('%g', 数量), ',') From (Select * From buyList Order By 流水号)";
+    for (const Failure& f : failures) {
+        for (const Write& w : writes) {
+            SCOPED_TRACE(std::string(w.name) + ", failing: " + f.name);
+            adotest::rawExec(path, std::string("Delete From buyList; Insert Into buyList (流水号, 订单号, 数量) Values "
+                                               "(1, '1001', 3), (2, '1002', 5); PRAGMA journal_mode = DELETE"));
+            Notices notices;
+            std::string why;
+            int failed = 0;
+            {
+                FailingDisk disk(path, f.way);
+                ado::Connection conn;
+                conn.Open(path);
+                ASSERT_EQ(sqlite3_exec(conn.handle(), (std::string("PRAGMA journal_mode = ") + f.journalMode).c_str(),
+                                       nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+                why = adotest::descriptionOf([&] { w.run(conn, disk); });
+                failed = disk.failures();
+                conn.Close();
+            }
+            EXPECT_EQ(failed, 1);
+            const std::string now = stored(rows);
+            switch (f.said) {
+            case Said::Stored:
+                EXPECT_EQ(why, "");
+                ASSERT_EQ(notices.texts.size(), 1u);
+                EXPECT_EQ(notices.texts[0], ado::storedButUnconfirmedText("disk I/O error"));
+                EXPECT_EQ(now, w.after);
+                break;
+            case Said::NotStored:
+                EXPECT_EQ(why, ado::rolledBackText("disk I/O error"));
+                EXPECT_TRUE(notices.texts.empty());
+                EXPECT_EQ(now, before);
+                break;
+            case Said::CannotTell:
+                EXPECT_EQ(why, ado::unknownIfStoredText("disk I/O error"));
+                EXPECT_TRUE(notices.texts.empty());
+                EXPECT_TRUE(now == before || now == w.after) << now;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace

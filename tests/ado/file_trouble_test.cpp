@@ -4,6 +4,7 @@
 // that is not there.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -90,6 +91,64 @@ TEST_F(FileTrouble, ADropOfATableAnotherProgramKeepsLockedSaysTheDatabaseIsInUse
     EXPECT_DOUBLE_EQ(shortWaits.waitedMs() - before, ado::detail::kLockWaitMs);
     other.kill();
     EXPECT_EQ(adotest::rawText(path, "SELECT count(*) FROM sqlite_master WHERE name = 'saleTable'"), "1");
+}
+
+// A full disk (or a quota used up) and a failing disk are named as what they
+// are, whatever SQLite calls them: at the start-up's check of a write (the
+// folder is writable), at a statement and at the commit.
+TEST_F(FileTrouble, AFullOrFailingDiskIsNamedAsSuch) {
+    enum class At { StartUp, Statement, Commit };
+    struct Case {
+        const char* name;
+        FailingDisk::Way way;
+        int error;
+        At at;
+        std::string said;
+    };
+    const std::string full = ado::detail::diskFullText("unable to open database file");
+    const Case cases[] = {
+        {"no journal at the start, EIO", FailingDisk::Way::JournalNotMade, EIO, At::StartUp,
+         ado::journalNotMadeText(path, "unable to open database file")},
+        {"no journal at the start, ENOSPC", FailingDisk::Way::JournalNotMade, ENOSPC, At::StartUp, full},
+        {"no journal at the start, EDQUOT", FailingDisk::Way::JournalNotMade, EDQUOT, At::StartUp, full},
+        {"no journal at a write, ENOSPC", FailingDisk::Way::JournalNotMade, ENOSPC, At::Statement, full},
+        {"no journal at a write, EDQUOT", FailingDisk::Way::JournalNotMade, EDQUOT, At::Statement, full},
+        {"a write over quota", FailingDisk::Way::Writes, EDQUOT, At::Statement,
+         ado::detail::diskFullText("disk I/O error")},
+        {"a sync without space", FailingDisk::Way::JournalSync, ENOSPC, At::Commit,
+         ado::detail::diskFullText("disk I/O error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingDisk disk(path, c.way, c.error);
+        ado::Connection conn;
+        conn.Open(path);
+        std::string why;
+        switch (c.at) {
+        case At::StartUp:
+            disk.arm();
+            why = adotest::descriptionOf([&] { conn.checkWritable(); });
+            break;
+        case At::Statement:
+            disk.arm();
+            why = adotest::descriptionOf([&] { conn.Execute("Update buyList Set 次数 = 7"); });
+            break;
+        case At::Commit:
+            why = adotest::descriptionOf([&] {
+                conn.BeginTrans();
+                conn.Execute("Update buyList Set 次数 = 7");
+                disk.arm();
+                conn.CommitTrans();
+            });
+            break;
+        }
+        disk.arm(false);
+        EXPECT_GE(disk.failures(), 1);
+        EXPECT_EQ(why, c.said);
+        EXPECT_EQ(why.find("只读"), std::string::npos);
+        conn.Close();
+        EXPECT_EQ(adotest::rawText(path, "SELECT count(*) FROM buyList WHERE 次数 = 7"), "0");
+    }
 }
 
 }  // namespace

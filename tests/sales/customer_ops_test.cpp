@@ -2,9 +2,14 @@
 // and the lines whose number is exactly its number.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "data/globals.h"
+#include "platform/vb/error.h"
 #include "sales/customer_ops.h"
 #include "tests/support/temp_db.h"
 
@@ -110,6 +115,70 @@ TEST_F(CustomerOpsTest, AFailureLeavesTheCustomerAndAllItsLines) {
     EXPECT_EQ(customers("乙"), 1);
     EXPECT_EQ(lines("10"), 2);
     EXPECT_FALSE(conn.inTransaction());
+}
+
+// A new customer and the running number it used are one write: stored
+// together, or, where the number's write fails or the program is killed
+// between the two, neither.
+TEST_F(CustomerOpsTest, ANewCustomerAndItsRunningNumberAreStoredTogetherOrNotAtAll) {
+    const std::vector<std::pair<std::string, vb::Variant>> row = {{"客户编号", vb::Variant("1001")},
+                                                                 {"单位名称", vb::Variant("新客户")}};
+    const auto addOn = [&](ado::Connection& c) {
+        const ado::RecordsetPtr clients = ado::Recordset::open(c, "Select * From clientTable");
+        const ado::RecordsetPtr counter = ado::Recordset::open(c, "Select * From counterCode");
+        addNewClient(c, clients, counter, row, vb::Variant(1002LL));
+        return clients;
+    };
+    {
+        SCOPED_TRACE("stored");
+        const ado::RecordsetPtr clients = addOn(conn);
+        EXPECT_EQ(vb::textOf(clients->Fields("单位名称").Value()), "新客户");
+        EXPECT_EQ(customers("新客户"), 1);
+        EXPECT_EQ(db.integer("Select counterNum From counterCode"), 1002);
+        db.exec("Delete From clientTable Where 单位名称 = '新客户'; Update counterCode Set counterNum = 1001");
+    }
+    {
+        SCOPED_TRACE("the number's write refused");
+        db.exec("Create Trigger refused Before Update On counterCode Begin Select Raise(Abort, 'refused'); End");
+        const ado::RecordsetPtr clients = ado::Recordset::open(conn, "Select * From clientTable");
+        const ado::RecordsetPtr counter = ado::Recordset::open(conn, "Select * From counterCode");
+        const long shown = clients->RecordCount();
+        EXPECT_THROW(addNewClient(conn, clients, counter, row, vb::Variant(1002LL)), vb::VbError);
+        EXPECT_EQ(clients->RecordCount(), shown);
+        EXPECT_EQ(vb::textOf(counter->Fields("counterNum").Value()), "1001");
+        EXPECT_EQ(customers("新客户"), 0);
+        EXPECT_EQ(db.integer("Select counterNum From counterCode"), 1001);
+        db.exec("Drop Trigger refused");
+    }
+    {
+        SCOPED_TRACE("killed between the two");
+        conn.Close();
+        db.exec("Create Trigger killed Before Update On counterCode Begin Select killed(); End");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ado::Connection c;
+            c.Open(db.path());
+            sqlite3_create_function(
+                c.handle(), "killed", 0, SQLITE_UTF8, nullptr,
+                [](sqlite3_context*, int, sqlite3_value**) { ::_exit(9); }, nullptr, nullptr);
+            try {
+                addOn(c);
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 9);  // ended at the number's write
+        // The next start rolls the journal left behind back.
+        conn.Open(db.path());
+        EXPECT_EQ(ado::Recordset::open(conn, "Select * From clientTable Where 单位名称 = '新客户'")->RecordCount(), 0);
+        EXPECT_EQ(customers("新客户"), 0);
+        EXPECT_EQ(db.integer("Select counterNum From counterCode"), 1001);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "platform/vb/variant.h"
 #include "sales/checkout.h"
+#include "sales/customer_ops.h"
 #include "sales/order_ops.h"
 #include "tests/sales/line_edit.h"
 #include "tests/support/power_cut.h"
@@ -101,7 +102,50 @@ testsupport::PowerCutTrial checkout(const std::string& setting) {
     return t;
 }
 
+// A grid's 保存修改: the rows edited in the grid written as one batch, outside
+// any transaction of the program's (the batch's savepoint is the transaction).
+testsupport::PowerCutTrial gridSave() {
+    testsupport::PowerCutTrial t;
+    t.prepare = seedOrder;
+    t.operation = [](ado::Connection& conn) {
+        const ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From buyList Order By 流水号");
+        rs->setGridCell(0, rs->fieldIndex("数量"), Variant(7.0));
+        rs->setGridCell(1, rs->fieldIndex("合计"), Variant(9.0));
+        rs->UpdateBatch();
+    };
+    t.state = salesState;
+    return t;
+}
+
+// A new customer on the card: the customer and the running number it took.
+testsupport::PowerCutTrial newCustomer() {
+    testsupport::PowerCutTrial t;
+    t.prepare = seed;
+    t.operation = [](ado::Connection& conn) {
+        const ado::RecordsetPtr clients = ado::Recordset::open(conn, "Select * From clientTable");
+        const ado::RecordsetPtr counter = ado::Recordset::open(conn, "Select * From counterCode");
+        addNewClient(conn, clients, counter, {{"客户编号", Variant("1001")}, {"单位名称", Variant("新客户")}},
+                     Variant(1002LL));
+    };
+    t.state = [](const std::string& path) {
+        const auto text = [&](const char* sql) { return testsupport::querySql(path, sql).text; };
+        return text("Select group_concat(客户编号 || '/' || Coalesce(单位名称, ''), ',') From clientTable") + "|" +
+               text("Select counterNum From counterCode");
+    };
+    return t;
+}
+
 }  // namespace
+
+TEST(GridSavePowerCut, AFolderThatFailsItsSyncsLeavesWhatTheBatchSaid) {
+    testsupport::expectEveryCutKeepsWhatReturned(gridSave());
+    testsupport::expectEveryFolderSyncFailureHoldsWhatWasSaid(gridSave());
+}
+
+TEST(NewCustomerPowerCut, AFolderThatFailsItsSyncsLeavesWhatTheNewCustomerSaid) {
+    testsupport::expectEveryCutKeepsWhatReturned(newCustomer());
+    testsupport::expectEveryFolderSyncFailureHoldsWhatWasSaid(newCustomer());
+}
 
 TEST(CheckoutPowerCut, AFinishedCheckoutSurvivesEveryCutAndAnUnfinishedOneIsUndoneWhole) {
     testsupport::expectEveryCutKeepsWhatReturned(checkout(""));

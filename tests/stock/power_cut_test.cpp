@@ -37,7 +37,36 @@ testsupport::PowerCutTrial stockIn(const std::string& setting) {
     return t;
 }
 
+// The stocktaking sheet's 保存: the counts typed in its grid, one batch.
+testsupport::PowerCutTrial stockCountSave() {
+    testsupport::PowerCutTrial t;
+    t.prepare = [](const testsupport::TempDb& db) {
+        db.exec("INSERT INTO productTable (日期, 产品编号, 品名, 数量, 成本, 折扣, 单价) VALUES "
+                "('2004-01-05', 'P1', '订书机', 5, 12, '', 20), ('2004-01-05', 'P2', '胶水', 8, 3, '', 5)");
+        db.exec("Insert Into stock_Count_Bank (流水号, 日期, 产品编号, 品名, 数量, 实物数, 亏_盈) "
+                "Select 流水号, 日期, 产品编号, 品名, 数量, 0, '0' From productTable");
+    };
+    t.operation = [](ado::Connection& conn) {
+        const ado::RecordsetPtr sheet = ado::Recordset::open(conn, "Select * From stock_Count_Bank Order By 流水号");
+        sheet->setGridCell(0, sheet->fieldIndex("实物数"), vb::Variant(4.0));
+        sheet->setGridCell(0, sheet->fieldIndex("亏_盈"), vb::Variant("-1"));
+        sheet->setGridCell(1, sheet->fieldIndex("实物数"), vb::Variant(9.0));
+        sheet->UpdateBatch();
+    };
+    t.state = [](const std::string& path) {
+        return testsupport::querySql(path, "Select group_concat(产品编号 || '/' || 实物数 || '/' || 亏_盈, ',') From "
+                                           "stock_Count_Bank")
+            .text;
+    };
+    return t;
+}
+
 }  // namespace
+
+TEST(StockCountPowerCut, AFolderThatFailsItsSyncsLeavesWhatTheSheetsSaveSaid) {
+    testsupport::expectEveryCutKeepsWhatReturned(stockCountSave());
+    testsupport::expectEveryFolderSyncFailureHoldsWhatWasSaid(stockCountSave());
+}
 
 TEST(StockInPowerCut, AFinishedStockInSurvivesEveryCutAndAnUnfinishedOneIsUndoneWhole) {
     testsupport::expectEveryCutKeepsWhatReturned(stockIn(""));

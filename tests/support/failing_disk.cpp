@@ -16,13 +16,15 @@ namespace fs = std::filesystem;
 
 struct State {
     sqlite3_vfs wrapper{};
-    sqlite3_io_methods mainMethods{}, journalMethods{};
+    sqlite3_io_methods mainMethods{}, journalMethods{}, logMethods{};
     const sqlite3_io_methods* realMain = nullptr;
     const sqlite3_io_methods* realJournal = nullptr;
+    const sqlite3_io_methods* realLog = nullptr;
     FailingDisk::Way way = FailingDisk::Way::Reads;
-    std::string file, journal;
+    std::string file, journal, log;
     bool armed = false;
     int failures = 0;
+    int error = 0;  // the errno of a failure, where the test gave one
     std::function<void()> afterFailure;
 };
 
@@ -31,12 +33,15 @@ State& state() {
     return s;
 }
 
+int errorOr(int otherwise) { return state().error ? state().error : otherwise; }
+
 bool failsNow(FailingDisk::Way way) {
     State& s = state();
     if (!s.armed || s.way != way) return false;
     ++s.failures;
     // A sync or a removal fails once: the commit that meets it, not the ones after.
-    if (way != FailingDisk::Way::Reads && way != FailingDisk::Way::ReadOnly && way != FailingDisk::Way::Full)
+    if (way != FailingDisk::Way::Reads && way != FailingDisk::Way::ReadOnly && way != FailingDisk::Way::Full &&
+        way != FailingDisk::Way::Writes && way != FailingDisk::Way::JournalNotMade)
         s.armed = false;
     return true;
 }
@@ -58,6 +63,10 @@ int mainWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
         errno = ENOSPC;
         return SQLITE_FULL;
     }
+    if (failsNow(FailingDisk::Way::Writes)) {
+        errno = errorOr(EIO);
+        return SQLITE_IOERR_WRITE;
+    }
     return state().realMain->xWrite(f, buf, n, off);
 }
 
@@ -73,15 +82,36 @@ int journalWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
         errno = ENOSPC;
         return SQLITE_FULL;
     }
+    if (failsNow(FailingDisk::Way::Writes)) {
+        errno = errorOr(EIO);
+        return SQLITE_IOERR_WRITE;
+    }
     return state().realJournal->xWrite(f, buf, n, off);
+}
+
+int journalTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    const int rc = state().realJournal->xTruncate(f, size);
+    if (rc == SQLITE_OK && size == 0 && failsNow(FailingDisk::Way::JournalTruncatedButReportedFailed)) {
+        errno = EIO;
+        return SQLITE_IOERR_TRUNCATE;
+    }
+    return rc;
 }
 
 int journalSync(sqlite3_file* f, int flags) {
     if (failsNow(FailingDisk::Way::JournalSync)) {
-        errno = EIO;
+        errno = errorOr(EIO);
         return SQLITE_IOERR_FSYNC;
     }
     return state().realJournal->xSync(f, flags);
+}
+
+int logSync(sqlite3_file* f, int flags) {
+    if (failsNow(FailingDisk::Way::LogSync)) {
+        errno = errorOr(EIO);
+        return SQLITE_IOERR_FSYNC;
+    }
+    return state().realLog->xSync(f, flags);
 }
 
 int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
@@ -92,6 +122,11 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
     if (journal && (flags & SQLITE_OPEN_CREATE) && failsNow(FailingDisk::Way::ReadOnly)) {
         f->pMethods = nullptr;
         errno = EROFS;
+        return SQLITE_CANTOPEN;
+    }
+    if (journal && (flags & SQLITE_OPEN_CREATE) && failsNow(FailingDisk::Way::JournalNotMade)) {
+        f->pMethods = nullptr;
+        errno = errorOr(EIO);
         return SQLITE_CANTOPEN;
     }
     const int rc = base->xOpen(base, name, f, flags, out);
@@ -108,7 +143,13 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
         s.journalMethods = *s.realJournal;
         s.journalMethods.xSync = journalSync;
         s.journalMethods.xWrite = journalWrite;
+        s.journalMethods.xTruncate = journalTruncate;
         f->pMethods = &s.journalMethods;
+    } else if (n == s.log) {
+        s.realLog = f->pMethods;
+        s.logMethods = *s.realLog;
+        s.logMethods.xSync = logSync;
+        f->pMethods = &s.logMethods;
     }
     return rc;
 }
@@ -137,14 +178,16 @@ int remove(sqlite3_vfs*, const char* name, int syncFolder) {
 
 }  // namespace
 
-FailingDisk::FailingDisk(const std::string& databasePath, Way way) {
+FailingDisk::FailingDisk(const std::string& databasePath, Way way, int error) {
     State& s = state();
     s.wrapper = standInFileLayer("tolvix-test-failing-disk");
     s.wrapper.xOpen = open;
     s.wrapper.xDelete = remove;
     s.way = way;
+    s.error = error;
     s.file = fs::weakly_canonical(databasePath).string();
     s.journal = s.file + "-journal";
+    s.log = s.file + "-wal";
     s.armed = false;
     s.failures = 0;
     s.afterFailure = nullptr;

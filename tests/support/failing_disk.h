@@ -29,9 +29,24 @@ public:
         JournalRemovalFails,
         // ... the journal is removed, and the removal is reported failed (EIO).
         JournalRemovedButReportedFailed,
+        // The journal kept and emptied at a commit (journal_mode TRUNCATE):
+        // emptied, and the truncation reported failed (EIO).
+        JournalTruncatedButReportedFailed,
+        // The journal cannot be made (EIO, or the error given).
+        JournalNotMade,
+        // Writes of the file and its journal fail (EIO, or the error given,
+        // as an I/O error).
+        Writes,
+        // A file another tool put in write-ahead mode: the log's sync at the
+        // commit fails (EIO), its frames written.
+        LogSync,
     };
 
-    FailingDisk(const std::string& databasePath, Way way);
+    // The failure new in each way can be given another errno (error): the
+    // journal that cannot be made (JournalNotMade, EIO unless told), a sync
+    // (JournalSync, LogSync), the writes (Writes, EIO unless told; SQLite's
+    // own layer calls every failed write but ENOSPC an I/O error).
+    FailingDisk(const std::string& databasePath, Way way, int error = 0);
     ~FailingDisk();
     FailingDisk(const FailingDisk&) = delete;
     FailingDisk& operator=(const FailingDisk&) = delete;
