@@ -261,9 +261,7 @@ void Connection::Close() {
     detail::readLateRowsNow(d->db);
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d->keptCommands.clear();
-    detail::forgetKeptStatements(d->db);
-    detail::forgetLateTables(d->db);
-    detail::forgetTableFacts(d->db);
+    detail::dropKeptFor(d->db);
     d->marks.detach();
     sqlite3_close_v2(d->db);
     d->db = nullptr;

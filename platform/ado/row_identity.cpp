@@ -86,21 +86,17 @@ struct Known {
     TableFacts facts;
 };
 
-// By connection handle, until it closes; a handle's entries of an earlier
-// opening are replaced as they are asked for.
-std::unordered_map<sqlite3*, std::unordered_map<std::string, Known>>& knownFacts() {
-    static auto* known = new std::unordered_map<sqlite3*, std::unordered_map<std::string, Known>>();
-    return *known;
-}
+// A connection's, until it closes.
+struct KnownFacts {
+    std::unordered_map<std::string, Known> byTable;
+};
 
 }  // namespace
-
-void forgetTableFacts(sqlite3* db) { knownFacts().erase(db); }
 
 TableFacts knownTableFacts(sqlite3* db, const std::string& database, const std::string& table,
                            const Connection::TableVersion& mark) {
     if (!shortcutsOn() || (database != "main" && database != "temp")) return tableFacts(db, database, table);
-    auto& known = knownFacts()[db];
+    auto& known = keptFor<KnownFacts>(db).byTable;
     std::string key = database + ":";
     for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
     auto it = known.find(key);

@@ -38,8 +38,6 @@ TableFacts tableFacts(sqlite3* db, const std::string& database, const std::strin
 // attached database is asked every time (its mark does not follow it).
 TableFacts knownTableFacts(sqlite3* db, const std::string& database, const std::string& table,
                            const Connection::TableVersion& mark);
-// As the connection closes: nothing of its tables is known any more.
-void forgetTableFacts(sqlite3* db);
 
 // How often the statement names table as a source of its rows (after From,
 // Join, or a comma or parenthesis of the From list), subqueries not counted:
