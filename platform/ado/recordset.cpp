@@ -590,7 +590,7 @@ std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
     // set holds. Where the set holds those values in another row too, or the
     // table in none or several, which row the user is on cannot be told (an
     // id known already must be that row's too: the row may have changed since).
-    const std::string unlocated = "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。";
+    const std::string unlocated = unlocatedText();
     std::string sql = "SELECT " + detail::ident(rowidName) + " FROM " + detail::ident(table) + " WHERE ";
     std::vector<int> cols;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
@@ -625,7 +625,7 @@ void Recordset::Impl::requireAsRead(std::uint32_t row) {
         list += (cols.empty() ? "" : ", ") + detail::ident(fields[c].baseColumn);
         cols.push_back(c);
     }
-    const std::string unlocated = "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。";
+    const std::string unlocated = unlocatedText();
     if (cols.empty()) throw VbError(err::NotUpdatable, "记录集中没有可以用来定位行的表字段。");
     sqlite3_stmt* s = prepared(asReadStmt, "SELECT " + list + " FROM " + detail::ident(table) + " WHERE " +
                                                detail::ident(rowidName) + " = ?");

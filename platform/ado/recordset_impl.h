@@ -41,6 +41,10 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Raises where the table's row of the held row's id is gone, or holds
     // other values than the set read of it (in the fields' forms).
     void requireAsRead(std::uint32_t row);
+    // The error of a write whose row was changed or deleted since the read.
+    std::string unlocatedText() const {
+        return "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。";
+    }
     // Why they have none: every name of the row id is a column's (else the table is WITHOUT ROWID).
     bool rowidNamesTaken = false;
     // The error of a write to a set whose table's rows have no row id (doing what: "更改它的行").
