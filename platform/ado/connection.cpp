@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -52,8 +51,9 @@ Connection::~Connection() { Close(); }
 
 namespace {
 
-// A SQLite file begins with this 16-byte header.
-bool looksLikeDatabase(const std::string& path, std::string& why) {
+// Whether the path names a file that could be a database, before opening it.
+// Only the name is looked at: no descriptor of the file is opened here.
+bool namesAFile(const std::string& path, std::string& why) {
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         why = "找不到文件 '" + path + "'。";
@@ -63,10 +63,21 @@ bool looksLikeDatabase(const std::string& path, std::string& why) {
         why = "'" + path + "' 是文件夹，不是数据库文件。";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    return true;
+}
+
+// A SQLite file begins with this 16-byte header. It is read through the file
+// SQLite opened: a descriptor of our own, closed again, would let go every
+// lock this process holds on the file (POSIX drops them all at any close),
+// those of another connection in the middle of a transaction among them.
+bool looksLikeDatabase(sqlite3* db, const std::string& path, std::string& why) {
+    sqlite3_file* file = nullptr;
     char head[16] = {};
-    if (!in.read(head, 16)) {
-        why = "不可识别的数据库格式 '" + path + "'（文件为空或太短）。";
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK) rc = file && file->pMethods ? file->pMethods->xRead(file, head, sizeof head, 0) : SQLITE_MISUSE;
+    if (rc != SQLITE_OK) {
+        const std::string trouble = rc == SQLITE_IOERR_SHORT_READ ? "" : detail::fileTroubleText(db, rc, path);
+        why = !trouble.empty() ? trouble : "不可识别的数据库格式 '" + path + "'（文件为空或太短）。";
         return false;
     }
     static const char magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -175,7 +186,7 @@ std::string damagedFileText(const std::string& path, std::string_view sqliteMess
 void Connection::Open(const std::string& path) {
     Close();
     std::string why;
-    if (!looksLikeDatabase(path, why)) throw VbError(err::DatabaseOpen, why);
+    if (!namesAFile(path, why)) throw VbError(err::DatabaseOpen, why);
     sqlite3* db = nullptr;
     // One thread uses the connection (the UI thread): no per-call mutex.
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -186,6 +197,10 @@ void Connection::Open(const std::string& path) {
         if (db) sqlite3_close(db);
         if (!trouble.empty()) throw VbError(err::DatabaseOpen, trouble);
         throw VbError(err::DatabaseOpen, "不能打开数据库文件 '" + path + "'：" + msg + "。");
+    }
+    if (!looksLikeDatabase(db, path, why)) {
+        sqlite3_close(db);
+        throw VbError(err::DatabaseOpen, why);
     }
     sqlite3_busy_timeout(db, detail::kLockWaitMs);
     sqlite3_extended_result_codes(db, 0);
@@ -273,9 +288,7 @@ void Connection::Close() {
     detail::readLateRowsNow(d->db);
     if (d->depth > 0) sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d->keptCommands.clear();
-    detail::forgetKeptStatements(d->db);
-    detail::forgetLateTables(d->db);
-    detail::forgetTableFacts(d->db);
+    detail::dropKeptFor(d->db);
     d->marks.detach();
     sqlite3_close_v2(d->db);
     d->db = nullptr;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
@@ -152,17 +155,45 @@ private:
     std::string v_;
 };
 
+// -1, 0 or 1 as i is below, at or above d, exactly (a double above 2^53 is
+// no integer's neighbour by rounding).
+int compareExactly(std::int64_t i, double d) {
+    if (d != d) return 1;  // not a number: never equal
+    if (d >= 9223372036854775808.0) return -1;
+    if (d < -9223372036854775808.0) return 1;
+    const double whole = std::trunc(d);
+    const auto w = static_cast<std::int64_t>(whole);
+    if (i != w) return i < w ? -1 : 1;
+    return d > whole ? -1 : (d < whole ? 1 : 0);
+}
+
+// An integer written with digits only (and a sign), within 64 bits.
+std::optional<std::int64_t> integerText(std::string_view t) {
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    std::int64_t v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
 class NumberCompare final : public Predicate {
 public:
-    NumberCompare(int col, CmpOp op, double v) : col_(col), op_(op), v_(v) {}
+    // exact: the value as an integer, where it was written as one.
+    NumberCompare(int col, CmpOp op, double v, std::optional<std::int64_t> exact)
+        : col_(col), op_(op), v_(v), exact_(exact) {}
     bool eval(const ValueSource& src, std::uint32_t row) const override {
         CellView v = src.value(row, col_);
         double x;
         switch (v.tag) {
         case Tag::Null: return false;
-        case Tag::Int: x = static_cast<double>(v.i); break;
+        case Tag::Int:
+            if (exact_) return holds(op_, v.i < *exact_ ? -1 : (v.i > *exact_ ? 1 : 0));
+            return holds(op_, compareExactly(v.i, v_));
         case Tag::Real:
-        case Tag::Date: x = v.d; break;
+        case Tag::Date:
+            if (exact_) return v.d == v.d && holds(op_, -compareExactly(*exact_, v.d));
+            x = v.d;
+            break;
         case Tag::Text:
             if (!vb::IsNumeric(v.s)) return false;
             x = vb::Val(v.s);
@@ -176,6 +207,7 @@ private:
     int col_;
     CmpOp op_;
     double v_;
+    std::optional<std::int64_t> exact_;
 };
 
 class LikeCompare final : public Predicate {
@@ -413,7 +445,7 @@ private:
                 if (!vb::parseDate(d, num))
                     fail("'" + text + "' 不是日期，而字段 " + fields_[col].name + " 存放日期");
             }
-            return std::make_unique<NumberCompare>(col, op, num);
+            return std::make_unique<NumberCompare>(col, op, num, std::nullopt);
         case FieldForm::Number:
         case FieldForm::Integer:
         case FieldForm::Boolean:
@@ -422,7 +454,8 @@ private:
                     fail("'" + text + "' 不是数字，而字段 " + fields_[col].name + " 存放数字");
                 num = vb::Val(std::string_view(text));
             }
-            return std::make_unique<NumberCompare>(col, op, num);
+            return std::make_unique<NumberCompare>(col, op, num,
+                                                   kind == Date ? std::nullopt : integerText(vb::Trim(text)));
         }
         return std::make_unique<Never>();
     }

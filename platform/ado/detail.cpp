@@ -65,8 +65,19 @@ namespace {
 // after statics made later are gone, and the sets still waiting for rows
 // read them there through these statements; the connection's close
 // finalizes its own.
-std::unordered_map<sqlite3*, std::vector<sqlite3_stmt*>>& keptStatements() {
-    static auto* kept = new std::unordered_map<sqlite3*, std::vector<sqlite3_stmt*>>();
+struct KeptStatements {
+    KeptStatements() = default;
+    KeptStatements(const KeptStatements&) = delete;
+    KeptStatements& operator=(const KeptStatements&) = delete;
+    ~KeptStatements() {
+        for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+    }
+    std::vector<sqlite3_stmt*> list;
+};
+
+// By connection handle, until it closes.
+std::unordered_map<sqlite3*, std::unordered_map<std::type_index, std::shared_ptr<void>>>& keptByConnection() {
+    static auto* kept = new std::unordered_map<sqlite3*, std::unordered_map<std::type_index, std::shared_ptr<void>>>();
     return *kept;
 }
 constexpr std::size_t kKeptPerConnection = 8;
@@ -75,7 +86,7 @@ constexpr std::size_t kKeptPerConnection = 8;
 
 Stmt Stmt::kept(sqlite3* db, std::string_view sql, std::string_view context) {
     if (!shortcutsOn()) return Stmt(db, sql, context);
-    auto& kept = keptStatements()[db];
+    auto& kept = keptFor<KeptStatements>(db).list;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         const char* text = sqlite3_sql(*it);
         if (text && sql == text) {
@@ -96,26 +107,44 @@ void Stmt::release() {
     if (!s_) return;
     sqlite3_stmt* s = s_;
     s_ = nullptr;
-    const auto it = kept_ ? keptStatements().find(db_) : keptStatements().end();
-    if (it == keptStatements().end()) {
+    KeptStatements* kept = kept_ ? keptIfAny<KeptStatements>(db_) : nullptr;
+    if (!kept) {
         // Not kept, or its connection has closed meanwhile.
         sqlite3_finalize(s);
         return;
     }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    it->second.push_back(s);
-    if (it->second.size() > kKeptPerConnection) {
-        sqlite3_finalize(it->second.front());
-        it->second.erase(it->second.begin());
+    kept->list.push_back(s);
+    if (kept->list.size() > kKeptPerConnection) {
+        sqlite3_finalize(kept->list.front());
+        kept->list.erase(kept->list.begin());
     }
 }
 
-void forgetKeptStatements(sqlite3* db) {
-    const auto it = keptStatements().find(db);
-    if (it == keptStatements().end()) return;
-    for (sqlite3_stmt* s : it->second) sqlite3_finalize(s);
-    keptStatements().erase(it);
+std::shared_ptr<void>* connectionSlot(sqlite3* db, std::type_index kind, bool make) {
+    auto& all = keptByConnection();
+    auto it = all.find(db);
+    if (it == all.end()) {
+        if (!make) return nullptr;
+        it = all.emplace(db, std::unordered_map<std::type_index, std::shared_ptr<void>>()).first;
+    }
+    auto at = it->second.find(kind);
+    if (at == it->second.end()) {
+        if (!make) return nullptr;
+        at = it->second.emplace(kind, nullptr).first;
+    }
+    return &at->second;
+}
+
+void dropKeptFor(sqlite3* db) {
+    auto& all = keptByConnection();
+    const auto it = all.find(db);
+    if (it == all.end()) return;
+    // Out of the registry first: what a cache's end does finds nothing kept.
+    auto kept = std::move(it->second);
+    all.erase(it);
+    kept.clear();
 }
 
 bool Stmt::step(std::string_view context) {

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
+#include <typeindex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,8 +67,25 @@ private:
     bool kept_ = false;
 };
 
-// Before a connection closes: the statements it keeps are finalized.
-void forgetKeptStatements(sqlite3* db);
+// What the data layer keeps for one connection handle (the statements it
+// keeps, what it knows of its tables): each kind made at its first use, and
+// every kind dropped together as the connection closes, so that no cache
+// outlives the handle it was made for, whichever file keeps it.
+std::shared_ptr<void>* connectionSlot(sqlite3* db, std::type_index kind, bool make);
+template <class T>
+T& keptFor(sqlite3* db) {
+    std::shared_ptr<void>& slot = *connectionSlot(db, typeid(T), true);
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
+// The same, where it was made already (else nullptr).
+template <class T>
+T* keptIfAny(sqlite3* db) {
+    std::shared_ptr<void>* slot = connectionSlot(db, typeid(T), false);
+    return slot && *slot ? static_cast<T*>(slot->get()) : nullptr;
+}
+// Before a connection closes: everything kept for it goes (kept statements are finalized).
+void dropKeptFor(sqlite3* db);
 
 // Resets a statement that is run again (and lets go of its bound values)
 // when the scope ends, however it ends.

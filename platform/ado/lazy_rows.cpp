@@ -91,11 +91,10 @@ std::unordered_map<sqlite3*, std::vector<LateRows*>>& waiting() {
     return *sets;
 }
 
-// What is known of the tables of each connection handle, until it closes.
-std::unordered_map<sqlite3*, std::unordered_map<std::string, LateTable>>& lateTables() {
-    static auto* tables = new std::unordered_map<sqlite3*, std::unordered_map<std::string, LateTable>>();
-    return *tables;
-}
+// What is known of the tables of a connection handle, until it closes.
+struct LateTables {
+    std::unordered_map<std::string, LateTable> byName;
+};
 
 void onPreupdate(void*, sqlite3* db, int op, const char* database, const char* table, sqlite3_int64 oldId,
                  sqlite3_int64 newId) {
@@ -120,10 +119,8 @@ LateTable& lateTable(sqlite3* db, const std::string& table) {
     std::string key;
     key.reserve(table.size());
     for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-    return lateTables()[db][key];
+    return keptFor<LateTables>(db).byName[key];
 }
-
-void forgetLateTables(sqlite3* db) { lateTables().erase(db); }
 
 LateRows::LateRows(sqlite3* handle, std::string t, std::vector<FieldForm> fs)
     : db(handle), table(std::move(t)), forms(std::move(fs)) {

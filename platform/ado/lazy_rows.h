@@ -38,8 +38,6 @@ struct LateTable {
     std::unordered_map<std::string, bool> foldedColumns;
 };
 LateTable& lateTable(sqlite3* db, const std::string& table);
-// As the connection closes: nothing of its tables is known any more.
-void forgetLateTables(sqlite3* db);
 
 struct LateRows {
     LateRows(sqlite3* db, std::string table, std::vector<FieldForm> forms);

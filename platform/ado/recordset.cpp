@@ -229,11 +229,28 @@ void Recordset::Impl::load() {
     // where another program changed the schema since, SQLite prepares it
     // again at its first step, with the columns as they now stand. The
     // columns are described after that step.
+    hiddenId = false;
+    if (detail::OneTableRead read; t.statements.size() == 1 && detail::readsRowsOfOneTable(t.statements.back(), read)) {
+        // Without the id column among them, the rows of one table are read
+        // with their ids all the same.
+        std::vector<FieldInfo> fs(static_cast<std::size_t>(sqlite3_column_count(s)));
+        std::vector<bool> known(fs.size());
+        describe(db, s, fs, known);
+        const std::string withId = !table.empty() && rowids && pkCol < 0
+                                       ? detail::withRowId(db, t.statements.back(), read, table, rowidName)
+                                       : "";
+        if (!withId.empty()) {
+            s = detail::Stmt(db, withId, source);
+            detail::bindParams(s, params, source);
+            hiddenId = true;
+        }
+    }
     const bool row = s.step(source);
-    const int ncols = sqlite3_column_count(s);
+    const int ncols = sqlite3_column_count(s) - (hiddenId ? 1 : 0);
     std::vector<FieldInfo> fs(ncols);
     std::vector<bool> known(ncols);
     const bool ownDatabase = describe(db, s, fs, known);
+    hiddenId = hiddenId && pkCol < 0 && !table.empty() && rowids;
     store.reset(ncols);
     if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
@@ -322,6 +339,8 @@ void Recordset::Impl::readRows(detail::Stmt& s, bool row, const std::vector<Fiel
         store.addRowToFill();
         for (int c = 0; c < ncols; ++c) storeColumn(store, r, c, s, c, forms[c]);
         if (pkCol >= 0 && store.tag(r, pkCol) == Tag::Int) store.rowid[r] = store.at(r, pkCol).i;
+        else if (hiddenId && sqlite3_column_type(s, ncols) == SQLITE_INTEGER)
+            store.rowid[r] = sqlite3_column_int64(s, ncols);
     }
 }
 
@@ -561,16 +580,17 @@ void Recordset::Impl::applySort() {
 
 std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
     if (!rowids) raiseNoRowid("更改它的行");
-    if (pkCol >= 0) {
+    if (pkCol >= 0 || hiddenId) {
         if (store.rowid[row] < 0)
             throw VbError(err::RowDeleted, "无法在表 " + table + " 中定位这一行：它没有流水号。");
+        if (hiddenId) requireAsRead(row);
         return store.rowid[row];
     }
     // No id column: the row is the table's one row that holds the values the
     // set holds. Where the set holds those values in another row too, or the
     // table in none or several, which row the user is on cannot be told (an
     // id known already must be that row's too: the row may have changed since).
-    const std::string unlocated = "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。";
+    const std::string unlocated = unlocatedText();
     std::string sql = "SELECT " + detail::ident(rowidName) + " FROM " + detail::ident(table) + " WHERE ";
     std::vector<int> cols;
     for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
@@ -595,6 +615,34 @@ std::int64_t Recordset::Impl::rowidOf(std::uint32_t row) {
     if (s.step(source) || (store.rowid[row] >= 0 && store.rowid[row] != id)) throw VbError(err::RowDeleted, unlocated);
     store.rowid[row] = id;
     return id;
+}
+
+void Recordset::Impl::requireAsRead(std::uint32_t row) {
+    std::string list;
+    std::vector<int> cols;
+    for (int c = 0; c < static_cast<int>(fields.size()); ++c) {
+        if (fields[c].baseColumn.empty()) continue;
+        list += (cols.empty() ? "" : ", ") + detail::ident(fields[c].baseColumn);
+        cols.push_back(c);
+    }
+    const std::string unlocated = unlocatedText();
+    if (cols.empty()) throw VbError(err::NotUpdatable, "记录集中没有可以用来定位行的表字段。");
+    sqlite3_stmt* s = prepared(asReadStmt, "SELECT " + list + " FROM " + detail::ident(table) + " WHERE " +
+                                               detail::ident(rowidName) + " = ?");
+    detail::ResetAfter reset(s);
+    sqlite3_bind_int64(s, 1, store.rowid[row]);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) throw VbError(err::RowDeleted, unlocated);
+    if (rc != SQLITE_ROW) detail::raiseDbCode(conn->handle(), rc, source);
+    // Each value as the read would hold it, beside the one held.
+    detail::RowStore now;
+    now.reset(static_cast<int>(fields.size()));
+    now.addRow();
+    for (std::size_t j = 0; j < cols.size(); ++j) {
+        storeColumn(now, 0, cols[j], s, static_cast<int>(j), storedForm(fields[cols[j]]));
+        if (!sameValue(detail::viewOf(now, now.at(0, cols[j])), stored(row, cols[j])))
+            throw VbError(err::RowDeleted, unlocated);
+    }
 }
 
 sqlite3_stmt* Recordset::Impl::prepared(Prepared& slot, const std::string& sql) {
@@ -780,6 +828,7 @@ RecordsetPtr Recordset::reopenFrom(RecordsetPtr& previous, Connection& conn, con
         n.store = o.store.share();
     }
     n.pkCol = o.pkCol;
+    n.hiddenId = o.hiddenId;
     n.table = o.table;
     n.rowidName = o.rowidName;
     n.idsAscending = o.idsAscending;

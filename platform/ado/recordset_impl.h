@@ -34,6 +34,17 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // The name the table's rows are found by (row_identity.h); "" where they
     // have none: the set's rows cannot be written.
     std::string rowidName;
+    // The set reads each row's id beside its fields, as no field of its own
+    // (the statement reads the rows of its one table without the id column):
+    // its rows are written by those ids, as a set with the id column's are.
+    bool hiddenId = false;
+    // Raises where the table's row of the held row's id is gone, or holds
+    // other values than the set read of it (in the fields' forms).
+    void requireAsRead(std::uint32_t row);
+    // The error of a write whose row was changed or deleted since the read.
+    std::string unlocatedText() const {
+        return "无法为更新定位行：表 " + table + " 中的这一行在读取后已被更改或删除。";
+    }
     // Why they have none: every name of the row id is a column's (else the table is WITHOUT ROWID).
     bool rowidNamesTaken = false;
     // The error of a write to a set whose table's rows have no row id (doing what: "更改它的行").
@@ -298,7 +309,7 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
         std::string sql;
         detail::Stmt stmt;
     };
-    Prepared updateStmt, insertStmt, readStmt;
+    Prepared updateStmt, insertStmt, readStmt, asReadStmt;
     // The statement of slot prepared for sql on the connection; the caller
     // resets it when done (ResetAfter).
     sqlite3_stmt* prepared(Prepared& slot, const std::string& sql);

@@ -38,12 +38,26 @@ TableFacts tableFacts(sqlite3* db, const std::string& database, const std::strin
 // attached database is asked every time (its mark does not follow it).
 TableFacts knownTableFacts(sqlite3* db, const std::string& database, const std::string& table,
                            const Connection::TableVersion& mark);
-// As the connection closes: nothing of its tables is known any more.
-void forgetTableFacts(sqlite3* db);
 
 // How often the statement names table as a source of its rows (after From,
 // Join, or a comma or parenthesis of the From list), subqueries not counted:
 // twice in a join of the table with itself.
 int timesReadFrom(std::string_view jetSql, std::string_view table);
+
+// A SQLite statement each of whose rows is one row of one table, written
+// without a join, grouping, Distinct or a compound: the table it reads (as
+// named) and the name its columns are qualified by. A grouping by an
+// aggregate alone is not seen here (the statement's program says it).
+struct OneTableRead {
+    std::string table;      // the table's name, unquoted
+    std::string qualifier;  // its alias, or its name, as written
+    std::size_t from = 0;   // where the statement's From stands
+};
+bool readsRowsOfOneTable(std::string_view sql, OneTableRead& read);
+// The statement (read so) with the row id of the table appended to its
+// columns, by the name rowidName: "" where read is not of that table or the
+// statement's program aggregates rows.
+std::string withRowId(sqlite3* db, const std::string& sql, const OneTableRead& read, const std::string& table,
+                      const std::string& rowidName);
 
 }  // namespace ado::detail

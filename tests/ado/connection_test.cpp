@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/ado/ado_fixture.h"
+#include "tests/support/foreign_program.h"
 
 using namespace adotest;
 namespace err = vb::err;
@@ -253,4 +254,37 @@ TEST_F(AdoTest, BackupRefusesTheLiveFileAndMissingFolders) {
     EXPECT_EQ(errorOf([&] { conn.backupTo((dir / "no" / "such" / "x.mdb").string()); }), err::PathNotFound);
     ado::Connection closed;
     EXPECT_EQ(errorOf([&] { closed.backupTo((dir / "x.mdb").string()); }), err::ObjectClosed);
+}
+
+// A second connection opened on the file leaves the first one's locks as they
+// were: another program stays shut out of the first one's transaction, and in
+// WAL a program that ends does not take the log away from under it.
+TEST_F(AdoTest, ASecondConnectionLeavesTheLocksOfTheFirst) {
+    using testsupport::ForeignProgram;
+    for (const char* mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        conn.Close();
+        rawExec(path, std::string("PRAGMA journal_mode = ") + mode + "; UPDATE buyList SET 次数 = 1;");
+        conn.Open(path);
+        conn.BeginTrans();
+        conn.Execute("Update buyList Set 次数 = 7");
+        ado::Connection second;
+        second.Open(path);
+        ForeignProgram writer(path, "PRAGMA busy_timeout = 0; INSERT INTO saleTable VALUES ('2004-3', 1)",
+                              ForeignProgram::Then::Close);
+        EXPECT_FALSE(writer.holds());
+        EXPECT_NE(writer.why().find("locked"), std::string::npos) << writer.why();
+        ForeignProgram reader(path, "SELECT count(*) FROM saleTable", ForeignProgram::Then::Close);
+        EXPECT_TRUE(reader.holds()) << reader.why();
+        if (std::string(mode) == "WAL") {
+            EXPECT_TRUE(fs::exists(path + "-wal"));
+        }
+        conn.CommitTrans();
+        second.Close();
+        conn.Close();
+        EXPECT_EQ(db("SELECT sum(次数) FROM buyList"), "42");
+        EXPECT_EQ(db("SELECT count(*) FROM saleTable"), "2");
+        EXPECT_EQ(db("PRAGMA integrity_check"), "ok");
+        conn.Open(path);
+    }
 }

@@ -369,3 +369,37 @@ TEST_F(AdoTest, FindWithinFilterAndSortAndErrors) {
     empty->Find("名 = 'x'");
     EXPECT_TRUE(empty->EOF_());
 }
+
+// Integers beyond 2^53 are compared as integers, not as the doubles nearest
+// them: a criterion names one row of neighbours.
+TEST_F(AdoTest, CriteriaCompareLargeIntegersExactly) {
+    rawExec(path, "CREATE TABLE big (id INTEGER PRIMARY KEY, n INTEGER, x DOUBLE);"
+                  "INSERT INTO big VALUES (9007199254740993, 9223372036854775807, 0.5),"
+                  " (9007199254740992, 9223372036854775806, 1.5), (1, -9223372036854775807, 2.5);");
+    const struct {
+        const char* criterion;
+        const char* ids;  // of the rows that pass, in the set's order
+    } cases[] = {
+        {"id = 9007199254740992", "9007199254740992"},
+        {"id > 9007199254740992", "9007199254740993"},
+        {"id <= 9007199254740992", "1,9007199254740992"},
+        {"n = 9223372036854775806", "9007199254740992"},
+        {"n = '9223372036854775806'", "9007199254740992"},
+        {"n >= 9223372036854775807", "9007199254740993"},
+        {"n < -9223372036854775806", "1"},
+        {"n > 9.2e18", "9007199254740992,9007199254740993"},
+        {"x = 1.5", "9007199254740992"},
+        {"x > 1", "1,9007199254740992"},
+    };
+    ado::RecordsetPtr rs = open("Select * From big Order By id");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.criterion);
+        rs->setFilter(c.criterion);
+        std::string ids;
+        for (; !rs->EOF_(); rs->MoveNext()) ids += (ids.empty() ? "" : ",") + text(rs->Fields("id").Value());
+        EXPECT_EQ(ids, c.ids);
+    }
+    rs->setFilter("");
+    rs->Find("id = 9007199254740992");
+    EXPECT_EQ(text(rs->Fields("id").Value()), "9007199254740992");
+}

@@ -227,19 +227,18 @@ TEST_F(AdoTest, TablesWithoutASerialAreWrittenByTheirRowId) {
     EXPECT_EQ(db("Select count(*) From saleTable Where 日期 = '2004-1'"), "0");
 }
 
-// A set without the id column finds the row it writes by the values it read.
-// Two rows that hold the same values cannot be told apart: an edit or a
-// delete of either is refused and the table keeps both, whether the set
-// read its rows itself or took them from a whole set of the table held.
-TEST_F(AdoTest, AnEditOfOneOfTwoLikeRowsOfASetWithoutTheIdIsRefused) {
-    rawExec(path, "CREATE TABLE A (id INTEGER PRIMARY KEY, a TEXT(10), n INTEGER, note TEXT(10));"
-                  "INSERT INTO A VALUES (1, 'p', 1, 'first'), (2, 'p', 1, 'second'), (3, 'q', 2, 'third')");
-    const std::string unlocated = "无法为更新定位行：表 A 中的这一行在读取后已被更改或删除。";
-    const std::string asStored = "1:p:first,2:p:second,3:q:third";
+// A set without the id column reads each row's id beside its fields: of two
+// rows that hold the same values, an edit or a delete of one lands on it and
+// the other stays, whether the set read its rows itself or took them from a
+// whole set of the table held.
+TEST_F(AdoTest, AnEditOfOneOfTwoLikeRowsOfASetWithoutTheIdLandsOnIt) {
+    rawExec(path, "CREATE TABLE A (id INTEGER PRIMARY KEY, a TEXT(10), n INTEGER, note TEXT(10))");
     const char* all = "Select group_concat(id || ':' || a || ':' || note) From (Select * From A Order By id)";
     for (const bool shortcuts : {true, false}) {
         for (const bool wholeHeld : {false, true}) {
             SCOPED_TRACE(std::string(shortcuts ? "shortcuts" : "no shortcuts") + (wholeHeld ? ", whole set held" : ""));
+            conn.Execute("Delete From A");
+            conn.Execute("Insert Into A Values (1, 'p', 1, 'first'), (2, 'p', 1, 'second'), (3, 'q', 2, 'third')");
             const ShortcutsSet set(shortcuts);
             RecordsetPtr whole = open("Select * From A");
             if (wholeHeld) whole->MoveLast();
@@ -248,18 +247,15 @@ TEST_F(AdoTest, AnEditOfOneOfTwoLikeRowsOfASetWithoutTheIdIsRefused) {
             rs->MoveFirst();
             rs->MoveNext();  // the row of id 2
             rs->Fields("a") = vb::Variant(std::string("EDITED"));
-            EXPECT_EQ(descriptionOf([&] { rs->Update(); }), unlocated);
-            rs->CancelUpdate();
-            EXPECT_EQ(db(all), asStored);
-            EXPECT_EQ(descriptionOf([&] { rs->Delete(); }), unlocated);
-            EXPECT_EQ(db(all), asStored);
-            // The row whose values no other row holds is written, and only it.
+            rs->Update();
+            EXPECT_EQ(db(all), "1:p:first,2:EDITED:second,3:q:third");
+            rs->MoveFirst();
+            rs->Delete();
+            EXPECT_EQ(db(all), "2:EDITED:second,3:q:third");
             rs->MoveLast();
             rs->Fields("n") = vb::Variant(5);
             rs->Update();
-            EXPECT_EQ(db("Select group_concat(n) From (Select n From A Order By id)"), "1,1,5");
-            rs->Fields("n") = vb::Variant(2);
-            rs->Update();
+            EXPECT_EQ(db("Select group_concat(n) From (Select n From A Order By id)"), "1,5");
         }
     }
 }
@@ -609,18 +605,20 @@ TEST_F(AdoTest, ResyncOfAColumnListAddsTheRowsWrittenSinceWithoutRunningTheState
     EXPECT_EQ(rs->RecordCount(), 9);
 }
 
-TEST_F(AdoTest, ResyncOfAColumnListRunsTheStatementAgainForARowItReadWithoutItsId) {
+// A column list reads its rows' ids beside them: a Resync reads those rows
+// again where the set stands; one with a condition or an expression runs the
+// statement again (it cannot say whether a row belongs).
+TEST_F(AdoTest, ResyncOfAColumnListReadsItsRowsByTheIdsReadBesideThem) {
     RecordsetPtr rs = open("Select 客户编号, 数量 From buyList");
     rs->MoveLast();
     conn.Execute("Update buyList Set 数量 = 77 Where 流水号 = 2");
     conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('1030', 'C5', 5)");
     rs->Resync({2, 7});
-    EXPECT_EQ(rs->AbsolutePosition(), 1);  // run again: on the first row
+    EXPECT_EQ(rs->AbsolutePosition(), 6);  // still on the row it was on
     EXPECT_EQ(rs->RecordCount(), 7);
     rs->setAbsolutePosition(2);
     EXPECT_DOUBLE_EQ(rs->Fields("数量").Value().number(), 77);
 
-    // A column list with a condition, or an expression, cannot say whether a row belongs.
     RecordsetPtr some = open("Select 客户编号 From buyList Where 数量 > 4");
     RecordsetPtr sums = open("Select 客户编号, 数量 * 2 From buyList");
     conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('1031', 'C6', 9)");

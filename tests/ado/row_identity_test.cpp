@@ -119,25 +119,37 @@ TEST_F(AdoTest, ATableWhoseColumnsTakeEveryNameOfTheRowidCannotBeWrittenByARecor
     EXPECT_EQ(db("Select group_concat(v) From (Select v From NI Order By id)"), "x,y");
 }
 
-// The table dropped and made again with a key that is no longer the row id:
-// what was known of the old table's rows does not find the new table's.
+// The table dropped and made again with a key that is no longer the row id,
+// by this connection or by another program: what was known of the old
+// table's rows does not find the new table's.
 TEST_F(AdoTest, ATableMadeAgainWithoutItsIdColumnIsWrittenByItsRowIds) {
-    conn.Execute("Create Table Z (k INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE)");
-    conn.Execute("Insert Into Z (k, a) Values (1, 'p'), (2, 'q')");
-    {
-        auto rs = open("Select * From Z");
-        rs->Fields("a") = vb::Variant(std::string("r"));
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another program" : "this connection");
+        const std::string name = another ? "Y" : "Z";
+        conn.Execute("Create Table " + name + " (k INTEGER PRIMARY KEY, a TEXT(10) COLLATE NOCASE)");
+        conn.Execute("Insert Into " + name + " (k, a) Values (1, 'p'), (2, 'q')");
+        {
+            auto rs = open("Select * From " + name);
+            rs->Fields("a") = vb::Variant(std::string("r"));
+            rs->Update();
+            ASSERT_EQ(db("Select a From " + name + " Where k = 1"), "r");
+        }
+        const std::string again = "Drop Table " + name + "; Create Table " + name +
+                                  " (k INTEGER, a TEXT(10) COLLATE NOCASE); Insert Into " + name +
+                                  " (k, a) Values (1, 'p'), (1, 'q')";
+        if (another) {
+            rawExec(path, again);
+        } else {
+            conn.Execute("Drop Table " + name);
+            conn.Execute("Create Table " + name + " (k INTEGER, a TEXT(10) COLLATE NOCASE)");
+            conn.Execute("Insert Into " + name + " (k, a) Values (1, 'p'), (1, 'q')");
+        }
+        auto rs = open("Select * From " + name);
+        rs->MoveLast();
+        rs->Fields("a") = vb::Variant(std::string("new"));
         rs->Update();
-        ASSERT_EQ(db("Select a From Z Where k = 1"), "r");
+        EXPECT_EQ(db("Select group_concat(a) From (Select a From " + name + " Order By rowid)"), "p,new");
     }
-    conn.Execute("Drop Table Z");
-    conn.Execute("Create Table Z (k INTEGER, a TEXT(10) COLLATE NOCASE)");
-    conn.Execute("Insert Into Z (k, a) Values (1, 'p'), (1, 'q')");
-    auto rs = open("Select * From Z");
-    rs->Fields("a") = vb::Variant(std::string("new"));
-    rs->Update();
-    EXPECT_EQ(db("Select count(*) From Z Where a = 'new'"), "1");
-    EXPECT_EQ(db("Select a From Z Where rowid = 2"), "q");
 }
 
 TEST_F(AdoTest, FieldsOfATableJoinedWithItselfCannotBeWritten) {

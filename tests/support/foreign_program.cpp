@@ -29,20 +29,20 @@ void answer(int fd, bool holds, const std::string& why) {
 
 }  // namespace
 
-ForeignProgram::ForeignProgram(const std::string& databasePath) { start(databasePath, ""); }
+ForeignProgram::ForeignProgram(const std::string& databasePath) { start(databasePath, "", Then::Keep); }
 
-ForeignProgram::ForeignProgram(const std::string& databasePath, const std::string& sql) {
+ForeignProgram::ForeignProgram(const std::string& databasePath, const std::string& sql, Then then) {
     if (sql.empty()) throw std::invalid_argument("no statements for the other program");
-    start(databasePath, sql);
+    start(databasePath, sql, then);
 }
 
-void ForeignProgram::start(const std::string& databasePath, const std::string& sql) {
+void ForeignProgram::start(const std::string& databasePath, const std::string& sql, Then then) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     // Everything the child needs is made before the fork: it only closes and execs.
     const std::string self = "/proc/self/exe";
     const std::string fd = std::to_string(pipeFds[1]);
-    std::vector<std::string> args = {self, kForeignFlag, fd, databasePath, sql};
+    std::vector<std::string> args = {self, kForeignFlag, fd, databasePath, sql, then == Then::Close ? "close" : "keep"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -75,7 +75,7 @@ void ForeignProgram::kill() {
 }
 
 void runIfForeignProgram(int argc, char** argv) {
-    if (argc != 5 || std::strcmp(argv[1], kForeignFlag) != 0) return;
+    if (argc != 6 || std::strcmp(argv[1], kForeignFlag) != 0) return;
     const int out = std::atoi(argv[2]);
     const std::string path = argv[3];
     const std::string sql = argv[4];
@@ -94,7 +94,12 @@ void runIfForeignProgram(int argc, char** argv) {
             sqlite3_busy_timeout(db, 2000);
             rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
         }
-        answer(out, rc == SQLITE_OK, rc == SQLITE_OK ? "" : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        const std::string why = rc == SQLITE_OK ? "" : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        if (std::strcmp(argv[5], "close") == 0 && sqlite3_close(db) != SQLITE_OK) {
+            answer(out, false, "the connection did not close");
+        } else {
+            answer(out, rc == SQLITE_OK, why);
+        }
     }
     for (;;) ::pause();
 }

@@ -5,7 +5,8 @@
 // - the system's own lock, as a second program of this system takes it;
 // - a connection of its own that runs statements and keeps what they leave
 //   open ("BEGIN EXCLUSIVE": an exclusive transaction; "BEGIN; SELECT ...":
-//   a read in progress), or writes and keeps nothing.
+//   a read in progress), or writes and keeps nothing; or closes the
+//   connection after them, as a program that ends does.
 // Killing it with SIGKILL leaves what a killed program leaves.
 #include <string>
 #include <sys/types.h>
@@ -16,8 +17,10 @@ class ForeignProgram {
 public:
     // Takes the system's single-user lock on the database, by this name of it.
     explicit ForeignProgram(const std::string& databasePath);
+    // What it does with its connection once the statements ran.
+    enum class Then { Keep, Close };
     // Opens the database by this name and runs the statements.
-    ForeignProgram(const std::string& databasePath, const std::string& sql);
+    ForeignProgram(const std::string& databasePath, const std::string& sql, Then then = Then::Keep);
     ~ForeignProgram();
     ForeignProgram(const ForeignProgram&) = delete;
     ForeignProgram& operator=(const ForeignProgram&) = delete;
@@ -30,7 +33,7 @@ public:
     void kill();
 
 private:
-    void start(const std::string& databasePath, const std::string& sql);
+    void start(const std::string& databasePath, const std::string& sql, Then then);
     pid_t pid_ = -1;
     bool holds_ = false;
     std::string why_;
