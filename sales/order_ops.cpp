@@ -5,6 +5,7 @@
 #include "data/numbers.h"
 #include "platform/vb/error.h"
 #include "platform/vb/keys.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
 #include "sales/rows.h"
@@ -112,14 +113,15 @@ bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::ve
                        customer.params);
         } else {
             const NumberCondition lines = numberCondition(db, "buyList", "客户编号", clientNo);
-            double spend = 0, profit = 0, quantity = 0;
+            vb::Sum spends, profits, quantities;
             for (ado::RecordsetPtr rs = ado::Recordset::open(
                      db, "Select 实付, 差额利润, 数量 From buyList Where " + lines.text + " Order By 流水号", lines.params);
                  !rs->EOF_(); rs->MoveNext()) {
-                spend += storedNumber(rs->Fields(0).Value());
-                profit += storedNumber(rs->Fields(1).Value());
-                quantity += storedNumber(rs->Fields(2).Value());
+                spends += storedNumber(rs->Fields(0).Value());
+                profits += storedNumber(rs->Fields(1).Value());
+                quantities += storedNumber(rs->Fields(2).Value());
             }
+            const double spend = spends.value(), profit = profits.value(), quantity = quantities.value();
             const std::string rate = spend == 0 ? std::string("0%") : orderRateText(spend, profit);
             ado::Params values = {Variant(spend), Variant(profit), Variant(quantity), Variant(rate)};
             values.insert(values.end(), customer.params.begin(), customer.params.end());

@@ -15,6 +15,7 @@
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
 #include "sales/order_ops.h"
@@ -245,22 +246,25 @@ void paybackFm1::sumOrderLines(double& quantity, double& paid) {
     if (!hasRows(oneClientRs)) return;
     ado::Recordset& rs = *oneClientRs;
     const int q = rs.fieldIndex("数量"), p = rs.fieldIndex("实付");
+    vb::Sum quantities, amounts;
     if (rs.editing() || q < 0 || p < 0) {
         // A move writes the waiting edit first, as it always has; a missing
         // field fails as the field's name says.
         rs.MoveFirst();
         while (!rs.EOF_()) {
-            quantity += storedNumber(rs.Fields("数量").Value());
-            paid += storedNumber(rs.Fields("实付").Value());
+            quantities += storedNumber(rs.Fields("数量").Value());
+            amounts += storedNumber(rs.Fields("实付").Value());
             rs.MoveNext();
         }
     } else {
         // Read in place: the lines grid need not follow the set through every line.
         for (long r = 0, n = rs.viewCount(); r < n; ++r) {
-            quantity += storedNumber(rs.cell(r, q));
-            paid += storedNumber(rs.cell(r, p));
+            quantities += storedNumber(rs.cell(r, q));
+            amounts += storedNumber(rs.cell(r, p));
         }
     }
+    quantity = quantities.value();
+    paid = amounts.value();
     rs.MoveLast();
 }
 
@@ -271,7 +275,7 @@ void paybackFm1::showOrderTotals(double quantity, double paid) {
 
 void paybackFm1::showBoughtOfProduct(const std::string& clientNo, const std::string& productNo) {
     buyRs->setFilter(numberFilter(*buyRs, "客户编号", clientNo) + " And " + numberFilter(*buyRs, "产品编号", productNo));
-    double bought = 0;
+    vb::Sum bought;
     if (buyRs->RecordCount() > 0) {
         buyRs->MoveFirst();
         while (!buyRs->EOF_()) {
@@ -279,7 +283,7 @@ void paybackFm1::showBoughtOfProduct(const std::string& clientNo, const std::str
             buyRs->MoveNext();
         }
     }
-    Text3.setText(vb::numText(bought));
+    Text3.setText(vb::numText(bought.value()));
 }
 
 bool paybackFm1::showsLine() const {

@@ -325,6 +325,24 @@ TEST_F(PaybackTest, ABoxLeftAsShownIsNeitherJudgedNorWritten) {
     }
 }
 
+// An order of a hundred lines of 0.1 comes to 10, in its total, in the
+// message after a save and in its customer's totals.
+TEST_F(PaybackTest, AnOrderOfManySmallLinesComesToTheirSum) {
+    addClient("1001");
+    addProduct("2001", 10);
+    for (int i = 0; i < 100; ++i) addLine({"100001", "1001", "2001", "2004-02-01", 1, 0.1, "100", 0});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    EXPECT_EQ(w.Label7.Caption(), "10");
+    EXPECT_EQ(w.Label5.Caption(), "100");
+    type(w.Text4[4], "纸");
+    script.expectMsgBox(totalsMessage("100", "10")).title("信息提示");
+    save(w);
+    EXPECT_EQ(w.Label7.Caption(), "10");
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 10);
+    EXPECT_EQ(clientNumber("差额利润", "1001"), 10);
+}
+
 TEST_F(PaybackTest, ALineOfADeletedProductNeverMakesStockFromNothing) {
     addClient("1001");
     addLine({"100001", "1001", "2999", "2004-02-01", 5, 10, "100", 6});
