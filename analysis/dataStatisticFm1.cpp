@@ -19,6 +19,7 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 
 using analysis::hasRows;
@@ -113,7 +114,7 @@ void dataStatisticFm1::cost_profit_num() {
     clientRs->setFilter("");
     // The line's customer however either spells the number.
     if (!findNumber(*clientRs, "客户编号", key)) return;
-    double paid = 0, margin = 0, quantity = 0;
+    vb::Sum paid, margin, quantity;
     const long n = buyRs->RecordCount();
     const int p = buyRs->Fields("实付").index(), m = buyRs->Fields("差额利润").index(),
               q = buyRs->Fields("数量").index();
@@ -122,31 +123,31 @@ void dataStatisticFm1::cost_profit_num() {
         margin += vb::CDbl(buyRs->cell(r, m));
         quantity += vb::CDbl(buyRs->cell(r, q));
     }
-    clientRs->Fields("消费合计") = vb::Variant(paid);
-    clientRs->Fields("差额利润") = vb::Variant(margin);
-    clientRs->Fields("购买数") = vb::Variant(quantity);
+    clientRs->Fields("消费合计") = vb::Variant(paid.value());
+    clientRs->Fields("差额利润") = vb::Variant(margin.value());
+    clientRs->Fields("购买数") = vb::Variant(quantity.value());
     clientRs->Update();
 }
 
 void dataStatisticFm1::profit() {
     // The lines have no 价差: with any line the read raises, before anything
     // is written.
-    double sum = 0;
+    vb::Sum sum;
     const long n = buyRs->RecordCount();
     for (long r = 0; r < n; ++r) {
         buyRs->setCurrentViewRow(r);
         sum += vb::CDbl(buyRs->Fields("数量").Value()) * vb::CDbl(buyRs->Fields("价差").Value());
     }
-    clientRs->Fields("差额利润") = vb::Variant(sum);
+    clientRs->Fields("差额利润") = vb::Variant(sum.value());
     clientRs->Update();
 }
 
 void dataStatisticFm1::goodsNum() {
-    double sum = 0;
+    vb::Sum sum;
     const long n = buyRs->RecordCount();
     const int q = n > 0 ? buyRs->Fields("数量").index() : -1;
     for (long r = 0; r < n; ++r) sum += vb::CDbl(buyRs->cell(r, q));
-    clientRs->Fields("购买数") = vb::Variant(sum);
+    clientRs->Fields("购买数") = vb::Variant(sum.value());
     clientRs->Update();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ado/command.h"
 #include "data/globals.h"
 #include "platform/vb/error.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 
 namespace evaluation {
@@ -214,7 +215,7 @@ void saveCustomerCostTotal(ado::Connection& db, ado::Recordset& customer, ado::R
         return;
     }
     std::int16_t count = 0;
-    double total = 0;
+    vb::Sum total;
     lines.MoveFirst();
     while (!lines.EOF_()) {
         if (count == 32767) throw vb::VbError(vb::err::Overflow, "溢出");
@@ -223,7 +224,7 @@ void saveCustomerCostTotal(ado::Connection& db, ado::Recordset& customer, ado::R
         lines.MoveNext();
     }
     ado::inTransaction(db, [&] {
-        customer.Fields("消费合计") = vb::Variant(total);
+        customer.Fields("消费合计") = vb::Variant(total.value());
         customer.Update();
         summary.AddNew();
         for (const char* f : {"客户编号", "联系人", "单位名称", "消费合计"}) summary.Fields(f) = customer.Fields(f).Value();

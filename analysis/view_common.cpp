@@ -9,6 +9,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 
 namespace views {
@@ -79,11 +80,15 @@ LineSums sumLines(ado::Recordset& rs) {
     if (paid < 0) rs.Fields("实付");
     if (profit < 0) rs.Fields("差额利润");
     if (quantity < 0) rs.Fields("数量");
+    vb::Sum paids, profits, quantities;
     for (long r = 0; r < n; ++r) {
-        s.paid += number(rs.cell(r, paid));
-        s.profit += number(rs.cell(r, profit));
-        s.quantity += number(rs.cell(r, quantity));
+        paids += number(rs.cell(r, paid));
+        profits += number(rs.cell(r, profit));
+        quantities += number(rs.cell(r, quantity));
     }
+    s.paid = paids.value();
+    s.profit = profits.value();
+    s.quantity = quantities.value();
     rs.MoveLast();
     return s;
 }

@@ -9,6 +9,7 @@
 
 #include "data/shared_rs.h"
 #include "platform/vb/keys.h"
+#include "platform/vb/sum.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ double amount(const vb::Variant& v) { return v.isNull() || v.isEmpty() ? 0.0 : v
 std::string keyOf(std::string_view text) { return vb::numberKey(text); }
 
 struct Sums {
-    double spend = 0;     // Σ 实付
-    double profit = 0;    // Σ 差额利润
-    double quantity = 0;  // Σ 数量
+    vb::Sum spend;     // Σ 实付
+    vb::Sum profit;    // Σ 差额利润
+    vb::Sum quantity;  // Σ 数量
 };
 
 // Sums by folded customer number, in one open-addressed table of slots over
@@ -167,12 +168,12 @@ void clientSum_Count(const ado::RecordsetPtr& clientRecordset, const ado::Record
                 Sums s;  // no lines, or a spend of 0: all zero
                 const std::string key = keyOf(vb::textOf(number.Value()));
                 const Sums* found = key.empty() ? nullptr : sums.find(key);
-                if (found && found->spend != 0)
+                if (found && found->spend.value() != 0)
                     s = *found;
-                spend = s.spend;
-                profit = s.profit;
-                quantity = s.quantity;
-                rate = marginRateText(s.spend, s.profit);
+                spend = s.spend.value();
+                profit = s.profit.value();
+                quantity = s.quantity.value();
+                rate = marginRateText(s.spend.value(), s.profit.value());
                 customers.Update();
             }
         });

@@ -21,6 +21,7 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/keys.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 #include "sales/checkout.h"
 #include "sales/line_rules.h"
@@ -358,10 +359,13 @@ void buyFm1::showCartTotals(double& quantity, double& paid) {
     paid = 0;
     if (isOpen(cartRs)) {
         const int q = cartRs->fieldIndex("数量"), p = cartRs->fieldIndex("实付");
+        vb::Sum quantities, amounts;
         for (long r = 0; r < cartRs->viewCount(); ++r) {
-            quantity += storedNumber(cartRs->cell(r, q));
-            paid += storedNumber(cartRs->cell(r, p));
+            quantities += storedNumber(cartRs->cell(r, q));
+            amounts += storedNumber(cartRs->cell(r, p));
         }
+        quantity = quantities.value();
+        paid = amounts.value();
         if (cartRs->RecordCount() > 0) cartRs->MoveLast();
     }
     Label13.setCaption(vb::numText(quantity));
@@ -992,13 +996,14 @@ void buyFm1::cost_profit_num() {
     const std::string key = vb::numberKey(client);
     const int c = buyRs->fieldIndex("客户编号"), paidCol = buyRs->fieldIndex("实付"),
               profitCol = buyRs->fieldIndex("差额利润"), quantityCol = buyRs->fieldIndex("数量");
-    double spend = 0, profit = 0, bought = 0;
+    vb::Sum spends, profits, quantities;
     for (long r = 0; r < buyRs->viewCount(); ++r) {
         if (!holdsNumber(buyRs->cell(r, c), key)) continue;
-        spend += storedNumber(buyRs->cell(r, paidCol));
-        profit += storedNumber(buyRs->cell(r, profitCol));
-        bought += storedNumber(buyRs->cell(r, quantityCol));
+        spends += storedNumber(buyRs->cell(r, paidCol));
+        profits += storedNumber(buyRs->cell(r, profitCol));
+        quantities += storedNumber(buyRs->cell(r, quantityCol));
     }
+    const double spend = spends.value(), profit = profits.value(), bought = quantities.value();
     const NumberCondition customer = numberCondition(dbConnection, "clientTable", "客户编号", client);
     ado::Params params{vb::Variant(spend), vb::Variant(profit), vb::Variant(bought),
                        vb::Variant(salesline::checkoutRateText(spend, profit))};

@@ -5,6 +5,7 @@
 #include "data/numbers.h"
 #include "platform/vb/error.h"
 #include "platform/vb/keys.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
 #include "sales/rows.h"
@@ -18,7 +19,7 @@ using salesline::storedNumber;
 
 // The values of a purchase line as stored.
 struct StoredLine {
-    Variant productNo, name, specText, origin, maker, unit, price, quantity, discount, cost;
+    Variant productNo, name, specText, origin, maker, unit, price, quantity, discount, cost, paid;
     std::string orderNo;               // as stored
     std::string clientNo, productKey;  // trimmed
 };
@@ -26,7 +27,7 @@ struct StoredLine {
 StoredLine readLine(ado::Connection& db, std::int64_t serial) {
     ado::RecordsetPtr rs = ado::Recordset::open(
         db,
-        "Select 客户编号, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 单价, 数量, 折扣, 成本, 订单号 From buyList "
+        "Select 客户编号, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 单价, 数量, 折扣, 成本, 订单号, 实付 From buyList "
         "Where 流水号 = ?",
         {Variant(static_cast<long long>(serial))});
     if (rs->EOF_()) throw vb::VbError(vb::err::RowDeleted, "这条购物记录已不在 buyList 中，没有写入任何数据。");
@@ -44,6 +45,7 @@ StoredLine readLine(ado::Connection& db, std::int64_t serial) {
     l.discount = rs->Fields(9).Value();
     l.cost = rs->Fields(10).Value();
     l.orderNo = vb::textOf(rs->Fields(11).Value());
+    l.paid = rs->Fields(12).Value();
     return l;
 }
 
@@ -111,14 +113,15 @@ bool orderClientTotals(ado::Connection& db, const std::string& clientNo, std::ve
                        customer.params);
         } else {
             const NumberCondition lines = numberCondition(db, "buyList", "客户编号", clientNo);
-            double spend = 0, profit = 0, quantity = 0;
+            vb::Sum spends, profits, quantities;
             for (ado::RecordsetPtr rs = ado::Recordset::open(
                      db, "Select 实付, 差额利润, 数量 From buyList Where " + lines.text + " Order By 流水号", lines.params);
                  !rs->EOF_(); rs->MoveNext()) {
-                spend += storedNumber(rs->Fields(0).Value());
-                profit += storedNumber(rs->Fields(1).Value());
-                quantity += storedNumber(rs->Fields(2).Value());
+                spends += storedNumber(rs->Fields(0).Value());
+                profits += storedNumber(rs->Fields(1).Value());
+                quantities += storedNumber(rs->Fields(2).Value());
             }
+            const double spend = spends.value(), profit = profits.value(), quantity = quantities.value();
             const std::string rate = spend == 0 ? std::string("0%") : orderRateText(spend, profit);
             ado::Params values = {Variant(spend), Variant(profit), Variant(quantity), Variant(rate)};
             values.insert(values.end(), customer.params.begin(), customer.params.end());
@@ -135,15 +138,26 @@ OrderWrite saveOrderLine(ado::Connection& db, std::int64_t serial, const OrderLi
     ado::inTransaction(db, [&] {
         const StoredLine line = readLine(db, serial);
         w = describe(line, serial);
-        const double profit = salesline::lineProfit(edit.paid, edit.quantity, storedNumber(line.cost));
-        db.Execute(
-            "Update buyList Set 日期 = ?, 品名 = ?, 产地 = ?, 规格 = ?, 厂家 = ?, 单价 = ?, 计量单位 = ?, 数量 = ?, "
-            "合计 = ?, 折扣 = ?, 实付 = ?, 差额利润 = ? Where 流水号 = ?",
-            {edit.date, Variant(edit.name), Variant(edit.origin), Variant(edit.specText), Variant(edit.maker),
-             Variant(edit.price), Variant(edit.unit), Variant(edit.quantity), Variant(edit.total),
-             Variant(edit.discount), Variant(edit.paid), Variant(profit), Variant(static_cast<long long>(serial))});
+        // The values the user left as shown are not written: the line keeps them.
+        std::string set = "品名 = ?, 产地 = ?, 规格 = ?, 厂家 = ?, 计量单位 = ?, 折扣 = ?";
+        ado::Params values = {Variant(edit.name),  Variant(edit.origin), Variant(edit.specText),
+                              Variant(edit.maker), Variant(edit.unit),   Variant(edit.discount)};
+        const auto put = [&](const char* field, const Variant& v) {
+            set += std::string(", ") + field + " = ?";
+            values.push_back(v);
+        };
+        if (edit.date) put("日期", *edit.date);
+        if (edit.price) put("单价", Variant(*edit.price));
+        if (edit.quantity) put("数量", Variant(*edit.quantity));
+        if (edit.total) put("合计", Variant(*edit.total));
+        if (edit.paid) put("实付", Variant(*edit.paid));
+        const double quantity = edit.quantity ? *edit.quantity : w.oldQuantity;
+        const double paid = edit.paid ? *edit.paid : storedNumber(line.paid);
+        put("差额利润", Variant(salesline::lineProfit(paid, quantity, storedNumber(line.cost))));
+        values.push_back(Variant(static_cast<long long>(serial)));
+        db.Execute("Update buyList Set " + set + " Where 流水号 = ?", values);
         // What the line took from the stock before, less what it takes now.
-        const double back = w.oldQuantity - edit.quantity;
+        const double back = w.oldQuantity - quantity;
         if (const std::int64_t row = salesrows::firstProductRow(db, line.productKey)) {
             db.Execute("Update productTable Set 数量 = Nz(数量, 0) + ? Where 流水号 = ?",
                        {Variant(back), Variant(static_cast<long long>(row))});

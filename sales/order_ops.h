@@ -9,6 +9,7 @@
 // nothing that a window read earlier is written back. A failure rolls the
 // whole write back and raises; nothing is half-written.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,17 @@
 
 // What the line editor writes into a line. The keys (订单号, 客户编号,
 // 产品编号) and 成本 keep their stored values; 差额利润 follows from 实付,
-// 数量 and the stored 成本.
+// 数量 and the stored 成本. A value left empty is one the user left as the
+// editor showed it: the line keeps what it stores there (an empty 单价 stays
+// empty, a stored 实付 keeps its every digit).
 struct OrderLineEdit {
-    vb::Variant date;  // 日期, a date value
+    std::optional<vb::Variant> date;  // 日期, a date value
     std::string name, origin, specText, maker, unit;
-    double price = 0;
-    double quantity = 0;
-    double total = 0;  // 合计
+    std::optional<double> price;
+    std::optional<double> quantity;
+    std::optional<double> total;  // 合计
     std::string discount;
-    double paid = 0;  // 实付
+    std::optional<double> paid;  // 实付
 };
 
 // What a write of order maintenance did, and the rows it changed (their

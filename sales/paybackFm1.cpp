@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/keys.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
 #include "sales/order_ops.h"
@@ -245,22 +247,25 @@ void paybackFm1::sumOrderLines(double& quantity, double& paid) {
     if (!hasRows(oneClientRs)) return;
     ado::Recordset& rs = *oneClientRs;
     const int q = rs.fieldIndex("数量"), p = rs.fieldIndex("实付");
+    vb::Sum quantities, amounts;
     if (rs.editing() || q < 0 || p < 0) {
         // A move writes the waiting edit first, as it always has; a missing
         // field fails as the field's name says.
         rs.MoveFirst();
         while (!rs.EOF_()) {
-            quantity += storedNumber(rs.Fields("数量").Value());
-            paid += storedNumber(rs.Fields("实付").Value());
+            quantities += storedNumber(rs.Fields("数量").Value());
+            amounts += storedNumber(rs.Fields("实付").Value());
             rs.MoveNext();
         }
     } else {
         // Read in place: the lines grid need not follow the set through every line.
         for (long r = 0, n = rs.viewCount(); r < n; ++r) {
-            quantity += storedNumber(rs.cell(r, q));
-            paid += storedNumber(rs.cell(r, p));
+            quantities += storedNumber(rs.cell(r, q));
+            amounts += storedNumber(rs.cell(r, p));
         }
     }
+    quantity = quantities.value();
+    paid = amounts.value();
     rs.MoveLast();
 }
 
@@ -271,7 +276,7 @@ void paybackFm1::showOrderTotals(double quantity, double paid) {
 
 void paybackFm1::showBoughtOfProduct(const std::string& clientNo, const std::string& productNo) {
     buyRs->setFilter(numberFilter(*buyRs, "客户编号", clientNo) + " And " + numberFilter(*buyRs, "产品编号", productNo));
-    double bought = 0;
+    vb::Sum bought;
     if (buyRs->RecordCount() > 0) {
         buyRs->MoveFirst();
         while (!buyRs->EOF_()) {
@@ -279,7 +284,7 @@ void paybackFm1::showBoughtOfProduct(const std::string& clientNo, const std::str
             buyRs->MoveNext();
         }
     }
-    Text3.setText(vb::numText(bought));
+    Text3.setText(vb::numText(bought.value()));
 }
 
 bool paybackFm1::showsLine() const {
@@ -406,6 +411,11 @@ void paybackFm1::record_Display() {
     show(13, "实付", false);
     shownRs_ = oneClientRs;
     shownSerial_ = rs["流水号"].Value();
+    rememberShownTexts();
+}
+
+void paybackFm1::rememberShownTexts() {
+    for (int i = 0; i < 14; ++i) shownTexts_[size_t(i)] = Text4[i].Text();
 }
 
 OrderLineEdit paybackFm1::record_Write() const {
@@ -413,19 +423,25 @@ OrderLineEdit paybackFm1::record_Write() const {
     if (!isOpen(oneClientRs)) return e;
     ado::Recordset& rs = *oneClientRs;
     auto text = [&](const char* field, int box) { return vb::Trim(vb::Left(Text4[box].Text(), rs[field].DefinedSize())); };
-    e.date = Variant::date(vb::CDate(Variant(vb::Trim(vb::Left(Text4[3].Text(), 10)))));
+    // A box left as shown keeps the stored value, also one it could not show
+    // as a number or a date (an empty 单价).
+    const auto number = [&](int box) -> std::optional<double> {
+        if (leftAsShown(box)) return std::nullopt;
+        return vb::Val(Text4[box].Text());
+    };
+    if (!leftAsShown(3)) e.date = Variant::date(vb::CDate(Variant(vb::Trim(vb::Left(Text4[3].Text(), 10)))));
     e.name = text("品名", 4);
     e.origin = text("产地", 5);
     e.specText = text("规格", 6);
     e.maker = text("厂家", 7);
-    e.price = vb::Val(Text4[8].Text());
+    e.price = number(8);
     e.unit = text("计量单位", 9);
-    e.quantity = vb::Val(Text4[10].Text());
+    e.quantity = number(10);
     // The amounts as the boxes show them: they follow 数量 and 折扣 as those
     // are typed, and an amount typed over them is what was agreed.
-    e.total = vb::Val(Text4[11].Text());
+    e.total = number(11);
     e.discount = vb::Left(vb::Trim(Text4[12].Text()), rs["折扣"].DefinedSize());
-    e.paid = vb::Val(Text4[13].Text());
+    e.paid = number(13);
     return e;
 }
 
@@ -449,6 +465,9 @@ bool paybackFm1::stock_check() {
     const std::string productNo = vb::trimmedText(oneClientRs->cell(row, productCol));
     const double taken = storedNumber(oneClientRs->cell(row, quantityCol));
 
+    // A line that takes no more than it holds is corrected whatever the
+    // stock: a stock below zero must not pin a wrong price or date.
+    if (wanted <= taken) return true;
     const bool found = findProduct(productNo);
     const double stock = found ? storedNumber(productRs->Fields("数量").Value()) : 0;
     if (stock + taken - wanted >= 0) return true;
@@ -525,14 +544,14 @@ void paybackFm1::Command3_Click() {
     if (deleting_ || orderChosen == 0 || !hasRows(oneClientRs) || !showsLine()) return;
     Filling filling(fillingEditor);
     // Refused before anything is written.
-    if (!vb::IsDate(vb::Trim(vb::Left(Text4[3].Text(), 10)))) {
+    if (!leftAsShown(3) && !vb::IsDate(vb::Trim(vb::Left(Text4[3].Text(), 10)))) {
         MsgBox(msgDate, vbOKOnly, title);
         return;
     }
     // A box of letters reads as 0: stored, it would be an amount or a
     // quantity nobody typed, and the stock would move by it.
     for (const auto& [box, message] : numberBoxes)
-        if (!vb::IsNumeric(vb::Trim(Text4[box].Text()))) {
+        if (!leftAsShown(box) && !vb::IsNumeric(vb::Trim(Text4[box].Text()))) {
             MsgBox(message, vbOKOnly, title);
             return;
         }
@@ -549,6 +568,7 @@ void paybackFm1::Command3_Click() {
     Text4[11].setText(vb::textOf(oneClientRs->Fields("合计").Value()));
     Text4[12].setText(vb::trimmedText(oneClientRs->Fields("折扣").Value()));
     Text4[13].setText(vb::textOf(oneClientRs->Fields("实付").Value()));
+    rememberShownTexts();
 
     double quantity = 0, paid = 0;
     sumOrderLines(quantity, paid);

@@ -10,6 +10,7 @@
 // operation of sales/order_ops.h: a failure leaves the database and the
 // window's data sets as they were and the error is shown. After a write the
 // data sets read again just the rows it changed.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +38,8 @@ public:
     // What the editor writes into the line shown: the texts cut to their
     // fields, 合计, 折扣 and 实付 as their boxes show them, overtyped values
     // included (差额利润 follows from the stored 成本 at the save); the three
-    // keys are not editable and are not written.
+    // keys are not editable and are not written, nor is a date or a number
+    // whose box the user left as it was shown.
     OrderLineEdit record_Write() const;
     // The save of the line shown: the editor written into it, the stock of
     // its product moved by its stored quantity minus the saved one (a product
@@ -46,9 +48,10 @@ public:
     // show what was written.
     void payback();
     // Whether the quantity in Text4(10) may be used for the line shown: 0,
-    // which takes no stock, or above 0 and not above the product's stock plus
-    // the line's stored quantity (a product that is gone counts as stock 0).
-    // A negative quantity is refused. Shows why not.
+    // which takes no stock, or above 0 and either not above the line's stored
+    // quantity (it takes nothing more, whatever the stock) or not above the
+    // product's stock plus that quantity (a product that is gone counts as
+    // stock 0). A negative quantity is refused. Shows why not.
     bool stock_check();
     // Recomputes 消费合计, 差额利润, 购买数 and 差额利润率 of currentClientNo in
     // clientTable from that customer's lines as stored; clientRs shows them.
@@ -150,8 +153,14 @@ private:
     void showClickedLine();
     void setBusy(bool on);
 
+    // Whether the box still holds the text it showed the line with (or
+    // held after the last save): such a box is neither judged nor written.
+    bool leftAsShown(int box) const { return Text4[box].Text() == shownTexts_[size_t(box)]; }
+    void rememberShownTexts();
+
     // The line the editor shows: its 流水号 in the recordset it came from.
     std::weak_ptr<ado::Recordset> shownRs_;
     vb::Variant shownSerial_;
+    std::array<std::string, 14> shownTexts_;
     bool deleting_ = false;
 };

@@ -11,6 +11,7 @@
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 
 using namespace app;
@@ -96,10 +97,13 @@ bool readOneProductSales(const std::string& productNo, bool fromPeriod, OneProdu
     const long n = rs.RecordCount();
     // A line without 实付 or 数量 adds nothing to its sum.
     auto number = [](const vb::Variant& v) { return v.isNull() ? 0.0 : vb::CDbl(v); };
+    vb::Sum turnover, quantities;
     for (long r = 0; r < n; ++r) {
-        s.turnover += number(rs.cell(r, paid));
-        s.quantity += number(rs.cell(r, quantity));
+        turnover += number(rs.cell(r, paid));
+        quantities += number(rs.cell(r, quantity));
     }
+    s.turnover = turnover.value();
+    s.quantity = quantities.value();
     rs.MoveLast();
     shownEnd = fieldText(rs, "日期");
     sums = s;

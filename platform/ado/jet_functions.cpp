@@ -13,6 +13,7 @@
 #include "platform/ado/functions.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_tokens.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 
 namespace ado::jet {
@@ -536,6 +537,41 @@ void callAdded(sqlite3_context* c, int n, sqlite3_value** v) {
     }
 }
 
+// Sum, as SQLite's own (Null for no value, a whole number while every value
+// is one, "integer overflow" beyond 64 bits, a text read by its number) with
+// the total of the other values kept by vb::Sum: the sums a window or a
+// report shows carry no noise from the order the rows were added in.
+struct SumOf {
+    vb::Sum real;
+    sqlite3_int64 whole;
+    sqlite3_int64 count;
+    bool approx, overflow;
+};
+
+void sumStep(sqlite3_context* c, int, sqlite3_value** v) {
+    auto* s = static_cast<SumOf*>(sqlite3_aggregate_context(c, sizeof(SumOf)));
+    if (!s) return sqlite3_result_error_nomem(c);
+    const int type = sqlite3_value_numeric_type(v[0]);
+    if (type == SQLITE_NULL) return;
+    ++s->count;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 n = sqlite3_value_int64(v[0]);
+        s->real += static_cast<double>(n);
+        if (!s->approx && !s->overflow && __builtin_add_overflow(s->whole, n, &s->whole)) s->approx = s->overflow = true;
+    } else {
+        s->real += sqlite3_value_double(v[0]);
+        s->approx = true;
+    }
+}
+
+void sumFinal(sqlite3_context* c) {
+    auto* s = static_cast<SumOf*>(sqlite3_aggregate_context(c, 0));
+    if (!s || s->count == 0) return sqlite3_result_null(c);
+    if (s->overflow) return sqlite3_result_error(c, "integer overflow", -1);
+    if (s->approx) return sqlite3_result_double(c, s->real.value());
+    sqlite3_result_int64(c, s->whole);
+}
+
 }  // namespace
 
 void registerFunctions(sqlite3* db) {
@@ -547,6 +583,9 @@ void registerFunctions(sqlite3* db) {
     static int lastTag = 1;
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, &lastTag, nullptr, firstStep, firstFinal, nullptr);
+    if (sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal,
+                                   nullptr) != SQLITE_OK)
+        throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 Sum");
     for (const Added& f : added())
         if (sqlite3_create_function_v2(db, f.sqlName.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                        reinterpret_cast<void*>(f.fn), callAdded, nullptr, nullptr, nullptr) != SQLITE_OK)

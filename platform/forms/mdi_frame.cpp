@@ -25,6 +25,10 @@ MdiFrame::MdiFrame(std::string name) : Form(std::move(name), FormKind::TopLevel)
     window_->setWindowFlags(Qt::Widget);
     area_ = new QMdiArea(window_);
     area_->setBackground(toQColor(vbApplicationWorkspace));
+    // A child that reaches past the area, maximised ones included (they keep
+    // their least size), is scrolled into view rather than cut at its edge.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     window_->setCentralWidget(area_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -553,6 +553,40 @@ TEST_F(JetSql, AnAddedFunctionIsCalledByItsName) {
     EXPECT_THROW(run("Select ThriceOf('a') As a"), std::runtime_error);
 }
 
+// Sum keeps what each addition rounds away: the total of many amounts is
+// their sum rounded once, never a drift into the digits a text shows. What
+// else it gives is SQLite's own: Null for no value, a whole number while
+// every value is one, an error past 64 bits, a text read by its number.
+TEST_F(JetSql, SumIsTheAmountsSumRoundedOnce) {
+    runSqlite("CREATE TABLE amounts (k TEXT, x)");
+    runSqlite("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+              "INSERT INTO amounts SELECT 'tenths', 0.1 FROM n");
+    runSqlite("INSERT INTO amounts VALUES ('back', 0.1), ('back', 0.2), ('back', -0.3), ('none', NULL), "
+              "('whole', 1), ('whole', 2), ('texts', '12'), ('texts', 'abc'), ('texts', 0.5), "
+              "('past', 9223372036854775807), ('past', 1), ('huge', 1e308), ('huge', 1e308), ('huge', -1)");
+    const struct {
+        const char* group;
+        const char* sum;
+        const char* type;
+    } cases[] = {
+        {"tenths", "10", "real"},  // a plain total: 9.99999999999998
+        {"back", "0", "real"},     // a plain total: 5.55111512312578E-17
+        {"none", "Null", "null"},
+        {"nothing", "Null", "null"},
+        {"whole", "3", "integer"},
+        {"texts", "12.5", "real"},
+        {"huge", "1.#INF", "real"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        EXPECT_EQ(run("Select Sum(x) As s From amounts Where k = ?", {c.group}), Rows{c.sum});
+        EXPECT_EQ(runSqlite("SELECT typeof(sum(x)) FROM amounts WHERE k = ?", {c.group}), Rows{c.type});
+    }
+    EXPECT_EQ(run("Select k, Sum(x) As s From amounts Where k In ('tenths', 'back', 'whole') Group By k"),
+              (Rows{"back|0", "tenths|10", "whole|3"}));
+    EXPECT_THROW(run("Select Sum(x) As s From amounts Where k = 'past'"), std::runtime_error);
+}
+
 TEST_F(JetSql, TranslationsThatLookAtTheDatabaseFollowItsChanges) {
     const char* copy = "Select * Into clientCopy From clientTable";
     const std::string before = translate(db, copy).statements.front();

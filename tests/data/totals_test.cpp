@@ -190,19 +190,24 @@ TEST_F(Totals, EveryRowOfADuplicatedNumberGetsTheSums) {
     EXPECT_EQ(stored(2), "10.0 2.0 1.0 20%");
 }
 
-TEST_F(Totals, SumsInTheOrderTheLinesStand) {
+// A total is the same whatever order the lines stand in, and carries no
+// digit below the fifteenth of its largest amount.
+TEST_F(Totals, SumsTheSameInEveryOrderTheLinesStand) {
     customer("1001");
     // 差额利润 only orders the lines here: 1e16, -1e16, 1 when sorted by it.
     line("1001", "1e16", "1", "0");
     line("1001", "1", "3", "0");
     line("1001", "-1e16", "2", "0");
+    line("1001", "0.1", "4", "0");
+    line("1001", "0.2", "5", "0");
+    line("1001", "-0.3", "6", "0");
     openBoth();
     clientSum_Count(clientRs, buyRs);
-    EXPECT_EQ(db.number("SELECT 消费合计 FROM clientTable"), 0);  // 1e16 + 1 is 1e16
+    EXPECT_EQ(db.number("SELECT 消费合计 FROM clientTable"), 0);  // 1 and 2.8E-17 lie below 1e16's digits
 
     buyRs->setSort("差额利润");
     clientSum_Count(clientRs, buyRs);
-    EXPECT_EQ(db.number("SELECT 消费合计 FROM clientTable"), 1);
+    EXPECT_EQ(db.number("SELECT 消费合计 FROM clientTable"), 0);
 }
 
 TEST_F(Totals, OnlyTheCustomersOfAFilteredViewAreRecomputed) {

@@ -110,22 +110,7 @@ protected:
         program::registerSubsystems();
     }
 
-    // Three customers, two orders of C1 and C2, two products.
-    void seed() const {
-        for (const char* c : {"C1", "C2", "C3"})
-            db.exec("INSERT INTO clientTable (客户编号, 单位名称, 联系人, 业务员编号, 地区, 行业) VALUES (" + sqlText(c) +
-                    ", '公司', '张', 'S1', '北京', '商业')");
-        const char* lines[][4] = {{"100001", "C1", "P1", "2004-05-03"},
-                                  {"100001", "C1", "P2", "2004-05-03"},
-                                  {"100002", "C2", "P1", "2005-02-01"}};
-        for (const auto& l : lines)
-            db.exec("INSERT INTO buyList (订单号, 客户编号, 产品编号, 日期, 品名, 单价, 数量, 合计, 折扣, 实付, 成本, 差额利润) "
-                    "VALUES (" + sqlText(l[0]) + ", " + sqlText(l[1]) + ", " + sqlText(l[2]) + ", " + sqlText(l[3]) +
-                    ", '纸', 2, 3, 6, '100', 6, 1, 3)");
-        for (const char* p : {"P1", "P2"})
-            db.exec(std::string("INSERT INTO productTable (日期, 产品编号, 品名, 规格, 产地, 厂家, 计量单位, 数量, 成本, 折扣, 单价) "
-                                "VALUES ('2004-03-01', ") + sqlText(p) + ", '纸', '规', '地', '厂', '个', 5, 1, '100', 2)");
-    }
+    void seed() const { seedSmallShop(); }
 
     // A text source for the wizard's target, its fields named as the target's.
     std::string sourceFor(const std::string& item) const {

@@ -172,6 +172,30 @@ TEST_F(ReportsFromTheirWindows, TheTurnoverWindowsReportCarriesTheTitleOfItsStat
     EXPECT_FALSE(mainWindow->isHidden());
 }
 
+// A month of a hundred lines of 0.1 turned over 10, in the turnover
+// window's grid and on its report's page: nothing the additions rounded away.
+TEST_F(ReportsFromTheirWindows, TheTurnoverOfManySmallLinesIsTheirSumInTheGridAndOnThePage) {
+    addClient("C1", "甲公司", "张三");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+            "INSERT INTO buyList (订单号, 客户编号, 产品编号, 日期, 品名, 单价, 数量, 合计, 折扣, 实付, 成本, 差额利润) "
+            "SELECT 'O1', 'C1', 'P1', '2004-05-03', '纸', 0.1, 1, 0.1, '100', 0.1, 0, 0.1 FROM n");
+    start();
+    choose("count_Month");
+    saleroom_statistic& w = window<saleroom_statistic>();
+    const int column = saleRs->fieldIndex("营业额");
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(w.DataGrid1.model()->index(0, column).data().toString().toStdString(), "10");
+    toolbar(6);
+    auto* r = forms::find<print_rs_statistic>();
+    ASSERT_NE(r, nullptr);
+    const draw::Recording& rec = r->Picture2.recording();
+    const auto* key = rec.findText("2004-5");
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(rec.textsOnRow(key->y1).contains("10")) << rec.textsOnRow(key->y1).join(" | ").toStdString();
+    r->menuItem("exit")->trigger();
+    settle();
+}
+
 TEST_F(ReportsFromTheirWindows, TheEvaluationsSpareReportLauncherLeavesTheMainWindowShown) {
     registerEvaluationForms();
     seed();

@@ -63,6 +63,19 @@ TEST_F(CardTest, OpensOnTheFirstCustomerWithTheHiddenColumnsHidden) {
     EXPECT_EQ(gridTouched, 0);
 }
 
+
+// The start-up totals of a customer of a hundred lines of 0.1 show 10 in its
+// box and in the grid: nothing the additions rounded away.
+TEST_F(CardTest, ATotalOfManySmallLinesIsTheirSumInTheBoxAndTheGrid) {
+    addClient("1", "甲公司", "张三");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+            "INSERT INTO buyList (订单号, 客户编号, 产品编号, 日期, 品名, 单价, 数量, 合计, 折扣, 实付, 成本, 差额利润) "
+            "SELECT '100001', '1', '2001', '2004-01-05', '纸', 0.1, 1, 0.1, '100', 0.1, 0, 0.1 FROM n");
+    dataInputFm1& card = start();
+    EXPECT_EQ(field(card, 13), "10");
+    EXPECT_EQ(card.DataGrid1.model()->index(0, clientRs->fieldIndex("消费合计")).data().toString().toStdString(), "10");
+    EXPECT_EQ(db.number("Select 消费合计 From clientTable"), 10);
+}
 TEST_F(CardTest, AnEmptyTableOpensWithClearedFields) {
     dataInputFm1& card = start();
     EXPECT_EQ(card.Text1.Text(), "0");

@@ -235,6 +235,127 @@ TEST_F(PaybackTest, TheStockCheckCountsTheLinesOwnQuantity) {
     EXPECT_EQ(stock("2002"), 3);
 }
 
+// Stock below zero (a negative stock-in, a corrected product row, an
+// import): a line of that product can still be corrected in everything that
+// takes no more stock than the line holds; only a rise is refused.
+TEST_F(PaybackTest, ALineOfAProductBelowZeroIsCorrectedUnlessItTakesMore) {
+    addClient("1001");
+    addProduct("2001", -5);
+    addLine({"100001", "1001", "2001", "2004-02-01", 3, 10, "100", 6});
+    paybackFm1& w = open();
+    const std::int64_t s = serialOf("100001", "2001");
+    choose(w, "100001");
+
+    type(w.Text4[8], "12");
+    script.expectMsgBox(totalsMessage("3", "30")).title("信息提示");
+    save(w);
+    EXPECT_EQ(lineField("单价", s), 12);
+
+    type(w.Text4[3], "2004-3-9");
+    script.expectMsgBox(totalsMessage("3", "30"));
+    save(w);
+    EXPECT_EQ(db.text("Select 日期 From buyList"), "2004-03-09");
+    EXPECT_EQ(stock("2001"), -5);
+
+    // Typed over the same quantity, and a lower one: the amounts follow.
+    type(w.Text4[10], "3");
+    EXPECT_EQ(w.Text4[11].Text(), "36");
+    type(w.Text4[10], "2");
+    EXPECT_EQ(w.Text4[11].Text(), "24");
+    script.expectMsgBox(totalsMessage("2", "24"));
+    save(w);
+    EXPECT_EQ(lineField("数量", s), 2);
+    EXPECT_EQ(lineField("实付", s), 24);
+    EXPECT_EQ(lineField("差额利润", s), 24 - 12);
+    EXPECT_EQ(stock("2001"), -4);
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 24);
+
+    // One more than the line holds is stock the product does not have.
+    script.expectMsgBox("该产品已无库存！").title("信息提示");
+    type(w.Text4[10], "3");
+    EXPECT_EQ(w.Text4[11].Text(), "24");
+    script.expectMsgBox("该产品已无库存！");
+    save(w);
+    EXPECT_EQ(lineField("数量", s), 2);
+    EXPECT_EQ(stock("2001"), -4);
+}
+
+// A line stored with an empty field (an older file, an import) shows an
+// empty box; a save that leaves that box as shown stores what was there and
+// does not ask for it, while a box typed into is judged as ever.
+TEST_F(PaybackTest, ABoxLeftAsShownIsNeitherJudgedNorWritten) {
+    const struct Case {
+        const char* field;
+        int box;
+        int editedBox;
+        const char* typed;
+        const char* totals;  // the order's Σ 数量 and Σ 实付 after the save
+    } cases[] = {
+        {"单价", 8, 3, "2004-3-9", "3|27"},
+        {"数量", 10, 3, "2004-3-9", "0|27"},
+        {"合计", 11, 3, "2004-3-9", "3|27"},
+        {"实付", 13, 3, "2004-3-9", "3|0"},
+        {"日期", 3, 8, "12", "3|27"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(++k);
+        addClient("c" + n);
+        addProduct("p" + n, 10);
+        addLine({"o" + n, "c" + n, "p" + n, "2004-02-01", 3, 10, "90", 6});
+        db.exec(std::string("Update buyList Set ") + c.field + " = Null Where 订单号 = 'o" + n + "'");
+    }
+    paybackFm1& w = open();
+    k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string n = std::to_string(++k);
+        const std::int64_t s = serialOf("o" + n, "p" + n);
+        const std::string row = " From buyList Where 流水号 = " + std::to_string(s);
+        choose(w, "o" + n);
+        ASSERT_EQ(w.Text4[c.box].Text(), "");
+        type(w.Text4[c.editedBox], c.typed);
+        const std::string totals = c.totals;
+        const size_t bar = totals.find('|');
+        script.expectMsgBox(totalsMessage(totals.substr(0, bar), totals.substr(bar + 1))).title("信息提示");
+        save(w);
+        EXPECT_TRUE(db.value(std::string("Select ") + c.field + row).isNull());
+        if (c.editedBox == 3) EXPECT_EQ(db.text("Select 日期" + row), "2004-03-09");
+        else EXPECT_EQ(lineField("单价", s), 12);
+        EXPECT_EQ(stock("p" + n), 10);
+        // Saved again as it stands; a box typed into is judged.
+        script.expectMsgBox(totalsMessage(totals.substr(0, bar), totals.substr(bar + 1)));
+        save(w);
+        EXPECT_TRUE(db.value(std::string("Select ") + c.field + row).isNull());
+        type(w.Text4[c.box], "x");
+        script.expectMsgBox(c.box == 3 ? "请重新输入日期，按 2004-1-1 或 2004-10-10格式输入！"
+                            : c.box == 8  ? "请输入单价！"
+                            : c.box == 10 ? "请输入数量！"
+                            : c.box == 11 ? "请输入应付！"
+                                          : "请输入实付！");
+        save(w);
+        EXPECT_TRUE(db.value(std::string("Select ") + c.field + row).isNull());
+    }
+}
+
+// An order of a hundred lines of 0.1 comes to 10, in its total, in the
+// message after a save and in its customer's totals.
+TEST_F(PaybackTest, AnOrderOfManySmallLinesComesToTheirSum) {
+    addClient("1001");
+    addProduct("2001", 10);
+    for (int i = 0; i < 100; ++i) addLine({"100001", "1001", "2001", "2004-02-01", 1, 0.1, "100", 0});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    EXPECT_EQ(w.Label7.Caption(), "10");
+    EXPECT_EQ(w.Label5.Caption(), "100");
+    type(w.Text4[4], "纸");
+    script.expectMsgBox(totalsMessage("100", "10")).title("信息提示");
+    save(w);
+    EXPECT_EQ(w.Label7.Caption(), "10");
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 10);
+    EXPECT_EQ(clientNumber("差额利润", "1001"), 10);
+}
+
 TEST_F(PaybackTest, ALineOfADeletedProductNeverMakesStockFromNothing) {
     addClient("1001");
     addLine({"100001", "1001", "2999", "2004-02-01", 5, 10, "100", 6});

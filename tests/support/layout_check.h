@@ -15,7 +15,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QCoreApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -109,6 +111,53 @@ inline std::vector<std::string> cutOffControls(const QWidget& window) {
         }
     }
     return cut;
+}
+
+// Whether a widget shows nothing of its own beyond the controls it holds.
+inline bool holdsOtherControls(const QWidget& w) {
+    if (qobject_cast<const QAbstractScrollArea*>(&w)) return false;
+    for (const QObject* o : w.children())
+        if (auto* c = qobject_cast<const QWidget*>(o); c && !c->isWindow() && c->isVisibleTo(&w)) return true;
+    return false;
+}
+
+// The controls of a child window shown in an MDI area that the user cannot
+// reach, at the area's size: each visible control (a grid counted as one) is
+// brought into the area's viewport with the area's scroll bars, as far as
+// they go, and must then lie inside it; a control larger than the viewport
+// (a grid as wide as its window) must let each of its two far corners be
+// brought in. The scroll bars are left where the last control put them.
+// Empty when every control can be reached.
+inline std::vector<std::string> unreachableControls(QMdiArea& area, QWidget& child) {
+    std::vector<std::string> out;
+    QWidget* viewport = area.viewport();
+    QScrollBar* h = area.horizontalScrollBar();
+    QScrollBar* v = area.verticalScrollBar();
+    // The step that brings [first, last] inside [0, room).
+    const auto step = [](int first, int last, int room) { return first < 0 ? first : std::max(0, last - room + 1); };
+    for (QWidget* w : child.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&child) || w->isWindow() || insideScrollArea(*w, child) || holdsOtherControls(*w)) continue;
+        const QSize part = w->size().boundedTo(viewport->size());
+        const QRect parts[] = {QRect(QPoint(0, 0), part),
+                               QRect(QPoint(w->width() - part.width(), w->height() - part.height()), part)};
+        for (const QRect& p : parts) {
+            const auto rect = [&] { return p.translated(w->mapTo(viewport, QPoint(0, 0))); };
+            for (int i = 0; i < 3; ++i) {  // the bars' ranges may move as a bar comes or goes
+                const QRect r = rect();
+                h->setValue(h->value() + step(r.left(), r.right(), viewport->width()));
+                v->setValue(v->value() + step(r.top(), r.bottom(), viewport->height()));
+                QCoreApplication::processEvents();
+            }
+            const QRect r = rect();
+            if (!viewport->rect().contains(r)) {
+                out.push_back(describeWidget(*w) + " at (" + std::to_string(r.left()) + "," + std::to_string(r.top()) +
+                              ")-(" + std::to_string(r.right()) + "," + std::to_string(r.bottom()) + ") of a " +
+                              std::to_string(viewport->width()) + " x " + std::to_string(viewport->height()) + " area");
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 // Gives a shown form the size `size` for its own area, as a user drags a
