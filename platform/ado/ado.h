@@ -111,7 +111,13 @@ public:
     // file another program holds past the one wait: err::DatabaseLocked);
     // the target is then as it was. Returns "" once the backup is on the
     // disk, or, where the disk did not confirm its new name, what says so.
-    std::string backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables = {});
+    // progress, when given, is called between the backup's steps (often:
+    // a window that shows it stays painted) with the stage and how far it is
+    // (0 to 1); the check of the copy then runs on a thread of its own.
+    enum class BackupStage { Copying, Checking };
+    using BackupProgress = std::function<void(BackupStage stage, double done)>;
+    std::string backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables = {},
+                         const BackupProgress& progress = {});
 
     // A look-up run again and again on this connection (the same text gives
     // the same Command), prepared at its first use and kept until the

@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -115,7 +118,12 @@ private:
 
 }  // namespace
 
-std::string Connection::backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables) {
+// The pages copied in one step of the backup (1 MB of the usual 4 kB pages):
+// short enough for the windows to paint between two steps.
+constexpr int kPagesAStep = 256;
+
+std::string Connection::backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables,
+                                 const BackupProgress& progress) {
     sqlite3* src = handle();
     if (!src) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
     std::error_code ec;
@@ -172,10 +180,14 @@ std::string Connection::backupTo(const std::string& targetPath, const std::vecto
         sqlite3_busy_timeout(src, 0);
         int paused = 0;
         do {
-            rc = sqlite3_backup_step(b, -1);
+            rc = sqlite3_backup_step(b, kPagesAStep);
             // What the system said of the call that failed, before another
             // call can change it.
             sysErr = errno;
+            if (progress && (rc == SQLITE_OK || isLockConflict(rc))) {
+                const int pages = sqlite3_backup_pagecount(b);
+                progress(BackupStage::Copying, pages > 0 ? 1 - double(sqlite3_backup_remaining(b)) / pages : 0);
+            }
             if (isLockConflict(rc)) {
                 if (paused >= detail::kLockWaitMs) break;
                 sqlite3_sleep(20);
@@ -209,7 +221,21 @@ std::string Connection::backupTo(const std::string& targetPath, const std::vecto
     }
     // A copy that is not a whole database (the file emptied or damaged under
     // the program) never takes the place of a backup.
-    if (const std::string fault = detail::copyFault(tmp, requiredTables); !fault.empty()) failed.damagedSource(fault);
+    std::string fault;
+    if (progress) {
+        // The check reads the whole copy again: on a connection of its own
+        // to the copy, beside this thread, which goes on saying how far it is.
+        std::atomic<double> done{0};
+        progress(BackupStage::Checking, 0);
+        auto check = std::async(std::launch::async, [&] { return detail::copyFault(tmp, requiredTables, &done); });
+        while (check.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            progress(BackupStage::Checking, done.load());
+        fault = check.get();
+        progress(BackupStage::Checking, 1);
+    } else {
+        fault = detail::copyFault(tmp, requiredTables);
+    }
+    if (!fault.empty()) failed.damagedSource(fault);
     fs::rename(tmp, target, ec);
     if (ec) failed.atTarget(ec.value());
     partRemoved.renamed = true;

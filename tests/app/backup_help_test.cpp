@@ -196,7 +196,7 @@ TEST_F(FailedBackupTest, ABackupOfAFileWithADamagedIndexFailsAndKeepsTheOldBacku
     const auto goodSize = backUpAside(db, file);
     damageTheCustomerNumberIndex(db);
     app::MDIForm1& w = start();
-    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path(), "row 1 missing from index ix_clientTable_客户编号");
+    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path(), "索引 ix_clientTable_客户编号 与表 clientTable 的内容不一致");
 }
 
 // Each table the program opens at its start must be in the copy: a file in
@@ -267,6 +267,76 @@ TEST_F(AppTest, ABackupWhoseNameTheDiskDoesNotConfirmIsSaidMadeButUnconfirmed) {
     }
     EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 3);
     EXPECT_TRUE(noPartFilesIn(target.path()));
+}
+
+// A backup of a shop's size takes a while: from the moment the file is
+// chosen the pointer is busy, a window says what is being done (copying,
+// then checking) and how far, and the program's windows go on painting;
+// the window is gone when the message tells how it went.
+TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
+    // Enough pages for the copy to take several steps, long addresses on
+    // pages of their own among them.
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+            "INSERT INTO clientTable (客户编号, 单位名称, 地址) "
+            "SELECT 'K' || i, '公司' || i, printf('%.*c', 2000, 'x') FROM n");
+    app::MDIForm1& w = start();
+    struct Moment {
+        int pointer;
+        std::string doing;
+        int done;
+    };
+    std::vector<Moment> moments;
+    int paints = 0;
+    bool backingUp = false;
+    struct PaintCounter : QObject {
+        int* paints;
+        bool* on;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (*on && e->type() == QEvent::Paint) ++*paints;
+            return false;
+        }
+    } counter;
+    counter.paints = &paints;
+    counter.on = &backingUp;
+    w.installEventFilter(&counter);
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!backingUp) return;
+        const forms::ProgressWindow* p = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* pw = dynamic_cast<forms::ProgressWindow*>(top); pw && pw->isVisible()) p = pw;
+        moments.push_back({forms::mousePointer(), p ? p->doing() : "", p ? p->done() : -1});
+        w.update();
+    });
+    ticks.start(0);
+    testsupport::TempDir target;
+    script.expectSaveFile(target.file("备份.mdb")).during([&] { backingUp = true; });
+    bool windowAtMessage = true;
+    script.expectMsgBox("备份成功！").during([&] {
+        backingUp = false;
+        windowAtMessage = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (dynamic_cast<forms::ProgressWindow*>(top) && top->isVisible()) windowAtMessage = true;
+    });
+    choose(w, "dataBackup1");
+    ticks.stop();
+    w.removeEventFilter(&counter);
+    ASSERT_FALSE(moments.empty());
+    EXPECT_GT(paints, 0);
+    EXPECT_FALSE(windowAtMessage);
+    std::vector<int> copying, checking;
+    for (const Moment& m : moments) {
+        EXPECT_EQ(m.pointer, forms::vbHourglass);
+        if (m.doing == "正在复制数据库……") copying.push_back(m.done);
+        else if (m.doing == "正在检查备份……") checking.push_back(m.done);
+        else ADD_FAILURE() << "the window says \"" << m.doing << "\"";
+    }
+    ASSERT_GE(copying.size(), 2u);
+    ASSERT_FALSE(checking.empty());
+    EXPECT_TRUE(std::is_sorted(copying.begin(), copying.end()));
+    EXPECT_LT(copying.front(), copying.back());
+    EXPECT_TRUE(std::is_sorted(checking.begin(), checking.end()));
+    EXPECT_EQ(testsupport::querySql(target.file("备份.mdb"), "SELECT Count(*) FROM clientTable").integer, 1500);
 }
 
 // Another program holds the file: the backup waits the one wait every read
