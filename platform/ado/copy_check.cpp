@@ -32,10 +32,7 @@ public:
         if (!s_ || !error_.empty()) return false;
         const int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) {
-            error_ = sqlite3_errmsg(db_);
-            failed_ = rc;
-        }
+        if (rc != SQLITE_DONE) error_ = sqlite3_errmsg(db_);
         return false;
     }
     std::string text(int i) const {
@@ -44,15 +41,13 @@ public:
     }
     sqlite3_int64 integer(int i) const { return sqlite3_column_int64(s_, i); }
     sqlite3_stmt* handle() const { return s_; }
-    // What went wrong, "" when nothing did; and SQLite's result then.
+    // What went wrong, "" when nothing did.
     const std::string& error() const { return error_; }
-    int failed() const { return failed_; }
 
 private:
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
     std::string error_;
-    int failed_ = SQLITE_ERROR;
 };
 
 std::string quoted(const std::string& name) {
@@ -95,8 +90,7 @@ struct IndexPlan {
     bool unique = false;
     std::vector<KeyColumn> keys;
     std::vector<int> atScan;  // each key column's place in the table's scan
-    std::uint64_t digest = 0;
-    std::int64_t rows = 0;
+    std::uint64_t digest = 0;  // of the table's rows, in this index's columns and the rowid
 };
 
 // One value as read: its type, and its number or bytes.
