@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -90,7 +91,6 @@ struct IndexPlan {
     bool unique = false;
     std::vector<KeyColumn> keys;
     std::vector<int> atScan;  // each key column's place in the table's scan
-    std::uint64_t digest = 0;  // of the table's rows, in this index's columns and the rowid
 };
 
 // One value as read: its type, and its number or bytes.
@@ -273,75 +273,113 @@ std::string planTables(sqlite3* db, std::vector<TablePlan>& plans) {
     return tables.error();
 }
 
-// Counts the rows read against the rows expected, for the progress shown.
+// Counts the rows read by every scan against the rows expected, for the
+// progress shown.
 class Progress {
 public:
-    Progress(std::atomic<double>* done, double from, double share, std::int64_t expected)
-        : done_(done), from_(from), share_(share), expected_(std::max<std::int64_t>(1, expected)) {}
+    Progress(std::atomic<double>* done, std::int64_t expected)
+        : done_(done), expected_(std::max<std::int64_t>(1, expected)) {}
     void row() {
-        if (++read_ % 4096 == 0 && done_)
-            done_->store(from_ + share_ * std::min(0.999, double(read_) / double(expected_)), std::memory_order_relaxed);
+        const std::int64_t read = ++read_;
+        if (read % 4096 == 0 && done_)
+            done_->store(std::min(0.999, double(read) / double(expected_)), std::memory_order_relaxed);
     }
 
 private:
     std::atomic<double>* done_;
-    double from_, share_;
-    std::int64_t expected_, read_ = 0;
+    std::int64_t expected_;
+    std::atomic<std::int64_t> read_{0};
 };
 
-std::string tableAgainstIndexes(sqlite3* db, TablePlan& t, Progress& progress) {
+// A read-only connection of its own to the copy, through the system's file
+// layer: the scans run side by side, each on its own thread.
+using Copy = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+Copy openCopy(const std::string& copy, std::string& fault) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, "unix") != SQLITE_OK) {
+        fault = db ? sqlite3_errmsg(db) : "cannot open the copy";
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return Copy(db, sqlite3_close);
+}
+
+// What one scan found: a fault, or the rows it read and their digest (one
+// for each index of the table, for the table's own scan).
+struct Scanned {
+    std::string fault;
+    std::int64_t rows = 0;
+    std::vector<std::uint64_t> digests;
+};
+
+Scanned readTable(const std::string& copy, const TablePlan& t, Progress& progress) {
+    Scanned r;
+    const Copy db = openCopy(copy, r.fault);
+    if (!db) return r;
     std::string sql = "SELECT ";
     for (std::size_t k = 0; k < t.scanned.size(); ++k) sql += (k ? ", " : "") + t.scanned[k];
-    Query table(db, sql + " FROM " + quoted(t.name) + " NOT INDEXED");
-    std::int64_t rows = 0;
+    Query table(db.get(), sql + " FROM " + quoted(t.name) + " NOT INDEXED");
+    r.digests.assign(t.indexes.size(), 0);
     while (table.step()) {
-        ++rows;
+        ++r.rows;
         progress.row();
-        for (IndexPlan& ix : t.indexes) ix.digest += rowHash(table.handle(), ix.atScan);
+        for (std::size_t i = 0; i < t.indexes.size(); ++i) r.digests[i] += rowHash(table.handle(), t.indexes[i].atScan);
     }
-    if (!table.error().empty()) return table.error();
-    for (IndexPlan& ix : t.indexes) {
-        std::string cols;
-        std::vector<int> at;
-        for (const KeyColumn& k : ix.keys) {
-            cols += k.expr + ", ";
-            at.push_back(int(at.size()));
-        }
+    r.fault = table.error();
+    return r;
+}
+
+Scanned readIndex(const std::string& copy, const TablePlan& t, const IndexPlan& ix, Progress& progress) {
+    Scanned r;
+    const Copy db = openCopy(copy, r.fault);
+    if (!db) return r;
+    std::string cols;
+    std::vector<int> at;
+    for (const KeyColumn& k : ix.keys) {
+        cols += k.expr + ", ";
         at.push_back(int(at.size()));
-        Query index(db, "SELECT " + cols + t.rowid + " FROM " + quoted(t.name) + " INDEXED BY " + quoted(ix.name));
-        std::vector<Value> previous(at.size()), current(at.size());
-        std::uint64_t digest = 0;
-        std::int64_t entries = 0;
-        const std::size_t nKeys = ix.keys.size();
-        while (index.step()) {
-            progress.row();
-            digest += rowHash(index.handle(), at);
-            for (std::size_t k = 0; k < at.size(); ++k) current[k].read(index.handle(), int(k));
-            if (entries++ > 0) {
-                int order = 0;
-                bool nullKey = false;
-                for (std::size_t k = 0; k < nKeys && order == 0; ++k) {
-                    order = compareValues(previous[k], current[k], ix.keys[k].collation);
-                    if (ix.keys[k].descending) order = -order;
-                }
-                for (std::size_t k = 0; k < nKeys; ++k) nullKey = nullKey || current[k].type == SQLITE_NULL;
-                if (order == 0 && ix.unique && !nullKey) return "唯一索引 " + ix.name + " 中有重复的值";
-                if (order == 0) order = compareValues(previous[nKeys], current[nKeys], Collation::Binary);
-                if (order >= 0) return "索引 " + ix.name + " 中的条目次序错乱";
-            }
-            std::swap(previous, current);
-        }
-        if (!index.error().empty()) return index.error();
-        if (entries != rows || digest != ix.digest)
-            return "索引 " + ix.name + " 与表 " + t.name + " 的内容不一致";
     }
-    return "";
+    at.push_back(int(at.size()));
+    Query index(db.get(), "SELECT " + cols + t.rowid + " FROM " + quoted(t.name) + " INDEXED BY " + quoted(ix.name));
+    std::vector<Value> previous(at.size()), current(at.size());
+    std::uint64_t digest = 0;
+    const std::size_t nKeys = ix.keys.size();
+    while (index.step()) {
+        progress.row();
+        digest += rowHash(index.handle(), at);
+        for (std::size_t k = 0; k < at.size(); ++k) current[k].read(index.handle(), int(k));
+        if (r.rows++ > 0) {
+            int order = 0;
+            bool nullKey = false;
+            for (std::size_t k = 0; k < nKeys && order == 0; ++k) {
+                order = compareValues(previous[k], current[k], ix.keys[k].collation);
+                if (ix.keys[k].descending) order = -order;
+            }
+            for (std::size_t k = 0; k < nKeys; ++k) nullKey = nullKey || current[k].type == SQLITE_NULL;
+            if (order == 0 && ix.unique && !nullKey) {
+                r.fault = "唯一索引 " + ix.name + " 中有重复的值";
+                return r;
+            }
+            if (order == 0) order = compareValues(previous[nKeys], current[nKeys], Collation::Binary);
+            if (order >= 0) {
+                r.fault = "索引 " + ix.name + " 中的条目次序错乱";
+                return r;
+            }
+        }
+        std::swap(previous, current);
+    }
+    r.fault = index.error();
+    r.digests = {digest};
+    return r;
 }
 
 // The first finding of a check (quick_check, or integrity_check of a table),
 // "" when it finds nothing.
-std::string checkFinding(sqlite3* db, const std::string& pragma) {
-    Query check(db, pragma);
+std::string checkFinding(const std::string& copy, const std::string& pragma) {
+    std::string fault;
+    const Copy db = openCopy(copy, fault);
+    if (!db) return fault;
+    Query check(db.get(), pragma);
     if (!check.step()) return check.error().empty() ? "the check gave no verdict" : check.error();
     const std::string verdict = check.text(0);
     return verdict == "ok" ? "" : firstFinding(verdict);
@@ -351,16 +389,12 @@ std::string checkFinding(sqlite3* db, const std::string& pragma) {
 
 std::string copyFault(const std::string& copy, const std::vector<std::string>& requiredTables,
                       std::atomic<double>* done) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : "cannot open the copy";
-        sqlite3_close(db);
-        return msg;
-    }
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closed(db, sqlite3_close);
+    std::string fault;
+    const Copy db = openCopy(copy, fault);
+    if (!db) return fault;
     std::vector<std::string> tables;
     {
-        Query names(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        Query names(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table'");
         while (names.step()) tables.push_back(names.text(0));
         if (!names.error().empty()) return names.error();
     }
@@ -371,20 +405,44 @@ std::string copyFault(const std::string& copy, const std::vector<std::string>& r
         });
         if (!there) return "没有表 '" + t + "'";
     }
-    // Every page and record first: the scans below read through the trees
-    // it found sound. The first fault says enough.
-    if (std::string f = checkFinding(db, "PRAGMA quick_check(1)"); !f.empty()) return f;
-    constexpr double kQuickShare = 0.5;
-    if (done) done->store(kQuickShare);
     std::vector<TablePlan> plans;
-    if (std::string f = planTables(db, plans); !f.empty()) return f;
+    if (std::string f = planTables(db.get(), plans); !f.empty()) return f;
     std::int64_t expected = 0;
     for (const TablePlan& t : plans) expected += t.rowsGuess * std::int64_t(1 + t.indexes.size());
-    Progress progress(done, kQuickShare, 1 - kQuickShare, expected);
-    for (TablePlan& t : plans) {
-        const std::string f = t.byFullCheck ? checkFinding(db, "PRAGMA integrity_check(" + quoted(t.name) + ")")
-                                            : tableAgainstIndexes(db, t, progress);
-        if (!f.empty()) return f;
+    Progress progress(done, expected);
+    // Every page and record (SQLite's quick check), each table and each of
+    // its indexes: all read side by side. A fault of the pages is told
+    // first, as the scans read through those pages; then the first other.
+    const auto async = [](auto f) { return std::async(std::launch::async, std::move(f)); };
+    auto pages = async([&] { return checkFinding(copy, "PRAGMA quick_check(1)"); });
+    std::vector<std::future<Scanned>> scans;
+    for (const TablePlan& t : plans) {
+        if (t.byFullCheck) {
+            scans.push_back(async([&copy, &t] {
+                Scanned r;
+                r.fault = checkFinding(copy, "PRAGMA integrity_check(" + quoted(t.name) + ")");
+                return r;
+            }));
+            continue;
+        }
+        scans.push_back(async([&copy, &t, &progress] { return readTable(copy, t, progress); }));
+        for (const IndexPlan& ix : t.indexes)
+            scans.push_back(async([&copy, &t, &ix, &progress] { return readIndex(copy, t, ix, progress); }));
+    }
+    std::vector<Scanned> read;
+    for (auto& s : scans) read.push_back(s.get());
+    if (std::string f = pages.get(); !f.empty()) return f;
+    std::size_t at = 0;
+    for (const TablePlan& t : plans) {
+        const Scanned& table = read[at++];
+        if (!table.fault.empty()) return table.fault;
+        if (t.byFullCheck) continue;
+        for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+            const Scanned& index = read[at++];
+            if (!index.fault.empty()) return index.fault;
+            if (index.rows != table.rows || index.digests[0] != table.digests[i])
+                return "索引 " + t.indexes[i].name + " 与表 " + t.name + " 的内容不一致";
+        }
     }
     return "";
 }
