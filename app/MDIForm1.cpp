@@ -22,6 +22,7 @@
 #include "data/single_user.h"
 #include "data/totals.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/progress_window.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
@@ -78,33 +79,22 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // Copies the open database to target, refusing the live database file itself.
-// Returns whether the backup was made; when another program keeps the file
-// busy past the wait, inUse is what says so.
-bool copyDatabase(const std::string& source, const std::string& target, std::string& inUse) {
-    if (target.empty()) return false;
-    if (sameFile(target, source) || sameFile(target, dbConnection.path())) return false;
-    std::error_code ec;
-    const fs::path t(target);
-    if (fs::is_directory(t, ec)) return false;
-    if (fs::exists(t, ec)) {
-        // A read-only target file is not replaced.
-        if ((fs::status(t, ec).permissions() & fs::perms::owner_write) == fs::perms::none) return false;
-    }
-    fs::path dir = t.parent_path();
-    if (dir.empty()) dir = ".";
-    if (!fs::is_directory(dir, ec)) return false;
+// Returns what the command says of it: "备份成功！" or "备份失败！", and under
+// it what failed (or what the disk did not confirm).
+std::string copyDatabase(const std::string& source, const std::string& target,
+                         const ado::Connection::BackupProgress& progress) {
+    if (target.empty()) return "备份失败！";
+    if (sameFile(target, source))
+        return "备份失败！\n备份文件 '" + target + "' 就是正在使用的数据库本身，请选择另一个文件。";
     try {
         // Written beside the target and given its name only when whole: with
         // the tables the program opens at its start among the copy's.
-        dbConnection.backupTo(target, {"clientTable", "buyList", "productTable"});
-        return true;
+        const std::string notice =
+            dbConnection.backupTo(target, {"clientTable", "buyList", "productTable"}, progress);
+        return notice.empty() ? "备份成功！" : "备份成功！\n" + notice;
     } catch (const vb::VbError& e) {
-        if (e.number() == vb::err::DatabaseLocked) inUse = e.description();
-        return false;
-    } catch (const std::exception&) {
-        // The caller reports a failed copy as "备份失败！", the one message of
-        // the command; the target stays as it was.
-        return false;
+        // The target stays as it was.
+        return "备份失败！\n" + e.description();
     }
 }
 
@@ -533,10 +523,18 @@ void MDIForm1::dataBackup1_Click(int /*index*/) {
     const std::string target = CommonDialog1.FileName;
     const std::string source = appPath + "/" + kDatabaseFile;
     // 7, 8. Never onto the live database file, never a half-written copy.
-    std::string inUse;
-    const bool ok = copyDatabase(source, target, inUse);
-    const std::string failed = inUse.empty() ? "备份失败！" : "备份失败！\n" + inUse;
-    step([&] { forms::MsgBox(ok ? "备份成功！" : failed, forms::vbOKOnly, "信息提示"); });
+    // The copy and its check read the whole file: a window says which of
+    // the two runs and how far, from the moment the dialog is gone, and
+    // goes before the message.
+    std::string said;
+    {
+        forms::ProgressWindow window("数据备份");
+        window.report("正在复制数据库……", 0);
+        said = copyDatabase(source, target, [&](ado::Connection::BackupStage stage, double done) {
+            window.report(stage == ado::Connection::BackupStage::Copying ? "正在复制数据库……" : "正在检查备份……", done);
+        });
+    }
+    step([&] { forms::MsgBox(said, forms::vbOKOnly, "信息提示"); });
 }
 
 void MDIForm1::help_Click() {

@@ -1,11 +1,12 @@
 // The backup on the generator's database (10,000 customers, 200,000 purchase
 // lines, 5,000 products, times TOLVIX_BENCH_SCALE): the copy through
-// Connection::backupTo, checked whole before it takes the target's name.
-// Beside it, in each iteration and timed apart, plain SQLite on the same
-// file copies it with its online backup, runs integrity_check on the copy
-// and gives the copy the target's name; the ratio of the two is printed.
-// Printed too, from plain SQLite: the same copy checked with quick_check
-// (the lighter check that lets a damaged index pass), and each check alone.
+// Connection::backupTo, checked whole (every page and record, and each index
+// held against its table) before it takes the target's name. Beside it, in
+// each iteration and timed apart, plain SQLite on the same file does what the
+// sqlite3 tool's ".backup" and "PRAGMA quick_check" do: it copies the file
+// with its online backup, runs quick_check on the copy and gives the copy the
+// target's name; the ratio of the two is printed. Printed too: quick_check
+// alone on the copy.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -56,20 +57,16 @@ void BM_backup(benchmark::State& state) {
     const std::string plainTarget = (benchgen::runFolder() / "tolvix_bench_backup_plain.mdb").string();
     ado::Connection conn;
     conn.Open(source);
-    double ours = 0, plain = 0, plainQuick = 0, fullCheck = 0, quickCheck = 0;
+    double ours = 0, plain = 0, quickCheck = 0;
     for (auto _ : state) {
         ours += benchgen::timed([&] { conn.backupTo(target, {"clientTable", "buyList", "productTable"}); });
         state.PauseTiming();
-        plain += benchgen::timed([&] { plainBackup(source, plainTarget, "PRAGMA integrity_check(1)"); });
-        plainQuick += benchgen::timed([&] { plainBackup(source, plainTarget, "PRAGMA quick_check"); });
-        fullCheck += benchgen::timed([&] { benchmark::DoNotOptimize(check(plainTarget, "PRAGMA integrity_check(1)")); });
+        plain += benchgen::timed([&] { plainBackup(source, plainTarget, "PRAGMA quick_check"); });
         quickCheck += benchgen::timed([&] { benchmark::DoNotOptimize(check(plainTarget, "PRAGMA quick_check")); });
         state.ResumeTiming();
     }
     benchgen::reportRatio(state, ours, plain);
     const double n = state.iterations() > 0 ? double(state.iterations()) : 1.0;
-    state.counters["plainQuickCheck_ms"] = benchmark::Counter(1000 * plainQuick / n);
-    state.counters["integrityCheck_ms"] = benchmark::Counter(1000 * fullCheck / n);
     state.counters["quickCheck_ms"] = benchmark::Counter(1000 * quickCheck / n);
     state.counters["file_MB"] = benchmark::Counter(double(fs::file_size(source)) / (1024.0 * 1024.0));
     conn.Close();

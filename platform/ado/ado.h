@@ -103,9 +103,18 @@ public:
     void noteEmptied(const std::string& table);
     // Copies the open database to a file with SQLite's online backup. The
     // copy replaces the target only when it is whole: it holds tables, each
-    // of requiredTables among them, and SQLite's check finds no fault. A
-    // file another program holds past the one wait raises err::DatabaseLocked.
-    void backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables = {});
+    // of requiredTables among them, and the check of its pages and indexes
+    // finds no fault. A failure raises with what failed and what to do (a
+    // file another program holds past the one wait: err::DatabaseLocked);
+    // the target is then as it was. Returns "" once the backup is on the
+    // disk, or, where the disk did not confirm its new name, what says so.
+    // progress, when given, is called between the backup's steps (often:
+    // a window that shows it stays painted) with the stage and how far it is
+    // (0 to 1); the check of the copy then runs on a thread of its own.
+    enum class BackupStage { Copying, Checking };
+    using BackupProgress = std::function<void(BackupStage stage, double done)>;
+    std::string backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables = {},
+                         const BackupProgress& progress = {});
 
     // A look-up run again and again on this connection (the same text gives
     // the same Command), prepared at its first use and kept until the

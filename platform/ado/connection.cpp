@@ -1,7 +1,6 @@
 // The one connection to the database file.
 #include <sqlite3.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +13,6 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
-#include "platform/ado/folder.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/journal_layer.h"
 #include "platform/ado/kept_rows.h"
@@ -609,164 +607,6 @@ Connection::TableVersion Connection::tableVersion(const std::string& table) cons
 
 bool Connection::committedElsewhereSince(const TableVersion& v) const {
     return d->marks.dataVersion(d->need()) != v.data;
-}
-
-namespace {
-
-// A backup is written under a hidden name beside its target, ".NAME.tolvix-"
-// with the process and a serial, ".part": a copy cut off there never carries
-// the target's name. Earlier versions wrote it as that name and ".tmp", and
-// SQLite adds "-journal" to either while it writes.
-std::string backupPartName(const std::string& target, long pid, unsigned serial) {
-    return "." + target + ".tolvix-" + std::to_string(pid) + "-" + std::to_string(serial) + ".part";
-}
-
-// The process whose backup part (or its journal) a name in the target's
-// folder is, or 0 when it is none.
-long backupWriterOf(std::string_view name, const std::string& target) {
-    const std::string head = "." + target + ".tolvix-";
-    if (!name.starts_with(head)) return 0;
-    name.remove_prefix(head.size());
-    for (const std::string_view tail : {"-journal", ".tmp"})
-        if (name.ends_with(tail)) name.remove_suffix(tail.size());
-    if (!name.ends_with(".part")) return 0;
-    name.remove_suffix(std::string_view(".part").size());
-    return processOfPart(name);
-}
-
-// What makes a finished copy unfit to be a backup ("" when it is whole): it
-// holds no table or not every table asked for, or SQLite's full check finds a
-// fault. The quick check is not enough: it reads every page but never holds
-// an index against its table, so a damaged index entry would pass and the
-// backup it replaces, the good one, would be gone.
-std::string copyFault(const std::string& copy, const std::vector<std::string>& requiredTables) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : "cannot open the copy";
-        sqlite3_close(db);
-        return msg;
-    }
-    std::string fault;
-    std::vector<std::string> tables;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr) == SQLITE_OK)
-        while (sqlite3_step(s) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    else
-        fault = sqlite3_errmsg(db);
-    sqlite3_finalize(s);
-    s = nullptr;
-    if (fault.empty() && tables.empty()) fault = "复制出来的数据库中没有表（数据库文件是空的或已经损坏）";
-    for (const std::string& t : requiredTables) {
-        if (!fault.empty()) break;
-        const bool there = std::any_of(tables.begin(), tables.end(), [&](const std::string& n) {
-            return sqlite3_stricmp(n.c_str(), t.c_str()) == 0;
-        });
-        if (!there) fault = "复制出来的数据库中没有表 '" + t + "'（数据库文件是空的或已经损坏）";
-    }
-    if (fault.empty()) {
-        // The first fault says enough; the check stops there.
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr) != SQLITE_OK) {
-            fault = sqlite3_errmsg(db);
-        } else {
-            const int rc = sqlite3_step(s);
-            const unsigned char* first = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
-            const std::string verdict = first ? reinterpret_cast<const char*>(first) : sqlite3_errmsg(db);
-            if (verdict != "ok") fault = "复制出来的数据库已经损坏（" + verdict + "）";
-        }
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return fault;
-}
-
-}  // namespace
-
-void Connection::backupTo(const std::string& targetPath, const std::vector<std::string>& requiredTables) {
-    sqlite3* src = d->need();
-    std::error_code ec;
-    fs::path target(targetPath);
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    if (!fs::is_directory(folder, ec))
-        throw VbError(err::PathNotFound, "备份文件 '" + targetPath + "' 所在的文件夹不存在。");
-    if (fs::exists(target, ec) && fs::equivalent(target, fs::path(d->path), ec))
-        throw VbError(err::InvalidProcedureCall,
-                      "备份文件 '" + targetPath + "' 就是正在使用的数据库本身，请选择另一个文件。");
-    // Each cut-off backup left a whole copy of the database beside its target.
-    const std::string name = target.filename().string();
-    clearLeftovers(folder, [&](std::string_view file) { return backupWriterOf(file, name); });
-    static unsigned serial = 0;
-    fs::path part;
-    do part = folder / backupPartName(name, ::getpid(), serial++);
-    while (fs::exists(fs::symlink_status(part, ec)));
-    const std::string tmp = part.string();
-    auto removePart = [&] {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
-        fs::remove(tmp + "-journal", ignore);
-    };
-    sqlite3* dst = nullptr;
-    int rc = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::string msg;
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-        if (!b) {
-            rc = sqlite3_errcode(dst);
-            msg = sqlite3_errmsg(dst);
-        } else {
-            // Another program's lock is waited for as long as every other
-            // read and write waits, then the backup gives up: the pauses are
-            // counted here, the source's own wait is off meanwhile.
-            sqlite3_busy_timeout(src, 0);
-            int paused = 0;
-            do {
-                rc = sqlite3_backup_step(b, -1);
-                if (isLockConflict(rc)) {
-                    if (paused >= detail::kLockWaitMs) break;
-                    sqlite3_sleep(20);
-                    paused += 20;
-                }
-            } while (rc == SQLITE_OK || isLockConflict(rc));
-            sqlite3_busy_timeout(src, detail::kLockWaitMs);
-            sqlite3_backup_finish(b);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-            else msg = sqlite3_errstr(rc);
-        }
-    } else {
-        msg = dst ? sqlite3_errmsg(dst) : sqlite3_errstr(rc);
-    }
-    // The copy's last step synced it: it is on the disk whole before it
-    // takes the target's name.
-    if (dst) {
-        int crc = sqlite3_close(dst);
-        if (rc == SQLITE_OK && crc != SQLITE_OK) {
-            rc = crc;
-            msg = sqlite3_errstr(crc);
-        }
-    }
-    // A copy that is not a whole database (the file emptied or damaged under
-    // the program) never takes the place of a backup.
-    if (rc == SQLITE_OK) {
-        msg = copyFault(tmp, requiredTables);
-        if (!msg.empty()) rc = SQLITE_CORRUPT;
-    }
-    if (rc == SQLITE_OK) {
-        fs::rename(tmp, target, ec);
-        if (ec) {
-            rc = SQLITE_CANTOPEN;
-            msg = ec.message();
-        }
-    }
-    if (rc != SQLITE_OK) {
-        removePart();
-        if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
-        throw VbError(err::DatabaseOpen, "备份到 '" + targetPath + "' 失败：" + msg + "。");
-    }
-    // Until the folder is synced, a power cut can take the new name back:
-    // no backup, or the one it replaced.
-    if (const int e = syncFolder(folder))
-        throw VbError(err::DatabaseOpen, "备份到 '" + targetPath + "' 失败：" +
-                                             std::error_code(e, std::generic_category()).message() + "。");
 }
 
 bool Connection::tableExists(const std::string& table) const {

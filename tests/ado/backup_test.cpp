@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
+#include "platform/vb/error.h"
 #include "tests/support/power_cut.h"
 #include "tests/support/processes.h"
 #include "tests/support/temp_db.h"
@@ -57,6 +58,39 @@ TEST(BackupPowerCut, AFinishedBackupSurvivesEveryCut) { testsupport::expectEvery
 
 TEST(BackupPowerCut, AFinishedBackupNeverBringsTheOlderOneBack) {
     testsupport::expectEveryCutKeepsWhatReturned(backup(true));
+}
+
+// The folder's syncs failing before the copy takes the target's name (once,
+// as the copy's journal is made) and from then on, after it too: the backup
+// says it is made only where its name lasts, and that the disk did not
+// confirm it where the old backup may come back; a cut then leaves the old
+// backup or the new one, whole.
+TEST(BackupPowerCut, AFailedFolderSyncBeforeOrAfterTheRenameIsSaidAsItEnds) {
+    using F = testsupport::PowerCut::FolderSyncs;
+    using testsupport::Said;
+    const struct {
+        const char* name;
+        F from;
+        int times;
+        Said said;
+    } failures[] = {
+        {"the copy's journal's folder sync fails once", F::FailAsJournalIsMade, 1, Said::Done},
+        {"the folder syncs fail from the copy's journal on", F::FailAsJournalIsMade, testsupport::PowerCut::kAlways,
+         Said::CannotTell},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        testsupport::PowerCutTrial t = backup(true);
+        // A backup whose name the disk did not confirm may be the old one
+        // after a cut: in the trial's words, it cannot be told.
+        t.operation = [](ado::Connection& conn) {
+            const std::string notice = conn.backupTo(backupBeside(conn.path()).string());
+            if (!notice.empty()) throw vb::VbError(vb::err::DatabaseOpen, ado::unknownIfStoredText(notice));
+        };
+        t.folderSyncs = f.from;
+        t.failedFolderSyncs = f.times;
+        EXPECT_EQ(testsupport::expectEveryCutHoldsWhatWasSaid(t), f.said);
+    }
 }
 
 namespace {

@@ -1,14 +1,21 @@
 // The backup command and the help window.
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
 #include "app/manualFm1.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/progress_window.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/file_layer.h"
 #include "tests/support/foreign_program.h"
+#include "tests/support/power_cut.h"
 
 using namespace apptest;
 namespace fs = std::filesystem;
@@ -65,14 +72,23 @@ void damageTheCustomerNumberIndex(const testsupport::TempDb& db) {
     ASSERT_NE(db.text("PRAGMA integrity_check"), "ok");
 }
 
+// What the backup says of a shop's file that its check finds damaged, the
+// old backup at `file` kept.
+std::string damagedSaid(const std::string& database, const std::string& finding, const std::string& file) {
+    return "备份失败！\n数据库文件 '" + database + "' 已经损坏（" + finding +
+           "），不能用它做备份，备份没有做成；原来的备份 '" + file +
+           "' 保留未动。请不要再录入或修改数据，尽快请技术人员修复数据库；不能修复时，退出程序，"
+           "用最近一次完好的备份代替数据库文件（那次备份之后录入的数据要重新录入）。";
+}
+
 // The backup over a good one, of a source that is not whole: the command
-// fails and the good backup is there as it was.
+// says the shop's file is damaged, and the good backup is there as it was.
 class FailedBackupTest : public AppTest {
 protected:
     void expectFailsKeepingTheOldBackup(app::MDIForm1& w, const std::string& file, std::uintmax_t goodSize,
-                                        const fs::path& dir) {
+                                        const fs::path& dir, const std::string& finding) {
         script.expectSaveFile(file);
-        script.expectMsgBox("备份失败！").title("信息提示");
+        script.expectMsgBox(damagedSaid(db.path(), finding, file)).title("信息提示");
         choose(w, "dataBackup1");
         expectOldBackupKept(file, goodSize, dir);
     }
@@ -121,12 +137,14 @@ TEST_F(AppTest, BackupRefusesTheLiveDatabaseFile) {
     addCustomers(db);
     app::MDIForm1& w = start();
     const auto before = fs::file_size(db.path());
+    const std::string itself = "' 就是正在使用的数据库本身，请选择另一个文件。";
     script.expectSaveFile(db.path());
-    script.expectMsgBox("备份失败！").title("信息提示").buttons(forms::vbOKOnly);
+    script.expectMsgBox("备份失败！\n备份文件 '" + db.path() + itself).title("信息提示").buttons(forms::vbOKOnly);
     choose(w, "dataBackup1");
     // The same file by another spelling of its path.
-    script.expectSaveFile((db.dir() / "." / "TrovinClientBank.mdb").string());
-    script.expectMsgBox("备份失败！");
+    const std::string another = (db.dir() / "." / "TrovinClientBank.mdb").string();
+    script.expectSaveFile(another);
+    script.expectMsgBox("备份失败！\n备份文件 '" + another + itself);
     choose(w, "dataBackup1");
     EXPECT_EQ(fs::file_size(db.path()), before);
     EXPECT_EQ(db.count("clientTable"), 2);
@@ -143,11 +161,11 @@ TEST_F(AppTest, ABackupThatCannotBeWrittenFailsAndLeavesNothing) {
     testsupport::TempDir target;
     // A folder that does not exist, and a folder where a file should be.
     script.expectSaveFile(target.file("nowhere/copy.mdb"));
-    script.expectMsgBox("备份失败！");
+    script.expectMsgBox("备份失败！\n备份文件 '" + target.file("nowhere/copy.mdb") + "' 所在的文件夹不存在。");
     choose(w, "dataBackup1");
     fs::create_directory(target.file("adir.mdb"));
     script.expectSaveFile(target.file("adir.mdb"));
-    script.expectMsgBox("备份失败！");
+    script.expectMsgBox("备份失败！\n'" + target.file("adir.mdb") + "' 是一个文件夹，不能做备份文件；请选择一个文件。");
     choose(w, "dataBackup1");
     EXPECT_FALSE(fs::exists(target.file("nowhere")));
     EXPECT_TRUE(fs::is_directory(target.file("adir.mdb")));
@@ -166,7 +184,7 @@ TEST_F(FailedBackupTest, ABackupOfAFileEmptiedUnderTheProgramFailsAndKeepsTheOld
     choose(w, "dataBackup1");
     const auto goodSize = fs::file_size(file);
     fs::resize_file(db.path(), 0);
-    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path());
+    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path(), "文件中没有表");
 }
 
 // A file whose index no longer matches its table: its copy is as damaged,
@@ -178,7 +196,7 @@ TEST_F(FailedBackupTest, ABackupOfAFileWithADamagedIndexFailsAndKeepsTheOldBacku
     const auto goodSize = backUpAside(db, file);
     damageTheCustomerNumberIndex(db);
     app::MDIForm1& w = start();
-    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path());
+    expectFailsKeepingTheOldBackup(w, file, goodSize, target.path(), "索引 ix_clientTable_客户编号 与表 clientTable 的内容不一致");
 }
 
 // Each table the program opens at its start must be in the copy: a file in
@@ -192,7 +210,7 @@ TEST_F(FailedBackupTest, ABackupOfAFileWithoutATableTheProgramOpensFailsAndKeeps
     for (const std::string table : {"clientTable", "buyList", "productTable"}) {
         SCOPED_TRACE(table);
         db.exec("ALTER TABLE " + table + " RENAME TO gone");
-        expectFailsKeepingTheOldBackup(w, file, goodSize, target.path());
+        expectFailsKeepingTheOldBackup(w, file, goodSize, target.path(), "没有表 '" + table + "'");
         db.exec("ALTER TABLE gone RENAME TO " + table);
     }
 }
@@ -225,6 +243,100 @@ TEST_F(AppTest, TheBackupShowsTheBusyPointerWhileItCopiesAndChecks) {
     EXPECT_EQ(pointers, std::vector<int>(pointers.size(), forms::vbHourglass));
     EXPECT_EQ(inMessage, forms::vbDefault);
     EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
+}
+
+// The disk does not confirm the backup's new name (the folder's syncs fail
+// from the copy's journal on): the backup is there, and the command says it
+// was made and that after a power cut the old one may be back.
+TEST_F(AppTest, ABackupWhoseNameTheDiskDoesNotConfirmIsSaidMadeButUnconfirmed) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    testsupport::TempDir target;
+    const std::string file = target.file("备份.mdb");
+    backUpAside(db, file);
+    db.exec("INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C3', '丙公司')");
+    {
+        testsupport::PowerCut disk(target.path(), 1);
+        disk.failFolderSyncs(testsupport::PowerCut::FolderSyncs::FailAsJournalIsMade);
+        script.expectSaveFile(file);
+        script.expectMsgBox("备份成功！\n新的备份已经写好，但不能确定它已经保存到磁盘上（磁盘出错）：如果这时断电，'" +
+                            file + "' 可能仍是原来的备份。请检查磁盘，然后再备份一次。")
+            .title("信息提示");
+        choose(w, "dataBackup1");
+        EXPECT_GT(disk.folderSyncFailures(), 0);
+    }
+    EXPECT_EQ(testsupport::querySql(file, "SELECT Count(*) FROM clientTable").integer, 3);
+    EXPECT_TRUE(noPartFilesIn(target.path()));
+}
+
+// A backup of a shop's size takes a while: from the moment the file is
+// chosen the pointer is busy, a window says what is being done (copying,
+// then checking) and how far, and the program's windows go on painting;
+// the window is gone when the message tells how it went.
+TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
+    // Enough pages for the copy to take several steps, long addresses on
+    // pages of their own among them.
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+            "INSERT INTO clientTable (客户编号, 单位名称, 地址) "
+            "SELECT 'K' || i, '公司' || i, printf('%.*c', 2000, 'x') FROM n");
+    app::MDIForm1& w = start();
+    struct Moment {
+        int pointer;
+        std::string doing;
+        int done;
+    };
+    std::vector<Moment> moments;
+    int paints = 0;
+    bool backingUp = false;
+    struct PaintCounter : QObject {
+        int* paints;
+        bool* on;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (*on && e->type() == QEvent::Paint) ++*paints;
+            return false;
+        }
+    } counter;
+    counter.paints = &paints;
+    counter.on = &backingUp;
+    w.installEventFilter(&counter);
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!backingUp) return;
+        const forms::ProgressWindow* p = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* pw = dynamic_cast<forms::ProgressWindow*>(top); pw && pw->isVisible()) p = pw;
+        moments.push_back({forms::mousePointer(), p ? p->doing() : "", p ? p->done() : -1});
+        w.update();
+    });
+    ticks.start(0);
+    testsupport::TempDir target;
+    script.expectSaveFile(target.file("备份.mdb")).during([&] { backingUp = true; });
+    bool windowAtMessage = true;
+    script.expectMsgBox("备份成功！").during([&] {
+        backingUp = false;
+        windowAtMessage = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (dynamic_cast<forms::ProgressWindow*>(top) && top->isVisible()) windowAtMessage = true;
+    });
+    choose(w, "dataBackup1");
+    ticks.stop();
+    w.removeEventFilter(&counter);
+    ASSERT_FALSE(moments.empty());
+    EXPECT_GT(paints, 0);
+    EXPECT_FALSE(windowAtMessage);
+    std::vector<int> copying, checking;
+    for (const Moment& m : moments) {
+        EXPECT_EQ(m.pointer, forms::vbHourglass);
+        if (m.doing == "正在复制数据库……") copying.push_back(m.done);
+        else if (m.doing == "正在检查备份……") checking.push_back(m.done);
+        else ADD_FAILURE() << "the window says \"" << m.doing << "\"";
+    }
+    ASSERT_GE(copying.size(), 2u);
+    ASSERT_FALSE(checking.empty());
+    EXPECT_TRUE(std::is_sorted(copying.begin(), copying.end()));
+    EXPECT_LT(copying.front(), copying.back());
+    EXPECT_TRUE(std::is_sorted(checking.begin(), checking.end()));
+    EXPECT_EQ(testsupport::querySql(target.file("备份.mdb"), "SELECT Count(*) FROM clientTable").integer, 1500);
 }
 
 // Another program holds the file: the backup waits the one wait every read
