@@ -1,7 +1,6 @@
 #include "analysis/buy_FrequenceFm1.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "analysis/buy_frequency.h"
@@ -10,6 +9,7 @@
 #include "app/errors.h"
 #include "data/globals.h"
 #include "data/shared_rs.h"
+#include "platform/forms/long_work.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/vb/variant.h"
 
@@ -34,7 +34,7 @@ buy_FrequenceFm1::buy_FrequenceFm1() : Form("buy_FrequenceFm1", forms::FormKind:
     // The press moves the current cell after the click event: the drill-down
     // reads the column once the press has been handled.
     DataGrid3.Click = [this] {
-        QTimer::singleShot(0, this, [this] { forms::guard([this] { DataGrid3_Click(); }); });
+        forms::queueCommand(this, [this] { DataGrid3_Click(); });
     };
 }
 

@@ -23,6 +23,7 @@
 #include "data/totals.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/progress_window.h"
+#include "platform/forms/long_work.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
 
@@ -141,10 +142,7 @@ void MDIForm1::buildToolbar() {
         a->setToolTip(QString());
         const int position = i + 1;
         QObject::connect(a, &QAction::triggered, this,
-                         [this, position] {
-                             const forms::BusyCursor busy;
-                             forms::guard([&] { Toolbar1_ButtonClick(position); });
-                         });
+                         [this, position] { forms::queueCommand(this, [this, position] { Toolbar1_ButtonClick(position); }); });
         toolButtons[size_t(i)] = a;
     }
     mainWindow()->addToolBarBreak();
@@ -188,13 +186,14 @@ void MDIForm1::buildMenus() {
             continue;
         }
         QAction* a = nullptr;
+        // The command runs once the menu has left the screen.
+        auto queued = [this, name] { forms::queueCommand(this, [this, name] { runMenuCommand(name); }); };
         if (parent) {
-            a = forms::addItem(parent, item.caption, [this, name] { runMenuCommand(name); });
+            a = forms::addItem(parent, item.caption, queued);
         } else {
             // "帮助" and "退出": plain items of the menu bar.
             a = menuBar()->addAction(forms::qs(item.caption));
-            QObject::connect(a, &QAction::triggered, this,
-                             [this, name] { forms::guard([&] { runMenuCommand(name); }); });
+            QObject::connect(a, &QAction::triggered, this, queued);
         }
         a->setObjectName(forms::qs(name));
         items_[name] = a;
@@ -269,6 +268,14 @@ void MDIForm1::runMenuCommand(std::string_view itemName) {
 // ===========================================================================
 
 void MDIForm1::Form_Load() {
+    // A large shop takes seconds to open: a small window says what is being
+    // done until the main window shows.
+    forms::WorkProgress progress(Caption(), "正在打开数据库……", 4);
+    starting_ = &progress;
+    struct Started {
+        forms::WorkProgress*& starting;
+        ~Started() { starting = nullptr; }
+    } started{starting_};
     // 1. The window centres itself on the screen as it loads (Form::Load).
     // 2, 3.
     safetyStock = 2;
@@ -286,13 +293,19 @@ void MDIForm1::Form_Load() {
     // been written then.
     sayingWhenInUse([&] { startOnDatabase(database, folder); });
     // 11. The customer card, by steps 1, 4 and 6 of the window-opening rule.
+    startingStep("正在打开客户资料……");
     currentWindowName = "dataInputFm1";
     if (!showChild("dataInputFm1")) forms::raise(vb::err::InvalidProcedureCall, "找不到窗体 dataInputFm1");
     Tool_show_control();
 }
 
+void MDIForm1::startingStep(const std::string& text) {
+    if (starting_) starting_->step(text);
+}
+
 void MDIForm1::startOnDatabase(const std::string& database, const std::string& folder) {
     dbConnection.Open(database);
+    forms::keepPaintedDuring(dbConnection);
     // A file that cannot be written is said to be so now, not as a damaged
     // file or at the first save.
     dbConnection.checkWritable();
@@ -324,12 +337,15 @@ void MDIForm1::startOnDatabase(const std::string& database, const std::string& f
     rangeStart = vb::Variant("");
     rangeEnd = "";
     // 10. Every customer's totals from all purchase lines.
+    startingStep("正在计算客户的消费合计……");
     clientSum_Count(clientRs, buyRs);
 }
 
 void MDIForm1::open_rs() {
+    startingStep("正在读取客户资料……");
     reopen_rs(clientRs, "Select * From clientTable");
     scopeCode = vb::Variant(std::int16_t(1));
+    startingStep("正在读取购物明细……");
     reopen_rs(buyRs, "Select * From buyList ");
     reopen_rs(productRs, "Select * From productTable");
     reopen_rs(counterRs, "Select * From counterCode");

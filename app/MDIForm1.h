@@ -16,6 +16,10 @@ class QAction;
 class QMenu;
 class QToolBar;
 
+namespace forms {
+class WorkProgress;
+}
+
 namespace app {
 
 class MDIForm1 : public forms::MdiFrame {
@@ -109,6 +113,9 @@ private:
     void buildMenus();
     // Start-up steps 4 (after the lock) to 10, on the database file in folder.
     void startOnDatabase(const std::string& database, const std::string& folder);
+    // The next step of the start-up, said in its window (while it runs).
+    void startingStep(const std::string& text);
+    forms::WorkProgress* starting_ = nullptr;
     // A window command's guard: the window is connected (its form registered or loaded).
     static bool connected(std::string_view formName);
     // Steps 4 to 7 of Fm_Open for a window whose steps 1 to 3 the caller ran.

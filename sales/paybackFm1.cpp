@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
+#include "platform/forms/long_work.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/keys.h"
 #include "platform/vb/sum.h"
@@ -203,7 +203,7 @@ void paybackFm1::wireEvents() {
     // A click acts on the row it picked: the grid reports the click before it
     // moves its recordset, so the action runs once the press is through.
     auto afterPick = [this](void (paybackFm1::*action)()) {
-        QTimer::singleShot(0, this, [this, action] { guard([&] { (this->*action)(); }); });
+        forms::queueCommand(this, [this, action] { (this->*action)(); });
     };
     Text1.Click = [this] { Text1_Click(); };
     Command6.Click = [this] { Command6_Click(); };

@@ -158,8 +158,8 @@ public:
     void setEnterMovesNext(bool on) { enterMovesNext_ = on; }
 
     Event<> Change;  // typed or set by the program
-    Event<> Click;
-    Event<> DblClick;
+    CommandEvent<> Click;
+    CommandEvent<> DblClick;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -188,7 +188,7 @@ public:
     int SelLength() const;
     void setSelLength(int length);
     Event<> Change;
-    Event<> Click;
+    CommandEvent<> Click;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -207,8 +207,8 @@ public:
     void setBorder(bool on);
     // Sizes itself to its caption.
     void setAutoSize(bool on);
-    Event<> Click;
-    Event<> DblClick;
+    CommandEvent<> Click;
+    CommandEvent<> DblClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -224,7 +224,7 @@ public:
     explicit CommandButton(const std::string& caption = std::string());
     std::string Caption() const { return ss(text()); }
     void setCaption(const std::string& c) { setText(qs(c)); }
-    Event<> Click;  // also by click() (what a test calls)
+    CommandEvent<> Click;  // also by click() (what a test calls)
 };
 
 // ---- OptionButton: exclusive within its container ----
@@ -235,7 +235,7 @@ public:
     void setCaption(const std::string& c) { setText(qs(c)); }
     bool Value() const { return isChecked(); }
     void setValue(bool on) { setChecked(on); }
-    Event<> Click;  // when it becomes selected, by the user or the program
+    CommandEvent<> Click;  // when it becomes selected, by the user or the program
 };
 
 // ---- CheckBox: Value vbUnchecked 0, vbChecked 1, vbGrayed 2 ----
@@ -247,7 +247,7 @@ public:
     void setCaption(const std::string& c) { setText(qs(c)); }
     int Value() const;
     void setValue(int v);
-    Event<> Click;  // whenever Value changes
+    CommandEvent<> Click;  // whenever Value changes
 };
 
 // ---- ComboBox ----
@@ -270,7 +270,7 @@ public:
     void setList(int index, const std::string& item);
     int ListIndex() const { return currentIndex(); }
     void setListIndex(int index);  // raises Click; -1 selects nothing
-    Event<> Click;   // an entry chosen by the user or ListIndex set
+    CommandEvent<> Click;   // an entry chosen by the user or ListIndex set
     Event<> Change;  // the edit text typed or set (style 0)
 
 private:
@@ -296,8 +296,8 @@ public:
     int SelCount() const;
     void setMultiSelect(bool on);
     bool tickBoxes() const { return ticks_; }
-    Event<> Click;          // the current entry changed (user or ListIndex)
-    Event<> DblClick;
+    CommandEvent<> Click;          // the current entry changed (user or ListIndex)
+    CommandEvent<> DblClick;
     Event<int> ItemCheck;   // a tick box changed (index)
 
 protected:
@@ -321,7 +321,7 @@ class Panel : public Control<QFrame> {
 public:
     explicit Panel(Color background = vbButtonFace);
     void setBorder(bool on);
-    Event<> Click;
+    CommandEvent<> Click;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -427,11 +427,11 @@ public:
     // Sets the handler of one event of every element; it receives the index first.
     template <class C, class... A, class F>
     void on(Event<A...> C::*event, F handler) {
-        static_assert(std::is_base_of_v<C, T>, "an event of the array's control");
-        for (int i = 0; i < count(); ++i) {
-            const int index = lower_ + i;
-            (items_[size_t(i)].get()->*event) = [handler, index](A... args) { handler(index, args...); };
-        }
+        setEach<C, A...>(event, handler);
+    }
+    template <class C, class... A, class F>
+    void on(CommandEvent<A...> C::*event, F handler) {
+        setEach<C, A...>(event, handler);
     }
 
     struct iterator {
@@ -447,6 +447,14 @@ public:
     iterator end() { return {items_.end()}; }
 
 private:
+    template <class C, class... A, class E, class F>
+    void setEach(E C::*event, F handler) {
+        static_assert(std::is_base_of_v<C, T>, "an event of the array's control");
+        for (int i = 0; i < count(); ++i) {
+            const int index = lower_ + i;
+            (items_[size_t(i)].get()->*event) = [handler, index](A... args) { handler(index, args...); };
+        }
+    }
     size_t slot(int index) const {
         if (!contains(index)) forms::raise(340, "控件数组元素“" + std::to_string(index) + "”不存在");
         return size_t(index - lower_);

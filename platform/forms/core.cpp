@@ -48,7 +48,17 @@ QColor toQColor(Color c) {
 
 Color fromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+namespace detail {
+static int runningEvents = 0;
+bool eventsRunning() { return runningEvents > 0; }
+RunningEvents::RunningEvents() { ++runningEvents; }
+RunningEvents::~RunningEvents() { --runningEvents; }
+}  // namespace detail
+
+void DoEvents() {
+    const detail::RunningEvents running;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 std::string appPath() { return ss(QCoreApplication::applicationDirPath()); }
 

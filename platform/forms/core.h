@@ -117,6 +117,19 @@ enum : int { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 // ---- The program ----
 // Lets pending window events run (VB's DoEvents).
 void DoEvents();
+namespace detail {
+// Whether window events are being run from inside the program's own work
+// (DoEvents, or a command's wait for the menu to close).
+bool eventsRunning();
+// Marks such a run for its scope.
+class RunningEvents {
+public:
+    RunningEvents();
+    ~RunningEvents();
+    RunningEvents(const RunningEvents&) = delete;
+    RunningEvents& operator=(const RunningEvents&) = delete;
+};
+}  // namespace detail
 // The folder of the executable, without a trailing separator (VB's App.Path).
 std::string appPath();
 // The screen's size in twips (VB's Screen.Width / Screen.Height).
@@ -143,6 +156,20 @@ private:
 class BusyCursor : public PointerFor {
 public:
     BusyCursor() : PointerFor(vbHourglass) {}
+};
+
+// The event of a control that starts a command of the user (a click): its
+// handler runs with the busy pointer, which shows from the click's first
+// moment, however long the command takes.
+template <class... Args>
+class CommandEvent : public Event<Args...> {
+public:
+    using Event<Args...>::operator=;
+    void operator()(Args... args) const {
+        if (!*this) return;
+        const BusyCursor busy;
+        Event<Args...>::operator()(args...);
+    }
 };
 
 // The ordinary pointer for a scope inside a busy one: a question, a dialog or

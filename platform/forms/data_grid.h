@@ -60,8 +60,8 @@ public:
     bool AllowUpdate() const { return allowUpdate_; }
 
     // ---- events ----
-    Event<> Click;         // a click in the grid: before the row change it makes
-    Event<> DblClick;
+    CommandEvent<> Click;         // a click in the grid: before the row change it makes
+    CommandEvent<> DblClick;
     // The current row or column changed: by the user, or because the program
     // moved the recordset, filtered or sorted it, deleted a row or bound the grid.
     Event<> RowColChange;

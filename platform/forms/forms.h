@@ -120,6 +120,10 @@
 //   Tests install testsupport::ScriptedInteraction (tests/support), which
 //   answers from a script and fails the test on an unexpected question.
 //
+// Long work (long_work.h): control clicks run with the busy pointer;
+//   forms::queueCommand(this, [..] { .. }) runs a menu's or toolbar's command
+//   once the menu has closed; forms::WorkProgress says what a long wait does.
+//
 // Odds and ends (core.h, fonts.h): forms::px(twips), forms::place(w, l, t, w, h)
 //   for exact geometry, forms::DoEvents(), forms::BusyCursor / setMousePointer
 //   (vbHourglass), forms::appPath(), screenWidth()/screenHeight() in twips,
@@ -133,6 +137,7 @@
 #include "platform/forms/fonts.h"
 #include "platform/forms/form.h"
 #include "platform/forms/interaction.h"
+#include "platform/forms/long_work.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/forms/rich_text_box.h"

@@ -766,5 +766,25 @@ TEST_F(BuyFromCard, TheCardsPurchaseOpensTheFormAndItsReturnShowsTheMainWindowAg
     EXPECT_FALSE(mainWindow->isHidden());
 }
 
+// The purchase form opens with the busy pointer shown from the click on
+// "购买" (a large shop takes a while to open it).
+TEST_F(BuyFromCard, ThePurchaseFormOpensWithTheBusyPointer) {
+    addClient("C1", "甲贸易公司", "张三");
+    dataInputFm1& card = start();
+    struct ShownWith : QObject {
+        int pointer = -1;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && dynamic_cast<buyFm1*>(o)) pointer = forms::mousePointer();
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    click(card.Command7);
+    qApp->removeEventFilter(&shown);
+    ASSERT_NE(forms::find<buyFm1>(), nullptr);
+    EXPECT_EQ(shown.pointer, forms::vbHourglass);
+    EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
+}
+
 }  // namespace
 }  // namespace buytest

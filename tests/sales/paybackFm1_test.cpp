@@ -152,6 +152,24 @@ TEST_F(PaybackTest, SearchFindsWholeNumbersAndAClickShowsTheOrder) {
     EXPECT_EQ(w.Text5.Text(), "1/2");
 }
 
+// A click on an order works, until its lines show, with the busy pointer
+// shown from the click.
+TEST_F(PaybackTest, AClickOnAnOrderWorksWithTheBusyPointer) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 5, 10, "100", 6});
+    paybackFm1& w = open();
+    std::vector<int> pointers;
+    const QMetaObject::Connection probe = QObject::connect(w.DataGrid1.model(), &QAbstractItemModel::modelReset,
+                                                           [&] { pointers.push_back(forms::mousePointer()); });
+    choose(w, "100001");
+    QObject::disconnect(probe);
+    EXPECT_EQ(w.orderChosen, 1);
+    ASSERT_FALSE(pointers.empty());
+    EXPECT_EQ(pointers, std::vector<int>(pointers.size(), forms::vbHourglass));
+    EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
+}
+
 // Saving a changed quantity moves the stock by the change; the line's amounts
 // and the customer's totals follow the saved line.
 TEST_F(PaybackTest, SavingAQuantityMovesTheStockByTheDifference) {

@@ -1,0 +1,181 @@
+#include "platform/forms/long_work.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+
+#include "platform/ado/ado.h"
+#include "platform/forms/core.h"
+
+namespace forms {
+
+namespace {
+
+// ---- Commands queued behind the events in hand ----
+
+// The busy pointer of the commands queued and not yet ended: shown by the
+// first, taken back by the last, unless something else changed the pointer
+// meanwhile.
+int commandsWaiting = 0;
+bool pointerOfWaiting = false;
+
+struct Waiting {
+    Waiting() {
+        if (commandsWaiting++ == 0 && mousePointer() == vbDefault) {
+            setMousePointer(vbHourglass);
+            pointerOfWaiting = true;
+        }
+    }
+    ~Waiting() {
+        if (--commandsWaiting > 0 || !pointerOfWaiting) return;
+        pointerOfWaiting = false;
+        if (mousePointer() == vbHourglass) setMousePointer(vbDefault);
+    }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+};
+
+bool commandRunning = false;
+
+// The window events but the user's input run once, so that the menu leaves
+// the screen and what it covered is painted again; then every window shown
+// paints itself whole, so that the wait shows the windows as they are.
+void letWindowsRepaint() {
+    const detail::RunningEvents running;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized()) w->repaint();
+}
+
+void runQueued(QPointer<QObject> context, std::shared_ptr<Waiting> waiting, std::function<void()> command) {
+    if (!context) return;
+    if (commandRunning) {
+        // One command at a time: a command queued while another runs (a
+        // second click taken by the first one's repaint) runs after it.
+        QMetaObject::invokeMethod(
+            context.data(), [context, waiting, command] { runQueued(context, waiting, command); },
+            Qt::QueuedConnection);
+        return;
+    }
+    commandRunning = true;
+    struct Ended {
+        ~Ended() { commandRunning = false; }
+    } ended;
+    letWindowsRepaint();
+    if (!context) return;
+    const BusyCursor busy;
+    guard(command);
+}
+
+// ---- Keeping the windows painted ----
+
+constexpr auto kPaintEvery = std::chrono::milliseconds(100);
+// SQLite's virtual machine instructions between two calls of keepPainted.
+constexpr int kInstructionsBetween = 1000;
+
+int onProgress(void*) {
+    keepPainted();
+    return 0;  // never interrupts the statement
+}
+
+// Puts on the screen what the window last painted, without painting it:
+// its handlers may be in the middle of the work that goes on.
+void flushLastPicture(QWidget* w) {
+    QWindow* window = w->windowHandle();
+    QBackingStore* store = w->backingStore();
+    if (!window || !store || !window->isExposed() || window->surfaceType() != QSurface::RasterSurface) return;
+    store->flush(QRegion(QRect(QPoint(0, 0), store->size())), window);
+}
+
+}  // namespace
+
+void queueCommand(QObject* context, std::function<void()> command) {
+    auto waiting = std::make_shared<Waiting>();
+    QPointer<QObject> guarded(context);
+    QMetaObject::invokeMethod(
+        context, [guarded, waiting, command = std::move(command)] { runQueued(guarded, waiting, command); },
+        Qt::QueuedConnection);
+}
+
+void keepPaintedDuring(ado::Connection& connection) {
+    if (sqlite3* db = connection.handle()) sqlite3_progress_handler(db, kInstructionsBetween, onProgress, nullptr);
+}
+
+void keepPainted() {
+    static auto last = std::chrono::steady_clock::time_point();
+    static bool inside = false;
+    // While an event loop runs (a question, a dialog, DoEvents) the windows
+    // paint themselves; and only a wait shows the busy pointer.
+    if (inside || mousePointer() != vbHourglass || detail::eventsRunning()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < kPaintEvery) return;
+    last = now;
+    inside = true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        if (auto* progress = dynamic_cast<WorkProgress*>(w)) progress->paintNow();
+        else flushLastPicture(w);
+    }
+    inside = false;
+}
+
+// ---- WorkProgress ----
+
+WorkProgress::WorkProgress(const std::string& title, const std::string& text, int steps)
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      label_(new QLabel(qs(text))),
+      bar_(new QProgressBar),
+      previousPointer_(mousePointer()) {
+    setObjectName("WorkProgress");
+    setWindowTitle(qs(title));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(px(360), px(300), px(360), px(300));
+    layout->setSpacing(px(150));
+    label_->setMinimumWidth(px(4800));
+    layout->addWidget(label_);
+    bar_->setRange(0, steps > 0 ? steps : 1);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
+    layout->addWidget(bar_);
+    setMousePointer(vbHourglass);
+    show();
+    // Shown at once: the window system is given the moments it takes to put
+    // the window on the screen (no input is taken meanwhile).
+    {
+        const detail::RunningEvents running;
+        QDeadlineTimer deadline(250);
+        while (windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    paintNow();
+}
+
+WorkProgress::~WorkProgress() { setMousePointer(previousPointer_); }
+
+void WorkProgress::step(const std::string& text) {
+    label_->setText(qs(text));
+    if (bar_->value() < bar_->maximum()) bar_->setValue(bar_->value() + 1);
+    paintNow();
+}
+
+std::string WorkProgress::text() const { return ss(label_->text()); }
+int WorkProgress::done() const { return bar_->value(); }
+int WorkProgress::steps() const { return bar_->maximum(); }
+
+void WorkProgress::paintNow() {
+    // Painting the window itself is safe during any work: it shows its own
+    // text and bar only.
+    repaint();
+}
+
+}  // namespace forms

@@ -1,0 +1,71 @@
+#pragma once
+// Long work as the user sees it: the busy pointer from the click that starts
+// it, the menu that started it gone from the screen before it begins, the
+// windows keeping their picture while it runs, and a small window that says
+// what a long wait is doing and how far it is.
+//
+//     // a command of the menu bar or the toolbar:
+//     forms::queueCommand(this, [this, name] { runMenuCommand(name); });
+//     // a wait that names its steps:
+//     forms::WorkProgress progress(caption, "正在打开数据库……", 3);
+//     progress.step("正在读取购物明细……");
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+
+namespace ado {
+class Connection;
+}
+
+namespace forms {
+
+// Runs command (through guard()) once the events in hand are through: the
+// menu that was chosen from has closed, a grid has made the row change of the
+// press, and the windows under the menu have been painted again. The busy
+// pointer shows from this call until the command ends (a question, a dialog
+// or a modal window on the way lifts it, as everywhere). Commands queued
+// while one runs wait for it to end, in their order. Nothing runs when
+// context is gone first.
+void queueCommand(QObject* context, std::function<void()> command);
+
+// Lets the windows keep their picture during long work on connection: while
+// the busy pointer shows and no event loop runs, the database's work lets, a
+// few times a second, the windows put on the screen what they last painted
+// (a part a menu or another program uncovered) and a WorkProgress window
+// paint what it says now. No handler of the program runs there. Set again
+// after each opening of the connection.
+void keepPaintedDuring(ado::Connection& connection);
+// What the database's work calls; also for long loops of the program's own
+// that do not read the database. Cheap when called often.
+void keepPainted();
+
+// A small window on top that says what a long wait is doing and how far it
+// is: a text and steps done of a whole. Shown, painted and with the busy
+// pointer from its construction; gone at its end.
+class WorkProgress : public QWidget {
+public:
+    // title: the window's caption; text: what is being done first.
+    WorkProgress(const std::string& title, const std::string& text, int steps);
+    ~WorkProgress() override;
+    WorkProgress(const WorkProgress&) = delete;
+    WorkProgress& operator=(const WorkProgress&) = delete;
+
+    // The next step begins: its text, and one more step counted done.
+    void step(const std::string& text);
+    std::string text() const;
+    int done() const;
+    int steps() const;
+
+    // Paints what it says now, at once (keepPainted calls it).
+    void paintNow();
+
+private:
+    QLabel* label_;
+    QProgressBar* bar_;
+    int previousPointer_;
+};
+
+}  // namespace forms
