@@ -176,9 +176,9 @@ int Tally::cost(std::size_t i, bool& suspect) {
 }
 
 void Tally::weighLine() {
-    const std::size_t n = cps_.size() - (apart_ && !cps_.empty() ? 1 : 0);
+    const std::size_t n = cps_.size();
     wordTo_ = 0;
-    for (std::size_t i = apart_ ? 1 : 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         bool suspect = false;
         const int bits = cost(i, suspect);
         result_.score -= bits;

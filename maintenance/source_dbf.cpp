@@ -280,7 +280,8 @@ private:
 
 class DbfSource : public ImportSource {
 public:
-    DbfSource(DBFHandle h, std::string path, std::string name) : h_(h), path_(std::move(path)), name_(std::move(name)) {
+    DbfSource(DBFHandle h, std::string path, std::string name, const AskEncoding& ask)
+        : h_(h), path_(std::move(path)), name_(std::move(name)) {
         encoding_ = encodingOf(DBFGetCodePage(h_));
         if (!encoding_.empty() && encoding_ != "UTF-8") {
             // A code page iconv does not know is read as if none were named.
@@ -312,7 +313,9 @@ public:
             fields_.push_back(f);
         }
         checkSize();
-        decideEncoding(names);
+        const std::string texts = judgedTexts(names);
+        decideEncoding(texts);
+        chooseReading(names, texts, ask);
         std::vector<std::string> shown;
         for (int i = 0; i < n; ++i) {
             SourceField& f = fields_[static_cast<std::size_t>(i)];
@@ -447,26 +450,10 @@ private:
     // writers put its byte whatever the text is, so GBK texts under it
     // ("±±¾©Ö½Òµ" for 北京纸业) are read as GB18030 where that reading is
     // plausible and the named page's is not.
-    void decideEncoding(const std::vector<std::string>& names) {
+    void decideEncoding(const std::string& texts) {
         const bool western = encoding_ == "CP1252" || encoding_ == "CP850" || encoding_ == "CP437";
         const bool namedGb = encoding_ == "GB18030";
-        if (!encoding_.empty() && !western && !namedGb) return;
-        std::string texts;
-        for (const std::string& name : names) texts.append(name).append(1, '\n');
-        [&] {
-            const int records = DBFGetRecordCount(h_);
-            for (int r = 0; r < records; ++r) {
-                if (!DBFReadTuple(h_, r)) return;
-                if (DBFIsRecordDeleted(h_, r)) continue;
-                for (std::size_t i = 0; i < fields_.size(); ++i) {
-                    // A memo field holds a block number here, not its text.
-                    if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i)) || memo_[i]) continue;
-                    const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
-                    if (!raw) return;
-                    texts.append(raw).append(1, '\n');
-                }
-            }
-        }();
+        if (!weighedPage()) return;
         if (western) {
             // The page's reading holds unless the GB18030 one is plausible
             // and the likelier by the margin, or the page's is no text.
@@ -499,6 +486,75 @@ private:
         doubt_ = judged.doubt;
         if (doubt_ == Doubt::Foreign) encoding_ = "GB18030";
         implausible_ = judged.encoding == TextEncoding::Gb18030 && !judged.weight.plausible();
+    }
+
+    // Whether the file's texts are weighed for their encoding: where it names
+    // none, a Western page or GBK's.
+    bool weighedPage() const {
+        return encoding_.empty() || encoding_ == "CP1252" || encoding_ == "CP850" || encoding_ == "CP437" ||
+               encoding_ == "GB18030";
+    }
+
+    // The texts the encoding is judged by, each on a line of its own; none
+    // where the file names a page that is taken as it stands.
+    std::string judgedTexts(const std::vector<std::string>& names) {
+        std::string texts;
+        if (!weighedPage()) return texts;
+        eachText(names, [&](int, int, std::string_view text) {
+            texts.append(text).append(1, '\n');
+            return true;
+        });
+        return texts;
+    }
+
+    // Those texts in the file's order: the field
+    // names (r -1), then every value read as text (all but the numbers and
+    // the binary fields) of the records to be read, as onText(r, i, bytes),
+    // which returns false to stop. A record that cannot be read ends the
+    // walk; reading the rows reports it.
+    template <class OnText>
+    void eachText(const std::vector<std::string>& names, OnText onText) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!onText(-1, static_cast<int>(i), names[i])) return;
+        const int records = DBFGetRecordCount(h_);
+        for (int r = 0; r < records; ++r) {
+            if (!DBFReadTuple(h_, r)) return;
+            if (DBFIsRecordDeleted(h_, r)) continue;
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                // A memo field holds a block number here, not its text.
+                if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i)) || memo_[i]) continue;
+                const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
+                if (!raw || !onText(r, static_cast<int>(i), raw)) return;
+            }
+        }
+    }
+
+    // Where the file's texts read alike believably in two encodings, the
+    // user chooses between them, shown the first text they differ in; the
+    // answer holds for the whole file.
+    void chooseReading(const std::vector<std::string>& names, const std::string& texts, const AskEncoding& ask) {
+        if (!undecided(doubt_)) return;
+        const std::vector<TextEncoding> readings = believableReadings(texts, doubt_);
+        std::optional<EncodingQuestion> question;
+        eachText(names, [&](int r, int i, std::string_view text) {
+            text = trimmed(text);
+            if (decodeAs(text, readings[0]).text == decodeAs(text, readings[1]).text) return true;
+            // The names read alike before a value that does not: either reading names its field.
+            for (std::size_t k = 0; r >= 0 && k < names.size(); ++k)
+                fields_[k].name = decodeAs(trimmed(names[k]), readings[0]).text;
+            question = encodingQuestion(where(r, i), text, readings);
+            return false;
+        });
+        doubt_ = Doubt::None;
+        const TextEncoding chosen = question ? askEncoding(ask, *question) : readings[0];
+        encoding_ = chosen == TextEncoding::Utf8 ? "UTF-8" : chosen == TextEncoding::Gb18030 ? "GB18030" : "CP950";
+    }
+
+    // A text of the file without the blanks (and NULs) a field pads it with.
+    static std::string_view trimmed(std::string_view bytes) {
+        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+        while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+        return bytes;
     }
 
     // Whether the code page byte is stale: many programs keep the byte of
@@ -542,18 +598,13 @@ private:
     }
 
     // A refusal of the first text with a byte beyond ASCII in a file whose
-    // encoding is in doubt: one that reads as Big5, EUC-KR or Shift-JIS, or
-    // whose two readings (UTF-8's or Big5's, and GB18030's) are alike likely.
+    // texts read as Big5, EUC-KR or Shift-JIS.
     void refuseInDoubt(std::string_view bytes, int r, int i) const {
         const std::string refusal = namedRefusal(doubt_);
-        if (!undecided(doubt_) && refusal.empty()) return;
+        if (refusal.empty()) return;
         bool high = false;
         for (const char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
-        if (!high) return;
-        if (!refusal.empty()) sourceError(where(r, i) + refusal);
-        sourceError(where(r, i) +
-                    undecidedReadings(rivalReading(bytes, doubt_).text, decodeAs(bytes, TextEncoding::Gb18030).text, doubt_) +
-                    "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。");
+        if (high) sourceError(where(r, i) + refusal);
     }
 
     // The text of bytes in the file's encoding, leading and trailing blanks
@@ -561,8 +612,7 @@ private:
     // field i when r is negative. Bytes that are no text in it refuse the
     // file, naming the file, the record and the field.
     std::string decodeText(std::string_view bytes, int r, int i) const {
-        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
-        while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+        bytes = trimmed(bytes);
         if (encoding_ == "UTF-8" || encoding_ == "GB18030") {
             refuseInDoubt(bytes, r, i);
             Decoded d = decodeAs(bytes, encoding_ == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::Gb18030);
@@ -747,13 +797,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName) {
+std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName,
+                                            const AskEncoding& ask) {
     SAHooks hooks;
     PieceFile::hooks(hooks);
     DBFHandle h = DBFOpenLL(path.c_str(), "rb", &hooks);
     if (!h) sourceError("不能打开 dBase 文件 " + path + "：它不是 dBase 数据文件或已损坏。");
     try {
-        return std::make_unique<DbfSource>(h, path, tableName);
+        return std::make_unique<DbfSource>(h, path, tableName, ask);
     } catch (...) {
         // The constructor failed before the source took the handle over.
         DBFClose(h);

@@ -5,8 +5,11 @@
 // well-formed UTF-8 by chance (纸 D6 BD reads as a Hebrew point), and UTF-8
 // bytes sometimes well-formed GB18030, so validity alone cannot decide.
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace importing {
 
@@ -21,8 +24,13 @@ std::size_t utf8At(std::string_view s, std::size_t i, char32_t& cp);
 // not text in that encoding.
 std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
 
-// The two readings of a file that names no encoding.
-enum class TextEncoding { Utf8, Gb18030 };
+// The readings of a file that names no encoding: the two the judgement
+// chooses between, and Big5, which a person may choose where its reading is
+// as believable as GB18030's.
+enum class TextEncoding { Utf8, Gb18030, Big5 };
+
+// Its name as the user reads it ("UTF-8", "GB18030", "Big5").
+const char* encodingName(TextEncoding encoding);
 
 // How likely a reading is the text of a Chinese shop: the sum over its
 // characters of the log2 of how often each occurs in such text (score, in
@@ -107,14 +115,48 @@ Judgement judgeEncodingInFull(std::string_view bytes);
 // doubt (Big5) where they read far better as Big5.
 Judgement judgeNamedGb18030(std::string_view bytes);
 
-// Whether the doubt is between two readings alike likely, a refusal showing
-// both: UTF-8's and GB18030's (Close), or Big5's and GB18030's (Big5OrGb).
+// Whether the doubt is between two readings alike likely, which the user
+// is asked to choose between: UTF-8's and GB18030's (Close), or Big5's and
+// GB18030's (Big5OrGb).
 bool undecided(Doubt doubt);
 
-// What a refusal says of a text whose two readings are alike likely: both
-// readings (their first 40 characters), and that the encoding is not known;
-// first is the reading the doubt weighs beside GB18030's (rivalReading).
-std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt);
+// The readings of bytes in an undecided doubt that a person could believe:
+// the two asked about (the one the doubt weighs beside GB18030's first,
+// GB18030's second, or the two likeliest where three are believable), and
+// a third believable one, named beside them.
+std::vector<TextEncoding> believableReadings(std::string_view bytes, Doubt doubt);
+
+// The question to the user where a file's text reads believably in two
+// encodings: where the first text they differ in stands ("文本文件 a.txt 第
+// 2 行"), and that text in each of the believable readings, the two asked
+// about first.
+struct EncodingQuestion {
+    std::string where;
+    std::vector<std::pair<TextEncoding, std::string>> readings;
+    // "…读作 UTF-8 是“¥ 13.50”，读作 GB18030 是“楼 13.50”。按“是”读作 UTF-8，
+    // 按“否”读作 GB18030，按“取消”不导入。"
+    std::string prompt() const;
+    // What is said where nobody can be asked: the readings, and that the
+    // encoding is not known.
+    std::string refusal() const;
+};
+// The question for the text bytes at where, read in each of readings (the
+// first 40 characters of each).
+EncodingQuestion encodingQuestion(std::string where, std::string_view bytes, const std::vector<TextEncoding>& readings);
+
+// Asks the user a question: the reading chosen (one of the first two), or
+// nothing when the import is cancelled.
+using AskEncoding = std::function<std::optional<TextEncoding>(const EncodingQuestion&)>;
+
+// The answer to a question: the reading chosen; raises ImportCancelled when
+// the user cancels, and refuses, naming the readings, when nobody can be
+// asked (no ask).
+TextEncoding askEncoding(const AskEncoding& ask, const EncodingQuestion& question);
+
+// Raised where the user chose not to import: nothing is read, nothing said.
+struct ImportCancelled : std::exception {
+    const char* what() const noexcept override { return "不导入"; }
+};
 
 // What a refusal says of a text that reads as Big5, as EUC-KR or as
 // Shift-JIS; and of one whose doubt is one of those (empty for the others).
@@ -133,12 +175,6 @@ struct Decoded {
 };
 Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
 
-// bytes read as Big5 (code page 950), as far as they are characters of it.
-Decoded decodeBig5(std::string_view bytes);
-
-// The reading of bytes that an undecided doubt weighs beside GB18030's:
-// Big5's for Big5OrGb, UTF-8's for Close.
-Decoded rivalReading(std::string_view bytes, Doubt doubt);
 
 // UTF-16 without its byte-order mark, little or big endian; a lone surrogate
 // or an odd last byte is the first bad byte.

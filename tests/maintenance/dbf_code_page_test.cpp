@@ -13,16 +13,20 @@
 namespace {
 
 // The value of the one field DWMC of the table's one record as stored, or
-// "refused: " and the message.
-std::string storedUnder(unsigned char language, const std::string& bytes, const std::string& path) {
+// "refused: " and the message, or "cancelled" where the question about its
+// readings is cancelled.
+std::string storedUnder(unsigned char language, const std::string& bytes, const std::string& path,
+                        mainttest::ReadingAnswer* answer = nullptr) {
     mainttest::writeFile(path, mainttest::dbaseBytes({{"BH", 8}, {"DWMC", 40}}, {{"K01", bytes}}, language));
     try {
         std::string v;
-        auto source = importing::openDbfSource(path, "T");
+        auto source = importing::openDbfSource(path, "T", answer ? answer->ask() : importing::AskEncoding());
         source->readRows("T", [&](const importing::SourceRow& r) { v = vb::textOf(r[1]); });
         return v;
     } catch (const vb::VbError& e) {
         return "refused: " + e.description();
+    } catch (const importing::ImportCancelled&) {
+        return "cancelled";
     }
 }
 
@@ -31,7 +35,7 @@ std::string storedUnder(unsigned char language, const std::string& bytes, const 
 // UTF-8 texts under a header naming CP1252 (0x57, 0x03) or GBK (0x4D, 0x7A)
 // are read as UTF-8 where that reading is whole and clearly the likelier;
 // GBK under those pages stays GBK; where UTF-8 and GB18030 read alike well
-// and better than the Western page, the refusal shows both.
+// and better than the Western page, the user is asked, shown both.
 TEST(DbfCodePageTest, Utf8UnderAStalePageIsReadAsUtf8) {
     testsupport::TempDir dir;
     const std::string path = dir.file("T.DBF");
@@ -62,7 +66,14 @@ TEST(DbfCodePageTest, Utf8UnderAStalePageIsReadAsUtf8) {
             << testing::PrintToString(c.bytes) << " under " << int(c.language);
 
     // ÉCOLE in UTF-8 is 脡COLE in GB18030, and Ã‰COLE under the page.
-    EXPECT_EQ(storedUnder(0x57, "ÉCOLE", path),
-              "refused: dBase 文件 " + path + " 的第 1 条记录中字段 DWMC 读作 UTF-8 是“ÉCOLE”，读作 GB18030 是“脡COLE”，"
-              "不能断定文件的编码。请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。");
+    const std::string question = "dBase 文件 " + path +
+                                 " 的第 1 条记录中字段 DWMC 读作 UTF-8 是“ÉCOLE”，读作 GB18030 是“脡COLE”。按“是”读作 "
+                                 "UTF-8，按“否”读作 GB18030，按“取消”不导入。";
+    for (const auto& [choice, stored] : {std::pair{mainttest::ReadingAnswer::Yes, std::string("ÉCOLE")},
+                                         {mainttest::ReadingAnswer::No, std::string("脡COLE")},
+                                         {mainttest::ReadingAnswer::Cancel, std::string("cancelled")}}) {
+        mainttest::ReadingAnswer answer{choice};
+        EXPECT_EQ(storedUnder(0x57, "ÉCOLE", path, &answer), stored);
+        EXPECT_EQ(answer.asked, std::vector<std::string>{question});
+    }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/encoding_judgement.h"
 #include "maintenance/import_source.h"
 #include "maintenance/text_encoding.h"
 #include "tests/maintenance/maintenance_fixture.h"
@@ -104,6 +105,24 @@ TEST(TextEncodingTest, TheQuickJudgementIsTheFullOne) {
         for (int k = 0; k < 30000; ++k) s += k % every ? "ab\xE7\xBA\xB8" "cd" : ",";
         expectSameJudgement(s, "long line of words, a comma every " + std::to_string(every));
     }
+}
+
+// A line is weighed in parts of Tally::kPart characters: lines of one
+// character fewer than a part up to one more, ending in a byte beyond ASCII
+// or in ASCII, with and without their line's end, last in the file or
+// before another line, the quick and the full judgement alike
+// (b'A' * 65534 + b'\x80' was judged UTF-8 in doubt the quick way and
+// GB18030 in full).
+TEST(TextEncodingTest, TheQuickJudgementIsTheFullOneAtEveryLimitOfAPart) {
+    const std::size_t part = importing::weighing::Tally::kPart;
+    for (std::size_t length = part - 3; length <= part + 2; ++length)
+        for (const std::string last : {"\x80", "\xD6\xBD", "A", "\xC3\xA9", "\x81\x30\x81\x30"})
+            for (const std::string end : {"", "\n", "\r\n", "\nNO,NAME\n"}) {
+                const std::string s = std::string(length - std::min(length, last.size()), 'A') + last + end;
+                expectSameJudgement(s, std::to_string(length) + " bytes, " + hexOf(last) + ", " + hexOf(end));
+                expectSameJudgement("NO,NAME\n" + s, "after a line, " + std::to_string(length) + " bytes");
+                if (HasFailure()) return;
+            }
 }
 
 namespace {
