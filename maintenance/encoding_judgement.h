@@ -218,6 +218,7 @@ constexpr int kEuropeanExtended = 15; // ř in Dvořák
 constexpr int kCapitalLetter = 24;    // É in CAFÉ: shops seldom write accented words in capitals
 constexpr int kShortWordLetter = 30;  // é in "xéy": hardly a word
 constexpr int kStrayLetter = 30;      // é alone, after a digit or in "PEé"
+constexpr int kKanaWord = 14;         // ソ in ソニー
 constexpr int kAgainst = 28;          // a character at least this rare speaks against its reading
 constexpr int kFor = 22;              // one at most this rare speaks for it
 
@@ -293,6 +294,9 @@ std::optional<long> koreanEvidence(std::string_view s);
 // Each character of three or four bytes of the UTF-8 reading counts for it:
 // other text rarely forms them.
 constexpr long kLongSequence = 3;
+// Only a text of so few characters beyond ASCII leaves its Big5 reading
+// as believable as its GB18030 one: longer Big5 forms words.
+constexpr std::size_t kShortText = 12;
 
 // Both readings' tallies of a file, and whether it holds any byte beyond ASCII.
 struct Readings {

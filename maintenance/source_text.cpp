@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "maintenance/import_source.h"
 
@@ -235,8 +236,27 @@ TextEncoding chosenReading(std::string_view bytes, const std::string& path, Doub
     return readings[0];
 }
 
+
 // A file with a NUL character in it is no text file (a spreadsheet or a program).
 [[noreturn]] void notText(const std::string& path) { sourceError("文件 " + path + " 不是文本文件。"); }
+
+// The text of a file with NULs in it: UTF-16 without its byte-order mark
+// (as some programs save "Unicode text"), in the byte order whose reading
+// is lines of plausible text, nothing in them suspect, and the likelier by
+// the margin; else no text file.
+Decoded utf16WithoutMark(std::string_view bytes, const std::string& path) {
+    Decoded readings[2] = {decodeUtf16(bytes, false), decodeUtf16(bytes, true)};
+    std::optional<Plausibility> weights[2];
+    for (int k = 0; k < 2; ++k)
+        if (readings[k].whole() && readings[k].text.find('\0') == std::string::npos &&
+            readings[k].text.find('\n') != std::string::npos)
+            weights[k] = weighText(readings[k].text);
+    for (int k = 0; k < 2; ++k)
+        if (weights[k] && weights[k]->plausible() && !weights[k]->suspicious() &&
+            (!weights[1 - k] || weights[k]->score >= weights[1 - k]->score + kEncodingMargin))
+            return std::move(readings[k]);
+    notText(path);
+}
 
 // The file's text as UTF-8, in one encoding for the whole file, never a
 // mixture. A byte-order mark names the encoding: UTF-8, or UTF-16 (a
@@ -258,7 +278,8 @@ std::string decode(std::string&& file, const std::string& path, const AskEncodin
         text = decodeUtf16(bytes.substr(2), bytes.substr(0, 2) == bigBom);
         damage = "的 UTF-16 文字已损坏";
     } else if (bytes.find('\0') != std::string_view::npos) {
-        notText(path);
+        text = utf16WithoutMark(bytes, path);
+        damage = "的 UTF-16 文字已损坏";
     } else if (const Judgement judged = judgeEncoding(bytes); undecided(judged.doubt)) {
         const TextEncoding chosen = chosenReading(bytes, path, judged.doubt, ask);
         text = decodeAs(bytes, chosen);

@@ -191,6 +191,15 @@ Doubt big5ByWords(std::string_view s) {
     return words > 0 && ahead + kOneWord * words >= 0 ? Doubt::Big5OrGb : Doubt::None;
 }
 
+// A short text whose GB18030 reading is no text a person would take as it
+// stands ("筿", a very rare hanzi) and whose Big5 reading is ("電"), the
+// likelier by the margin, leaves the user to choose between them.
+Doubt big5Believable(std::string_view s, const Plausibility& gb) {
+    if (gb.believable()) return Doubt::None;
+    const Plausibility big5 = weigh(s, Reading::Big5);
+    return big5.believable() && big5.score >= gb.score + kEncodingMargin ? Doubt::Big5OrGb : Doubt::None;
+}
+
 }  // namespace
 
 Judgement decide(std::string_view s, const Readings& r) {
@@ -205,12 +214,16 @@ Judgement decide(std::string_view s, const Readings& r) {
     j.encoding = isUtf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
     j.weight = isUtf8 ? utf8 : r.gb;
     j.other = isUtf8 ? r.gb : utf8;
-    if (j.weight.bad == 0 && j.other.bad == 0 && j.weight.score - j.other.score < kEncodingMargin) j.doubt = Doubt::Close;
+    const long ahead = j.weight.score - j.other.score;
+    if (j.weight.bad == 0 && j.other.bad == 0 &&
+        (ahead < kEncodingMargin || (ahead < kBelievableMargin && j.weight.believable() && j.other.believable())))
+        j.doubt = Doubt::Close;
     else if (const auto korean = isUtf8 ? std::nullopt : koreanEvidence(s);
              korean && *korean >= kEncodingMargin + kKoreanPrior)
         j.doubt = Doubt::Korean;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
+    if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);
     return j;
 }
 

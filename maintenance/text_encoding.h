@@ -65,6 +65,9 @@ struct Plausibility {
     // A reading with no bad byte and no private-use code whose characters
     // are not mostly against it: a rare hanzi is rare, not wrong.
     bool plausible() const { return bad == 0 && privateUse == 0 && against <= forIt; }
+    // A reading a person would take for text as it stands: characters
+    // beyond ASCII, plausible, none of them suspect.
+    bool believable() const { return beyondAscii > 0 && plausible() && suspect == 0; }
     // Whether it holds what another encoding's bytes give read in this one:
     // bad bytes, private-use codes, suspect characters, or characters that
     // are rare on the whole (a shop's Chinese averages some 12 bits a hanzi).
@@ -80,9 +83,13 @@ Plausibility weighText(std::string_view utf8);
 // Two readings whose scores differ by less than this many bits (odds of
 // 1 to 16) are too close to choose between.
 constexpr long kEncodingMargin = 4;
+// Two readings a person would both take for text ("¥ 13.50" and "楼 13.50")
+// are the user's to choose between unless one is likelier by this many bits.
+constexpr long kBelievableMargin = 12;
 
 // What stands against taking the chosen reading: nothing; the two readings
-// are both whole and within kEncodingMargin of each other; the bytes read far
+// are both whole and within kEncodingMargin of each other, or both
+// believable and within kBelievableMargin; the bytes read far
 // better as Big5 (traditional Chinese of Taiwan and Hong Kong); far better
 // as EUC-KR (Korean, whose syllables take the bytes of the commonest hanzi);
 // far better as Shift-JIS (Japanese); or far better in another encoding still

@@ -24,6 +24,12 @@ protected:
         for (int i = 1; i <= n; ++i) body += "2004-1-" + std::to_string(i % 28 + 1) + ",C1,P" + std::to_string(i) + ",2,10\n";
         return textFile(name, body);
     }
+    // A wizard that loaded nothing closes with no customer stored.
+    void closeUnloaded(FileInputFm2& w, std::int64_t before) {
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        click(w.Command5);
+        EXPECT_EQ(rows("clientTable"), before);
+    }
     // The wizard for purchase lines on a text source, its table loaded and the
     // four required fields paired.
     FileInputFm2& linesWizard(const std::string& path) {
@@ -447,9 +453,7 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
             loadTable(w, table);
         }
         if (!c.refusal.empty()) {
-            EXPECT_EQ(w.List1.ListCount(), 0);
-            click(w.Command5);
-            EXPECT_EQ(rows("clientTable"), before);
+            closeUnloaded(w, before);
             continue;
         }
         pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
@@ -616,9 +620,7 @@ TEST_F(WizardTest, AFileAsLikelyInTwoReadingsIsAskedAboutAndReadAsAnswered) {
                 click(w.Command7[s.kind]);
                 loadTable(w, s.table);
                 if (answer == forms::vbCancel) {
-                    EXPECT_EQ(w.List1.ListCount(), 0);
-                    click(w.Command5);
-                    EXPECT_EQ(rows("clientTable"), before);
+                    closeUnloaded(w, before);
                     continue;
                 }
                 pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});

@@ -225,7 +225,7 @@ std::string describe(const std::function<std::string()>& read) {
 struct Imported {
     std::string txt, dbf;
 };
-Imported importOne(const std::string& name, unsigned char language = 0) {
+Imported importOne(const std::string& name, unsigned char language = 0, const std::string& written = "") {
     testsupport::TempDir dir;
     const std::string txt = dir.file("one.txt"), dbf = dir.file("ONE.DBF");
     mainttest::writeFile(txt, "NO,NAME\r\nK01," + name + "\r\n");
@@ -235,8 +235,24 @@ Imported importOne(const std::string& name, unsigned char language = 0) {
         s.readRows(table, [&](const importing::SourceRow& r) { v = vb::textOf(r[1]); });
         return v;
     };
-    return {describe([&] { return first(*importing::openTextSource(txt, "one.txt"), "one.txt"); }),
-            describe([&] { return first(*importing::openDbfSource(dbf, "ONE"), "ONE"); })};
+    // Where the readings are asked about, the answer is the one that reads
+    // as written (given), or 取消.
+    const importing::AskEncoding ask = [&](const importing::EncodingQuestion& q) -> std::optional<TextEncoding> {
+        for (std::size_t k = 0; k < 2 && !written.empty(); ++k)
+            if (q.readings[k].second.ends_with(written)) return q.readings[k].first;
+        return std::nullopt;
+    };
+    const auto cancelled = [](auto read) {
+        return [read] {
+            try {
+                return read();
+            } catch (const importing::ImportCancelled&) {
+                return std::string("cancelled");
+            }
+        };
+    };
+    return {describe(cancelled([&] { return first(*importing::openTextSource(txt, "one.txt", ask), "one.txt"); })),
+            describe(cancelled([&] { return first(*importing::openDbfSource(dbf, "ONE", ask), "ONE"); }))};
 }
 
 }  // namespace
@@ -244,7 +260,8 @@ Imported importOne(const std::string& name, unsigned char language = 0) {
 // A Western supplier's signs beside its words and numbers, in UTF-8, and
 // GBK hanzi whose bytes are also a four-byte UTF-8 sequence of plane 2 or
 // of private use of plane 15, in a text file and in a dBase file without a
-// code page: each is stored as written.
+// code page: each is stored as written, as read or as the user answers
+// where both readings are believable ("© 2004" and "漏 2004").
 TEST(TextEncodingTest, WesternSignsAndHanziOfFourUtf8BytesAreStoredAsWritten) {
     struct Case {
         std::string bytes, written;
@@ -255,7 +272,7 @@ TEST(TextEncodingTest, WesternSignsAndHanziOfFourUtf8BytesAreStoredAsWritten) {
         cases.push_back({utf8, utf8});
     for (const std::string text : {"黏胶 tape 48mm", "Ningbo 甬江 Trading Co.", "蟾宫"}) cases.push_back({gbk(text), text});
     for (const Case& c : cases) {
-        const Imported got = importOne(c.bytes);
+        const Imported got = importOne(c.bytes, 0, c.written);
         EXPECT_EQ(got.txt, c.written);
         EXPECT_EQ(got.dbf, c.written);
     }
