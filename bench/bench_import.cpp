@@ -361,6 +361,8 @@ void judgeQuickBesideFull(benchmark::State& state, bool fourByte) {
     std::string file;
     for (int i = 0; file.size() < (std::size_t(8) << 20); ++i)
         file += std::string(fourByte ? "\x81\x30\x81\x30" : "") + "K" + std::to_string(i % 1000) + "\xBA\xC5\n";  // 号
+    // The tables of both readings are built before either is timed.
+    benchmark::DoNotOptimize(importing::judgeEncodingInFull(file.substr(0, 4096)));
     double quick = 0, full = 0;
     for (auto _ : state) {
         importing::Judgement a, b;
