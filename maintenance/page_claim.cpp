@@ -198,34 +198,34 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     return out;
 }
 
-Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
-    if (encoding == "UTF-8") return decodeAs(bytes, TextEncoding::Utf8);
-    if (encoding == "GB18030") return decodeAs(bytes, TextEncoding::Gb18030);
-    if (encoding == "Big5") return decodeBig5(bytes);
-    Decoded d;
-    try {
-        d.text = convertToUtf8(bytes, encoding);
-    } catch (const vb::VbError&) {
-        d.badAt = 0;
+std::vector<std::string> askedReadings(std::string_view texts, const ClaimedReading& reading) {
+    if (undecided(reading.doubt)) {
+        std::vector<std::string> out;
+        for (const TextEncoding e : believableReadings(texts, reading.doubt)) out.emplace_back(encodingName(e));
+        return out;
     }
-    return d;
+    if (reading.rival == "GB18030") return {reading.encoding, reading.rival};
+    return {reading.rival, reading.encoding};
 }
 
-std::string encodingName(const std::string& encoding) {
-    if (encoding == "CP932") return "Shift-JIS";
-    if (encoding == "CP949") return "EUC-KR";
-    return encoding;
+void chooseReading(ClaimedReading& reading, std::string_view texts, const EachText& eachText, const AskEncoding& ask) {
+    if (!reading.asked()) return;
+    const std::vector<std::string> readings = askedReadings(texts, reading);
+    std::optional<EncodingQuestion> question;
+    eachText([&](std::string_view bytes, const std::function<std::string()>& where) {
+        if (decodeIn(bytes, readings[0]).text == decodeIn(bytes, readings[1]).text) return true;
+        question = encodingQuestion(where(), bytes, readings);
+        return false;
+    });
+    // Readings alike text by text are one reading.
+    reading.encoding = question ? askEncoding(ask, *question) : readings[0];
+    reading.rival.clear();
+    reading.doubt = Doubt::None;
 }
 
 std::string doubtOf(std::string_view bytes, const ClaimedReading& reading) {
-    const std::string refusal = namedRefusal(reading.doubt);
-    if ((!reading.asked() && refusal.empty()) || allAscii(bytes)) return {};
-    if (!refusal.empty()) return refusal;
-    std::string first = reading.rival, second = reading.encoding;
-    if (first == "GB18030") std::swap(first, second);
-    return undecidedReadings(decodeIn(bytes, first).text, encodingName(first), decodeIn(bytes, second).text,
-                             encodingName(second)) +
-           "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。";
+    if (allAscii(bytes)) return {};
+    return namedRefusal(reading.doubt);
 }
 
 Decoded readText(std::string_view bytes, const ClaimedReading& reading) {

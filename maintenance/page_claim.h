@@ -7,9 +7,11 @@
 // So a page is a claim the text must bear out: its reading is weighed beside
 // the readings of a file that names no encoding (judgeEncoding), and it holds
 // unless another reading is the likelier.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "maintenance/text_encoding.h"
 
@@ -60,16 +62,26 @@ struct ClaimedReading {
 // under a claim; one that claims nothing leaves the text to decide.
 ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim);
 
-// bytes read in one of the encodings above, as far as they are its characters.
-Decoded decodeIn(std::string_view bytes, const std::string& encoding);
+// The readings the user chooses between where reading is asked(): the two
+// asked about first (GB18030's the second of them), and a third believable
+// one, named beside them.
+std::vector<std::string> askedReadings(std::string_view texts, const ClaimedReading& reading);
 
-// How an encoding is named to the user.
-std::string encodingName(const std::string& encoding);
+// A walk over a file's texts in their order: visit(bytes, where) for each,
+// where giving where the text stands for a message; visit returns false to
+// stop the walk.
+using TextVisit = std::function<bool(std::string_view bytes, const std::function<std::string()>& where)>;
+using EachText = std::function<void(const TextVisit& visit)>;
+
+// Where reading is asked(), the user chooses the reading of the whole file
+// (texts, each ended by a line break), shown the first text the two asked
+// about read differently; reading is then that one. ImportCancelled where the
+// user cancels; without ask the file is refused showing the readings.
+void chooseReading(ClaimedReading& reading, std::string_view texts, const EachText& eachText, const AskEncoding& ask);
 
 // What a refusal says of a text, bytes, read as reading says: that it reads
-// as Big5, EUC-KR or Shift-JIS, or both readings where two are alike likely
-// (the GB18030 one last); "" where nothing stands against it, and for a
-// text of ASCII alone, which reads the same in every one.
+// as Big5, EUC-KR or Shift-JIS; "" where nothing stands against it, and for
+// a text of ASCII alone, which reads the same in every one.
 std::string doubtOf(std::string_view bytes, const ClaimedReading& reading);
 
 // bytes read as reading says. Where the reading was judged GB18030 over a

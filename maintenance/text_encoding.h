@@ -5,8 +5,11 @@
 // well-formed UTF-8 by chance (纸 D6 BD reads as a Hebrew point), and UTF-8
 // bytes sometimes well-formed GB18030, so validity alone cannot decide.
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace importing {
 
@@ -21,8 +24,13 @@ std::size_t utf8At(std::string_view s, std::size_t i, char32_t& cp);
 // not text in that encoding.
 std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
 
-// The two readings of a file that names no encoding.
-enum class TextEncoding { Utf8, Gb18030 };
+// The readings of a file that names no encoding: the two the judgement
+// chooses between, and Big5, which a person may choose where its reading is
+// as believable as GB18030's.
+enum class TextEncoding { Utf8, Gb18030, Big5 };
+
+// Its name as the user reads it ("UTF-8", "GB18030", "Big5").
+const char* encodingName(TextEncoding encoding);
 
 // How likely a reading is the text of a Chinese shop: the sum over its
 // characters of the log2 of how often each occurs in such text (score, in
@@ -57,6 +65,9 @@ struct Plausibility {
     // A reading with no bad byte and no private-use code whose characters
     // are not mostly against it: a rare hanzi is rare, not wrong.
     bool plausible() const { return bad == 0 && privateUse == 0 && against <= forIt; }
+    // A reading a person would take for text as it stands: characters
+    // beyond ASCII, plausible, none of them suspect.
+    bool believable() const { return beyondAscii > 0 && plausible() && suspect == 0; }
     // Whether it holds what another encoding's bytes give read in this one:
     // bad bytes, private-use codes, suspect characters, or characters that
     // are rare on the whole (a shop's Chinese averages some 12 bits a hanzi).
@@ -72,9 +83,13 @@ Plausibility weighText(std::string_view utf8);
 // Two readings whose scores differ by less than this many bits (odds of
 // 1 to 16) are too close to choose between.
 constexpr long kEncodingMargin = 4;
+// Two readings a person would both take for text ("¥ 13.50" and "楼 13.50")
+// are the user's to choose between unless one is likelier by this many bits.
+constexpr long kBelievableMargin = 12;
 
 // What stands against taking the chosen reading: nothing; the two readings
-// are both whole and within kEncodingMargin of each other; the bytes read far
+// are both whole and within kEncodingMargin of each other, or both
+// believable and within kBelievableMargin; the bytes read far
 // better as Big5 (traditional Chinese of Taiwan and Hong Kong); far better
 // as EUC-KR (Korean, whose syllables take the bytes of the commonest hanzi);
 // far better as Shift-JIS (Japanese); or far better in another encoding still
@@ -107,17 +122,49 @@ Judgement judgeEncodingInFull(std::string_view bytes);
 // doubt (Big5) where they read far better as Big5.
 Judgement judgeNamedGb18030(std::string_view bytes);
 
-// Whether the doubt is between two readings alike likely, a refusal showing
-// both: UTF-8's and GB18030's (Close), or Big5's and GB18030's (Big5OrGb).
+// Whether the doubt is between two readings alike likely, which the user
+// is asked to choose between: UTF-8's and GB18030's (Close), or Big5's and
+// GB18030's (Big5OrGb).
 bool undecided(Doubt doubt);
 
-// What a refusal says of a text whose two readings are alike likely: both
-// readings (their first 40 characters), and that the encoding is not known;
-// first is the reading the doubt weighs beside GB18030's (rivalReading).
-std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt);
-// The same of any two readings, each under its name.
-std::string undecidedReadings(std::string_view first, const std::string& firstName, std::string_view second,
-                              const std::string& secondName);
+// The readings of bytes in an undecided doubt that a person could believe:
+// the two asked about (the one the doubt weighs beside GB18030's first,
+// GB18030's second, or the two likeliest where three are believable), and
+// a third believable one, named beside them.
+std::vector<TextEncoding> believableReadings(std::string_view bytes, Doubt doubt);
+
+// The question to the user where a file's text reads believably in two
+// encodings: where the first text they differ in stands ("文本文件 a.txt 第
+// 2 行"), and that text in each of the believable readings, the two asked
+// about first.
+struct EncodingQuestion {
+    std::string where;
+    // Each reading's encoding (as decodeIn takes it) and the text read in it.
+    std::vector<std::pair<std::string, std::string>> readings;
+    // "…读作 UTF-8 是“¥ 13.50”，读作 GB18030 是“楼 13.50”。按“是”读作 UTF-8，
+    // 按“否”读作 GB18030，按“取消”不导入。"
+    std::string prompt() const;
+    // What is said where nobody can be asked: the readings, and that the
+    // encoding is not known.
+    std::string refusal() const;
+};
+// The question for the text bytes at where, read in each of readings (the
+// first 40 characters of each).
+EncodingQuestion encodingQuestion(std::string where, std::string_view bytes, const std::vector<std::string>& readings);
+
+// Asks the user a question: the reading chosen (one of the first two), or
+// nothing when the import is cancelled.
+using AskEncoding = std::function<std::optional<std::string>(const EncodingQuestion&)>;
+
+// The answer to a question: the reading chosen; raises ImportCancelled when
+// the user cancels, and refuses, naming the readings, when nobody can be
+// asked (no ask).
+std::string askEncoding(const AskEncoding& ask, const EncodingQuestion& question);
+
+// Raised where the user chose not to import: nothing is read, nothing said.
+struct ImportCancelled : std::exception {
+    const char* what() const noexcept override { return "不导入"; }
+};
 
 // What a refusal says of a text that reads as Big5, as EUC-KR or as
 // Shift-JIS; and of one whose doubt is one of those (empty for the others).
@@ -136,13 +183,12 @@ struct Decoded {
 };
 Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
 
-// bytes read as Big5 (code page 950, and the Hong Kong characters of
-// Big5-HKSCS on the pairs it leaves empty), as far as they are characters of it.
-Decoded decodeBig5(std::string_view bytes);
+// bytes read in an encoding named as a page names it: "UTF-8", "GB18030",
+// "Big5" (code page 950 with the Hong Kong characters) or an iconv name.
+Decoded decodeIn(std::string_view bytes, const std::string& encoding);
 
-// The reading of bytes that an undecided doubt weighs beside GB18030's:
-// Big5's for Big5OrGb, UTF-8's for Close.
-Decoded rivalReading(std::string_view bytes, Doubt doubt);
+// How such an encoding is named to the user.
+std::string encodingName(const std::string& encoding);
 
 // UTF-16 without its byte-order mark, little or big endian; a lone surrogate
 // or an odd last byte is the first bad byte.
