@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "maintenance/text_encoding.h"
+#include "maintenance/encoding_decision.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/variant.h"
 

@@ -20,7 +20,7 @@
 #include <system_error>
 
 #include "maintenance/import_source.h"
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 
 namespace importing {
 namespace {

@@ -218,28 +218,20 @@ std::size_t firstImplausibleLine(std::string_view text, bool suspicious) {
     return std::string_view::npos;
 }
 
-// The reading the user chooses for a file whose readings are alike
-// believable, asked showing the first line where the two asked about differ.
-TextEncoding chosenReading(std::string_view bytes, const std::string& path, Doubt doubt, const AskEncoding& ask) {
-    const std::vector<TextEncoding> believable = believableReadings(bytes, doubt);
-    std::vector<std::string> readings;
-    for (const TextEncoding e : believable) readings.emplace_back(encodingName(e));
-    for (std::size_t from = 0; from < bytes.size();) {
-        std::size_t end = bytes.find_first_of("\r\n", from);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view line = bytes.substr(from, end - from);
-        if (decodeAs(line, believable[0]).text != decodeAs(line, believable[1]).text) {
-            const std::string chosen =
-                askEncoding(ask, encodingQuestion("文本文件 " + path + " 第 " +
-                                                      std::to_string(lineAtEnd(bytes.substr(0, from))) + " 行",
-                                                  line, readings));
-            // The user chooses one of the two asked about.
-            return chosen == readings[1] ? believable[1] : believable[0];
+// The file's lines in turn, for a question about its readings: visit(line,
+// where) for each, where naming its line.
+EachText eachLine(std::string_view bytes, const std::string& path) {
+    return [bytes, path](const TextVisit& visit) {
+        for (std::size_t from = 0; from < bytes.size();) {
+            std::size_t end = bytes.find_first_of("\r\n", from);
+            if (end == std::string_view::npos) end = bytes.size();
+            if (!visit(bytes.substr(from, end - from), [&] {
+                    return "文本文件 " + path + " 第 " + std::to_string(lineAtEnd(bytes.substr(0, from))) + " 行";
+                }))
+                return;
+            from = end + 1;
         }
-        from = end + 1;
-    }
-    // Readings alike line by line are one reading.
-    return believable[0];
+    };
 }
 
 // A file with a NUL character in it is no text file (a spreadsheet or a program).
@@ -285,26 +277,30 @@ std::string decode(std::string&& file, const std::string& path, const AskEncodin
     } else if (bytes.find('\0') != std::string_view::npos) {
         text = utf16WithoutMark(bytes, path);
         damage = "的 UTF-16 文字已损坏";
-    } else if (const Judgement judged = judgeEncoding(bytes); undecided(judged.doubt)) {
-        const TextEncoding chosen = chosenReading(bytes, path, judged.doubt, ask);
-        text = decodeAs(bytes, chosen);
-        damage = std::string("的 ") + encodingName(chosen) + " 文字已损坏";
-    } else if (const std::string refusal = namedRefusal(judged.doubt); !refusal.empty()) {
-        sourceError("文本文件 " + path + " " + refusal);
-    } else if (judged.encoding == TextEncoding::Utf8 && judged.doubt == Doubt::None) {
-        // Whole UTF-8 is the file's own bytes; no copy of them is made.
-        if (isValidUtf8(bytes)) text.text = std::move(file);
-        else text = decodeAs(bytes, TextEncoding::Utf8);
-        damage = "的 UTF-8 文字已损坏";
     } else {
-        text = decodeAs(bytes, TextEncoding::Gb18030);
-        damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
-        // Shift-JIS or Western bytes read as GB18030 whole, as rare hanzi,
-        // kana and private-use codes: no shop's text.
-        const bool foreign = judged.doubt == Doubt::Foreign;
-        if (text.whole() && (foreign || !judged.weight.plausible()))
-            implausibleAt = firstImplausibleLine(text.text, foreign);
-        if (foreign && implausibleAt == std::string_view::npos) implausibleAt = 0;
+        // A text file claims nothing of its encoding.
+        ClaimedReading reading = readUnderClaim(bytes, PageClaim{});
+        chooseReading(reading, bytes, eachLine(bytes, path), ask);
+        if (const std::string refusal = namedRefusal(reading.doubt); !refusal.empty())
+            sourceError("文本文件 " + path + " " + refusal);
+        if (reading.chosen) {
+            text = decodeIn(bytes, reading.encoding);
+            damage = "的 " + encodingName(reading.encoding) + " 文字已损坏";
+        } else if (reading.encoding == "UTF-8") {
+            // Whole UTF-8 is the file's own bytes; no copy of them is made.
+            if (isValidUtf8(bytes)) text.text = std::move(file);
+            else text = decodeAs(bytes, TextEncoding::Utf8);
+            damage = "的 UTF-8 文字已损坏";
+        } else {
+            text = decodeAs(bytes, TextEncoding::Gb18030);
+            damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
+            // Shift-JIS or Western bytes read as GB18030 whole, as rare hanzi,
+            // kana and private-use codes: no shop's text.
+            const bool foreign = reading.doubt == Doubt::Foreign;
+            if (text.whole() && (foreign || reading.implausible))
+                implausibleAt = firstImplausibleLine(text.text, foreign);
+            if (foreign && implausibleAt == std::string_view::npos) implausibleAt = 0;
+        }
     }
     if (text.text.find('\0') != std::string::npos) notText(path);
     // What came before the first bad byte or the first implausible line.

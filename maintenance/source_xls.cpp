@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "maintenance/import_source.h"
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 #include "maintenance/reader_program.h"
 #include "maintenance/wire_reader.h"
 #include "maintenance/workbook_wire.h"

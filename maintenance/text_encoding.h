@@ -5,8 +5,6 @@
 // well-formed UTF-8 by chance (纸 D6 BD reads as a Hebrew point), and UTF-8
 // bytes sometimes well-formed GB18030, so validity alone cannot decide.
 #include <cstddef>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,45 +124,6 @@ Judgement judgeNamedGb18030(std::string_view bytes);
 // is asked to choose between: UTF-8's and GB18030's (Close), or Big5's and
 // GB18030's (Big5OrGb).
 bool undecided(Doubt doubt);
-
-// The readings of bytes in an undecided doubt that a person could believe:
-// the two asked about (the one the doubt weighs beside GB18030's first,
-// GB18030's second, or the two likeliest where three are believable), and
-// a third believable one, named beside them.
-std::vector<TextEncoding> believableReadings(std::string_view bytes, Doubt doubt);
-
-// The question to the user where a file's text reads believably in two
-// encodings: where the first text they differ in stands ("文本文件 a.txt 第
-// 2 行"), and that text in each of the believable readings, the two asked
-// about first.
-struct EncodingQuestion {
-    std::string where;
-    // Each reading's encoding (as decodeIn takes it) and the text read in it.
-    std::vector<std::pair<std::string, std::string>> readings;
-    // "…读作 UTF-8 是“¥ 13.50”，读作 GB18030 是“楼 13.50”。按“是”读作 UTF-8，
-    // 按“否”读作 GB18030，按“取消”不导入。"
-    std::string prompt() const;
-    // What is said where nobody can be asked: the readings, and that the
-    // encoding is not known.
-    std::string refusal() const;
-};
-// The question for the text bytes at where, read in each of readings (the
-// first 40 characters of each).
-EncodingQuestion encodingQuestion(std::string where, std::string_view bytes, const std::vector<std::string>& readings);
-
-// Asks the user a question: the reading chosen (one of the first two), or
-// nothing when the import is cancelled.
-using AskEncoding = std::function<std::optional<std::string>(const EncodingQuestion&)>;
-
-// The answer to a question: the reading chosen; raises ImportCancelled when
-// the user cancels, and refuses, naming the readings, when nobody can be
-// asked (no ask).
-std::string askEncoding(const AskEncoding& ask, const EncodingQuestion& question);
-
-// Raised where the user chose not to import: nothing is read, nothing said.
-struct ImportCancelled : std::exception {
-    const char* what() const noexcept override { return "不导入"; }
-};
 
 // What a refusal says of a text that reads as Big5, as EUC-KR or as
 // Shift-JIS; and of one whose doubt is one of those (empty for the others).

@@ -76,7 +76,7 @@ TEST(DbfCodePageTest, Utf8UnderAStalePageIsReadAsUtf8) {
         for (const auto& [choice, stored] : {std::pair{mainttest::ReadingAnswer::Yes, a.utf8},
                                              {mainttest::ReadingAnswer::No, a.gb},
                                              {mainttest::ReadingAnswer::Cancel, std::string("cancelled")}}) {
-            mainttest::ReadingAnswer answer{choice};
+            mainttest::ReadingAnswer answer{choice, {}};
             EXPECT_EQ(storedUnder(a.language, a.bytes, path, &answer), stored) << a.utf8;
             EXPECT_EQ(answer.asked, std::vector<std::string>{question});
         }

@@ -235,7 +235,9 @@ TEST(EncodingClassesTest, GeneratedFilesOfEachClassAreReadRightAskedOrRefusedNam
             for (const std::string& e : f.examples) std::printf("               %s\n", e.c_str());
             if (!c.held) continue;
             EXPECT_EQ(f.changed, 0) << c.name << ", " << asName(as);
-            if (c.plain) EXPECT_EQ(f.refusedNaming + f.refusedOtherwise, 0) << c.name << ", " << asName(as);
+            if (c.plain) {
+                EXPECT_EQ(f.refusedNaming + f.refusedOtherwise, 0) << c.name << ", " << asName(as);
+            }
         }
     // Long plain files: many rows of company names, signs and prices, and
     // European names, in GBK and in UTF-8; never asked about.

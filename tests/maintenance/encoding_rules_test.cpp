@@ -273,7 +273,9 @@ TEST(EncodingRulesTest, SignsSetApartKanaWordsAndGluedHanzi) {
     for (const auto& c : cases) {
         bool suspect = false;
         const int bits = w::Tally::costIn(c.reading, c.line, c.at, &suspect);
-        if (c.bits >= 0) EXPECT_EQ(bits, c.bits) << c.at;
+        if (c.bits >= 0) {
+            EXPECT_EQ(bits, c.bits) << c.at;
+        }
         EXPECT_EQ(suspect, c.suspect) << c.at;
     }
 }

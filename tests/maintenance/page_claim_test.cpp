@@ -18,7 +18,7 @@
 #include "maintenance/cli/biff_workbook.h"
 #include "maintenance/encoding_judgement.h"
 #include "maintenance/import_source.h"
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 #include "maintenance/text_encoding.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/maintenance/old_workbook.h"
@@ -418,11 +418,11 @@ TEST(PageClaimTest, AReadingAlikeLikelyBesideThePagesIsAskedAbout) {
         for (const auto& [choice, stored] :
              {std::pair{ReadingAnswer::Yes, std::vector<std::string>{asPage[0], asPage[1]}},
               {ReadingAnswer::No, std::vector<std::string>{asGb[0], asGb[1]}}}) {
-            ReadingAnswer answer{choice};
+            ReadingAnswer answer{choice, {}};
             EXPECT_EQ(read(answer.ask()), stored);
             EXPECT_EQ(answer.asked, std::vector<std::string>{question});
         }
-        ReadingAnswer cancel{ReadingAnswer::Cancel};
+        ReadingAnswer cancel{ReadingAnswer::Cancel, {}};
         EXPECT_THROW(read(cancel.ask()), importing::ImportCancelled);
         EXPECT_EQ(cancel.asked, std::vector<std::string>{question});
         try {

@@ -1,4 +1,9 @@
 #pragma once
+// How a file's texts are read: what its bytes say, beside what the file
+// claims of itself, gives a reading, a question to the user between two
+// readings alike likely, or a refusal naming the encoding the text is in.
+// The decoders and the weighing of a reading are text_encoding's.
+//
 // What a file says of its own encoding: a dBase table's code-page byte, the
 // .cpg file beside it, a workbook's CODEPAGE record. Programs write them
 // carelessly: they keep the byte of the table they copied, write the Western
@@ -16,6 +21,46 @@
 #include "maintenance/text_encoding.h"
 
 namespace importing {
+
+// The readings of bytes in an undecided doubt that a person could believe:
+// the two asked about (the one the doubt weighs beside GB18030's first,
+// GB18030's second, or the two likeliest where three are believable), and
+// a third believable one, named beside them.
+std::vector<TextEncoding> believableReadings(std::string_view bytes, Doubt doubt);
+
+// The question to the user where a file's text reads believably in two
+// encodings: where the first text they differ in stands ("文本文件 a.txt 第
+// 2 行"), and that text in each of the believable readings, the two asked
+// about first.
+struct EncodingQuestion {
+    std::string where;
+    // Each reading's encoding (as decodeIn takes it) and the text read in it.
+    std::vector<std::pair<std::string, std::string>> readings;
+    // "…读作 UTF-8 是“¥ 13.50”，读作 GB18030 是“楼 13.50”。按“是”读作 UTF-8，
+    // 按“否”读作 GB18030，按“取消”不导入。"
+    std::string prompt() const;
+    // What is said where nobody can be asked: the readings, and that the
+    // encoding is not known.
+    std::string refusal() const;
+};
+// The question for the text bytes at where, read in each of readings (the
+// first 40 characters of each).
+EncodingQuestion encodingQuestion(std::string where, std::string_view bytes, const std::vector<std::string>& readings);
+
+// Asks the user a question: the reading chosen (one of the first two), or
+// nothing when the import is cancelled.
+using AskEncoding = std::function<std::optional<std::string>(const EncodingQuestion&)>;
+
+// The answer to a question: the reading chosen; raises ImportCancelled when
+// the user cancels, and refuses, naming the readings, when nobody can be
+// asked (no ask).
+std::string askEncoding(const AskEncoding& ask, const EncodingQuestion& question);
+
+// Raised where the user chose not to import: nothing is read, nothing said.
+struct ImportCancelled : std::exception {
+    const char* what() const noexcept override { return "不导入"; }
+};
+
 
 // What a page stands for.
 enum class PageKind {
@@ -55,6 +100,7 @@ struct ClaimedReading {
     bool judged = false;
     bool implausible = false;
     bool privateUse = false;  // under a page naming GBK, the texts hold private-use codes
+    bool chosen = false;      // the user chose the reading, asked about it
     bool asked() const { return !rival.empty(); }
 };
 

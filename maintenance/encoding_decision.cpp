@@ -1,4 +1,4 @@
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -115,6 +115,81 @@ ClaimedReading judgedReading(const Judgement& j) {
 
 }  // namespace
 
+
+std::vector<TextEncoding> believableReadings(std::string_view s, Doubt doubt) {
+    const TextEncoding rival = doubt == Doubt::Big5OrGb ? TextEncoding::Big5 : TextEncoding::Utf8;
+    const TextEncoding third = doubt == Doubt::Big5OrGb ? TextEncoding::Utf8 : TextEncoding::Big5;
+    const auto reading = [](TextEncoding e) {
+        return e == TextEncoding::Utf8 ? Reading::Utf8 : e == TextEncoding::Big5 ? Reading::Big5 : Reading::Gb18030;
+    };
+    std::vector<std::pair<TextEncoding, Plausibility>> weighed{{rival, weighing::weigh(s, reading(rival))},
+                                                               {TextEncoding::Gb18030, weighing::weigh(s, reading(TextEncoding::Gb18030))}};
+    // A third reading is believable where it is whole text, not suspect of
+    // being yet another encoding, and not the less likely by the margin.
+    const Plausibility p = weighing::weigh(s, reading(third));
+    const long weaker = std::min(weighed[0].second.score, weighed[1].second.score);
+    if (p.plausible() && !p.suspicious() && p.score + kEncodingMargin > weaker) {
+        weighed.emplace_back(third, p);
+        // The two likeliest are asked about.
+        std::stable_sort(weighed.begin(), weighed.end(),
+                         [](const auto& a, const auto& b) { return a.second.score > b.second.score; });
+    }
+    std::vector<TextEncoding> out;
+    for (const auto& w : weighed) out.push_back(w.first);
+    return out;
+}
+
+namespace {
+
+// The first 40 characters of a text, "…" after them where there are more.
+std::string shown(std::string_view text) {
+    std::string out;
+    char32_t cp;
+    std::size_t i = 0;
+    for (int k = 0; k < 40 && i < text.size(); ++k) {
+        const std::size_t len = std::max<std::size_t>(1, utf8At(text, i, cp));
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    if (i < text.size()) out += "…";
+    return out;
+}
+
+}  // namespace
+
+EncodingQuestion encodingQuestion(std::string where, std::string_view bytes, const std::vector<std::string>& readings) {
+    EncodingQuestion q{std::move(where), {}};
+    for (const std::string& e : readings) q.readings.emplace_back(e, shown(decodeIn(bytes, e).text));
+    return q;
+}
+
+namespace {
+
+std::string readingsText(const EncodingQuestion& q) {
+    std::string out = q.where;
+    for (std::size_t k = 0; k < q.readings.size(); ++k)
+        out += std::string(k ? "，" : "") + "读作 " + encodingName(q.readings[k].first) + " 是“" + q.readings[k].second +
+               "”";
+    return out;
+}
+
+}  // namespace
+
+std::string EncodingQuestion::prompt() const {
+    return readingsText(*this) + "。按“是”读作 " + encodingName(readings[0].first) + "，按“否”读作 " +
+           encodingName(readings[1].first) + "，按“取消”不导入。";
+}
+
+std::string EncodingQuestion::refusal() const { return readingsText(*this) + "，不能断定文件的编码。"; }
+
+std::string askEncoding(const AskEncoding& ask, const EncodingQuestion& question) {
+    if (!ask) sourceError(question.refusal());
+    const std::optional<std::string> chosen = ask(question);
+    if (!chosen) throw ImportCancelled();
+    return *chosen;
+}
+
+
 PageClaim dbaseClaim(const char* codePage) {
     if (!codePage || !*codePage) return {};
     std::string cp(codePage);
@@ -221,6 +296,7 @@ void chooseReading(ClaimedReading& reading, std::string_view texts, const EachTe
     reading.encoding = question ? askEncoding(ask, *question) : readings[0];
     reading.rival.clear();
     reading.doubt = Doubt::None;
+    reading.chosen = true;
 }
 
 std::string doubtOf(std::string_view bytes, const ClaimedReading& reading) {
