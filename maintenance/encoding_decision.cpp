@@ -262,7 +262,10 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     const std::optional<Plausibility> page = claimedWeight(texts, claim, j);
     const Plausibility& w = rival.weight;
     if (page && (w.bad > 0 || w.privateUse > 0 || w.score <= page->score)) return out;
-    if (page && w.score < page->score + kEncodingMargin) {
+    // Two readings a person would both take for text stay the user's to
+    // choose up to the wider margin, as where no page is named.
+    if (page && (w.score < page->score + kEncodingMargin ||
+                 (page->believable() && w.believable() && w.score < page->score + kBelievableMargin))) {
         out.rival = rival.encoding;
         out.judged = true;
         return out;

@@ -310,8 +310,10 @@ const std::vector<std::string> kHanzi = wordsOf("广 州 市 宏 达 纸 业 有
 }  // namespace
 
 // A reading that beats a page's by less than the margin leaves the two alike
-// likely: both are shown. By the margin it takes the file; by nothing, the
-// page holds. Texts of UTF-8 under the Western page and of GBK under the
+// likely: the user is asked. By the margin it takes the file; by nothing, the
+// page holds. Where a person would take both readings for text (a short Big5
+// name under its page, whose GB18030 reading is text too), the margin is the
+// wide one. Texts of UTF-8 under the Western page and of GBK under the
 // Big5 page, at every weight about the margin that they reach.
 TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
     using importing::weighing::Reading;
@@ -337,9 +339,12 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
              return gbk(kHanzi[std::size_t(n) % k] + kHanzi[std::size_t(n) / k % k]) + "\n";
          }},
     };
+    // How often each margin was reached from below and from above: the
+    // narrow one (kEncodingMargin), and the wide one of two readings a
+    // person would both take for text (kBelievableMargin).
+    int close[2] = {}, beyond[2] = {};
     for (const Claim& c : claims) {
         SCOPED_TRACE(c.page);
-        int close = 0, beyond = 0;
         for (int n = 0; n < 1700; ++n) {
             const std::string t = c.text(n);
             const importing::Judgement j = importing::judgeEncoding(t);
@@ -347,24 +352,28 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
             if (j.doubt != importing::Doubt::None || !page || j.weight.bad > 0) continue;
             const std::string rival = j.encoding == importing::TextEncoding::Utf8 ? "UTF-8" : "GB18030";
             const long ahead = j.weight.score - page->score;
+            const bool believable = page->believable() && j.weight.believable();
+            const long margin = believable ? importing::kBelievableMargin : importing::kEncodingMargin;
             const importing::ClaimedReading r = importing::readUnderClaim(t, importing::dbaseClaim(c.page));
             SCOPED_TRACE(testing::PrintToString(t) + " ahead by " + std::to_string(ahead));
             if (ahead <= 0) {
                 EXPECT_FALSE(r.asked());
                 EXPECT_NE(r.encoding, rival);
-            } else if (ahead < importing::kEncodingMargin) {
-                ++close;
+            } else if (ahead < margin) {
+                close[believable] += ahead >= margin - importing::kEncodingMargin;
                 EXPECT_TRUE(r.asked());
                 EXPECT_EQ(r.rival, rival);
             } else {
-                beyond += ahead < 4 * importing::kEncodingMargin;
+                beyond[believable] += ahead < margin + 3 * importing::kEncodingMargin;
                 EXPECT_FALSE(r.asked());
                 EXPECT_EQ(r.encoding, rival);
             }
         }
-        // The margin is reached from both sides.
-        EXPECT_GT(close, 0);
-        EXPECT_GT(beyond, 0);
+    }
+    // Each margin is reached from both sides.
+    for (int believable = 0; believable < 2; ++believable) {
+        EXPECT_GT(close[believable], 0) << believable;
+        EXPECT_GT(beyond[believable], 0) << believable;
     }
 }
 
