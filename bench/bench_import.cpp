@@ -352,6 +352,33 @@ void BM_JudgeEncoding_GbOnHangulBytes20MB(benchmark::State& state) {
 }
 SHOP_BENCHMARK(BM_JudgeEncoding_GbOnHangulBytes20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The quick judgement beside the full weighing of the same 8 MB of GBK in
+// a million short lines, each of them holding a hanzi, and each also a
+// GB18030 four-byte form (0x81 0x30 0x81 0x30) where fourByte: the quick
+// path's time is the iteration's, the full one's is printed beside it
+// (plainSqlite_ms) with the ratio.
+void judgeQuickBesideFull(benchmark::State& state, bool fourByte) {
+    std::string file;
+    for (int i = 0; file.size() < (std::size_t(8) << 20); ++i)
+        file += std::string(fourByte ? "\x81\x30\x81\x30" : "") + "K" + std::to_string(i % 1000) + "\xBA\xC5\n";  // 号
+    // The tables of both readings are built before either is timed.
+    benchmark::DoNotOptimize(importing::judgeEncodingInFull(file.substr(0, 4096)));
+    double quick = 0, full = 0;
+    for (auto _ : state) {
+        importing::Judgement a, b;
+        const double t = benchgen::timed([&] { a = importing::judgeEncoding(file); });
+        state.SetIterationTime(t);
+        quick += t;
+        full += benchgen::timed([&] { b = importing::judgeEncodingInFull(file); });
+        if (a.encoding != b.encoding || a.weight.score != b.weight.score) state.SkipWithError("quick is not full");
+    }
+    benchgen::reportRatio(state, quick, full);
+}
+void BM_JudgeEncoding_QuickBesideFull_ShortGbkLines8MB(benchmark::State& state) { judgeQuickBesideFull(state, false); }
+SHOP_BENCHMARK(BM_JudgeEncoding_QuickBesideFull_ShortGbkLines8MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+void BM_JudgeEncoding_QuickBesideFull_FourByteLines8MB(benchmark::State& state) { judgeQuickBesideFull(state, true); }
+SHOP_BENCHMARK(BM_JudgeEncoding_QuickBesideFull_FourByteLines8MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <optional>
 
 #include "app/MDIForm1.h"
 #include "data/globals.h"
@@ -23,6 +24,15 @@ const char* const msgConfirmImport = "确实要导入数据吗？ ";
 const char* const msgSourceFailed = "数据源不能打开";
 const char* const msgTableFailed = "数据表不能读取";
 const char* const msgOpenFailed = "导入的数据不能打开";
+
+// The user's choice between two readings of a file alike believable.
+std::optional<std::string> askEncoding(const importing::EncodingQuestion& q) {
+    switch (forms::MsgBox(q.prompt(), forms::vbYesNoCancel + forms::vbQuestion, kTitle)) {
+    case forms::vbYes: return q.readings[0].first;
+    case forms::vbNo: return q.readings[1].first;
+    default: return std::nullopt;
+    }
+}
 
 struct Kind {
     importing::SourceKind kind;
@@ -220,8 +230,11 @@ void FileInputFm2::Command7_Click(int index) {
         std::unique_ptr<importing::ImportSource> source;
         std::vector<std::string> tables;
         try {
-            source = importing::openSource(kind.kind, fileName, sourceTableName);
+            source = importing::openSource(kind.kind, fileName, sourceTableName, askEncoding);
             tables = source->tables();
+        } catch (const importing::ImportCancelled&) {
+            // The user chose not to import the file: it stays unopened.
+            return;
         } catch (const std::exception& e) {
             forms::MsgBox(maintenance::withReason(msgSourceFailed, e), forms::vbOKOnly, kTitle);
             return;

@@ -49,8 +49,29 @@ bool europeanWord(const std::vector<char32_t>& cps, std::size_t from, std::size_
     return ascii && (allUpper || restLower);
 }
 
-// The signs a shop writes beside numbers, where it writes them.
+// The signs a shop writes beside numbers and words: ¥ £ € © ® ° × ± µ ½ ² ³ ¼ ¾.
+bool shopSign(char32_t cp) {
+    switch (cp) {
+    case 0xA3: case 0xA5: case 0xA9: case 0xAE: case 0xB0: case 0xB1: case 0xB2: case 0xB3: case 0xB5:
+    case 0xBC: case 0xBD: case 0xBE: case 0xD7: case 0x20AC:
+        return true;
+    default: return false;
+    }
+}
+
+// Whether a character beside a sign sets it apart: a blank, a digit, a
+// line's or a field's end, or a sign of ASCII (¥ 13.50, Made in China ©, ½).
+bool setsApart(char32_t c) { return c < 0x30 || asciiDigit(c); }
+
+// The signs a shop writes beside numbers, where it writes them: one of
+// them set apart on a side, and with nothing beyond ASCII beside it, is a
+// sign as written (ABC©, XYZ°, 25 °C); two such glued together are more
+// likely a text of another reading.
 int signCost(char32_t cp, char32_t prev, char32_t next) {
+    // ¥, £ and ± come before their number, not after it (3楼 is no 3¥).
+    const bool after = (cp == 0xA5 || cp == 0xA3 || cp == 0xB1) && asciiDigit(prev);
+    if (shopSign(cp) && (setsApart(prev) || setsApart(next)) && prev < 0x80 && next < 0x80 && !after)
+        return kSignBesideNumber;
     bool beside = false;
     switch (cp) {
     case 0xA5: case 0xA3: case 0xB1: beside = asciiDigit(next); break;                        // ¥12 £12 ±2
@@ -109,14 +130,16 @@ int Tally::cost(std::size_t i, bool& suspect) {
     }
     if (supplementaryIdeograph(cp)) {
         suspect = true;
-        return kSupplementaryIdeograph;
+        // GB18030 writes them in four bytes of their own, whose second and
+        // fourth are digits, which other text seldom forms: rare, not wrong.
+        return reading_ == Reading::Gb18030 ? kUnlistedIdeograph : kSupplementaryIdeograph;
     }
     if (ideograph(cp)) {
         int bits = hanziCosts()(cp);
         if (reading_ == Reading::ShiftJis) bits = std::min(bits, japaneseKanjiCost(cp).value_or(bits));
-        suspect = bits >= kVeryRareIdeograph;
         // Beside small Latin letters a hanzi is what a European letter's
-        // bytes give read as GBK (M眉ller).
+        // bytes give read as GBK (M眉ller, Caf茅): no text to be believed.
+        suspect = bits >= kVeryRareIdeograph || asciiLower(prev) || asciiLower(next);
         return bits + (asciiLower(prev) ? 3 : 0) + (asciiLower(next) ? 3 : 0);
     }
     if (unassignedPlane(cp)) {
@@ -135,8 +158,12 @@ int Tally::cost(std::size_t i, bool& suspect) {
     if (kana(cp)) {
         ++result_.kana;
         if (reading_ == Reading::ShiftJis) return 9;
+        // A word of kana is a Japanese maker's or product's name (ソニー,
+        // ボールペン), which GBK writes in kana of its own; one alone among
+        // hanzi is more likely other bytes.
+        if (kana(prev) || kana(next)) return kKanaWord;
         suspect = true;
-        return kana(prev) || kana(next) ? 20 : 24;
+        return 24;
     }
     if (cp >= 0xFF61 && cp <= 0xFF9F) {  // half-width katakana
         suspect = reading_ != Reading::ShiftJis;
@@ -157,7 +184,11 @@ int Tally::cost(std::size_t i, bool& suspect) {
                           cp == 0x3B2 || cp == 0x3C0 || cp == 0x394 || cp == 0x3BB;
         if (sign && (asciiDigit(prev) || asciiDigit(next))) return 18;
         const auto greek = [](char32_t c) { return c >= 0x370 && c <= 0x3FF; };
-        if (greek(prev) || greek(next)) return 24;
+        // A word of Greek letters is foreign text, or a hanzi's bytes (螢螢 is ΞΞ).
+        if (greek(prev) || greek(next)) {
+            suspect = true;
+            return 24;
+        }
         suspect = true;
         return kStrayLetter;
     }
@@ -176,9 +207,9 @@ int Tally::cost(std::size_t i, bool& suspect) {
 }
 
 void Tally::weighLine() {
-    const std::size_t n = cps_.size() - (apart_ && !cps_.empty() ? 1 : 0);
+    const std::size_t n = cps_.size();
     wordTo_ = 0;
-    for (std::size_t i = apart_ ? 1 : 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         bool suspect = false;
         const int bits = cost(i, suspect);
         result_.score -= bits;

@@ -102,7 +102,6 @@ const PairTable& windows1252Table();
 // its four-byte forms (whose second byte is a digit).
 template <class OnChar, class OnBad>
 void walkTable(const PairTable& t, std::string_view s, OnChar onChar, OnBad onBad) {
-    std::unique_ptr<CharConverter> four;
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = byteAt(s, i);
@@ -115,8 +114,10 @@ void walkTable(const PairTable& t, std::string_view s, OnChar onChar, OnBad onBa
                 len = 2;
             } else if (t.fourByte && d >= 0x30 && d <= 0x39 && i + 3 < n && byteAt(s, i + 2) >= 0x81 &&
                        byteAt(s, i + 2) <= 0xFE && byteAt(s, i + 3) >= 0x30 && byteAt(s, i + 3) <= 0x39) {
-                if (!four) four = std::make_unique<CharConverter>("GB18030");
-                cp = (*four)(s.data() + i, 4);
+                // One converter for every walk: opening one costs more than
+                // a line of text does.
+                static thread_local CharConverter four("GB18030");
+                cp = four(s.data() + i, 4);
                 len = 4;
             }
         }
@@ -217,6 +218,7 @@ constexpr int kEuropeanExtended = 15; // ř in Dvořák
 constexpr int kCapitalLetter = 24;    // É in CAFÉ: shops seldom write accented words in capitals
 constexpr int kShortWordLetter = 30;  // é in "xéy": hardly a word
 constexpr int kStrayLetter = 30;      // é alone, after a digit or in "PEé"
+constexpr int kKanaWord = 14;         // ソ in ソニー
 constexpr int kAgainst = 28;          // a character at least this rare speaks against its reading
 constexpr int kFor = 22;              // one at most this rare speaks for it
 
@@ -230,19 +232,6 @@ constexpr int kFor = 22;              // one at most this rare speaks for it
 class Tally {
 public:
     explicit Tally(Reading reading) : reading_(reading) {}
-    // Text weighed apart from the line it stands in, between the characters
-    // of that line beside it (below '0', a line's end or its start), which
-    // are weighed elsewhere: its costs are what they are in the line.
-    void beginApart(char32_t before) {
-        weighLine();
-        cps_.push_back(before);
-        apart_ = true;
-    }
-    void endApart(char32_t after) {
-        cps_.push_back(after);
-        weighLine();
-        apart_ = false;
-    }
     void character(char32_t cp, std::size_t len) {
         if (len > 1) ++multiByte_;
         if (len > 2) ++longSequences_;
@@ -275,7 +264,6 @@ private:
     std::size_t wordFrom_ = 0, wordTo_ = 0;
     bool wordEuropean_ = false, wordCapitals_ = false;
     std::size_t multiByte_ = 0, longSequences_ = 0;
-    bool apart_ = false;  // the line's first and last characters stand beside it
     Plausibility result_;
 };
 
@@ -306,6 +294,9 @@ std::optional<long> koreanEvidence(std::string_view s);
 // Each character of three or four bytes of the UTF-8 reading counts for it:
 // other text rarely forms them.
 constexpr long kLongSequence = 3;
+// Only a text of so few characters beyond ASCII leaves its Big5 reading
+// as believable as its GB18030 one: longer Big5 forms words.
+constexpr std::size_t kShortText = 12;
 
 // Both readings' tallies of a file, and whether it holds any byte beyond ASCII.
 struct Readings {
@@ -317,7 +308,7 @@ struct Readings {
 // Both readings weighed character by character over the whole file, and the
 // same weighed the quick way.
 Readings weighBoth(std::string_view s);
-Readings weighBothBySegments(std::string_view s);
+Readings weighBothByLines(std::string_view s);
 
 // The judgement of bytes s by the weights of their two readings.
 Judgement decide(std::string_view s, const Readings& r);

@@ -73,11 +73,12 @@ void checkFieldNames(const std::vector<std::string>& names, const std::string& w
         if (!seen.insert(vb::UCase(n)).second) sourceError(where + "的字段名 " + n + " 重复。");
 }
 
-std::unique_ptr<ImportSource> openSource(SourceKind kind, const std::string& path, const std::string& tableName) {
+std::unique_ptr<ImportSource> openSource(SourceKind kind, const std::string& path, const std::string& tableName,
+                                         const AskEncoding& ask) {
     switch (kind) {
-    case SourceKind::DBase: return openDbfSource(path, tableName);
-    case SourceKind::Text: return openTextSource(path, tableName);
-    case SourceKind::Excel: return openXlsSource(path);
+    case SourceKind::DBase: return openDbfSource(path, tableName, ask);
+    case SourceKind::Text: return openTextSource(path, tableName, ask);
+    case SourceKind::Excel: return openXlsSource(path, ask);
     case SourceKind::Access: return openMdbSource(path);
     }
     sourceError("不支持的数据源类型。");

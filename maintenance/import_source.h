@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "maintenance/text_encoding.h"
+#include "maintenance/encoding_decision.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/variant.h"
 
@@ -55,13 +55,19 @@ public:
 
 // Opens the file of that kind. tableName is the name the wizard lists for a
 // dBase or text file (ignored for the others). Raises a vb error naming the
-// file when it cannot be opened as that kind.
-std::unique_ptr<ImportSource> openSource(SourceKind kind, const std::string& path, const std::string& tableName);
+// file when it cannot be opened as that kind. Where the text of a dBase,
+// text or Excel 95 file reads believably in two encodings, ask chooses the one the file
+// is read in (ImportCancelled where the user cancels); without ask the file
+// is refused showing both readings.
+std::unique_ptr<ImportSource> openSource(SourceKind kind, const std::string& path, const std::string& tableName,
+                                         const AskEncoding& ask = {});
 
 // The readers, for the factory and the tests.
-std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName);
-std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std::string& tableName);
-std::unique_ptr<ImportSource> openXlsSource(const std::string& path);
+std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName,
+                                            const AskEncoding& ask = {});
+std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std::string& tableName,
+                                             const AskEncoding& ask = {});
+std::unique_ptr<ImportSource> openXlsSource(const std::string& path, const AskEncoding& ask = {});
 std::unique_ptr<ImportSource> openMdbSource(const std::string& path);
 
 // A number as the import writes it into a text: a whole number below 10^21

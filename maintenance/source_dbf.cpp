@@ -20,7 +20,7 @@
 #include <system_error>
 
 #include "maintenance/import_source.h"
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 
 namespace importing {
 namespace {
@@ -245,7 +245,8 @@ private:
 
 class DbfSource : public ImportSource {
 public:
-    DbfSource(DBFHandle h, std::string path, std::string name) : h_(h), path_(std::move(path)), name_(std::move(name)) {
+    DbfSource(DBFHandle h, std::string path, std::string name, const AskEncoding& ask)
+        : h_(h), path_(std::move(path)), name_(std::move(name)) {
         const int n = DBFGetFieldCount(h_);
         std::vector<std::string> names;
         for (int i = 0; i < n; ++i) {
@@ -268,8 +269,19 @@ public:
             fields_.push_back(f);
         }
         checkSize();
-        // A code page iconv does not know is read as if none were named.
-        reading_ = readUnderClaim(texts(names), dbaseClaim(DBFGetCodePage(h_)));
+        const std::string all = texts(names);
+        reading_ = readUnderClaim(all, dbaseClaim(DBFGetCodePage(h_)));
+        chooseReading(reading_, all, [&](const TextVisit& visit) {
+            eachText(names, [&](int r, int i, std::string_view text) {
+                text = trimmed(text);
+                return visit(text, [&] {
+                    // The names read alike before a value that does not: either reading names its field.
+                    for (std::size_t k = 0; r >= 0 && k < names.size(); ++k)
+                        fields_[k].name = decodeIn(trimmed(names[k]), reading_.encoding).text;
+                    return where(r, i);
+                });
+            });
+        }, ask);
         std::vector<std::string> shown;
         for (int i = 0; i < n; ++i) {
             SourceField& f = fields_[static_cast<std::size_t>(i)];
@@ -399,24 +411,42 @@ private:
     // of its encoding: its field names and every value read as text (all but
     // the numbers and the binary fields) of the records to be read. A GB18030
     // text whose bytes happen to be UTF-8 too ("纸") is read as the rest of
-    // its file says. A record that cannot be read ends the look; reading the
-    // rows reports it.
-    std::string texts(const std::vector<std::string>& names) const {
+    // its file says.
+    std::string texts(const std::vector<std::string>& names) {
         std::string texts;
-        for (const std::string& name : names) texts.append(name).append(1, '\n');
+        eachText(names, [&](int, int, std::string_view text) {
+            texts.append(text).append(1, '\n');
+            return true;
+        });
+        return texts;
+    }
+
+    // Those texts in the file's order: the field names (r -1), then every
+    // value read as text of the records to be read, as onText(r, i, bytes),
+    // which returns false to stop. A record that cannot be read ends the
+    // walk; reading the rows reports it.
+    template <class OnText>
+    void eachText(const std::vector<std::string>& names, OnText onText) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!onText(-1, static_cast<int>(i), names[i])) return;
         const int records = DBFGetRecordCount(h_);
         for (int r = 0; r < records; ++r) {
-            if (!DBFReadTuple(h_, r)) break;
+            if (!DBFReadTuple(h_, r)) return;
             if (DBFIsRecordDeleted(h_, r)) continue;
             for (std::size_t i = 0; i < fields_.size(); ++i) {
                 // A memo field holds a block number here, not its text.
                 if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i)) || memo_[i]) continue;
                 const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
-                if (!raw) return texts;
-                texts.append(raw).append(1, '\n');
+                if (!raw || !onText(r, static_cast<int>(i), raw)) return;
             }
         }
-        return texts;
+    }
+
+    // A text of the file without the blanks (and NULs) a field pads it with.
+    static std::string_view trimmed(std::string_view bytes) {
+        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+        while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+        return bytes;
     }
 
     // The text of bytes in the file's encoding, leading and trailing blanks
@@ -425,8 +455,7 @@ private:
     // file, naming the file, the record and the field, and so does the first
     // text beyond ASCII of a file whose encoding is in doubt.
     std::string decodeText(std::string_view bytes, int r, int i) const {
-        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
-        while (!bytes.empty() && bytes.front() == ' ') bytes.remove_prefix(1);
+        bytes = trimmed(bytes);
         if (const std::string doubt = doubtOf(bytes, reading_); !doubt.empty()) sourceError(where(r, i) + doubt);
         Decoded d = readText(bytes, reading_);
         if (!d.whole()) sourceError(where(r, i) + notReadable(reading_));
@@ -592,13 +621,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName) {
+std::unique_ptr<ImportSource> openDbfSource(const std::string& path, const std::string& tableName,
+                                            const AskEncoding& ask) {
     SAHooks hooks;
     PieceFile::hooks(hooks);
     DBFHandle h = DBFOpenLL(path.c_str(), "rb", &hooks);
     if (!h) sourceError("不能打开 dBase 文件 " + path + "：它不是 dBase 数据文件或已损坏。");
     try {
-        return std::make_unique<DbfSource>(h, path, tableName);
+        return std::make_unique<DbfSource>(h, path, tableName, ask);
     } catch (...) {
         // The constructor failed before the source took the handle over.
         DBFClose(h);

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "maintenance/import_source.h"
 
@@ -217,32 +218,51 @@ std::size_t firstImplausibleLine(std::string_view text, bool suspicious) {
     return std::string_view::npos;
 }
 
-// Refuses a file whose two readings are alike likely, showing both readings
-// of its first line where they differ.
-[[noreturn]] void refuseUndecided(std::string_view bytes, const std::string& path, Doubt doubt) {
-    for (std::size_t from = 0; from < bytes.size();) {
-        std::size_t end = bytes.find_first_of("\r\n", from);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view line = bytes.substr(from, end - from);
-        const Decoded first = rivalReading(line, doubt), gb = decodeAs(line, TextEncoding::Gb18030);
-        if (first.text != gb.text)
-            sourceError("文本文件 " + path + " 第 " + std::to_string(lineAtEnd(bytes.substr(0, from))) + " 行" +
-                        undecidedReadings(first.text, gb.text, doubt) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
-        from = end + 1;
-    }
-    sourceError("文本文件 " + path + " " + undecidedReadings({}, {}, doubt) + "请把文件另存为带 BOM 的 UTF-8 后再导入。");
+// The file's lines in turn, for a question about its readings: visit(line,
+// where) for each, where naming its line.
+EachText eachLine(std::string_view bytes, const std::string& path) {
+    return [bytes, path](const TextVisit& visit) {
+        for (std::size_t from = 0; from < bytes.size();) {
+            std::size_t end = bytes.find_first_of("\r\n", from);
+            if (end == std::string_view::npos) end = bytes.size();
+            if (!visit(bytes.substr(from, end - from), [&] {
+                    return "文本文件 " + path + " 第 " + std::to_string(lineAtEnd(bytes.substr(0, from))) + " 行";
+                }))
+                return;
+            from = end + 1;
+        }
+    };
 }
 
 // A file with a NUL character in it is no text file (a spreadsheet or a program).
 [[noreturn]] void notText(const std::string& path) { sourceError("文件 " + path + " 不是文本文件。"); }
 
+// The text of a file with NULs in it: UTF-16 without its byte-order mark
+// (as some programs save "Unicode text"), in the byte order whose reading
+// is lines of plausible text, nothing in them suspect, and the likelier by
+// the margin; else no text file.
+Decoded utf16WithoutMark(std::string_view bytes, const std::string& path) {
+    Decoded readings[2] = {decodeUtf16(bytes, false), decodeUtf16(bytes, true)};
+    std::optional<Plausibility> weights[2];
+    for (int k = 0; k < 2; ++k)
+        if (readings[k].whole() && readings[k].text.find('\0') == std::string::npos &&
+            readings[k].text.find('\n') != std::string::npos)
+            weights[k] = weighText(readings[k].text);
+    for (int k = 0; k < 2; ++k)
+        if (weights[k] && weights[k]->plausible() && !weights[k]->suspicious() &&
+            (!weights[1 - k] || weights[k]->score >= weights[1 - k]->score + kEncodingMargin))
+            return std::move(readings[k]);
+    notText(path);
+}
+
 // The file's text as UTF-8, in one encoding for the whole file, never a
 // mixture. A byte-order mark names the encoding: UTF-8, or UTF-16 (a
 // spreadsheet's "Unicode text"). Without one, what the text says decides
-// between UTF-8 and GB18030 (judgeEncoding). A byte that is no character of
+// between UTF-8 and GB18030 (judgeEncoding), and where two readings are
+// alike believable the user does (ask). A byte that is no character of
 // that encoding refuses the file, naming its line, and so does a GB18030
 // reading that is no plausible text, naming its first implausible line.
-std::string decode(std::string&& file, const std::string& path) {
+std::string decode(std::string&& file, const std::string& path, const AskEncoding& ask) {
     const std::string_view bytes = file;
     const std::string_view utf8Bom = "\xEF\xBB\xBF", littleBom = "\xFF\xFE", bigBom = "\xFE\xFF";
     Decoded text;
@@ -255,25 +275,32 @@ std::string decode(std::string&& file, const std::string& path) {
         text = decodeUtf16(bytes.substr(2), bytes.substr(0, 2) == bigBom);
         damage = "的 UTF-16 文字已损坏";
     } else if (bytes.find('\0') != std::string_view::npos) {
-        notText(path);
-    } else if (const Judgement judged = judgeEncoding(bytes); undecided(judged.doubt)) {
-        refuseUndecided(bytes, path, judged.doubt);
-    } else if (const std::string refusal = namedRefusal(judged.doubt); !refusal.empty()) {
-        sourceError("文本文件 " + path + " " + refusal);
-    } else if (judged.encoding == TextEncoding::Utf8 && judged.doubt == Doubt::None) {
-        // Whole UTF-8 is the file's own bytes; no copy of them is made.
-        if (isValidUtf8(bytes)) text.text = std::move(file);
-        else text = decodeAs(bytes, TextEncoding::Utf8);
-        damage = "的 UTF-8 文字已损坏";
+        text = utf16WithoutMark(bytes, path);
+        damage = "的 UTF-16 文字已损坏";
     } else {
-        text = decodeAs(bytes, TextEncoding::Gb18030);
-        damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
-        // Shift-JIS or Western bytes read as GB18030 whole, as rare hanzi,
-        // kana and private-use codes: no shop's text.
-        const bool foreign = judged.doubt == Doubt::Foreign;
-        if (text.whole() && (foreign || !judged.weight.plausible()))
-            implausibleAt = firstImplausibleLine(text.text, foreign);
-        if (foreign && implausibleAt == std::string_view::npos) implausibleAt = 0;
+        // A text file claims nothing of its encoding.
+        ClaimedReading reading = readUnderClaim(bytes, PageClaim{});
+        chooseReading(reading, bytes, eachLine(bytes, path), ask);
+        if (const std::string refusal = namedRefusal(reading.doubt); !refusal.empty())
+            sourceError("文本文件 " + path + " " + refusal);
+        if (reading.chosen) {
+            text = decodeIn(bytes, reading.encoding);
+            damage = "的 " + encodingName(reading.encoding) + " 文字已损坏";
+        } else if (reading.encoding == "UTF-8") {
+            // Whole UTF-8 is the file's own bytes; no copy of them is made.
+            if (isValidUtf8(bytes)) text.text = std::move(file);
+            else text = decodeAs(bytes, TextEncoding::Utf8);
+            damage = "的 UTF-8 文字已损坏";
+        } else {
+            text = decodeAs(bytes, TextEncoding::Gb18030);
+            damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
+            // Shift-JIS or Western bytes read as GB18030 whole, as rare hanzi,
+            // kana and private-use codes: no shop's text.
+            const bool foreign = reading.doubt == Doubt::Foreign;
+            if (text.whole() && (foreign || reading.implausible))
+                implausibleAt = firstImplausibleLine(text.text, foreign);
+            if (foreign && implausibleAt == std::string_view::npos) implausibleAt = 0;
+        }
     }
     if (text.text.find('\0') != std::string::npos) notText(path);
     // What came before the first bad byte or the first implausible line.
@@ -286,7 +313,8 @@ std::string decode(std::string&& file, const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std::string& tableName) {
+std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std::string& tableName,
+                                             const AskEncoding& ask) {
     std::ifstream in(path, std::ios::binary);
     if (!in) sourceError("不能打开文本文件 " + path + "。");
     std::string bytes;
@@ -300,7 +328,7 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     // text (a UTF-16 file has none: its characters are two bytes each).
     const std::string_view head = std::string_view(bytes).substr(0, 2);
     if (!bytes.empty() && bytes.back() == '\x1A' && head != "\xFF\xFE" && head != "\xFE\xFF") bytes.pop_back();
-    Records records = parse(decode(std::move(bytes), path), path);
+    Records records = parse(decode(std::move(bytes), path, ask), path);
     if (records.count() == 0) sourceError("文本文件 " + path + " 是空的，没有字段名。");
     std::vector<std::string> names;
     for (std::size_t i = 0; i < records.fieldsOf(0); ++i) {

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "maintenance/import_source.h"
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 #include "maintenance/reader_program.h"
 #include "maintenance/wire_reader.h"
 #include "maintenance/workbook_wire.h"
@@ -177,15 +177,34 @@ std::string emptyWorksheet(const std::string& sheet) { return "工作表 " + she
 
 // The texts of a workbook that gives them as its own bytes (an Excel 5/95
 // workbook), read in what they say beside the page the workbook names, all
-// of them together: each worksheet's name and its cells of text.
-void readOwnBytes(Workbook& book, const std::string& path) {
+// of them together: each worksheet's name and its cells of text. Where two
+// readings are alike likely, the user chooses (ask).
+void readOwnBytes(Workbook& book, const std::string& path, const AskEncoding& ask) {
     std::string all;
     for (const Sheet& s : book.sheets) {
         all.append(s.name).append(1, '\n');
         for (const Cell& c : s.cells)
             if (c.kind == CellKind::Text) all.append(c.text).append(1, '\n');
     }
-    const ClaimedReading reading = readUnderClaim(all, workbookClaim(*book.codePage));
+    ClaimedReading reading = readUnderClaim(all, workbookClaim(*book.codePage));
+    const auto sheetName = [&](std::size_t k) {
+        return "Excel 文件 " + path + " 的第 " + std::to_string(k + 1) + " 个工作表名";
+    };
+    const auto cellAt = [&](const std::string& sheet, const Cell& c) {
+        return "Excel 文件 " + path + " 的工作表 " + sheet + " 的单元格（第 " + std::to_string(c.row + 1) + " 行，第 " +
+               std::to_string(c.column + 1) + " 列）";
+    };
+    chooseReading(reading, all, [&](const TextVisit& visit) {
+        for (std::size_t k = 0; k < book.sheets.size(); ++k) {
+            const Sheet& s = book.sheets[k];
+            if (!visit(s.name, [&] { return sheetName(k); })) return;
+            for (const Cell& c : s.cells)
+                // The names read alike before a cell that does not: either reading names its sheet.
+                if (c.kind == CellKind::Text &&
+                    !visit(c.text, [&] { return cellAt(decodeIn(s.name, reading.encoding).text, c); }))
+                    return;
+        }
+    }, ask);
     const auto read = [&](std::string_view bytes, const std::string& where) {
         if (const std::string doubt = doubtOf(bytes, reading); !doubt.empty()) sourceError(where + doubt);
         Decoded d = readText(bytes, reading);
@@ -194,12 +213,9 @@ void readOwnBytes(Workbook& book, const std::string& path) {
     };
     for (std::size_t k = 0; k < book.sheets.size(); ++k) {
         Sheet& s = book.sheets[k];
-        s.name = read(s.name, "Excel 文件 " + path + " 的第 " + std::to_string(k + 1) + " 个工作表名");
+        s.name = read(s.name, sheetName(k));
         for (Cell& c : s.cells)
-            if (c.kind == CellKind::Text)
-                c.text = book.texts.emplace_back(read(c.text, "Excel 文件 " + path + " 的工作表 " + s.name + " 的单元格（第 " +
-                                                                  std::to_string(c.row + 1) + " 行，第 " +
-                                                                  std::to_string(c.column + 1) + " 列）"));
+            if (c.kind == CellKind::Text) c.text = book.texts.emplace_back(read(c.text, cellAt(s.name, c)));
     }
 }
 
@@ -313,7 +329,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
+std::unique_ptr<ImportSource> openXlsSource(const std::string& path, const AskEncoding& ask) {
     // One time limit for the whole reading: the reader's and the program's.
     const std::chrono::milliseconds limit = readerTimeLimit(path);
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -343,7 +359,7 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path) {
         }
     }
     if (book.sheets.empty()) sourceError(noWorksheet(path));
-    if (book.codePage) readOwnBytes(book, path);
+    if (book.codePage) readOwnBytes(book, path, ask);
     return std::make_unique<XlsSource>(std::move(made), path);
 }
 

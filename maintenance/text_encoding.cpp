@@ -1,10 +1,10 @@
 // The decision between the two readings of a file: the heavier wins; two
-// that stay within the margin are in doubt and refused showing both; a
-// GB18030 reading that Korean explains better is refused as Korean; one
-// whose characters are suspect, where Big5, Shift-JIS or Windows-1252
+// that stay within the margin are in doubt and the user is asked between
+// them; a GB18030 reading that Korean explains better is refused as Korean;
+// one whose characters are suspect, where Big5, Shift-JIS or Windows-1252
 // explains the bytes far better, is refused naming them. The quick path
-// weighs the ASCII between blanks and signs once for both readings and
-// gives what the full weighing gives.
+// weighs the lines of ASCII alone once for both readings and gives what the
+// full weighing gives.
 #include "maintenance/text_encoding.h"
 
 #include "maintenance/encoding_judgement.h"
@@ -41,67 +41,41 @@ Readings weighBoth(std::string_view s) {
     return r;
 }
 
-// A byte below '0' (a control, a blank, !"#$%&'()*+,-./) is one and the
-// same character in every reading: no UTF-8 or GB18030 sequence holds one.
-// Its weight is its own, whatever stands beside it, and it is no letter,
-// digit or hanzi, so no word runs across it. So the text between two such
-// bytes weighs the same apart, between them, as in its line, and where it
-// is ASCII it weighs the same in both readings: it is weighed once, and
-// only the rest in each reading. Lines too long to be weighed whole (Tally::kPart) are
-// weighed as they come, in both readings.
-Readings weighBothBySegments(std::string_view s) {
+// A tally weighs a line at its end ('\n') and keeps nothing of it but its
+// weight, so the lines of a file weigh apart what they weigh together; and a
+// line of ASCII alone is the same characters in both readings. Such lines
+// are weighed once, for both; the others in each reading, each run of lines
+// of one kind in one go, so that a file of no such line costs what the full
+// weighing does.
+Readings weighBothByLines(std::string_view s) {
     Tally shared(Reading::Utf8), utf8(Reading::Utf8), gb(Reading::Gb18030);
     Readings r;
     const std::size_t n = s.size();
-    // A segment of a line beginning at lineFrom, between the bytes below
-    // '0' beside it (or the line's start and end).
-    auto segment = [&](std::size_t lineFrom, std::size_t from, std::size_t to, bool high) {
-        if (from == to) return;
-        const std::string_view seg = s.substr(from, to - from);
-        if (!high) {
-            for (const char c : seg) shared.character(static_cast<unsigned char>(c), 1);
+    std::size_t runFrom = 0;
+    bool runHigh = false;
+    const auto weighRun = [&](std::size_t to) {
+        const std::string_view run = s.substr(runFrom, to - runFrom);
+        if (run.empty()) return;
+        if (!runHigh) {
+            tallyUtf8(shared, run);
             return;
         }
         r.ascii = false;
-        const char32_t before = from > lineFrom ? byteAt(s, from - 1) : U'\n', after = to < n ? byteAt(s, to) : U'\n';
-        utf8.beginApart(before);
-        tallyUtf8(utf8, seg);
-        utf8.endApart(after);
-        gb.beginApart(before);
-        tallyReading(gb, seg, Reading::Gb18030);
-        gb.endApart(after);
+        tallyUtf8(utf8, run);
+        tallyReading(gb, run, Reading::Gb18030);
     };
-    for (std::size_t from = 0; from < n;) {
-        const std::size_t lf = s.find('\n', from);
-        const std::size_t end = lf == std::string_view::npos ? n : lf + 1;
-        if (end - from >= Tally::kPart) {
-            const std::string_view line = s.substr(from, end - from);
-            r.ascii = r.ascii && allAscii(line);
-            tallyUtf8(utf8, line);
-            tallyReading(gb, line, Reading::Gb18030);
-            // A last line without its end stands alone too.
-            if (line.back() != '\n') {
-                utf8.character(U'\n', 1);
-                gb.character(U'\n', 1);
-            }
-        } else {
-            std::size_t segFrom = from;
-            bool high = false;
-            for (std::size_t i = from; i < end; ++i) {
-                const unsigned char c = byteAt(s, i);
-                if (c >= 0x80) {
-                    high = true;
-                } else if (c < 0x30) {
-                    segment(from, segFrom, i, high);
-                    shared.character(c, 1);
-                    segFrom = i + 1;
-                    high = false;
-                }
-            }
-            segment(from, segFrom, end, high);
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t lineFrom = i;
+        unsigned char high = 0;
+        for (; i < n && s[i] != '\n'; ++i) high |= byteAt(s, i);
+        if (i < n) ++i;
+        if ((high >= 0x80) != runHigh) {
+            weighRun(lineFrom);
+            runFrom = lineFrom;
+            runHigh = high >= 0x80;
         }
-        from = end;
     }
+    weighRun(n);
     const Plausibility common = shared.finish();
     r.utf8 = common + utf8.finish();
     r.gb = common + gb.finish();
@@ -217,6 +191,15 @@ Doubt big5ByWords(std::string_view s) {
     return words > 0 && ahead + kOneWord * words >= 0 ? Doubt::Big5OrGb : Doubt::None;
 }
 
+// A short text whose GB18030 reading is no text a person would take as it
+// stands ("筿", a very rare hanzi) and whose Big5 reading is ("電"), the
+// likelier by the margin, leaves the user to choose between them.
+Doubt big5Believable(std::string_view s, const Plausibility& gb) {
+    if (gb.believable()) return Doubt::None;
+    const Plausibility big5 = weigh(s, Reading::Big5);
+    return big5.believable() && big5.score >= gb.score + kEncodingMargin ? Doubt::Big5OrGb : Doubt::None;
+}
+
 }  // namespace
 
 Judgement decide(std::string_view s, const Readings& r) {
@@ -231,12 +214,16 @@ Judgement decide(std::string_view s, const Readings& r) {
     j.encoding = isUtf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
     j.weight = isUtf8 ? utf8 : r.gb;
     j.other = isUtf8 ? r.gb : utf8;
-    if (j.weight.bad == 0 && j.other.bad == 0 && j.weight.score - j.other.score < kEncodingMargin) j.doubt = Doubt::Close;
+    const long ahead = j.weight.score - j.other.score;
+    if (j.weight.bad == 0 && j.other.bad == 0 &&
+        (ahead < kEncodingMargin || (ahead < kBelievableMargin && j.weight.believable() && j.other.believable())))
+        j.doubt = Doubt::Close;
     else if (const auto korean = isUtf8 ? std::nullopt : koreanEvidence(s);
              korean && *korean >= kEncodingMargin + kKoreanPrior)
         j.doubt = Doubt::Korean;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
+    if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);
     return j;
 }
 
@@ -299,7 +286,7 @@ Plausibility weighText(std::string_view utf8) { return weigh(utf8, Reading::Utf8
 
 Judgement judgeEncoding(std::string_view s) {
     if (!ado::detail::shortcutsOn()) return judgeEncodingInFull(s);
-    return decide(s, weighBothBySegments(s));
+    return decide(s, weighBothByLines(s));
 }
 
 Judgement judgeEncodingInFull(std::string_view s) { return decide(s, weighBoth(s)); }
@@ -314,28 +301,13 @@ Judgement judgeNamedGb18030(std::string_view s) {
 
 bool undecided(Doubt doubt) { return doubt == Doubt::Close || doubt == Doubt::Big5OrGb; }
 
-std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt) {
-    return undecidedReadings(first, doubt == Doubt::Big5OrGb ? "Big5" : "UTF-8", gb, "GB18030");
-}
-
-std::string undecidedReadings(std::string_view first, const std::string& firstName, std::string_view second,
-                              const std::string& secondName) {
-    const auto shown = [](std::string_view text) {
-        std::string out;
-        char32_t cp;
-        std::size_t i = 0;
-        for (int k = 0; k < 40 && i < text.size(); ++k) {
-            const std::size_t len = std::max<std::size_t>(1, utf8At(text, i, cp));
-            out.append(text.substr(i, len));
-            i += len;
-        }
-        if (i < text.size()) out += "…";
-        return out;
-    };
-    if (first.empty() && second.empty())
-        return "的编码不能断定，它读作 " + firstName + " 和读作 " + secondName + " 都像是文字。";
-    return "读作 " + firstName + " 是“" + shown(first) + "”，读作 " + secondName + " 是“" + shown(second) +
-           "”，不能断定文件的编码。";
+const char* encodingName(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Gb18030: return "GB18030";
+    case TextEncoding::Big5: return "Big5";
+    }
+    return "";
 }
 
 std::string big5Refusal() { return "看来是 Big5（繁体）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。"; }
@@ -355,7 +327,7 @@ namespace {
 
 // Bytes read through the table of a double-byte encoding, as far as they
 // are characters of it.
-Decoded decodeIn(const PairTable& table, std::string_view s) {
+Decoded decodeThrough(const PairTable& table, std::string_view s) {
     Decoded d;
     d.text.reserve(s.size() + s.size() / 2);
     walkTable(
@@ -389,13 +361,26 @@ Decoded decodeAs(std::string_view s, TextEncoding encoding) {
         d.text.assign(s);
         return d;
     }
-    return decodeIn(gbTable(), s);
+    return decodeThrough(encoding == TextEncoding::Big5 ? big5Table() : gbTable(), s);
 }
 
-Decoded decodeBig5(std::string_view s) { return decodeIn(big5Table(), s); }
+Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
+    if (encoding == "UTF-8") return decodeAs(bytes, TextEncoding::Utf8);
+    if (encoding == "GB18030") return decodeAs(bytes, TextEncoding::Gb18030);
+    if (encoding == "Big5") return decodeAs(bytes, TextEncoding::Big5);
+    Decoded d;
+    try {
+        d.text = convertToUtf8(bytes, encoding);
+    } catch (const vb::VbError&) {
+        d.badAt = 0;
+    }
+    return d;
+}
 
-Decoded rivalReading(std::string_view s, Doubt doubt) {
-    return doubt == Doubt::Big5OrGb ? decodeBig5(s) : decodeAs(s, TextEncoding::Utf8);
+std::string encodingName(const std::string& encoding) {
+    if (encoding == "CP932") return "Shift-JIS";
+    if (encoding == "CP949") return "EUC-KR";
+    return encoding;
 }
 
 Decoded decodeUtf16(std::string_view s, bool bigEndian) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace importing {
 
@@ -21,8 +22,13 @@ std::size_t utf8At(std::string_view s, std::size_t i, char32_t& cp);
 // not text in that encoding.
 std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
 
-// The two readings of a file that names no encoding.
-enum class TextEncoding { Utf8, Gb18030 };
+// The readings of a file that names no encoding: the two the judgement
+// chooses between, and Big5, which a person may choose where its reading is
+// as believable as GB18030's.
+enum class TextEncoding { Utf8, Gb18030, Big5 };
+
+// Its name as the user reads it ("UTF-8", "GB18030", "Big5").
+const char* encodingName(TextEncoding encoding);
 
 // How likely a reading is the text of a Chinese shop: the sum over its
 // characters of the log2 of how often each occurs in such text (score, in
@@ -57,6 +63,9 @@ struct Plausibility {
     // A reading with no bad byte and no private-use code whose characters
     // are not mostly against it: a rare hanzi is rare, not wrong.
     bool plausible() const { return bad == 0 && privateUse == 0 && against <= forIt; }
+    // A reading a person would take for text as it stands: characters
+    // beyond ASCII, plausible, none of them suspect.
+    bool believable() const { return beyondAscii > 0 && plausible() && suspect == 0; }
     // Whether it holds what another encoding's bytes give read in this one:
     // bad bytes, private-use codes, suspect characters, or characters that
     // are rare on the whole (a shop's Chinese averages some 12 bits a hanzi).
@@ -72,9 +81,13 @@ Plausibility weighText(std::string_view utf8);
 // Two readings whose scores differ by less than this many bits (odds of
 // 1 to 16) are too close to choose between.
 constexpr long kEncodingMargin = 4;
+// Two readings a person would both take for text ("¥ 13.50" and "楼 13.50")
+// are the user's to choose between unless one is likelier by this many bits.
+constexpr long kBelievableMargin = 12;
 
 // What stands against taking the chosen reading: nothing; the two readings
-// are both whole and within kEncodingMargin of each other; the bytes read far
+// are both whole and within kEncodingMargin of each other, or both
+// believable and within kBelievableMargin; the bytes read far
 // better as Big5 (traditional Chinese of Taiwan and Hong Kong); far better
 // as EUC-KR (Korean, whose syllables take the bytes of the commonest hanzi);
 // far better as Shift-JIS (Japanese); or far better in another encoding still
@@ -107,17 +120,10 @@ Judgement judgeEncodingInFull(std::string_view bytes);
 // doubt (Big5) where they read far better as Big5.
 Judgement judgeNamedGb18030(std::string_view bytes);
 
-// Whether the doubt is between two readings alike likely, a refusal showing
-// both: UTF-8's and GB18030's (Close), or Big5's and GB18030's (Big5OrGb).
+// Whether the doubt is between two readings alike likely, which the user
+// is asked to choose between: UTF-8's and GB18030's (Close), or Big5's and
+// GB18030's (Big5OrGb).
 bool undecided(Doubt doubt);
-
-// What a refusal says of a text whose two readings are alike likely: both
-// readings (their first 40 characters), and that the encoding is not known;
-// first is the reading the doubt weighs beside GB18030's (rivalReading).
-std::string undecidedReadings(std::string_view first, std::string_view gb, Doubt doubt);
-// The same of any two readings, each under its name.
-std::string undecidedReadings(std::string_view first, const std::string& firstName, std::string_view second,
-                              const std::string& secondName);
 
 // What a refusal says of a text that reads as Big5, as EUC-KR or as
 // Shift-JIS; and of one whose doubt is one of those (empty for the others).
@@ -136,13 +142,12 @@ struct Decoded {
 };
 Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
 
-// bytes read as Big5 (code page 950, and the Hong Kong characters of
-// Big5-HKSCS on the pairs it leaves empty), as far as they are characters of it.
-Decoded decodeBig5(std::string_view bytes);
+// bytes read in an encoding named as a page names it: "UTF-8", "GB18030",
+// "Big5" (code page 950 with the Hong Kong characters) or an iconv name.
+Decoded decodeIn(std::string_view bytes, const std::string& encoding);
 
-// The reading of bytes that an undecided doubt weighs beside GB18030's:
-// Big5's for Big5OrGb, UTF-8's for Close.
-Decoded rivalReading(std::string_view bytes, Doubt doubt);
+// How such an encoding is named to the user.
+std::string encodingName(const std::string& encoding);
 
 // UTF-16 without its byte-order mark, little or big endian; a lone surrogate
 // or an odd last byte is the first bad byte.

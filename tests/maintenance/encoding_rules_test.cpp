@@ -243,3 +243,65 @@ TEST(EncodingRulesTest, Big5WordsNameBig5OrLeaveItInDoubt) {
         EXPECT_EQ(j.doubt, c.doubt) << c.text << " ahead by " << ahead;
     }
 }
+
+// Where a sign a shop writes stands set apart (a blank, a digit, a line's or
+// a field's end beside it and nothing beyond ASCII), it costs what a sign
+// beside a number does; ¥ after a number does not (3楼). A word of kana
+// costs kKanaWord and is no suspect, one kana alone is; a hanzi glued to
+// small letters is suspect (Caf茅); a plane-2 hanzi is rare in GB18030's
+// reading, where it has four bytes of its own, and no character of UTF-8's.
+TEST(EncodingRulesTest, SignsSetApartKanaWordsAndGluedHanzi) {
+    const struct {
+        w::Reading reading;
+        std::u32string line;
+        std::size_t at;
+        int bits;
+        bool suspect;
+    } cases[] = {
+        {w::Reading::Utf8, U"\"\u00A5 13.50\"", 1, w::kSignBesideNumber, false},
+        {w::Reading::Utf8, U"Made in China \u00A9", 14, w::kSignBesideNumber, false},
+        {w::Reading::Utf8, U"XYZ\u00B0", 3, w::kSignBesideNumber, false},
+        {w::Reading::Utf8, U"\u00BD", 0, w::kSignBesideNumber, false},
+        {w::Reading::Utf8, U"3\u00A5", 1, w::kStraySign, false},
+        {w::Reading::Utf8, U"\u00A5\u00A9", 0, w::kStraySign, false},
+        {w::Reading::Gb18030, U"\u30BD\u30CB\u30FC", 1, w::kKanaWord, false},
+        {w::Reading::Gb18030, U"\u4E2D\u30BD\u4E2D", 1, 24, true},
+        {w::Reading::Gb18030, U"Caf\u8305", 3, -1, true},
+        {w::Reading::Gb18030, U"\U0002C317", 0, w::kUnlistedIdeograph, true},
+        {w::Reading::Utf8, U"\U0002C317", 0, w::kSupplementaryIdeograph, true},
+    };
+    for (const auto& c : cases) {
+        bool suspect = false;
+        const int bits = w::Tally::costIn(c.reading, c.line, c.at, &suspect);
+        if (c.bits >= 0) {
+            EXPECT_EQ(bits, c.bits) << c.at;
+        }
+        EXPECT_EQ(suspect, c.suspect) << c.at;
+    }
+}
+
+// Two whole readings a person would both take for text (characters beyond
+// ASCII, plausible, none suspect) are in doubt up to kBelievableMargin; one
+// with a suspect character only up to kEncodingMargin.
+TEST(EncodingRulesTest, TwoBelievableReadingsAreInDoubtUpToTheirMargin) {
+    const struct {
+        long ahead;
+        std::size_t suspect;
+        Doubt doubt;
+    } cases[] = {
+        {importing::kBelievableMargin - 1, 0, Doubt::Close},
+        {importing::kBelievableMargin, 0, Doubt::None},
+        {importing::kEncodingMargin - 1, 1, Doubt::Close},
+        {importing::kEncodingMargin, 1, Doubt::None},
+    };
+    for (const auto& c : cases) {
+        w::Readings r;
+        r.ascii = false;
+        r.utf8Multi = 1;
+        for (importing::Plausibility* p : {&r.utf8, &r.gb}) p->beyondAscii = p->forIt = 1;
+        r.utf8.score = -100 + c.ahead;
+        r.gb.score = -100;
+        r.gb.suspect = c.suspect;
+        EXPECT_EQ(w::decide("\xC2\xA5", r).doubt, c.doubt) << c.ahead << " ahead, " << c.suspect << " suspect";
+    }
+}

@@ -198,8 +198,8 @@ const std::string kAmbiguousHanzi =
 // (lead byte C2: 楼 is ¥, 掳 is °) may instead be refused naming both
 // readings, or, where the sign stands where a shop writes it beside a number
 // (12°), read as that sign; never as another text. European names in UTF-8
-// stay UTF-8; "CAFÉ" alone reads as well as "CAF脡" and is refused, "CAFÉ 上海"
-// is read.
+// stay UTF-8; "CAFÉ" alone reads as well as "CAF脡" and is asked about,
+// "CAFÉ 上海" is read.
 TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
     ASSERT_EQ(kAmbiguousHanzi.size(), 124u * 3);
     const std::pair<std::string, std::string> around[] = {{"", ""},   {"PVC", ""}, {"PE", ""},  {"A", ""},
@@ -213,10 +213,24 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
         const std::string txt = dir.file("one.txt"), dbf = dir.file("ONE.DBF");
         writeFile(txt, "NO,NAME\r\nK01," + bytes + "\r\n");
         writeFile(dbf, dbaseBytes({{"NO", 10}, {"NAME", 20}}, {{"K01", bytes}}));
-        // The name as stored, or the message of the refusal.
+        // The name as stored, the message of the refusal, or the question
+        // asked (and cancelled).
         std::string t, d;
-        const std::string whyT = failure([&] { t = read(*importing::openTextSource(txt, "one.txt"), "one.txt"); });
-        const std::string whyD = failure([&] { d = read(*importing::openDbfSource(dbf, "ONE"), "ONE"); });
+        mainttest::ReadingAnswer askedT, askedD;
+        const std::string whyT = failure([&] {
+            try {
+                t = read(*importing::openTextSource(txt, "one.txt", askedT.ask()), "one.txt");
+            } catch (const importing::ImportCancelled&) {
+                t = "asked: " + askedT.asked.at(0);
+            }
+        });
+        const std::string whyD = failure([&] {
+            try {
+                d = read(*importing::openDbfSource(dbf, "ONE", askedD.ask()), "ONE");
+            } catch (const importing::ImportCancelled&) {
+                d = "asked: " + askedD.asked.at(0);
+            }
+        });
         return std::pair{whyT.empty() ? t : whyT, whyD.empty() ? d : whyD};
     };
     const auto besideNumber = [](const std::string& before, const std::string& sign) {
@@ -234,9 +248,10 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
                 for (const std::string& got : {txt, dbf}) {
                     if (got == expected) continue;
                     ASSERT_EQ(lead, 0xC2) << got;
-                    const bool refusedNamingBoth = got.find("读作 UTF-8 是“") != std::string::npos &&
-                                                   got.find("读作 GB18030 是“") != std::string::npos;
-                    EXPECT_TRUE(refusedNamingBoth || (got == bytes && besideNumber(before, gbk))) << got;
+                    const bool askedNamingBoth = got.starts_with("asked: ") &&
+                                                 got.find("读作 UTF-8 是“") != std::string::npos &&
+                                                 got.find("读作 GB18030 是“") != std::string::npos;
+                    EXPECT_TRUE(askedNamingBoth || (got == bytes && besideNumber(before, gbk))) << got;
                 }
             }
             // Two of them, this one and the next in the table (the last with the first).
@@ -253,11 +268,16 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
         EXPECT_EQ(dbf, name) << "dBase file";
     }
     const auto [txt, dbf] = readBoth("CAFÉ");
-    EXPECT_NE(txt.find("第 2 行读作 UTF-8 是“K01,CAFÉ”，读作 GB18030 是“K01,CAF脡”，不能断定文件的编码。请把文件另存为带 BOM 的 "
-                       "UTF-8 后再导入。"),
-              std::string::npos)
-        << txt;
-    EXPECT_NE(dbf.find("字段 NAME 读作 UTF-8 是“CAFÉ”，读作 GB18030 是“CAF脡”"), std::string::npos) << dbf;
+    EXPECT_EQ(txt, "asked: 文本文件 " + dir.file("one.txt") +
+                       " 第 2 行读作 UTF-8 是“K01,CAFÉ”，读作 GB18030 是“K01,CAF脡”。按“是”读作 UTF-8，按“否”读作 "
+                       "GB18030，按“取消”不导入。");
+    EXPECT_EQ(dbf, "asked: dBase 文件 " + dir.file("ONE.DBF") +
+                       " 的第 1 条记录中字段 NAME 读作 UTF-8 是“CAFÉ”，读作 GB18030 是“CAF脡”。按“是”读作 UTF-8，按“否”"
+                       "读作 GB18030，按“取消”不导入。");
+    // Where nobody can be asked, the file is refused showing both readings.
+    EXPECT_EQ(failure([&] { importing::openTextSource(dir.file("one.txt"), "one.txt"); }),
+              "文本文件 " + dir.file("one.txt") +
+                  " 第 2 行读作 UTF-8 是“K01,CAFÉ”，读作 GB18030 是“K01,CAF脡”，不能断定文件的编码。");
 }
 
 // A file of many megabytes whose records of an odd length fall across every

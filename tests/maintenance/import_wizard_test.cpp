@@ -24,6 +24,12 @@ protected:
         for (int i = 1; i <= n; ++i) body += "2004-1-" + std::to_string(i % 28 + 1) + ",C1,P" + std::to_string(i) + ",2,10\n";
         return textFile(name, body);
     }
+    // A wizard that loaded nothing closes with no customer stored.
+    void closeUnloaded(FileInputFm2& w, std::int64_t before) {
+        EXPECT_EQ(w.List1.ListCount(), 0);
+        click(w.Command5);
+        EXPECT_EQ(rows("clientTable"), before);
+    }
     // The wizard for purchase lines on a text source, its table loaded and the
     // four required fields paired.
     FileInputFm2& linesWizard(const std::string& path) {
@@ -447,9 +453,7 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
             loadTable(w, table);
         }
         if (!c.refusal.empty()) {
-            EXPECT_EQ(w.List1.ListCount(), 0);
-            click(w.Command5);
-            EXPECT_EQ(rows("clientTable"), before);
+            closeUnloaded(w, before);
             continue;
         }
         pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
@@ -577,37 +581,57 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
     }
 }
 
-// Big5 of one word whose GB18030 reading forms none and is about as likely
-// (螺絲, GBK's 脸捣): refused showing both readings, from a text file and
-// from a dBase file; nothing is stored.
-TEST_F(WizardTest, AShortFileAsLikelyBig5AsGbkIsRefusedShowingBothReadings) {
-    const std::string screws = "\xC1\xB3\xB5\xB7";
-    const std::string readings = "读作 Big5 是“A26,螺絲 set”，读作 GB18030 是“A26,脸捣 set”，不能断定文件的编码。";
+// A file whose two readings a person could both believe is asked about,
+// from a text file and from a dBase file: the first row where the readings
+// differ, in each; 是 and 否 read the whole file as named, 取消 imports
+// nothing. Big5 of one word whose GB18030 reading forms none and is about
+// as likely (螺絲, GBK's 脸捣), and UTF-8 of a capital accented letter
+// (CAFÉ, GB18030's CAF脡).
+TEST_F(WizardTest, AFileAsLikelyInTwoReadingsIsAskedAboutAndReadAsAnswered) {
+    const struct {
+        std::string bytes, first, second, firstText, secondText;
+    } files_[] = {
+        {"\xC1\xB3\xB5\xB7 set", "Big5", "GB18030", "螺絲 set", "脸捣 set"},
+        {"CAF\xC3\x89", "UTF-8", "GB18030", "CAFÉ", "CAF脡"},
+    };
     const std::int64_t before = rows("clientTable");
-    {
-        const std::string path = textFile("screws.txt", "NO,NAME\r\nA26," + screws + " set\r\n");
-        FileInputFm2& w = openWizard(1);
-        script.expectOpenFile(path);
-        script.expectMsgBox("数据源不能打开：文本文件 " + path + " 第 2 行" + readings +
-                            "请把文件另存为带 BOM 的 UTF-8 后再导入！")
-            .title("信息提示");
-        click(w.Command7[1]);
-        EXPECT_EQ(w.List1.ListCount(), 0);
-        click(w.Command5);
+    for (const auto& f : files_) {
+        const std::string txt = textFile("screws.txt", "NO,NAME\r\nA26," + f.bytes + "\r\n");
+        const std::string dbf = files.file("SCREWS.DBF");
+        writeFile(dbf, dbaseBytes({{"NO", 10}, {"NAME", 20}}, {{"A26", f.bytes}}, 0));
+        const std::string choice = "。按“是”读作 " + f.first + "，按“否”读作 " + f.second + "，按“取消”不导入。";
+        const struct {
+            int kind;
+            std::string path, table, question;
+        } sources[] = {
+            {1, txt, "screws.txt",
+             "文本文件 " + txt + " 第 2 行读作 " + f.first + " 是“A26," + f.firstText + "”，读作 " + f.second + " 是“A26," +
+                 f.secondText + "”" + choice},
+            {0, dbf, "SCREWS",
+             "dBase 文件 " + dbf + " 的第 1 条记录中字段 NAME 读作 " + f.first + " 是“" + f.firstText + "”，读作 " +
+                 f.second + " 是“" + f.secondText + "”" + choice},
+        };
+        for (const auto& s : sources)
+            for (const int answer : {forms::vbYes, forms::vbNo, forms::vbCancel}) {
+                SCOPED_TRACE(s.path + " " + std::to_string(answer));
+                FileInputFm2& w = openWizard(1);
+                script.expectOpenFile(s.path);
+                script.expectMsgBox(s.question, answer).title("信息提示").buttons(forms::vbYesNoCancel + forms::vbQuestion);
+                click(w.Command7[s.kind]);
+                loadTable(w, s.table);
+                if (answer == forms::vbCancel) {
+                    closeUnloaded(w, before);
+                    continue;
+                }
+                pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
+                FileInputFm3& step2 = confirm(w, {kOk});
+                EXPECT_EQ(db.text("Select 单位名称 From clientTable Where 客户编号 = 'A26'"),
+                          answer == forms::vbYes ? f.firstText : f.secondText);
+                ASSERT_TRUE(step2.close());
+                settle();
+                db.exec("Delete From clientTable Where 客户编号 = 'A26'");
+            }
     }
-    {
-        const std::string path = files.file("SCREWS.DBF");
-        writeFile(path, dbaseBytes({{"NO", 10}, {"NAME", 20}}, {{"A26", screws}}, 0));
-        FileInputFm2& w = openWizard(1);
-        openSource(w, 0, path);
-        script.expectMsgBox("数据表不能读取：dBase 文件 " + path + " 的第 1 条记录中字段 NAME 读作 Big5 是“螺絲”，读作 "
-                            "GB18030 是“脸捣”，不能断定文件的编码。请把数据另存为带 BOM 的 UTF-8 文本文件后再导入！")
-            .title("信息提示");
-        loadTable(w, "SCREWS");
-        EXPECT_EQ(w.List1.ListCount(), 0);
-        click(w.Command5);
-    }
-    EXPECT_EQ(rows("clientTable"), before);
 }
 
 TEST_F(WizardTest, TheMenuChangingTheTargetEmptiesThePairsAndFollowsTheNewTable) {

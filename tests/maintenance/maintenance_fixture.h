@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "data/shared_rs.h"
 #include "maintenance/FileInputFm2.h"
 #include "maintenance/FileInputFm3.h"
+#include "maintenance/import_source.h"
 #include "maintenance/reader_program.h"
 
 #include "maintenance/maintainFm1.h"
@@ -195,6 +197,21 @@ inline std::string dbaseBytes(const std::vector<std::pair<std::string, int>>& fi
     b += '\x1A';
     return b;
 }
+
+// The user's side of a file's readings asked about, for the readers opened
+// without the wizard: answers every question with the first reading (是),
+// the second (否) or nothing (取消), and keeps what it was asked.
+struct ReadingAnswer {
+    enum Choice { Yes, No, Cancel } choice = Cancel;
+    std::vector<std::string> asked;
+    importing::AskEncoding ask() {
+        return [this](const importing::EncodingQuestion& q) -> std::optional<std::string> {
+            asked.push_back(q.prompt());
+            if (choice == Cancel) return std::nullopt;
+            return q.readings[choice == Yes ? 0 : 1].first;
+        };
+    }
+};
 
 class MaintenanceTest : public testsupport::ProgramTest {
 protected:

@@ -18,7 +18,7 @@
 #include "maintenance/cli/biff_workbook.h"
 #include "maintenance/encoding_judgement.h"
 #include "maintenance/import_source.h"
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 #include "maintenance/text_encoding.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/maintenance/old_workbook.h"
@@ -90,17 +90,37 @@ struct Counts {
     std::vector<std::string> examples;  // of the tables stored changed or refused
 };
 
-Outcome judge(const std::function<std::vector<std::string>()>& read, const std::vector<std::string>& expected,
-              const Kind& k, std::string& said) {
+// The reading a question names for a kind's own encoding.
+std::string readingOf(const Kind& k) {
+    const std::string e = k.encoding;
+    if (e.empty()) return "UTF-8";
+    if (e == "CP950" || e == "BIG5-HKSCS") return "Big5";
+    return e;
+}
+
+// What came of reading a file of kind k (read, through an ask) that holds
+// expected; said is what was refused or stored. Asked about, the user
+// chooses the kind's own reading, or cancels where it is not offered.
+Outcome judge(const std::function<std::vector<std::string>(const importing::AskEncoding&)>& read,
+              const std::vector<std::string>& expected, const Kind& k, std::string& said) {
+    bool asked = false;
+    const importing::AskEncoding ask = [&](const importing::EncodingQuestion& q) -> std::optional<std::string> {
+        asked = true;
+        said = q.prompt();
+        for (std::size_t i = 0; i < 2; ++i)
+            if (q.readings[i].first == readingOf(k)) return q.readings[i].first;
+        return std::nullopt;
+    };
     try {
-        const std::vector<std::string> got = read();
-        if (got == expected) return kRight;
+        const std::vector<std::string> got = read(ask);
+        if (got == expected) return asked ? kAsked : kRight;
         said.clear();
         for (const std::string& g : got) said += g + "|";
         return kChanged;
+    } catch (const importing::ImportCancelled&) {
+        return kRefused;
     } catch (const vb::VbError& e) {
         said = e.description();
-        if (said.find("不能断定文件的编码") != std::string::npos) return kAsked;
         if (*k.named && said.find(k.named) != std::string::npos) return kNamed;
         return kRefused;
     }
@@ -131,7 +151,9 @@ std::vector<std::string> textsOf(importing::ImportSource& source, const std::str
     });
     return out;
 }
-std::vector<std::string> dbaseTexts(const std::string& path) { return textsOf(*importing::openDbfSource(path, "T"), "T"); }
+std::vector<std::string> dbaseTexts(const std::string& path, const importing::AskEncoding& ask) {
+    return textsOf(*importing::openDbfSource(path, "T", ask), "T");
+}
 
 constexpr int kTables = 24, kRows = 3;
 
@@ -154,7 +176,7 @@ Counts dbaseClass(const Kind& k, unsigned char language, const std::string& cpg,
         std::vector<std::pair<std::string, int>> fields = {{"BH", 8}, {bytesOf(k, k.field), 60}};
         writeFile(path, dbaseBytes(fields, records, language));
         std::string said;
-        const Outcome o = judge([&] { return dbaseTexts(path); }, expected, k, said);
+        const Outcome o = judge([&](const importing::AskEncoding& ask) { return dbaseTexts(path, ask); }, expected, k, said);
         ++c.n[o];
         if (o != kRight && o != kAsked) c.examples.push_back(expected[3] + " → " + said);
     }
@@ -231,8 +253,8 @@ TEST(PageClaimTest, GeneratedExcel95WorkbooksAreNeverStoredChanged) {
             writeFile(path, oldWorkbook({sheet}, cl.page));
             std::string said;
             const Outcome o = judge(
-                [&] {
-                    auto s = importing::openXlsSource(path);
+                [&](const importing::AskEncoding& ask) {
+                    auto s = importing::openXlsSource(path, ask);
                     std::vector<std::string> out = s->tables();
                     const std::vector<std::string> texts = textsOf(*s, out[0]);
                     out.insert(out.end(), texts.begin(), texts.end());
@@ -266,7 +288,7 @@ TEST(PageClaimTest, HongKongNamesInBig5AreNeverStoredAsGb) {
         writeFile(path, file);
         std::string said;
         const Outcome o = judge(
-            [&] { return textsOf(*importing::openTextSource(path, "hk.txt"), "hk.txt"); },
+            [&](const importing::AskEncoding& ask) { return textsOf(*importing::openTextSource(path, "hk.txt", ask), "hk.txt"); },
             expected, kHkscs, said);
         ++c.n[o];
         if (o == kChanged) c.examples.push_back(expected[3] + " → " + said);
@@ -288,8 +310,10 @@ const std::vector<std::string> kHanzi = wordsOf("广 州 市 宏 达 纸 业 有
 }  // namespace
 
 // A reading that beats a page's by less than the margin leaves the two alike
-// likely: both are shown. By the margin it takes the file; by nothing, the
-// page holds. Texts of UTF-8 under the Western page and of GBK under the
+// likely: the user is asked. By the margin it takes the file; by nothing, the
+// page holds. Where a person would take both readings for text (a short Big5
+// name under its page, whose GB18030 reading is text too), the margin is the
+// wide one. Texts of UTF-8 under the Western page and of GBK under the
 // Big5 page, at every weight about the margin that they reach.
 TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
     using importing::weighing::Reading;
@@ -315,9 +339,12 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
              return gbk(kHanzi[std::size_t(n) % k] + kHanzi[std::size_t(n) / k % k]) + "\n";
          }},
     };
+    // How often each margin was reached from below and from above: the
+    // narrow one (kEncodingMargin), and the wide one of two readings a
+    // person would both take for text (kBelievableMargin).
+    int close[2] = {}, beyond[2] = {};
     for (const Claim& c : claims) {
         SCOPED_TRACE(c.page);
-        int close = 0, beyond = 0;
         for (int n = 0; n < 1700; ++n) {
             const std::string t = c.text(n);
             const importing::Judgement j = importing::judgeEncoding(t);
@@ -325,24 +352,94 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
             if (j.doubt != importing::Doubt::None || !page || j.weight.bad > 0) continue;
             const std::string rival = j.encoding == importing::TextEncoding::Utf8 ? "UTF-8" : "GB18030";
             const long ahead = j.weight.score - page->score;
+            const bool believable = page->believable() && j.weight.believable();
+            const long margin = believable ? importing::kBelievableMargin : importing::kEncodingMargin;
             const importing::ClaimedReading r = importing::readUnderClaim(t, importing::dbaseClaim(c.page));
             SCOPED_TRACE(testing::PrintToString(t) + " ahead by " + std::to_string(ahead));
             if (ahead <= 0) {
                 EXPECT_FALSE(r.asked());
                 EXPECT_NE(r.encoding, rival);
-            } else if (ahead < importing::kEncodingMargin) {
-                ++close;
+            } else if (ahead < margin) {
+                close[believable] += ahead >= margin - importing::kEncodingMargin;
                 EXPECT_TRUE(r.asked());
                 EXPECT_EQ(r.rival, rival);
             } else {
-                beyond += ahead < 4 * importing::kEncodingMargin;
+                beyond[believable] += ahead < margin + 3 * importing::kEncodingMargin;
                 EXPECT_FALSE(r.asked());
                 EXPECT_EQ(r.encoding, rival);
             }
         }
-        // The margin is reached from both sides.
-        EXPECT_GT(close, 0);
-        EXPECT_GT(beyond, 0);
+    }
+    // Each margin is reached from both sides.
+    for (int believable = 0; believable < 2; ++believable) {
+        EXPECT_GT(close[believable], 0) << believable;
+        EXPECT_GT(beyond[believable], 0) << believable;
+    }
+}
+
+// A page's reading and another alike likely beside it are the user's to
+// choose between, as a file that names no page is asked about: the first
+// text they differ in, read both ways; the answer holds for the whole file,
+// and where nobody can be asked the file is refused showing both. Western
+// text under the Western page, whose GB18030 reading is as likely, and GBK
+// under the Big5 page, in a dBase table and in an Excel 95 workbook.
+TEST(PageClaimTest, AReadingAlikeLikelyBesideThePagesIsAskedAbout) {
+    testsupport::TempDir dir;
+    const std::string dbf = dir.file("T.DBF"), xls = dir.file("old.xls");
+    struct Case {
+        bool workbook;
+        unsigned page;  // the language byte, or the CODEPAGE
+        std::string first, second;  // the texts, in their bytes
+        const char* pageEncoding;  // iconv
+        const char* pageName;
+    } cases[] = {
+        {false, 0x57, encoded("São", "CP1252"), encoded("ÉCOLE", "CP1252"), "CP1252", "CP1252"},
+        {false, 0x78, gbk("公安"), "X", "CP950", "Big5"},
+        {true, 1252, encoded("São", "CP1252"), encoded("ÉCOLE", "CP1252"), "CP1252", "CP1252"},
+        {true, 950, gbk("公安"), "X", "CP950", "Big5"},
+    };
+    for (const Case& c : cases) {
+        const std::string asPage[] = {importing::convertToUtf8(c.first, c.pageEncoding),
+                                      importing::convertToUtf8(c.second, c.pageEncoding)};
+        const std::string asGb[] = {importing::convertToUtf8(c.first, "GB18030"),
+                                    importing::convertToUtf8(c.second, "GB18030")};
+        SCOPED_TRACE(asPage[0] + (c.workbook ? " in a workbook" : " in a table"));
+        ASSERT_NE(asPage[0], asGb[0]);
+        const auto read = [&](const importing::AskEncoding& ask) {
+            std::vector<std::string> got;
+            if (c.workbook) {
+                writeFile(xls, oldWorkbook({OldSheet{"S1", {{"BH", "NAME"}, {"K0", c.first}, {"K1", c.second}}}},
+                                           std::uint16_t(c.page)));
+                auto s = importing::openXlsSource(xls, ask);
+                s->readRows("S1", [&](const importing::SourceRow& r) { got.push_back(vb::textOf(r[1])); });
+            } else {
+                writeFile(dbf, dbaseBytes({{"BH", 8}, {"NAME", 40}}, {{"K0", c.first}, {"K1", c.second}},
+                                          static_cast<unsigned char>(c.page)));
+                auto s = importing::openDbfSource(dbf, "T", ask);
+                s->readRows("T", [&](const importing::SourceRow& r) { got.push_back(vb::textOf(r[1])); });
+            }
+            return got;
+        };
+        const std::string where = c.workbook ? "Excel 文件 " + xls + " 的工作表 S1 的单元格（第 2 行，第 2 列）"
+                                             : "dBase 文件 " + dbf + " 的第 1 条记录中字段 NAME ";
+        const std::string readings = where + "读作 " + c.pageName + " 是“" + asPage[0] + "”，读作 GB18030 是“" + asGb[0] + "”";
+        const std::string question = readings + "。按“是”读作 " + c.pageName + "，按“否”读作 GB18030，按“取消”不导入。";
+        for (const auto& [choice, stored] :
+             {std::pair{ReadingAnswer::Yes, std::vector<std::string>{asPage[0], asPage[1]}},
+              {ReadingAnswer::No, std::vector<std::string>{asGb[0], asGb[1]}}}) {
+            ReadingAnswer answer{choice, {}};
+            EXPECT_EQ(read(answer.ask()), stored);
+            EXPECT_EQ(answer.asked, std::vector<std::string>{question});
+        }
+        ReadingAnswer cancel{ReadingAnswer::Cancel, {}};
+        EXPECT_THROW(read(cancel.ask()), importing::ImportCancelled);
+        EXPECT_EQ(cancel.asked, std::vector<std::string>{question});
+        try {
+            read({});
+            ADD_FAILURE() << "read without asking";
+        } catch (const vb::VbError& e) {
+            EXPECT_EQ(e.description(), readings + "，不能断定文件的编码。");
+        }
     }
 }
 

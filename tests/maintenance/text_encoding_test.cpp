@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/encoding_judgement.h"
 #include "maintenance/import_source.h"
 #include "maintenance/text_encoding.h"
 #include "tests/maintenance/maintenance_fixture.h"
@@ -104,6 +105,24 @@ TEST(TextEncodingTest, TheQuickJudgementIsTheFullOne) {
         for (int k = 0; k < 30000; ++k) s += k % every ? "ab\xE7\xBA\xB8" "cd" : ",";
         expectSameJudgement(s, "long line of words, a comma every " + std::to_string(every));
     }
+}
+
+// A line is weighed in parts of Tally::kPart characters: lines of one
+// character fewer than a part up to one more, ending in a byte beyond ASCII
+// or in ASCII, with and without their line's end, last in the file or
+// before another line, the quick and the full judgement alike
+// (b'A' * 65534 + b'\x80' was judged UTF-8 in doubt the quick way and
+// GB18030 in full).
+TEST(TextEncodingTest, TheQuickJudgementIsTheFullOneAtEveryLimitOfAPart) {
+    const std::size_t part = importing::weighing::Tally::kPart;
+    for (std::size_t length = part - 3; length <= part + 2; ++length)
+        for (const std::string last : {"\x80", "\xD6\xBD", "A", "\xC3\xA9", "\x81\x30\x81\x30"})
+            for (const std::string end : {"", "\n", "\r\n", "\nNO,NAME\n"}) {
+                const std::string s = std::string(length - std::min(length, last.size()), 'A') + last + end;
+                expectSameJudgement(s, std::to_string(length) + " bytes, " + hexOf(last) + ", " + hexOf(end));
+                expectSameJudgement("NO,NAME\n" + s, "after a line, " + std::to_string(length) + " bytes");
+                if (HasFailure()) return;
+            }
 }
 
 namespace {
@@ -206,7 +225,7 @@ std::string describe(const std::function<std::string()>& read) {
 struct Imported {
     std::string txt, dbf;
 };
-Imported importOne(const std::string& name, unsigned char language = 0) {
+Imported importOne(const std::string& name, unsigned char language = 0, const std::string& written = "") {
     testsupport::TempDir dir;
     const std::string txt = dir.file("one.txt"), dbf = dir.file("ONE.DBF");
     mainttest::writeFile(txt, "NO,NAME\r\nK01," + name + "\r\n");
@@ -216,8 +235,24 @@ Imported importOne(const std::string& name, unsigned char language = 0) {
         s.readRows(table, [&](const importing::SourceRow& r) { v = vb::textOf(r[1]); });
         return v;
     };
-    return {describe([&] { return first(*importing::openTextSource(txt, "one.txt"), "one.txt"); }),
-            describe([&] { return first(*importing::openDbfSource(dbf, "ONE"), "ONE"); })};
+    // Where the readings are asked about, the answer is the one that reads
+    // as written (given), or 取消.
+    const importing::AskEncoding ask = [&](const importing::EncodingQuestion& q) -> std::optional<std::string> {
+        for (std::size_t k = 0; k < 2 && !written.empty(); ++k)
+            if (q.readings[k].second.ends_with(written)) return q.readings[k].first;
+        return std::nullopt;
+    };
+    const auto cancelled = [](auto read) {
+        return [read] {
+            try {
+                return read();
+            } catch (const importing::ImportCancelled&) {
+                return std::string("cancelled");
+            }
+        };
+    };
+    return {describe(cancelled([&] { return first(*importing::openTextSource(txt, "one.txt", ask), "one.txt"); })),
+            describe(cancelled([&] { return first(*importing::openDbfSource(dbf, "ONE", ask), "ONE"); }))};
 }
 
 }  // namespace
@@ -225,7 +260,8 @@ Imported importOne(const std::string& name, unsigned char language = 0) {
 // A Western supplier's signs beside its words and numbers, in UTF-8, and
 // GBK hanzi whose bytes are also a four-byte UTF-8 sequence of plane 2 or
 // of private use of plane 15, in a text file and in a dBase file without a
-// code page: each is stored as written.
+// code page: each is stored as written, as read or as the user answers
+// where both readings are believable ("© 2004" and "漏 2004").
 TEST(TextEncodingTest, WesternSignsAndHanziOfFourUtf8BytesAreStoredAsWritten) {
     struct Case {
         std::string bytes, written;
@@ -236,7 +272,7 @@ TEST(TextEncodingTest, WesternSignsAndHanziOfFourUtf8BytesAreStoredAsWritten) {
         cases.push_back({utf8, utf8});
     for (const std::string text : {"黏胶 tape 48mm", "Ningbo 甬江 Trading Co.", "蟾宫"}) cases.push_back({gbk(text), text});
     for (const Case& c : cases) {
-        const Imported got = importOne(c.bytes);
+        const Imported got = importOne(c.bytes, 0, c.written);
         EXPECT_EQ(got.txt, c.written);
         EXPECT_EQ(got.dbf, c.written);
     }

@@ -1,4 +1,4 @@
-#include "maintenance/page_claim.h"
+#include "maintenance/encoding_decision.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -115,6 +115,81 @@ ClaimedReading judgedReading(const Judgement& j) {
 
 }  // namespace
 
+
+std::vector<TextEncoding> believableReadings(std::string_view s, Doubt doubt) {
+    const TextEncoding rival = doubt == Doubt::Big5OrGb ? TextEncoding::Big5 : TextEncoding::Utf8;
+    const TextEncoding third = doubt == Doubt::Big5OrGb ? TextEncoding::Utf8 : TextEncoding::Big5;
+    const auto reading = [](TextEncoding e) {
+        return e == TextEncoding::Utf8 ? Reading::Utf8 : e == TextEncoding::Big5 ? Reading::Big5 : Reading::Gb18030;
+    };
+    std::vector<std::pair<TextEncoding, Plausibility>> weighed{{rival, weighing::weigh(s, reading(rival))},
+                                                               {TextEncoding::Gb18030, weighing::weigh(s, reading(TextEncoding::Gb18030))}};
+    // A third reading is believable where it is whole text, not suspect of
+    // being yet another encoding, and not the less likely by the margin.
+    const Plausibility p = weighing::weigh(s, reading(third));
+    const long weaker = std::min(weighed[0].second.score, weighed[1].second.score);
+    if (p.plausible() && !p.suspicious() && p.score + kEncodingMargin > weaker) {
+        weighed.emplace_back(third, p);
+        // The two likeliest are asked about.
+        std::stable_sort(weighed.begin(), weighed.end(),
+                         [](const auto& a, const auto& b) { return a.second.score > b.second.score; });
+    }
+    std::vector<TextEncoding> out;
+    for (const auto& w : weighed) out.push_back(w.first);
+    return out;
+}
+
+namespace {
+
+// The first 40 characters of a text, "…" after them where there are more.
+std::string shown(std::string_view text) {
+    std::string out;
+    char32_t cp;
+    std::size_t i = 0;
+    for (int k = 0; k < 40 && i < text.size(); ++k) {
+        const std::size_t len = std::max<std::size_t>(1, utf8At(text, i, cp));
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    if (i < text.size()) out += "…";
+    return out;
+}
+
+}  // namespace
+
+EncodingQuestion encodingQuestion(std::string where, std::string_view bytes, const std::vector<std::string>& readings) {
+    EncodingQuestion q{std::move(where), {}};
+    for (const std::string& e : readings) q.readings.emplace_back(e, shown(decodeIn(bytes, e).text));
+    return q;
+}
+
+namespace {
+
+std::string readingsText(const EncodingQuestion& q) {
+    std::string out = q.where;
+    for (std::size_t k = 0; k < q.readings.size(); ++k)
+        out += std::string(k ? "，" : "") + "读作 " + encodingName(q.readings[k].first) + " 是“" + q.readings[k].second +
+               "”";
+    return out;
+}
+
+}  // namespace
+
+std::string EncodingQuestion::prompt() const {
+    return readingsText(*this) + "。按“是”读作 " + encodingName(readings[0].first) + "，按“否”读作 " +
+           encodingName(readings[1].first) + "，按“取消”不导入。";
+}
+
+std::string EncodingQuestion::refusal() const { return readingsText(*this) + "，不能断定文件的编码。"; }
+
+std::string askEncoding(const AskEncoding& ask, const EncodingQuestion& question) {
+    if (!ask) sourceError(question.refusal());
+    const std::optional<std::string> chosen = ask(question);
+    if (!chosen) throw ImportCancelled();
+    return *chosen;
+}
+
+
 PageClaim dbaseClaim(const char* codePage) {
     if (!codePage || !*codePage) return {};
     std::string cp(codePage);
@@ -187,7 +262,10 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     const std::optional<Plausibility> page = claimedWeight(texts, claim, j);
     const Plausibility& w = rival.weight;
     if (page && (w.bad > 0 || w.privateUse > 0 || w.score <= page->score)) return out;
-    if (page && w.score < page->score + kEncodingMargin) {
+    // Two readings a person would both take for text stay the user's to
+    // choose up to the wider margin, as where no page is named.
+    if (page && (w.score < page->score + kEncodingMargin ||
+                 (page->believable() && w.believable() && w.score < page->score + kBelievableMargin))) {
         out.rival = rival.encoding;
         out.judged = true;
         return out;
@@ -198,34 +276,35 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     return out;
 }
 
-Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
-    if (encoding == "UTF-8") return decodeAs(bytes, TextEncoding::Utf8);
-    if (encoding == "GB18030") return decodeAs(bytes, TextEncoding::Gb18030);
-    if (encoding == "Big5") return decodeBig5(bytes);
-    Decoded d;
-    try {
-        d.text = convertToUtf8(bytes, encoding);
-    } catch (const vb::VbError&) {
-        d.badAt = 0;
+std::vector<std::string> askedReadings(std::string_view texts, const ClaimedReading& reading) {
+    if (undecided(reading.doubt)) {
+        std::vector<std::string> out;
+        for (const TextEncoding e : believableReadings(texts, reading.doubt)) out.emplace_back(encodingName(e));
+        return out;
     }
-    return d;
+    if (reading.rival == "GB18030") return {reading.encoding, reading.rival};
+    return {reading.rival, reading.encoding};
 }
 
-std::string encodingName(const std::string& encoding) {
-    if (encoding == "CP932") return "Shift-JIS";
-    if (encoding == "CP949") return "EUC-KR";
-    return encoding;
+void chooseReading(ClaimedReading& reading, std::string_view texts, const EachText& eachText, const AskEncoding& ask) {
+    if (!reading.asked()) return;
+    const std::vector<std::string> readings = askedReadings(texts, reading);
+    std::optional<EncodingQuestion> question;
+    eachText([&](std::string_view bytes, const std::function<std::string()>& where) {
+        if (decodeIn(bytes, readings[0]).text == decodeIn(bytes, readings[1]).text) return true;
+        question = encodingQuestion(where(), bytes, readings);
+        return false;
+    });
+    // Readings alike text by text are one reading.
+    reading.encoding = question ? askEncoding(ask, *question) : readings[0];
+    reading.rival.clear();
+    reading.doubt = Doubt::None;
+    reading.chosen = true;
 }
 
 std::string doubtOf(std::string_view bytes, const ClaimedReading& reading) {
-    const std::string refusal = namedRefusal(reading.doubt);
-    if ((!reading.asked() && refusal.empty()) || allAscii(bytes)) return {};
-    if (!refusal.empty()) return refusal;
-    std::string first = reading.rival, second = reading.encoding;
-    if (first == "GB18030") std::swap(first, second);
-    return undecidedReadings(decodeIn(bytes, first).text, encodingName(first), decodeIn(bytes, second).text,
-                             encodingName(second)) +
-           "请把数据另存为带 BOM 的 UTF-8 文本文件后再导入。";
+    if (allAscii(bytes)) return {};
+    return namedRefusal(reading.doubt);
 }
 
 Decoded readText(std::string_view bytes, const ClaimedReading& reading) {
