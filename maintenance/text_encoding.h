@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vb/utf8.h"
+
 namespace importing {
 
-bool isValidUtf8(std::string_view bytes);
-
-// The length of the well-formed UTF-8 sequence at i (1 for an ASCII byte) and
-// its code point, 0 when none starts there. Overlong forms, surrogates and
-// values beyond Unicode are not UTF-8.
-std::size_t utf8At(std::string_view s, std::size_t i, char32_t& cp);
+// The program's one strict UTF-8 decoder, so that the import takes for
+// characters exactly the bytes the number keys do.
+using vb::utf8At;
+inline bool isValidUtf8(std::string_view bytes) { return vb::isUtf8(bytes); }
 
 // bytes in the named encoding (an iconv name) as UTF-8; raises when they are
 // not text in that encoding.
