@@ -22,7 +22,6 @@
 #include "data/single_user.h"
 #include "data/totals.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/progress_window.h"
 #include "platform/forms/long_work.h"
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
@@ -544,7 +543,7 @@ void MDIForm1::dataBackup1_Click(int /*index*/) {
     // goes before the message.
     std::string said;
     {
-        forms::ProgressWindow window("数据备份");
+        forms::WorkProgress window("数据备份", "正在复制数据库……", 1000);
         window.report("正在复制数据库……", 0);
         said = copyDatabase(source, target, [&](ado::Connection::BackupStage stage, double done) {
             window.report(stage == ado::Connection::BackupStage::Copying ? "正在复制数据库……" : "正在检查备份……", done);

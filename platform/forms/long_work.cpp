@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMetaObject>
@@ -11,7 +12,9 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "platform/ado/ado.h"
@@ -147,6 +150,7 @@ WorkProgress::WorkProgress(const std::string& title, const std::string& text, in
     bar_->setValue(0);
     bar_->setTextVisible(false);
     layout->addWidget(bar_);
+    setWindowModality(Qt::ApplicationModal);
     setMousePointer(vbHourglass);
     show();
     // Shown at once: the window system is given the moments it takes to put
@@ -160,12 +164,24 @@ WorkProgress::WorkProgress(const std::string& title, const std::string& text, in
     paintNow();
 }
 
-WorkProgress::~WorkProgress() { setMousePointer(previousPointer_); }
+WorkProgress::~WorkProgress() {
+    hide();
+    setMousePointer(previousPointer_);
+}
 
 void WorkProgress::step(const std::string& text) {
     label_->setText(qs(text));
     if (bar_->value() < bar_->maximum()) bar_->setValue(bar_->value() + 1);
     paintNow();
+}
+
+void WorkProgress::report(const std::string& text, double done) {
+    const QString said = qs(text);
+    if (label_->text() != said) label_->setText(said);
+    const int value = int(std::lround(std::clamp(done, 0.0, 1.0) * bar_->maximum()));
+    if (bar_->value() != value) bar_->setValue(value);
+    bar_->setTextVisible(true);
+    DoEvents();
 }
 
 std::string WorkProgress::text() const { return ss(label_->text()); }
@@ -177,5 +193,8 @@ void WorkProgress::paintNow() {
     // text and bar only.
     repaint();
 }
+
+// The work ends the window, not the user.
+void WorkProgress::closeEvent(QCloseEvent* e) { e->ignore(); }
 
 }  // namespace forms

@@ -9,6 +9,9 @@
 //     // a wait that names its steps:
 //     forms::WorkProgress progress(caption, "正在打开数据库……", 3);
 //     progress.step("正在读取购物明细……");
+//     // a wait that knows how far it is (here in thousandths):
+//     forms::WorkProgress progress(caption, "正在复制数据库……", 1000);
+//     progress.report("正在复制数据库……", 0.25);
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -43,8 +46,12 @@ void keepPaintedDuring(ado::Connection& connection);
 void keepPainted();
 
 // A small window on top that says what a long wait is doing and how far it
-// is: a text and steps done of a whole. Shown, painted and with the busy
-// pointer from its construction; gone at its end.
+// is: a text and steps done of a whole, counted a step at a time or set as a
+// fraction done. Shown, painted and with the busy pointer from its
+// construction; gone at its end. While it stands the program's other windows
+// take no clicks or keys (they still paint), so nothing the work reads is
+// changed under it, and the user cannot close it: the work has nothing to
+// stop it with.
 class WorkProgress : public QWidget {
 public:
     // title: the window's caption; text: what is being done first.
@@ -55,12 +62,19 @@ public:
 
     // The next step begins: its text, and one more step counted done.
     void step(const std::string& text);
+    // What is being done and how far (0 to 1 of the steps), with the
+    // percentage on the bar. The program's events run then: with the other
+    // windows taking no input, nothing of the work's can change meanwhile.
+    void report(const std::string& text, double done);
     std::string text() const;
     int done() const;
     int steps() const;
 
     // Paints what it says now, at once (keepPainted calls it).
     void paintNow();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QLabel* label_;

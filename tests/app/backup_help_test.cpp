@@ -11,7 +11,7 @@
 
 #include "app/manualFm1.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/progress_window.h"
+#include "platform/forms/long_work.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/file_layer.h"
 #include "tests/support/foreign_program.h"
@@ -302,10 +302,10 @@ TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         if (!backingUp) return;
-        const forms::ProgressWindow* p = nullptr;
+        const forms::WorkProgress* p = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* pw = dynamic_cast<forms::ProgressWindow*>(top); pw && pw->isVisible()) p = pw;
-        moments.push_back({forms::mousePointer(), p ? p->doing() : "", p ? p->done() : -1});
+            if (auto* pw = dynamic_cast<forms::WorkProgress*>(top); pw && pw->isVisible()) p = pw;
+        moments.push_back({forms::mousePointer(), p ? p->text() : "", p ? p->done() : -1});
         w.update();
     });
     ticks.start(0);
@@ -316,7 +316,7 @@ TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
         backingUp = false;
         windowAtMessage = false;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (dynamic_cast<forms::ProgressWindow*>(top) && top->isVisible()) windowAtMessage = true;
+            if (dynamic_cast<forms::WorkProgress*>(top) && top->isVisible()) windowAtMessage = true;
     });
     choose(w, "dataBackup1");
     ticks.stop();

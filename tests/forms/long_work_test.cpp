@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -115,6 +116,35 @@ TEST_F(LongWorkTest, TheProgressWindowSaysWhatIsDoneAndHowFar) {
     }
     EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "WorkProgress");
+}
+
+// A wait that knows how far it is: each report says its text and the part
+// done of the steps (kept within the whole) and lets the program's events
+// run; meanwhile the other windows take no input and the user cannot close
+// the window.
+TEST_F(LongWorkTest, TheProgressWindowSaysHowFarAndKeepsTheOtherWindowsFromInput) {
+    QWidget other;
+    other.show();
+    {
+        forms::WorkProgress progress("数据备份", "正在复制数据库……", 1000);
+        EXPECT_EQ(QApplication::activeModalWidget(), &progress);
+        bool timerRan = false;
+        QTimer::singleShot(0, [&] { timerRan = true; });
+        progress.report("正在复制数据库……", 0.25);
+        EXPECT_TRUE(timerRan);
+        EXPECT_EQ(progress.text(), "正在复制数据库……");
+        EXPECT_EQ(progress.done(), 250);
+        progress.report("正在检查备份……", 2.0);
+        EXPECT_EQ(progress.text(), "正在检查备份……");
+        EXPECT_EQ(progress.done(), 1000);
+        progress.report("正在检查备份……", -1.0);
+        EXPECT_EQ(progress.done(), 0);
+        EXPECT_EQ(forms::mousePointer(), forms::vbHourglass);
+        EXPECT_FALSE(progress.close());
+        EXPECT_TRUE(progress.isVisible());
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
 }
 
 // The paints the progress window has had, counted as they arrive and
