@@ -351,7 +351,9 @@ TEST(TimerTest, KeepsTickingWhileARealMessageBoxIsOpen) {
     int ticks = 0;
     Timer2.Tick = [&] { ++ticks; };
     int ticksWhileOpen = -1;
-    QTimer::singleShot(200, [&] {
+    QTimer::singleShot(0, [&] {
+        // A loaded machine may run the timer late: wait for the ticks, not for a fixed time.
+        (void)QTest::qWaitFor([&] { return ticks >= 3; }, 5000);
         ticksWhileOpen = ticks;
         if (QWidget* box = QApplication::activeModalWidget()) {
             auto* mb = qobject_cast<QMessageBox*>(box);
