@@ -478,7 +478,7 @@ void endTransaction(sqlite3* db, const std::string& statement) {
         const CommitWatch watch(db);
         rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr);
         journalEnd = watch.end();
-        seen = watch.errorSeen;
+        seen = watch.errorSeen();
     }
     if (rc == SQLITE_OK) return;
     if ((rc & 0xff) == SQLITE_CONSTRAINT) {

@@ -1,6 +1,7 @@
 #include "platform/ado/journal_layer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/ado/detail.h"
 #include "platform/ado/folder.h"
+#include "platform/ado/layered_file.h"
 
 namespace ado::detail {
 
@@ -38,32 +40,65 @@ thread_local CommitWatch* watching = nullptr;
 constexpr sqlite3_int64 kHeaderFields = 28;
 
 // A rollback journal (or a write-ahead log): the underlying layer's file
-// after this head.
+// after this head. Its states are told at the top of journal_layer.h.
 struct JournalFile {
+    enum class State : unsigned char { New, Unsynced, Synced, NewReadBack, ReadBack };
     sqlite3_file head;  // its methods are ours
     Layer* layer;
-    const char* name;     // valid until the file is closed
-    bool folderPending;   // made new: its name is not yet sure to last
-    bool lastSyncOk;      // the last sync succeeded
-    bool readBack;        // its header was read: a rollback
-    bool log;             // a write-ahead log, not a rollback journal
-    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    const char* name;  // valid until the file is closed
+    State state;
+    bool log;  // a write-ahead log, not a rollback journal
+    sqlite3_file* real() { return underlying<JournalFile>(&head); }
+    bool owesFolderSync() const { return state == State::New || state == State::NewReadBack; }
+    void to(State next);
 };
-static_assert(sizeof(JournalFile) % 8 == 0);
+
+using FileState = JournalFile::State;
+
+// The transitions journal_layer.h names; the asserts on them (and on the
+// watch's) hold in a build without NDEBUG.
+constexpr bool fileMayGo(FileState from, FileState to) {
+    if (from == to) return true;
+    switch (from) {
+    case FileState::New: return to == FileState::Synced || to == FileState::Unsynced || to == FileState::NewReadBack;
+    case FileState::Unsynced: return to == FileState::Synced || to == FileState::ReadBack;
+    case FileState::Synced: return to == FileState::Unsynced || to == FileState::ReadBack;
+    case FileState::NewReadBack: return to == FileState::ReadBack;
+    case FileState::ReadBack: return false;
+    }
+    return false;
+}
+
+void JournalFile::to(State next) {
+    assert(fileMayGo(state, next));
+    state = next;
+}
+
+// After a sync: whether the file's own sync succeeded, and whether the sync
+// did as a whole (the folder's too, where it was owed).
+constexpr FileState afterSync(FileState s, bool fileSynced, bool synced) {
+    switch (s) {
+    case FileState::New: return !fileSynced ? FileState::New : synced ? FileState::Synced : FileState::Unsynced;
+    case FileState::NewReadBack: return fileSynced ? FileState::ReadBack : FileState::NewReadBack;
+    case FileState::Unsynced:
+    case FileState::Synced: return synced ? FileState::Synced : FileState::Unsynced;
+    case FileState::ReadBack: return FileState::ReadBack;
+    }
+    return s;
+}
+
+constexpr FileState afterHeaderRead(FileState s) {
+    switch (s) {
+    case FileState::New:
+    case FileState::NewReadBack: return FileState::NewReadBack;
+    case FileState::Unsynced:
+    case FileState::Synced:
+    case FileState::ReadBack: return FileState::ReadBack;
+    }
+    return s;
+}
 
 JournalFile* jf(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
-
-bool watched(const char* name) { return watching && name && watching->journal == name; }
-bool watchedLog(const char* name) { return watching && name && watching->log == name; }
-
-// The errno of the first failure of the watched journal's (or log's) calls,
-// kept as the call returns: SQLite reads errno only later, after the
-// rollback's own calls.
-int noted(const JournalFile* j, int rc) {
-    if (rc != SQLITE_OK && watching && watching->errorSeen == 0 && (watched(j->name) || watchedLog(j->name)))
-        watching->errorSeen = errno;
-    return rc;
-}
 
 std::filesystem::path folderOf(const char* name) { return std::filesystem::path(name).parent_path(); }
 
@@ -86,107 +121,152 @@ bool syncFolderAgain(sqlite3_vfs* base, const char* name) {
     return syncAgain(base, [&] { return syncFolder(dir) == 0; });
 }
 
-int journalClose(sqlite3_file* f) {
-    JournalFile* j = jf(f);
-    if (watched(j->name)) watching->closedAtCommit = j->lastSyncOk && !j->readBack;
-    return j->real()->pMethods->xClose(j->real());
-}
+}  // namespace
 
-int journalRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
-    JournalFile* j = jf(f);
-    if (off < kHeaderFields) j->readBack = true;
-    return j->real()->pMethods->xRead(j->real(), buf, n, off);
-}
+// The calls of a journal (or a log) that tell the watch of this thread what
+// became of it.
+struct JournalCalls {
+    // The watch of this thread, where it watches this journal (or log).
+    static CommitWatch* watcher(const char* name, bool log) {
+        CommitWatch* w = watching;
+        return w && w->watches(name, log) ? w : nullptr;
+    }
 
-int journalWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
-    return noted(jf(f), jf(f)->real()->pMethods->xWrite(jf(f)->real(), buf, n, off));
-}
+    // The first end seen is the one told: the watch an end of this journal
+    // (or log) goes to, where it has seen none yet. Where there is none, no
+    // end is made of the call, and nothing waits on the disk for one.
+    static CommitWatch* awaitingEnd(const char* name, bool log) {
+        CommitWatch* w = watcher(name, log);
+        return w && w->awaitsEnd() ? w : nullptr;
+    }
 
-// A journal truncated to nothing ends as in the journal mode that keeps the
-// file: its sync after that is what makes the end last.
-int journalTruncate(sqlite3_file* f, sqlite3_int64 size) {
-    JournalFile* j = jf(f);
-    sqlite3_file* real = j->real();
-    const int rc = noted(j, real->pMethods->xTruncate(real, size));
-    if (size != 0 || !watched(j->name) || watching->end_.name != JournalEnd::Name::None) return rc;
-    JournalEnd end;
-    end.atCommit = j->lastSyncOk && !j->readBack;
-    if (rc == SQLITE_OK) {
-        end.name = JournalEnd::Name::Gone;
-    } else {
-        // Failed, or done and reported failed: the journal's size tells, and
-        // an end that is made is synced here, as SQLite no longer will.
-        const int e = errno;
-        sqlite3_int64 left = 0;
-        if (real->pMethods->xFileSize(real, &left) != SQLITE_OK) end.name = JournalEnd::Name::Unsure;
-        else if (left > 0) end.name = JournalEnd::Name::Left;
-        else {
+    // The errno of the first failure of the watched journal's (or log's)
+    // calls, kept as the call returns: SQLite reads errno only later, after
+    // the rollback's own calls.
+    static int noted(const JournalFile* j, int rc) {
+        if (rc != SQLITE_OK)
+            if (CommitWatch* w = watcher(j->name, j->log)) w->failed(errno);
+        return rc;
+    }
+
+    static int close(sqlite3_file* f) {
+        JournalFile* j = jf(f);
+        if (CommitWatch* w = watcher(j->name, false)) w->closed(j->state == FileState::Synced);
+        return j->real()->pMethods->xClose(j->real());
+    }
+
+    static int read(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+        JournalFile* j = jf(f);
+        if (off < kHeaderFields) j->to(afterHeaderRead(j->state));
+        return j->real()->pMethods->xRead(j->real(), buf, n, off);
+    }
+
+    static int write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+        return noted(jf(f), jf(f)->real()->pMethods->xWrite(jf(f)->real(), buf, n, off));
+    }
+
+    // A journal truncated to nothing ends as in the journal mode that keeps
+    // the file: its sync after that is what makes the end last.
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) {
+        JournalFile* j = jf(f);
+        sqlite3_file* real = j->real();
+        const int rc = noted(j, real->pMethods->xTruncate(real, size));
+        CommitWatch* w = size == 0 ? awaitingEnd(j->name, false) : nullptr;
+        if (!w) return rc;
+        JournalEnd end;
+        end.atCommit = j->state == FileState::Synced;
+        if (rc == SQLITE_OK) {
             end.name = JournalEnd::Name::Gone;
-            end.durable = syncAgain(j->layer->base, [&] { return real->pMethods->xSync(real, SQLITE_SYNC_FULL) == SQLITE_OK; });
-        }
-        errno = e;
-    }
-    watching->end_ = end;
-    return rc;
-}
-
-int journalSync(sqlite3_file* f, int flags) {
-    JournalFile* j = jf(f);
-    int rc = noted(j, j->real()->pMethods->xSync(j->real(), flags));
-    // SQLite's own layer syncs the folder of a new journal here and lets its
-    // failure pass; the pages of the database come next, and a power cut
-    // while they are written would find no journal to roll them back.
-    if (rc == SQLITE_OK && j->folderPending) {
-        j->folderPending = false;
-        if (const int e = syncFolder(folderOf(j->name))) {
+        } else {
+            // Failed, or done and reported failed: the journal's size tells,
+            // and an end that is made is synced here, as SQLite no longer will.
+            const int e = errno;
+            sqlite3_int64 left = 0;
+            if (real->pMethods->xFileSize(real, &left) != SQLITE_OK) end.name = JournalEnd::Name::Unsure;
+            else if (left > 0) end.name = JournalEnd::Name::Left;
+            else {
+                end.name = JournalEnd::Name::Gone;
+                end.durable = syncAgain(j->layer->base, [&] { return real->pMethods->xSync(real, SQLITE_SYNC_FULL) == SQLITE_OK; });
+            }
             errno = e;
-            rc = SQLITE_IOERR_FSYNC;
         }
+        w->ended(end);
+        return rc;
     }
-    j->lastSyncOk = rc == SQLITE_OK;
-    if (watched(j->name) && watching->end_.name == JournalEnd::Name::Gone && !watching->end_.durable)
-        watching->end_.durable = rc == SQLITE_OK;
-    // A log's sync in a transaction's end is the commit's: its frames are
-    // written, and whether a later start finds them the disk did not say.
-    if (rc != SQLITE_OK && j->log && watchedLog(j->name) && watching->end_.name == JournalEnd::Name::None) {
-        watching->end_.name = JournalEnd::Name::Unsure;
-        watching->end_.atCommit = true;
+
+    static int sync(sqlite3_file* f, int flags) {
+        JournalFile* j = jf(f);
+        const int fileRc = noted(j, j->real()->pMethods->xSync(j->real(), flags));
+        int rc = fileRc;
+        // SQLite's own layer syncs the folder of a new journal here and lets
+        // its failure pass; the pages of the database come next, and a power
+        // cut while they are written would find no journal to roll them back.
+        if (rc == SQLITE_OK && j->owesFolderSync()) {
+            if (const int e = syncFolder(folderOf(j->name))) {
+                errno = e;
+                rc = SQLITE_IOERR_FSYNC;
+            }
+        }
+        j->to(afterSync(j->state, fileRc == SQLITE_OK, rc == SQLITE_OK));
+        if (rc == SQLITE_OK)
+            if (CommitWatch* w = watcher(j->name, false); w && w->unconfirmed())
+                w->confirmed();
+        // A log's sync in a transaction's end is the commit's: its frames are
+        // written, and whether a later start finds them the disk did not say.
+        if (rc != SQLITE_OK && j->log)
+            if (CommitWatch* w = awaitingEnd(j->name, true)) {
+                JournalEnd end;
+                end.name = JournalEnd::Name::Unsure;
+                end.atCommit = true;
+                w->ended(end);
+            }
+        return rc;
     }
-    return rc;
-}
 
-int journalFileSize(sqlite3_file* f, sqlite3_int64* size) {
-    return jf(f)->real()->pMethods->xFileSize(jf(f)->real(), size);
-}
-int journalLock(sqlite3_file* f, int l) { return jf(f)->real()->pMethods->xLock(jf(f)->real(), l); }
-int journalUnlock(sqlite3_file* f, int l) { return jf(f)->real()->pMethods->xUnlock(jf(f)->real(), l); }
-int journalCheckReserved(sqlite3_file* f, int* out) {
-    return jf(f)->real()->pMethods->xCheckReservedLock(jf(f)->real(), out);
-}
-int journalFileControl(sqlite3_file* f, int op, void* arg) {
-    return jf(f)->real()->pMethods->xFileControl(jf(f)->real(), op, arg);
-}
-int journalSectorSize(sqlite3_file* f) { return jf(f)->real()->pMethods->xSectorSize(jf(f)->real()); }
-int journalCharacteristics(sqlite3_file* f) {
-    return jf(f)->real()->pMethods->xDeviceCharacteristics(jf(f)->real());
-}
-
-const sqlite3_io_methods kJournalMethods = {
-    1,
-    journalClose,
-    journalRead,
-    journalWrite,
-    journalTruncate,
-    journalSync,
-    journalFileSize,
-    journalLock,
-    journalUnlock,
-    journalCheckReserved,
-    journalFileControl,
-    journalSectorSize,
-    journalCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    static int remove(sqlite3_vfs* v, const char* name, int syncFolderAfter) {
+        sqlite3_vfs* base = baseOf(v);
+        const int rc = base->xDelete(base, name, syncFolderAfter);
+        CommitWatch* w = awaitingEnd(name, false);
+        if (!w) return rc;
+        if (rc != SQLITE_OK) w->failed(errno);
+        JournalEnd end;
+        if (rc == SQLITE_OK) {
+            end.name = JournalEnd::Name::Gone;
+            end.durable = syncFolderAfter != 0;
+        } else if (rc == SQLITE_IOERR_DIR_FSYNC) {
+            // Removed; the folder's sync failed and is made again.
+            end.name = JournalEnd::Name::Gone;
+            end.durable = syncFolderAfter != 0 && syncFolderAgain(base, name);
+        } else {
+            // The removal failed, or was done and reported failed: the folder
+            // tells.
+            const int e = errno;
+            int there = 0;
+            if (base->xAccess(base, name, SQLITE_ACCESS_EXISTS, &there) != SQLITE_OK) end.name = JournalEnd::Name::Unsure;
+            else if (there) end.name = JournalEnd::Name::Left;
+            else {
+                end.name = JournalEnd::Name::Gone;
+                end.durable = syncFolderAfter != 0 && syncFolderAgain(base, name);
+            }
+            errno = e;
+        }
+        end.atCommit = w->closedAtCommit();
+        w->ended(end);
+        return rc;
+    }
 };
+
+namespace {
+
+constexpr sqlite3_io_methods kJournalMethods = [] {
+    sqlite3_io_methods m = passThroughMethods<JournalFile>();
+    m.xClose = JournalCalls::close;
+    m.xRead = JournalCalls::read;
+    m.xWrite = JournalCalls::write;
+    m.xTruncate = JournalCalls::truncate;
+    m.xSync = JournalCalls::sync;
+    return m;
+}();
 
 int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* base = baseOf(v);
@@ -196,7 +276,7 @@ int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, i
     auto* j = new (file) JournalFile{};
     j->layer = static_cast<Layer*>(v->pAppData);
     j->name = name;
-    j->folderPending = (flags & SQLITE_OPEN_CREATE) != 0;
+    j->state = (flags & SQLITE_OPEN_CREATE) ? FileState::New : FileState::Unsynced;
     j->log = (flags & SQLITE_OPEN_WAL) != 0;
     j->real()->pMethods = nullptr;
     const int rc = base->xOpen(base, name, j->real(), flags, outFlags);
@@ -206,39 +286,6 @@ int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, i
         return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
     }
     j->head.pMethods = &kJournalMethods;
-    return rc;
-}
-
-int layerDelete(sqlite3_vfs* v, const char* name, int syncFolderAfter) {
-    sqlite3_vfs* base = baseOf(v);
-    const int rc = base->xDelete(base, name, syncFolderAfter);
-    // Outside a watched end, or after the end already seen (the first end is
-    // the one told), a removal is told as it comes: nobody waits on the folder.
-    if (!watched(name) || watching->end_.name != JournalEnd::Name::None) return rc;
-    if (rc != SQLITE_OK && watching->errorSeen == 0) watching->errorSeen = errno;
-    JournalEnd end;
-    if (rc == SQLITE_OK) {
-        end.name = JournalEnd::Name::Gone;
-        end.durable = syncFolderAfter != 0;
-    } else if (rc == SQLITE_IOERR_DIR_FSYNC) {
-        // Removed; the folder's sync failed and is made again.
-        end.name = JournalEnd::Name::Gone;
-        end.durable = syncFolderAfter != 0 && syncFolderAgain(base, name);
-    } else {
-        // The removal failed, or was done and reported failed: the folder
-        // tells.
-        const int e = errno;
-        int there = 0;
-        if (base->xAccess(base, name, SQLITE_ACCESS_EXISTS, &there) != SQLITE_OK) end.name = JournalEnd::Name::Unsure;
-        else if (there) end.name = JournalEnd::Name::Left;
-        else {
-            end.name = JournalEnd::Name::Gone;
-            end.durable = syncFolderAfter != 0 && syncFolderAgain(base, name);
-        }
-        errno = e;
-    }
-    end.atCommit = watching->closedAtCommit;
-    watching->end_ = end;
     return rc;
 }
 
@@ -282,7 +329,7 @@ Layer* makeLayer(sqlite3_vfs* base, std::size_t serial) {
     v.zName = l->name.c_str();
     v.pAppData = l;
     v.xOpen = layerOpen;
-    v.xDelete = layerDelete;
+    v.xDelete = JournalCalls::remove;
     v.xAccess = layerAccess;
     v.xFullPathname = layerFullPathname;
     v.xDlOpen = layerDlOpen;
@@ -326,13 +373,55 @@ const char* journalLayerName() {
 CommitWatch::CommitWatch(sqlite3* db) {
     const char* file = sqlite3_db_filename(db, "main");
     if (file && *file) {
-        journal = std::string(file) + "-journal";
-        log = std::string(file) + "-wal";
+        journal_ = std::string(file) + "-journal";
+        log_ = std::string(file) + "-wal";
     }
     previous_ = watching;
     watching = this;
 }
 
 CommitWatch::~CommitWatch() { watching = previous_; }
+
+bool CommitWatch::watches(const char* name, bool log) const {
+    return name && (log ? log_ : journal_) == name;
+}
+
+// The stage and the end told agree (the states at the top of journal_layer.h).
+bool CommitWatch::sound() const {
+    using Name = JournalEnd::Name;
+    switch (stage_) {
+    case Stage::Watching:
+    case Stage::ClosedAtCommit: return end_.name == Name::None;
+    case Stage::EndedUnconfirmed: return end_.name == Name::Gone && !end_.durable;
+    case Stage::Ended: return end_.name != Name::None && !(end_.name == Name::Gone && !end_.durable);
+    }
+    return false;
+}
+
+void CommitWatch::closed(bool atCommit) {
+    // Once ended, a close of the journal tells nothing more.
+    if (!awaitsEnd()) return;
+    stage_ = atCommit ? Stage::ClosedAtCommit : Stage::Watching;
+    assert(sound());
+}
+
+void CommitWatch::ended(const JournalEnd& end) {
+    assert(awaitsEnd());
+    assert(end.name != JournalEnd::Name::None);
+    end_ = end;
+    stage_ = end.name == JournalEnd::Name::Gone && !end.durable ? Stage::EndedUnconfirmed : Stage::Ended;
+    assert(sound());
+}
+
+void CommitWatch::confirmed() {
+    assert(unconfirmed());
+    end_.durable = true;
+    stage_ = Stage::Ended;
+    assert(sound());
+}
+
+void CommitWatch::failed(int error) {
+    if (errorSeen_ == 0) errorSeen_ = error;
+}
 
 }  // namespace ado::detail

@@ -12,6 +12,67 @@
 //   often as the one wait allows), and whether it was a commit's end at all
 //   or the end of a rollback. That is what a failed COMMIT is judged by:
 //   nothing another program does to the file can leave it.
+//
+// The layer steps in only for the main journal and the write-ahead log; every
+// other file is the underlying layer's own.
+//
+// What SQLite calls, in each journal mode, on the journal of one transaction
+// (the header's first 28 bytes hold its fields; a sync is the file's sync):
+//   DELETE    open (made) - writes - [commit: sync - write of the header - sync]
+//             - close - removal (with the folder synced after it where
+//             synchronous is EXTRA)
+//   TRUNCATE  as DELETE up to the close, which is instead: truncation to
+//             nothing - sync - close
+//   PERSIST   as DELETE up to the close, which is instead: the header written
+//             over with zeros - sync - close (no end this layer sees; with a
+//             journal_size_limit of 0, the truncation of TRUNCATE instead). At
+//             the next transaction the journal is opened, not made, and its
+//             first byte read to see whether it is hot, then closed and made
+//             again.
+//   a rollback, in each: reads of the header (from byte 8) take the place of
+//             the commit's syncs; the end follows as above (in TRUNCATE and
+//             PERSIST with the sync after it).
+//   WAL       the log made at its first write (header - sync - frames - sync),
+//             each commit's frames written and synced (synchronous FULL or
+//             EXTRA); at the last close: sync - close - removal. The log's
+//             header is read where a start recovers it.
+//
+// A journal file's state (the log goes through the same states; only its
+// folder sync matters):
+//   New          made by this opening, no sync of it has succeeded: its name
+//                is not yet sure to last, and the first sync syncs the folder.
+//   Unsynced     no sync of it yet, or the last one failed (a file opened, not
+//                made, starts here).
+//   Synced       its last sync succeeded (writes since do not undo it): a
+//                commit ends it from here.
+//   NewReadBack  its header was read (a rollback), and it is still New.
+//   ReadBack     its header was read: a rollback's journal, whatever follows.
+// Transitions:
+//   a sync whose file sync succeeds:  New -> Synced (folder synced) or
+//                                     Unsynced (the folder's sync failed,
+//                                     and with it the sync);
+//                                     NewReadBack -> ReadBack (folder synced
+//                                     or not); Unsynced, Synced -> Synced
+//   a sync whose file sync fails:     Synced -> Unsynced; the others stay
+//   a read of the header's bytes:     New -> NewReadBack; Unsynced, Synced
+//                                     -> ReadBack
+//
+// A commit watch's state (one COMMIT):
+//   Watching          no end of the journal seen yet.
+//   ClosedAtCommit    the journal was closed Synced: its removal next is the
+//                     commit's end. Closed in any other state: Watching.
+//   EndedUnconfirmed  the first end seen: the journal is gone, the disk has
+//                     not confirmed it.
+//   Ended             the first end seen, told as seen.
+// Transitions:
+//   Watching, ClosedAtCommit -> EndedUnconfirmed or Ended: the journal
+//     truncated to nothing, the journal removed, or the log's sync failed
+//     (the commit's end for that log: whether a later start finds its frames
+//     the disk did not say). The first end is the one told: a watch that has
+//     seen one takes no other, and waits on the disk for none; a removal
+//     nobody watches is passed on as it comes.
+//   EndedUnconfirmed -> Ended: a sync of the journal succeeds (a truncated
+//     journal's sync after its truncation).
 #include <sqlite3.h>
 
 #include <string>
@@ -46,15 +107,31 @@ public:
     CommitWatch(const CommitWatch&) = delete;
     CommitWatch& operator=(const CommitWatch&) = delete;
     const JournalEnd& end() const { return end_; }
-
-    // For the layer: the journal watched, and what it saw.
-    std::string journal;
-    std::string log;  // the write-ahead log, where another tool put the file in that mode
-    JournalEnd end_;
-    bool closedAtCommit = false;  // the journal was closed after a clean sync, never read back
-    int errorSeen = 0;            // the errno of the first failed call of the journal's
+    // The errno of the first failed call of the journal's (or the log's).
+    int errorSeen() const { return errorSeen_; }
 
 private:
+    // The layer's calls of the journal and the log: the only ones that move
+    // the state (journal_layer.cpp).
+    friend struct JournalCalls;
+    enum class Stage { Watching, ClosedAtCommit, EndedUnconfirmed, Ended };
+
+    bool watches(const char* name, bool log) const;  // the journal, or (log) the write-ahead log
+    bool awaitsEnd() const { return stage_ == Stage::Watching || stage_ == Stage::ClosedAtCommit; }
+    bool closedAtCommit() const { return stage_ == Stage::ClosedAtCommit; }
+    bool unconfirmed() const { return stage_ == Stage::EndedUnconfirmed; }
+    bool sound() const;
+    // The transitions.
+    void closed(bool atCommit);          // the journal closed, Synced or not
+    void ended(const JournalEnd& end);   // the first end seen
+    void confirmed();                    // a sync of the journal after its end succeeded
+    void failed(int error);              // a call of the journal's (or the log's) failed; the first is kept
+
+    std::string journal_;
+    std::string log_;  // the write-ahead log, where another tool put the file in that mode
+    Stage stage_ = Stage::Watching;
+    JournalEnd end_;
+    int errorSeen_ = 0;
     CommitWatch* previous_ = nullptr;
 };
 

@@ -21,6 +21,9 @@ inline sqlite3_vfs* systemFileLayer() {
 }
 
 // A copy of the system's layer under another name, its methods to be replaced.
+// A stand-in that puts a head of its own before each file passes on what it
+// does not watch with the journal layer's own methods for that
+// (platform/ado/layered_file.h).
 inline sqlite3_vfs standInFileLayer(const char* name) {
     sqlite3_vfs v = *systemFileLayer();
     v.zName = name;

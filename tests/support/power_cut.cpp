@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/layered_file.h"
 #include "platform/vb/error.h"
 #include "tests/support/file_layer.h"
 
@@ -146,7 +147,7 @@ struct CutFile {
     sqlite3_file file;  // its methods are ours
     InodePtr inode;     // null: not watched
     bool syncsFolder;   // the system's layer syncs the folder at the first sync of a new journal
-    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    sqlite3_file* real() { return ado::detail::underlying<CutFile>(&file); }
 };
 
 CutFile* cf(sqlite3_file* f) { return reinterpret_cast<CutFile*>(f); }
@@ -156,9 +157,6 @@ int cutClose(sqlite3_file* f) {
     const int rc = c->real()->pMethods->xClose(c->real());
     c->~CutFile();
     return rc;
-}
-int cutRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
-    return cf(f)->real()->pMethods->xRead(cf(f)->real(), buf, n, off);
 }
 int cutWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     CutFile* c = cf(f);
@@ -188,17 +186,6 @@ int cutSync(sqlite3_file* f, int flags) {
     }
     return SQLITE_OK;
 }
-int cutFileSize(sqlite3_file* f, sqlite3_int64* size) { return cf(f)->real()->pMethods->xFileSize(cf(f)->real(), size); }
-int cutLock(sqlite3_file* f, int l) { return cf(f)->real()->pMethods->xLock(cf(f)->real(), l); }
-int cutUnlock(sqlite3_file* f, int l) { return cf(f)->real()->pMethods->xUnlock(cf(f)->real(), l); }
-int cutCheckReserved(sqlite3_file* f, int* out) {
-    return cf(f)->real()->pMethods->xCheckReservedLock(cf(f)->real(), out);
-}
-int cutFileControl(sqlite3_file* f, int op, void* arg) {
-    return cf(f)->real()->pMethods->xFileControl(cf(f)->real(), op, arg);
-}
-int cutSectorSize(sqlite3_file* f) { return cf(f)->real()->pMethods->xSectorSize(cf(f)->real()); }
-int cutCharacteristics(sqlite3_file* f) { return cf(f)->real()->pMethods->xDeviceCharacteristics(cf(f)->real()); }
 
 int cutOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     State& s = state();
@@ -370,19 +357,11 @@ PowerCut::PowerCut(const fs::path& folder, std::uint32_t seed, long cutAfter) {
         // of a failing disk need not take its time here.
         s.wrapper.xSleep = [](sqlite3_vfs*, int microseconds) { return microseconds; };
         sqlite3_io_methods& m = s.methods;
-        m.iVersion = 1;
+        m = ado::detail::passThroughMethods<CutFile>();
         m.xClose = cutClose;
-        m.xRead = cutRead;
         m.xWrite = cutWrite;
         m.xTruncate = cutTruncate;
         m.xSync = cutSync;
-        m.xFileSize = cutFileSize;
-        m.xLock = cutLock;
-        m.xUnlock = cutUnlock;
-        m.xCheckReservedLock = cutCheckReserved;
-        m.xFileControl = cutFileControl;
-        m.xSectorSize = cutSectorSize;
-        m.xDeviceCharacteristics = cutCharacteristics;
     }
     s.syncedNames.clear();
     s.currentNames.clear();
