@@ -16,7 +16,7 @@
 // vb::numberKey). Where the field has an index this is numberCondition;
 // without one (indexed false) it is one pass over the rows in which only a
 // row that holds a blank, a control or a character beyond ASCII, or a
-// number stored as a number, is read by its key.
+// number or a blob, is read by its key.
 NumberCondition numberRowsCondition(ado::Connection& db, const std::string& table, const std::string& field,
                                     const std::string& number, bool indexed);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/number_sql.h"
 #include "platform/ado/functions.h"
 #include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
@@ -25,15 +26,21 @@ vb::Variant numberKeyOfValue(const vb::Variant& v) {
 }  // namespace
 
 std::unordered_set<std::string> numberKeysOf(ado::Connection& db, const std::string& table, const std::string& field) {
-    // Each spelling is looked at once.
-    const ado::RecordsetPtr rs = ado::Recordset::open(db, "Select Distinct " + field + " From " + table);
     std::unordered_set<std::string> keys;
     std::string text;
-    for (long r = 0, n = rs->viewCount(); r < n; ++r) {
-        rs->cellText(r, 0, text);
-        std::string key = vb::numberKey(text);
-        if (!key.empty()) keys.insert(std::move(key));
-    }
+    bool nul = false;
+    auto read = [&](const ado::RecordsetPtr& rs) {
+        for (long r = 0, n = rs->viewCount(); r < n; ++r) {
+            rs->cellText(r, 0, text);
+            nul = nul || numbersql::hasNul(text);
+            std::string key = vb::numberKey(text);
+            if (!key.empty()) keys.insert(std::move(key));
+        }
+    };
+    // Each spelling is looked at once. Distinct compares case-blind and so
+    // stops at NUL: where one text holds NUL, all of those are read.
+    read(ado::Recordset::open(db, "Select Distinct " + field + " From " + table));
+    if (nul) read(ado::Recordset::open(db, "Select " + field + " From " + table + " Where " + numbersql::holdsNul(field)));
     return keys;
 }
 
@@ -91,9 +98,9 @@ void addBeginnings(const std::string& key, Beginnings& to) {
 }
 
 std::string oddRangesCondition(const std::string& field, std::size_t edges, std::size_t insides) {
-    // A number stored as a number (a column of no type, written by another
-    // program) is read by its text; such values sort before every text.
-    std::string text = "(" + field + " < '' COLLATE NOCASE)";
+    // A number or a blob (a column of no type, written by another program)
+    // is read by its text.
+    std::string text = numbersql::heldAsNoText(field);
     const std::size_t ranges = edges * std::size(kOddRanges) + insides * std::size(kInsideRanges);
     for (std::size_t r = 0; r < ranges; ++r)
         text += " Or (" + field + " > ? COLLATE NOCASE And " + field + " < ? COLLATE NOCASE)";
@@ -157,15 +164,35 @@ bool NumberRows::heldByKeysAlone(const std::vector<std::string>& numbers) {
     // The numbers of one operation share most of their beginnings ("", "P",
     // "P0", ...): each is looked up once.
     Beginnings beginnings;
-    for (const std::string& n : numbers)
-        if (const std::string key = vb::numberKey(n); !key.empty()) addBeginnings(key, beginnings);
+    for (const std::string& n : numbers) {
+        const std::string key = vb::numberKey(n);
+        if (numbersql::hasNul(key)) return false;  // its key alone would pick other numbers
+        if (!key.empty()) addBeginnings(key, beginnings);
+    }
     return !otherSpellingAfter(beginnings);
 }
 
-std::vector<vb::Variant> NumberRows::spellingValues(const std::string& number) {
+std::vector<vb::Variant> NumberRows::spellingValues(const std::string& number, std::vector<std::string>& blobs) {
     std::vector<vb::Variant> forms;
     std::string key = vb::numberKey(number);
     if (key.empty()) return forms;
+    std::string text;
+    auto spelling = [&](const ado::RecordsetPtr& rs) {
+        for (long r = 0, n = rs->viewCount(); r < n; ++r) {
+            rs->cellText(r, 0, text);
+            if (vb::numberKey(text) != key) continue;
+            if (vb::Val(rs->cell(r, 1)) != 0) blobs.push_back(text);
+            else forms.push_back(rs->cell(r, 0));
+        }
+    };
+    // Only a text that holds NUL spells a number that holds NUL, and no
+    // index finds those: the rows are read through, for such a number alone.
+    if (numbersql::hasNul(key)) {
+        // Not Distinct: that compares case-blind, and so stops at NUL too.
+        spelling(ado::Recordset::open(db_, "Select " + field_ + ", typeof(" + field_ + ") = 'blob' From " + table_ +
+                                               " Where " + numbersql::holdsNul(field_)));
+        return forms;
+    }
     forms.emplace_back(key);
 
     // A shop whose numbers are stored in their own form answers one look-up
@@ -175,23 +202,21 @@ std::vector<vb::Variant> NumberRows::spellingValues(const std::string& number) {
     if (!otherSpellingAfter(beginnings)) return forms;
     std::vector<std::string> edges, insides;
     split(beginnings, edges, insides);
-
-    const ado::RecordsetPtr rs = ado::Recordset::open(
-        db_,
-        "Select Distinct " + field_ + " From " + table_ + " Where " +
-            oddRangesCondition(field_, edges.size(), insides.size()),
-        oddRangesParams(edges, insides));
-    std::string text;
-    for (long r = 0, n = rs->viewCount(); r < n; ++r) {
-        rs->cellText(r, 0, text);
-        if (vb::numberKey(text) == key) forms.push_back(rs->cell(r, 0));
-    }
+    spelling(ado::Recordset::open(db_,
+                                  "Select Distinct " + field_ + ", typeof(" + field_ + ") = 'blob' From " + table_ +
+                                      " Where " + oddRangesCondition(field_, edges.size(), insides.size()),
+                                  oddRangesParams(edges, insides)));
     return forms;
 }
 
 std::vector<std::string> NumberRows::spellings(const std::string& number) {
     std::vector<std::string> forms;
-    for (const vb::Variant& v : spellingValues(number)) forms.push_back(vb::textOf(v));
+    auto add = [&](const std::string& f) {
+        if (std::find(forms.begin(), forms.end(), f) == forms.end()) forms.push_back(f);
+    };
+    std::vector<std::string> blobs;
+    for (const vb::Variant& v : spellingValues(number, blobs)) add(vb::textOf(v));
+    for (const std::string& b : blobs) add(b);
     return forms;
 }
 
@@ -203,18 +228,31 @@ NumberCondition NumberRows::byKeyAlone(const std::string& number) const {
 
 NumberCondition NumberRows::operator()(const std::string& number) {
     NumberCondition c;
-    const std::vector<vb::Variant> forms = spellingValues(number);
-    if (forms.empty()) {
+    c.plain = false;
+    const std::string key = vb::numberKey(number);
+    if (key.empty()) {
         c.text = "1 = 0";
-        c.plain = false;
         return c;
     }
+    // The comparison with a text that holds NUL would pick other numbers.
+    if (numbersql::hasNul(key)) {
+        c.text = "(" + numbersql::holdsNul(field_) + " And NumberKey(" + field_ + ") = ?)";
+        c.params.emplace_back(key);
+        return c;
+    }
+    std::vector<std::string> blobs;
+    const std::vector<vb::Variant> forms = spellingValues(number, blobs);
     const std::string same = field_ + " = ? COLLATE NOCASE";
     for (const vb::Variant& form : forms) {
         c.text += (c.text.empty() ? "" : " Or ") + same;
         c.params.push_back(form);
     }
-    c.plain = forms.size() == 1;
+    // The blobs, after every text in the index, by their key.
+    if (!blobs.empty()) {
+        c.text += " Or (" + field_ + " >= zeroblob(0) COLLATE NOCASE And NumberKey(" + field_ + ") = ?)";
+        c.params.emplace_back(key);
+    }
+    c.plain = forms.size() == 1 && blobs.empty();
     if (!c.plain) c.text = "(" + c.text + ")";
     return c;
 }
@@ -225,6 +263,22 @@ NumberCondition numberCondition(ado::Connection& db, const std::string& table, c
 }
 
 namespace {
+
+// The criterion of a Filter or a Find picking the cells of field spelled as
+// text. A field the set reads as numbers or dates (a column of no type whose
+// first value is one) compares "=" by value and refuses a text that is none,
+// while its other rows may hold texts: Like reads every cell by its text, as
+// the walk of the rows does.
+std::string spelledAs(ado::Recordset& rs, const std::string& field, const std::string& text) {
+    const int col = rs.fieldIndex(field);
+    if (col < 0 || rs.fieldInfo(col).form == ado::FieldForm::Text) return field + " = " + ado::quote(text);
+    std::string pattern;
+    for (const char c : text) {
+        if (c == '%' || c == '*' || c == '_' || c == '[') pattern += std::string("[") + c + "]";
+        else pattern += c;
+    }
+    return field + " Like " + ado::quote(pattern);
+}
 
 // The other spellings of the key that the field of the set's own rows holds.
 void spellingsHeld(ado::Recordset& rs, int col, const std::string& key, std::vector<std::string>& forms) {
@@ -252,15 +306,10 @@ std::string numberFilter(ado::Recordset& rs, const std::string& field, const std
         if (col >= 0) spellingsHeld(rs, col, key, forms);
         if (!filter.empty()) rs.setFilter(filter);
     }
-    // A field the set holds numbers in compares a criterion's text as a
-    // number: a spelling that is none names none of its rows.
-    if (info && info->form != ado::FieldForm::Text && info->form != ado::FieldForm::Date)
-        forms.erase(std::remove_if(forms.begin(), forms.end(), [](const std::string& f) { return !vb::IsNumeric(f); }),
-                    forms.end());
     // A number of an empty key names no row, not even an empty one.
     if (forms.empty()) return field + " = Null";
     std::string criterion;
-    for (const std::string& form : forms) criterion += (criterion.empty() ? "" : " Or ") + field + " = " + ado::quote(form);
+    for (const std::string& form : forms) criterion += (criterion.empty() ? "" : " Or ") + spelledAs(rs, field, form);
     return forms.size() == 1 ? criterion : "(" + criterion + ")";
 }
 
@@ -277,7 +326,7 @@ bool findNumber(ado::Recordset& rs, const std::string& field, const std::string&
         rs.MoveNext();
         return false;
     }
-    rs.Find(field + " = " + ado::quote(key));
+    rs.Find(spelledAs(rs, field, key));
     if (!rs.EOF_()) return true;
     const int col = rs.fieldIndex(field);
     std::string text;

@@ -25,8 +25,10 @@ bool numberStands(ado::Connection& db, const std::string& table, const std::stri
 // holds a number by vb::numberKey, and no other rows, with the values it
 // binds. It is answered by the field's index: the number's own form is one
 // comparison, and each other spelling the table holds (a blank at an end, a
-// zero-width or a full-width form) is named beside it. An empty key picks
-// nothing.
+// zero-width or a full-width form) is named beside it, and a blob that
+// spells it by its key. A number that holds NUL, which the index cannot tell
+// from others, is looked for in the rows that hold NUL alone. An empty key
+// picks nothing.
 struct NumberCondition {
     std::string text;
     ado::Params params;
@@ -55,8 +57,9 @@ public:
 
 private:
     // spellings, each as the table holds it (a text, or a number stored as
-    // a number).
-    std::vector<vb::Variant> spellingValues(const std::string& number);
+    // a number); the texts of the blobs that spell it go to blobs, as a
+    // value bound to a statement is never a blob.
+    std::vector<vb::Variant> spellingValues(const std::string& number, std::vector<std::string>& blobs);
     // The look-up of other spellings after that many beginnings of keys
     // followed by every kind of odd character, and by those inside a key.
     const std::string& probeOf(std::size_t edges, std::size_t insides);
@@ -76,7 +79,8 @@ NumberCondition numberCondition(ado::Connection& db, const std::string& table, c
 // field), each other spelling named beside it. The spellings are those the
 // field's table holds, found by its index; a field of no table is read
 // through. A number of an empty key (blanks alone) is no number: the
-// criterion picks no row.
+// criterion picks no row. A field the set reads as numbers (a column of no
+// type whose first value is one) is compared by the text of each cell.
 std::string numberFilter(ado::Recordset& rs, const std::string& field, const std::string& number);
 
 // Whether a cell of a set holds the number whose key (vb::numberKey) is

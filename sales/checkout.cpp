@@ -62,12 +62,6 @@ std::string refusalOf(const CartLines& cart, const std::vector<std::string>& pro
 
 CheckoutRefused::CheckoutRefused(const std::string& refusal) : vb::VbError(vb::err::InvalidProcedureCall, refusal) {}
 
-std::string checkoutRefusal(ado::Connection& db, const CartLines& cart) {
-    if (cart.rows.empty()) return "";
-    const std::vector<std::string> products = cartProducts(cart);
-    return refusalOf(cart, products, salesrows::firstProductRows(db, products));
-}
-
 CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, long long firstOrderNo,
                             const CartLines& cart) {
     CheckoutResult result;

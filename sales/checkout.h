@@ -35,13 +35,9 @@ struct CheckoutResult {
     std::vector<std::int64_t> clients;   // clientTable rows whose totals were written
 };
 
-// "" when the cart can be settled; otherwise why not, in the user's words:
-// a line whose product productTable no longer holds, or whose quantity is not
-// above 0 (the first such line). An empty cart is no refusal here.
-std::string checkoutRefusal(ado::Connection& db, const CartLines& cart);
-
-// The refusal of checkoutRefusal, raised by checkoutCart: a cart the user
-// can mend, not a failure.
+// Why checkoutCart does not settle a cart, in the user's words: the first
+// line whose product productTable no longer holds, or whose quantity is not
+// above 0. A cart the user can mend, not a failure; an empty cart is none.
 class CheckoutRefused : public vb::VbError {
 public:
     explicit CheckoutRefused(const std::string& refusal);
@@ -49,9 +45,8 @@ public:
 
 // Settles the cart for the customer clientNo (trimmed, as the lines carry it)
 // under the first order number from firstOrderNo on that buyList does not
-// hold yet. Raises CheckoutRefused with the refusal of checkoutRefusal, or
-// another error when the cart's fields are not buyList's or counterCode has
-// no row, before writing anything.
+// hold yet. Raises CheckoutRefused, or another error when the cart's fields
+// are not buyList's or counterCode has no row, before writing anything.
 CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, long long firstOrderNo,
                             const CartLines& cart);
 

@@ -218,4 +218,84 @@ TEST_F(NumberRowsTest, TheStatementTheFilterAndTheWalkAgreeOnEveryValue) {
     }
 }
 
+// A cell of every storage class another program can leave, in a table of the
+// schema (a text column with its index) and in a column of no type whose
+// first value is a whole number: a blob, a text holding NUL (which the
+// tables' case-blind comparison stops at), whole and real numbers. Every path
+// that picks rows by a number names the rows the walk names.
+TEST_F(NumberRowsTest, EveryPathNamesTheRowsTheWalkNamesWhateverTheCellHolds) {
+    db.exec("CREATE TABLE loose (流水号 INTEGER PRIMARY KEY, 客户编号)");
+    const char* const values[] = {
+        "1001",                           // first: the set reads the column as numbers
+        "x'0931303031'",                  // a tab and 1001, as a blob
+        "x'41303031'",                    // A001, as a blob
+        "1001.0", "'1001'", "'A001'", "' a001'", "'B1'",
+        "CAST(x'00413031' AS TEXT)",      // NUL A01
+        "CAST(x'00423032' AS TEXT)",      // NUL B02
+        "CAST(x'005A5A5A' AS TEXT)",      // NUL ZZZ
+        "CAST(x'0061303120' AS TEXT)",    // NUL a01 and a space
+        "x'00413031'",                    // NUL A01, as a blob
+        "CAST(x'41003031' AS TEXT)",      // A NUL 01
+        "Null",
+    };
+    for (const char* table : {"loose", "clientTable"})
+        for (const char* v : values) db.exec(std::string("INSERT INTO ") + table + " (客户编号) VALUES (" + v + ")");
+    auto ids = [](const ado::RecordsetPtr& rs) {
+        std::set<std::int64_t> rows;
+        for (; !rs->EOF_(); rs->MoveNext()) rows.insert(static_cast<std::int64_t>(vb::Val(rs->Fields("流水号").Value())));
+        return rows;
+    };
+    const std::string nul(1, '\0');
+    const std::string numbers[] = {"1001", "\t1001", "１００１", "A001", "a001 ", "B1", nul + "A01", nul + "a01 ",
+                                   nul + "ZZZ", nul + "B02", "A" + nul + "01", "9", "1001.0"};
+    for (const std::string table : {"loose", "clientTable"}) {
+        for (const std::string& number : numbers) {
+            SCOPED_TRACE(table + " " + ::testing::PrintToString(number));
+            const std::string key = vb::numberKey(number);
+            const std::set<std::int64_t> expected = walked(key, table);
+            auto where = [&](const NumberCondition& c) {
+                return ids(ado::Recordset::open(conn, "Select 流水号 From " + table + " Where " + c.text, c.params));
+            };
+            EXPECT_EQ(ids(ado::Recordset::open(conn, "Select 流水号 From " + table + " Where NumberKey(客户编号) = ?",
+                                               {vb::Variant(key)})),
+                      expected)
+                << "NumberKey";
+            NumberRows rows(conn, table, "客户编号");
+            EXPECT_EQ(where(rows(number)), expected) << "look-up";
+            EXPECT_EQ(where(numberRowsCondition(conn, table, "客户编号", number, false)), expected) << "pass";
+            EXPECT_EQ(where(amongNumbers(table, "客户编号", {number, "9"})), expected) << "among";
+            db.exec("DELETE FROM buyList");
+            ado::Command(conn, "Insert Into buyList (客户编号) Values (?)").Execute({vb::Variant(number)});
+            EXPECT_EQ(where(namedByLines(table, "客户编号", "buyList", "客户编号")), expected) << "lines";
+            EXPECT_EQ(countNamedByLines(conn, table, "客户编号", "buyList", "客户编号"), long(expected.size()));
+            const ado::RecordsetPtr rs = ado::Recordset::open(conn, "Select * From " + table);
+            rs->setFilter(numberFilter(*rs, "客户编号", number));
+            EXPECT_EQ(ids(rs), expected) << "filter";
+            // The row a search of the set stands on.
+            const ado::RecordsetPtr all = ado::Recordset::open(conn, "Select * From " + table);
+            if (findNumber(*all, "客户编号", number))
+                EXPECT_EQ(expected.count(static_cast<std::int64_t>(vb::Val(all->Fields("流水号").Value()))), 1u) << "find";
+            else
+                EXPECT_TRUE(expected.empty()) << "find";
+        }
+        // The fixture holds what it means to.
+        EXPECT_EQ(walked("1001", table).size(), table == "loose" ? 4u : 3u);
+        EXPECT_EQ(walked(nul + "A01", table).size(), 3u);
+    }
+    // Lines that hold numbers as numbers, and blobs, name their cards; two
+    // that hold NUL are two numbers in a case-blind column too.
+    db.exec("CREATE TABLE looseLines (流水号 INTEGER PRIMARY KEY, 客户编号 COLLATE NOCASE)");
+    db.exec("INSERT INTO looseLines (客户编号) VALUES (1001.0), (x'41303031'), (CAST(x'00613031' AS TEXT)), "
+            "(CAST(x'005A5A5A' AS TEXT))");
+    for (const std::string table : {"loose", "clientTable"}) {
+        SCOPED_TRACE(table);
+        std::set<std::int64_t> expected;
+        for (const std::string& n : {std::string("1001"), std::string("A001"), nul + "A01", nul + "ZZZ"})
+            for (const std::int64_t row : walked(n, table)) expected.insert(row);
+        const NumberCondition c = namedByLines(table, "客户编号", "looseLines", "客户编号");
+        EXPECT_EQ(ids(ado::Recordset::open(conn, "Select 流水号 From " + table + " Where " + c.text, c.params)), expected);
+        EXPECT_EQ(countNamedByLines(conn, table, "客户编号", "looseLines", "客户编号"), long(expected.size()));
+    }
+}
+
 }  // namespace

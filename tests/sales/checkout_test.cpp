@@ -66,6 +66,18 @@ protected:
                db.text("Select group_concat(消费合计 || '/' || 差额利润率, ',') From clientTable") + "|" +
                db.text("Select Count(*) From buyCart");
     }
+    // How checkoutCart answers the cart for C1: "" when it settles it, the
+    // refusal's text, or the text of another error.
+    std::string checkout(const CartLines& c) {
+        try {
+            checkoutCart(conn, "C1", 100001, c);
+            return "";
+        } catch (const CheckoutRefused& refused) {
+            return "refused: " + refused.description();
+        } catch (const vb::VbError& err) {
+            return "failed: " + err.description();
+        }
+    }
 };
 
 TEST_F(CheckoutTest, TheCartBecomesOneOrderUnderTheFirstFreeNumber) {
@@ -104,8 +116,7 @@ TEST_F(CheckoutTest, StockAndTotalsAreWrittenFromWhatIsStoredAtCheckout) {
 // product's line: it is settled and lowers that product's stock.
 TEST_F(CheckoutTest, ACartLineNamesItsProductByTheRuleOfEveryNumber) {
     const CartLines c = cart({{"ｐ１", 2}, {"p2\u3000", 1}});
-    EXPECT_EQ(checkoutRefusal(conn, c), "");
-    checkoutCart(conn, "C1", 100001, c);
+    EXPECT_EQ(checkout(c), "");
     EXPECT_EQ(stock("P1"), 8);
     EXPECT_EQ(stock("P2"), 9);
     EXPECT_EQ(db.count("productTable"), 2);
@@ -113,19 +124,22 @@ TEST_F(CheckoutTest, ACartLineNamesItsProductByTheRuleOfEveryNumber) {
 
 TEST_F(CheckoutTest, ACartThatCannotBeSettledIsRefusedBeforeAnythingIsWritten) {
     CartLines c = cart({{"P1", 2}, {"P9", 1}});
-    EXPECT_EQ(checkoutRefusal(conn, c), "产品“P9”已不在产品表中，不能结算！");
-    const std::string before = state();
-    EXPECT_THROW(checkoutCart(conn, "C1", 100001, c), vb::VbError);
+    std::string before = state();
+    EXPECT_EQ(checkout(c), "refused: 产品“P9”已不在产品表中，不能结算！");
     EXPECT_EQ(state(), before);
 
     c = cart({{"P1", 0}});
-    EXPECT_EQ(checkoutRefusal(conn, c), "产品“P1”的数量不大于0，不能结算！");
+    before = state();
+    EXPECT_EQ(checkout(c), "refused: 产品“P1”的数量不大于0，不能结算！");
+    EXPECT_EQ(state(), before);
 
+    // A cart of other fields is no refusal the user could mend.
     c = cart({{"P1", 1}});
-    EXPECT_EQ(checkoutRefusal(conn, c), "");
     c.fields.pop_back();
     for (auto& row : c.rows) row.pop_back();
-    EXPECT_THROW(checkoutCart(conn, "C1", 100001, c), vb::VbError);
+    before = state();
+    EXPECT_EQ(checkout(c).rfind("failed: ", 0), 0u);
+    EXPECT_EQ(state(), before);
 
     db.exec("Delete From counterCode");
     EXPECT_THROW(checkoutCart(conn, "C1", 100001, cart({{"P1", 1}})), vb::VbError);
