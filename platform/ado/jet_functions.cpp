@@ -564,6 +564,24 @@ void sumStep(sqlite3_context* c, int, sqlite3_value** v) {
     }
 }
 
+// A row leaving a window frame (Sum Over a sliding frame) is taken back out.
+void sumInverse(sqlite3_context* c, int, sqlite3_value** v) {
+    auto* s = static_cast<SumOf*>(sqlite3_aggregate_context(c, sizeof(SumOf)));
+    if (!s) return sqlite3_result_error_nomem(c);
+    const int type = sqlite3_value_numeric_type(v[0]);
+    if (type == SQLITE_NULL) return;
+    --s->count;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 n = sqlite3_value_int64(v[0]);
+        s->real += -static_cast<double>(n);
+        if (!s->approx && !s->overflow && __builtin_sub_overflow(s->whole, n, &s->whole)) s->approx = s->overflow = true;
+    } else {
+        s->real += -sqlite3_value_double(v[0]);
+        s->approx = true;
+    }
+}
+
+// The total so far: the aggregate's end, and a window's value at each row.
 void sumFinal(sqlite3_context* c) {
     auto* s = static_cast<SumOf*>(sqlite3_aggregate_context(c, 0));
     if (!s || s->count == 0) return sqlite3_result_null(c);
@@ -583,8 +601,9 @@ void registerFunctions(sqlite3* db) {
     static int lastTag = 1;
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, &lastTag, nullptr, firstStep, firstFinal, nullptr);
-    if (sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal,
-                                   nullptr) != SQLITE_OK)
+    // A window function too, as SQLite's own sum is, so that Sum(…) Over (…) still runs.
+    if (sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumFinal,
+                                       sumFinal, sumInverse, nullptr) != SQLITE_OK)
         throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 Sum");
     for (const Added& f : added())
         if (sqlite3_create_function_v2(db, f.sqlName.c_str(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,

@@ -585,6 +585,13 @@ TEST_F(JetSql, SumIsTheAmountsSumRoundedOnce) {
     EXPECT_EQ(run("Select k, Sum(x) As s From amounts Where k In ('tenths', 'back', 'whole') Group By k"),
               (Rows{"back|0", "tenths|10", "whole|3"}));
     EXPECT_THROW(run("Select Sum(x) As s From amounts Where k = 'past'"), std::runtime_error);
+    // A window over the amounts, a running one and a sliding one (rows leave the frame).
+    EXPECT_EQ(runSqlite("SELECT group_concat(s, ' ') FROM (SELECT sum(x) OVER (ORDER BY rowid) AS s FROM amounts "
+                        "WHERE k = 'back')"),
+              Rows{"0.1 0.3 0.0"});
+    EXPECT_EQ(runSqlite("SELECT group_concat(s, ' ') FROM (SELECT sum(x) OVER (ORDER BY x ROWS 1 PRECEDING) AS s "
+                        "FROM amounts WHERE k = 'whole')"),
+              Rows{"1 3"});
 }
 
 TEST_F(JetSql, TranslationsThatLookAtTheDatabaseFollowItsChanges) {
