@@ -447,7 +447,7 @@ public:
                 u.tokens.push_back(k);
                 const bool afterTop = k.type == Type::Number && i > b && t_[i - 1].is("TOP");
                 if (isArithmetic(k)) u.kind = Unit::Kind::Operator;
-                else if (afterTop || isKeyword(k) || (k.type == Type::Punct && !k.isPunct(")")))
+                else if (afterTop || (isKeyword(k) && !k.is("NULL")) || (k.type == Type::Punct && !k.isPunct(")")))
                     u.kind = Unit::Kind::Boundary;
                 else if (k.type == Type::String) u.how.date = k.date;
                 else if (k.isName()) u.how = column("", k.name, i);
@@ -490,8 +490,9 @@ public:
                 continue;
             }
             std::vector<bool> dated(terms.size());
-            bool anyDate = false;
-            for (std::size_t n = 0; n < terms.size(); ++n) {
+            bool anyDate = false, whole = true;
+            for (std::size_t n = 0; n < terms.size(); ++n) whole = whole && terms[n].second > terms[n].first;
+            for (std::size_t n = 0; n < terms.size() && whole; ++n) {
                 dated[n] = single(n) && isDate(units[terms[n].first].how);
                 anyDate = anyDate || dated[n];
             }

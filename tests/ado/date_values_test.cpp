@@ -118,6 +118,8 @@ TEST_F(DateValues, PlusAndMinusOverDatesCountDaysAsJetDoes) {
         {"DateValue('2024-01-05') + 7", "2024-1-12", true},
         {"DateSerial(2024, 1, 31) + 1", "2024-2-1", true},
         {"Month(d + 30)", "2", false},
+        {"d + Null", "", false},
+        {"Null - d", "", false},
         {"n + 1", "4", false},  // no date, as before
     };
     for (const auto& c : cases) {
