@@ -95,6 +95,10 @@ public:
     // they hold while the table is as they read it.
     void noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs);
     std::vector<std::shared_ptr<Recordset>> wholeTableReaders(const std::string& table);
+    // The recordsets that wrote rows inside the open transaction say so
+    // here; when it ends rolled back, each reads those rows again (rows it
+    // added leave it), so that it shows what the database holds.
+    void noteTransactionWrite(const std::shared_ptr<Recordset>& rs);
     // For the data layer's own runs of a delete of every row of `table`:
     // the statement made by `prepare` may let SQLite empty the table at once,
     // past the update hook, and each run of it is followed by noteEmptied,
@@ -298,6 +302,9 @@ public:
     void AddNew();
     void Update();
     void CancelUpdate();
+    // For the connection: the transaction the set wrote rows in ended,
+    // rolled back or not (Connection::noteTransactionWrite).
+    void transactionEnded(bool rolledBack);
     bool editing() const;  // an AddNew or assignment waits for Update
     void Delete();         // written at once; the row stays current until the next move
     bool currentDeleted() const;

@@ -35,6 +35,16 @@ struct Connection::Impl {
     // What tells a table's rows apart from their state at an earlier read.
     detail::TableMarks marks;
 
+    // The recordsets that wrote rows in the open transaction.
+    std::vector<std::weak_ptr<Recordset>> transactionWriters;
+    // Tells them that the transaction ended; rolled back, they read those rows again.
+    void transactionEnded(bool rolledBack) {
+        std::vector<std::weak_ptr<Recordset>> writers;
+        writers.swap(transactionWriters);
+        for (const auto& w : writers)
+            if (const auto rs = w.lock()) rs->transactionEnded(rolledBack);
+    }
+
     // keptCommand's look-ups by their text; finalized before the handle closes.
     std::unordered_map<std::string, std::unique_ptr<Command>> keptCommands;
 
@@ -406,6 +416,7 @@ std::string rolledBackText(std::string_view why) {
 void Connection::BeginTrans() {
     sqlite3* db = d->need();
     if (d->depth == 0) {
+        d->transactionEnded(false);  // none is open: whatever a set noted belongs to one that ended
         detail::exec(db, "BEGIN", "BeginTrans");
         d->doomed = false;
         // The transaction reads the file from here on: a file another
@@ -427,10 +438,22 @@ void Connection::CommitTrans() {
     if (d->doomed) {
         d->doomed = false;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d->transactionEnded(true);
         throw VbError(err::DatabaseOpen, "事务已被内层的回滚（RollbackTrans）撤销，什么也没有写入。");
     }
-    if (sqlite3_get_autocommit(db)) return;  // SQLite ended it already (an error rolled it back)
-    detail::endTransaction(db, "COMMIT");
+    if (sqlite3_get_autocommit(db)) {
+        // SQLite ended it already (an error rolled it back)
+        d->transactionEnded(true);
+        return;
+    }
+    try {
+        detail::endTransaction(db, "COMMIT");
+    } catch (...) {
+        // Rolled back, or not known to be stored: the sets show what the file holds.
+        d->transactionEnded(true);
+        throw;
+    }
+    d->transactionEnded(false);
 }
 
 namespace {
@@ -572,13 +595,26 @@ void Connection::RollbackTrans() {
         // none can be begun, each of those writes is refused as it would
         // commit (the commit hook).
         d->doomed = true;
-        detail::exec(db, "BEGIN", "RollbackTrans");
+        try {
+            detail::exec(db, "BEGIN", "RollbackTrans");
+        } catch (...) {
+            d->transactionEnded(true);
+            throw;
+        }
     } else {
         d->doomed = false;
     }
+    // The sets show the rows they wrote in it as the database holds them again.
+    d->transactionEnded(true);
 }
 
 bool Connection::inTransaction() const { return d->depth > 0; }
+
+void Connection::noteTransactionWrite(const std::shared_ptr<Recordset>& rs) {
+    for (const auto& w : d->transactionWriters)
+        if (w.lock() == rs) return;
+    d->transactionWriters.push_back(rs);
+}
 
 void Connection::noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs) {
     d->marks.noteWholeTable(table, rs);

@@ -456,6 +456,19 @@ const Entry kEntries[] = {
          else badCall("DateDiff");
          result(c, Variant(r));
      }},
+    // Date arithmetic as the translator states it (jet_sql.cpp): a date
+    // operand as its serial, the sum or difference back as a date.
+    {"jet_serial", 1, 1, true, NULLRET(Variant(a.date(0)))},
+    {"jet_asdate", 1, 1, true, NULLRET(Variant::date(a.num(0)))},
+    // The value an Insert or Update writes to a date column: a text that is a
+    // date in the stored form a recordset's Update writes, anything else as it is.
+    {"jet_storeddate", 1, 1, true, [](sqlite3_context* c, const Args& a) {
+         vb::DateSerial d;
+         if (a.null(0) || a.isNumber(0)) return sqlite3_result_value(c, a.v[0]);
+         const std::string t = vb::Trim(a.text(0));
+         if (t.empty() || !vb::parseDate(t, d)) return sqlite3_result_value(c, a.v[0]);
+         result(c, Variant::date(d));
+     }},
     {"jet_format", 1, 4, true, [](sqlite3_context* c, const Args& a) { result(c, format(a)); }},
     {"jet_iif", 3, 3, true, [](sqlite3_context* c, const Args& a) { sqlite3_result_value(c, a.v[truth(a, 0) ? 1 : 2]); }},
     {"jet_nz", 1, 2, true, [](sqlite3_context* c, const Args& a) {

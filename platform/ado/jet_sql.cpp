@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -265,6 +266,433 @@ std::vector<std::string> columnNames(sqlite3* db, const std::string& sql) {
     std::vector<std::string> names;
     for (int i = 0, n = sqlite3_column_count(s.get()); i < n; ++i) names.emplace_back(sqlite3_column_name(s.get(), i));
     return names;
+}
+
+// ---- Dates in arithmetic and in writes ---------------------------------------
+// Jet adds days to a date and takes dates apart as numbers: date ± number is a
+// date, date - date the days between them. SQLite holds dates as texts, so a
+// sum or difference with a date operand is stated over the operands' serials
+// (jet_serial) and a date result is turned back into the stored text
+// (jet_asdate). What is a date is seen in the statement: a #date#, a call of a
+// Jet function that gives a date, a column the table declares as a date.
+
+// A table's columns, in their order, and which of them the table declares as dates.
+struct TableColumns {
+    std::vector<std::string> names;  // upper case
+    std::vector<bool> date;
+    int find(const std::string& upperName) const {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == upperName) return int(i);
+        return -1;
+    }
+};
+
+TableColumns tableColumns(sqlite3* db, const std::string& table) {
+    Stmt s = prepare(db, "SELECT name, type FROM pragma_table_info(?1)");
+    sqlite3_bind_text(s.get(), 1, table.c_str(), int(table.size()), SQLITE_TRANSIENT);
+    TableColumns cols;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+        FieldForm form;
+        long size;
+        bool known;
+        ado::detail::formFromDeclaration(type ? type : "", form, size, known);
+        cols.names.push_back(detail::asciiUpper(name ? name : ""));
+        cols.date.push_back(known && form == FieldForm::Date);
+    }
+    if (rc != SQLITE_DONE) ado::detail::raiseDbCode(db, rc, table);
+    return cols;
+}
+
+bool isKeyword(const Token& k) {
+    static const std::set<std::string> words = {
+        "AND", "OR", "NOT", "XOR", "EQV", "IMP", "LIKE", "IS", "IN", "BETWEEN", "SELECT", "FROM", "WHERE",
+        "GROUP", "BY", "HAVING", "ORDER", "AS", "ON", "WHEN", "THEN", "ELSE", "END", "CASE", "SET", "VALUES",
+        "INTO", "DISTINCT", "DISTINCTROW", "ALL", "TOP", "PERCENT", "UNION", "JOIN", "INNER", "LEFT", "RIGHT",
+        "OUTER", "ASC", "DESC", "ESCAPE", "DELETE", "UPDATE", "INSERT", "NULL", "EXISTS", "TABLE", "DROP"};
+    return k.type == Type::Word && words.count(k.upper) > 0;
+}
+
+// The tables a statement names (after From, Join, Update, Into, and the commas
+// of a From list), by the names and aliases its columns are qualified with;
+// their columns read from the database at the first question.
+class Scope {
+public:
+    Scope(sqlite3* db, const Tokens& t) : db_(db), t_(t) {}
+
+    // Whether the column (qualifier "" where none) is one the tables declare as a date.
+    bool isDate(const std::string& qualifier, const std::string& column) {
+        load();
+        const std::string col = detail::asciiUpper(column);
+        if (!qualifier.empty()) {
+            auto it = byName_.find(detail::asciiUpper(qualifier));
+            if (it == byName_.end()) return false;
+            const int i = tables_[it->second].find(col);
+            return i >= 0 && tables_[it->second].date[std::size_t(i)];
+        }
+        bool date = false;
+        for (const TableColumns& tc : tables_) {
+            const int i = tc.find(col);
+            if (i < 0) continue;
+            if (!tc.date[std::size_t(i)]) return false;  // also a column of another form: not said
+            date = true;
+        }
+        return date;
+    }
+
+private:
+    void load() {
+        if (loaded_) return;
+        loaded_ = true;
+        bool inFrom = false;
+        int depth = 0;
+        std::vector<int> fromDepth;
+        for (std::size_t i = 0; i < t_.size(); ++i) {
+            const Token& k = t_[i];
+            if (k.isPunct("(")) ++depth;
+            else if (k.isPunct(")")) --depth, inFrom = false;
+            if (k.is("FROM")) inFrom = true;
+            else if (k.is("WHERE") || k.is("GROUP") || k.is("ORDER") || k.is("HAVING") || k.is("UNION") ||
+                     k.is("SELECT") || k.is("SET"))
+                inFrom = false;
+            const bool tablePlace = k.is("FROM") || k.is("JOIN") || k.is("UPDATE") || k.is("INTO") ||
+                                    (inFrom && k.isPunct(","));
+            if (!tablePlace || i + 1 >= t_.size() || !t_[i + 1].isName() || isKeyword(t_[i + 1])) continue;
+            if (i + 2 < t_.size() && t_[i + 2].isPunct(".")) continue;  // another database's table
+            const std::string name = t_[i + 1].name;
+            std::size_t index = tables_.size();
+            tables_.push_back(tableColumns(db_, name));
+            byName_[detail::asciiUpper(name)] = index;
+            std::size_t a = i + 2;
+            if (a < t_.size() && t_[a].is("AS")) ++a;
+            if (a < t_.size() && t_[a].isName() && !isKeyword(t_[a])) byName_[detail::asciiUpper(t_[a].name)] = index;
+        }
+    }
+
+    sqlite3* db_;
+    const Tokens& t_;
+    bool loaded_ = false;
+    std::vector<TableColumns> tables_;
+    std::map<std::string, std::size_t> byName_;
+};
+
+Token word(const std::string& text, bool space = false) {
+    Token w;
+    w.type = Type::Word;
+    w.text = w.name = text;
+    w.upper = detail::asciiUpper(text);
+    w.space = space;
+    return w;
+}
+Token punct(const char* p) {
+    Token k;
+    k.text = p;
+    return k;
+}
+
+bool isArithmetic(const Token& k) {
+    return k.type == Type::Punct && (k.text == "+" || k.text == "-" || k.text == "*" || k.text == "/" ||
+                                     k.text == "\\" || k.text == "^" || k.text == "%");
+}
+
+// Whether an operand is a date: known from the statement, or a column's,
+// asked of the tables only where the operand stands in a sum.
+struct Datedness {
+    bool date = false;
+    bool column = false;  // a column's: qualifier.name, the form its table declares
+    std::string qualifier, name;
+};
+
+class DateArithmetic {
+public:
+    DateArithmetic(sqlite3* db, const Tokens& t) : t_(t), scope_(db, t) {}
+
+    // Tokens [b, e) restated; how tells whether they are one expression that gives a date.
+    Tokens rewrite(std::size_t b, std::size_t e, Datedness& how) {
+        struct Unit {
+            Tokens tokens;
+            enum class Kind { Operand, Operator, Boundary } kind = Kind::Operand;
+            Datedness how;
+        };
+        std::vector<Unit> units;
+        for (std::size_t i = b; i < e;) {
+            Unit u;
+            const Token& k = t_[i];
+            if (k.isPunct("(")) {
+                std::size_t j = matchParen(t_, i, e);
+                u.tokens.push_back(k);
+                Tokens in = rewrite(i + 1, j, u.how);
+                u.tokens.insert(u.tokens.end(), in.begin(), in.end());
+                u.tokens.push_back(t_[j]);
+                i = j + 1;
+            } else if (k.type == Type::Word && i + 1 < e && t_[i + 1].isPunct("(") && !isKeyword(k)) {
+                static const std::set<std::string> dateFns = {"JET_NOW", "JET_DATE", "JET_DATEADD", "JET_DATESERIAL",
+                                                              "JET_DATEVALUE", "JET_CDATE", "JET_ASDATE"};
+                std::size_t j = matchParen(t_, i + 1, e);
+                Datedness inner;
+                u.tokens.push_back(k);
+                u.tokens.push_back(t_[i + 1]);
+                Tokens in = rewrite(i + 2, j, inner);
+                u.tokens.insert(u.tokens.end(), in.begin(), in.end());
+                u.tokens.push_back(t_[j]);
+                u.how.date = dateFns.count(k.upper) > 0;
+                i = j + 1;
+            } else if (k.isName() && !isKeyword(k) && i + 2 < e && t_[i + 1].isPunct(".") && t_[i + 2].isName()) {
+                u.tokens.assign(t_.begin() + long(i), t_.begin() + long(i) + 3);
+                u.how = column(k.name, t_[i + 2].name, i);
+                i += 3;
+            } else {
+                u.tokens.push_back(k);
+                const bool afterTop = k.type == Type::Number && i > b && t_[i - 1].is("TOP");
+                if (isArithmetic(k)) u.kind = Unit::Kind::Operator;
+                else if (afterTop || (isKeyword(k) && !k.is("NULL")) || (k.type == Type::Punct && !k.isPunct(")")))
+                    u.kind = Unit::Kind::Boundary;
+                else if (k.type == Type::String) u.how.date = k.date;
+                else if (k.isName()) u.how = column("", k.name, i);
+                ++i;
+            }
+            units.push_back(std::move(u));
+        }
+        // Each stretch between boundaries is one expression of + and - over terms.
+        Tokens out;
+        std::size_t segments = 0;
+        Datedness last;
+        for (std::size_t s = 0; s < units.size();) {
+            if (units[s].kind == Unit::Kind::Boundary) {
+                out.insert(out.end(), units[s].tokens.begin(), units[s].tokens.end());
+                ++s;
+                continue;
+            }
+            std::size_t f = s;
+            while (f < units.size() && units[f].kind != Unit::Kind::Boundary) ++f;
+            ++segments;
+            // Terms split at the binary + and -.
+            std::vector<std::pair<std::size_t, std::size_t>> terms;
+            std::vector<std::string> ops;
+            std::size_t termStart = s;
+            for (std::size_t k = s; k < f; ++k) {
+                const Token& x = units[k].tokens[0];
+                const bool binary = units[k].kind == Unit::Kind::Operator && (x.text == "+" || x.text == "-") &&
+                                    k > termStart && units[k - 1].kind == Unit::Kind::Operand;
+                if (!binary) continue;
+                terms.emplace_back(termStart, k);
+                ops.push_back(x.text);
+                termStart = k + 1;
+            }
+            terms.emplace_back(termStart, f);
+            auto single = [&](std::size_t n) { return terms[n].second - terms[n].first == 1; };
+            if (terms.size() == 1) {
+                for (std::size_t k = s; k < f; ++k) out.insert(out.end(), units[k].tokens.begin(), units[k].tokens.end());
+                last = single(0) ? units[s].how : Datedness{};
+                s = f;
+                continue;
+            }
+            std::vector<bool> dated(terms.size());
+            bool anyDate = false, whole = true;
+            for (std::size_t n = 0; n < terms.size(); ++n) whole = whole && terms[n].second > terms[n].first;
+            for (std::size_t n = 0; n < terms.size() && whole; ++n) {
+                dated[n] = single(n) && isDate(units[terms[n].first].how);
+                anyDate = anyDate || dated[n];
+            }
+            if (!anyDate) {
+                for (std::size_t k = s; k < f; ++k) out.insert(out.end(), units[k].tokens.begin(), units[k].tokens.end());
+                last = Datedness{};
+                s = f;
+                continue;
+            }
+            // date + number and number + date are dates, date - date a number of days.
+            bool date = dated[0];
+            for (std::size_t n = 1; n < terms.size(); ++n) date = ops[n - 1] == "-" && date && dated[n] ? false : date || dated[n];
+            const bool space = units[s].tokens[0].space;
+            if (date) out.push_back(word("jet_asdate", space));
+            Token open = punct("(");
+            open.space = !date && space;
+            out.push_back(open);
+            for (std::size_t n = 0; n < terms.size(); ++n) {
+                if (n > 0) {
+                    Token op = punct(ops[n - 1] == "+" ? "+" : "-");
+                    op.space = true;
+                    out.push_back(op);
+                }
+                if (dated[n]) {
+                    out.push_back(word("jet_serial", n > 0));
+                    out.push_back(punct("("));
+                }
+                for (std::size_t k = terms[n].first; k < terms[n].second; ++k) {
+                    Tokens piece = units[k].tokens;
+                    if (k == terms[n].first) piece[0].space = n > 0 && !dated[n];
+                    out.insert(out.end(), piece.begin(), piece.end());
+                }
+                if (dated[n]) out.push_back(punct(")"));
+            }
+            out.push_back(punct(")"));
+            last = Datedness{};
+            last.date = date;
+            s = f;
+        }
+        const bool whole = segments == 1 && !units.empty() && units.front().kind != Unit::Kind::Boundary &&
+                           units.back().kind != Unit::Kind::Boundary;
+        how = whole ? last : Datedness{};
+        return out;
+    }
+
+private:
+    // A column name at position i (qualified by qualifier); a name used as no
+    // column (a table, an alias) is none.
+    Datedness column(const std::string& qualifier, const std::string& name, std::size_t i) const {
+        Datedness d;
+        if (i > 0 && (t_[i - 1].is("AS") || t_[i - 1].is("FROM") || t_[i - 1].is("JOIN") || t_[i - 1].is("UPDATE") ||
+                      t_[i - 1].is("INTO") || t_[i - 1].is("TABLE")))
+            return d;
+        d.column = true;
+        d.qualifier = qualifier;
+        d.name = name;
+        return d;
+    }
+    bool isDate(const Datedness& d) { return d.date || (d.column && scope_.isDate(d.qualifier, d.name)); }
+
+    const Tokens& t_;
+    Scope scope_;
+};
+
+// Rewrites the + and - that have a date operand. The tables are asked only
+// where a column stands in such a sum.
+Tokens rewriteDateArithmetic(sqlite3* db, const Tokens& t) {
+    bool anyOp = false;
+    for (std::size_t i = 1; i + 1 < t.size() && !anyOp; ++i) anyOp = t[i].isPunct("+") || t[i].isPunct("-");
+    if (!anyOp) return t;
+    Datedness how;
+    return DateArithmetic(db, t).rewrite(0, t.size(), how);
+}
+
+// A value that may be a text: one written in the statement, bound to a
+// parameter, read from a column or given by a function. Numbers, #dates# and
+// Null are written as they are.
+bool mayBeText(const Tokens& t, std::size_t b, std::size_t e) {
+    for (std::size_t i = b; i < e; ++i)
+        if ((t[i].type == Type::String && !t[i].date) || t[i].type == Type::Param ||
+            (t[i].isName() && !t[i].is("NULL")))
+            return true;
+    return false;
+}
+
+// The items between top-level commas of [b, e).
+std::vector<std::pair<std::size_t, std::size_t>> commaItems(const Tokens& t, std::size_t b, std::size_t e) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;
+    int depth = 0;
+    std::size_t start = b;
+    for (std::size_t i = b; i < e; ++i) {
+        if (t[i].isPunct("(")) ++depth;
+        else if (t[i].isPunct(")")) --depth;
+        else if (depth == 0 && t[i].isPunct(",")) {
+            items.emplace_back(start, i);
+            start = i + 1;
+        }
+    }
+    items.emplace_back(start, e);
+    return items;
+}
+
+// An Insert or Update writes a date column's text in the stored form
+// (jet_storeddate), as a recordset's Update does, where the text is a date.
+Tokens storeDatesAsDates(sqlite3* db, const Tokens& t) {
+    const std::size_t n = t.size();
+    std::vector<std::pair<std::size_t, std::size_t>> wrap;
+    std::optional<TableColumns> cols;
+    auto columns = [&](const std::string& table) -> const TableColumns& {
+        if (!cols) cols = tableColumns(db, table);
+        return *cols;
+    };
+    auto isDate = [&](const std::string& table, const std::string& column) {
+        const TableColumns& tc = columns(table);
+        const int i = tc.find(detail::asciiUpper(column));
+        return i >= 0 && tc.date[std::size_t(i)];
+    };
+    if (n > 3 && t[0].is("UPDATE") && t[1].isName() && t[2].is("SET")) {
+        const std::string table = t[1].name;
+        std::size_t end = n;
+        int depth = 0;
+        for (std::size_t i = 3; i < n && end == n; ++i) {
+            if (t[i].isPunct("(")) ++depth;
+            else if (t[i].isPunct(")")) --depth;
+            else if (depth == 0 && t[i].is("WHERE")) end = i;
+        }
+        for (auto [b, e] : commaItems(t, 3, end)) {
+            std::size_t c = b;
+            if (e - b >= 4 && t[b].isName() && t[b + 1].isPunct(".") && detail::asciiUpper(t[b].name) == detail::asciiUpper(table))
+                c = b + 2;
+            if (c + 2 >= e || !t[c].isName() || !t[c + 1].isPunct("=")) continue;
+            if (mayBeText(t, c + 2, e) && isDate(table, t[c].name)) wrap.emplace_back(c + 2, e);
+        }
+    } else if (n > 3 && t[0].is("INSERT") && t[1].is("INTO") && t[2].isName()) {
+        const std::string table = t[2].name;
+        std::size_t i = 3;
+        std::vector<std::string> named;
+        if (i < n && t[i].isPunct("(")) {
+            const std::size_t close = matchParen(t, i, n);
+            for (auto [b, e] : commaItems(t, i + 1, close)) named.push_back(e == b + 1 && t[b].isName() ? t[b].name : "");
+            i = close + 1;
+        }
+        auto columnDate = [&](std::size_t k) {
+            if (!named.empty()) return k < named.size() && !named[k].empty() && isDate(table, named[k]);
+            const TableColumns& tc = columns(table);
+            return k < tc.date.size() && tc.date[k];
+        };
+        auto consider = [&](std::size_t k, std::size_t b, std::size_t e) {
+            if (b < e && mayBeText(t, b, e) && columnDate(k)) wrap.emplace_back(b, e);
+        };
+        if (i < n && t[i].is("VALUES")) {
+            for (std::size_t g = i + 1; g < n && t[g].isPunct("(");) {
+                const std::size_t close = matchParen(t, g, n);
+                std::size_t k = 0;
+                for (auto [b, e] : commaItems(t, g + 1, close)) consider(k++, b, e);
+                g = close + 1;
+                if (g < n && t[g].isPunct(",")) ++g;
+            }
+        } else if (i < n && t[i].is("SELECT")) {
+            std::size_t b = i + 1;
+            while (b < n && (t[b].is("DISTINCT") || t[b].is("DISTINCTROW") || t[b].is("ALL"))) ++b;
+            if (b + 1 < n && t[b].is("TOP")) {
+                b += 2;
+                if (b < n && t[b].is("PERCENT")) ++b;
+            }
+            std::size_t end = n;
+            int depth = 0;
+            for (std::size_t j = b; j < n && end == n; ++j) {
+                if (t[j].isPunct("(")) ++depth;
+                else if (t[j].isPunct(")")) --depth;
+                else if (depth == 0 && (t[j].is("FROM") || t[j].is("INTO") || t[j].is("WHERE") || t[j].is("UNION") ||
+                                        t[j].is("GROUP") || t[j].is("ORDER") || t[j].is("HAVING")))
+                    end = j;
+            }
+            std::size_t k = 0;
+            for (auto [ib, ie] : commaItems(t, b, end)) {
+                if (ie - ib >= 3 && t[ie - 2].is("AS") && t[ie - 1].isName()) ie -= 2;
+                consider(k++, ib, ie);
+            }
+        }
+    }
+    if (wrap.empty()) return t;
+    Tokens out;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (w < wrap.size() && wrap[w].first == i) {
+            out.push_back(word("jet_storeddate", t[i].space));
+            out.push_back(punct("("));
+            Token first = t[i];
+            first.space = false;
+            out.push_back(first);
+        } else {
+            out.push_back(t[i]);
+        }
+        if (w < wrap.size() && wrap[w].second == i + 1) {
+            out.push_back(punct(")"));
+            ++w;
+        }
+    }
+    return out;
 }
 
 // ---- Select -----------------------------------------------------------------
@@ -611,11 +1039,16 @@ std::vector<ColumnDecl> makeTableColumns(sqlite3* db, const Tokens& t, const Sel
                     "JET_CONCAT", "JET_LEFT", "JET_RIGHT", "JET_MID", "JET_TRIM", "JET_LTRIM", "JET_RTRIM",
                     "JET_UCASE", "JET_LCASE", "JET_REPLACE", "JET_SPACE", "JET_STR", "JET_CSTR", "JET_FORMAT"};
                 static const std::set<std::string> dateFns = {"JET_NOW", "JET_DATE", "JET_DATEADD", "JET_DATESERIAL",
-                                                              "JET_DATEVALUE", "JET_CDATE"};
+                                                              "JET_DATEVALUE", "JET_CDATE", "JET_ASDATE"};
                 bool text = false, date = false;
                 for (std::size_t k = e.b; k < e.e; ++k) {
                     const Token& x = t[k];
                     std::string up = detail::asciiUpper(x.text);
+                    // A date taken as its serial in a difference of days is no date of the result.
+                    if (up == "JET_SERIAL" && k + 1 < e.e && t[k + 1].isPunct("(")) {
+                        k = matchParen(t, k + 1, e.e);
+                        continue;
+                    }
                     if (x.type == Type::String && x.date) date = true;
                     else if (x.type == Type::String) text = true;
                     else if (x.type == Type::Word && textFns.count(up)) text = true;
@@ -705,6 +1138,8 @@ Translation translateNow(sqlite3* db, std::string_view jetSql) {
     checkParens(t);
     rewriteWords(t);
     t = rewriteConcat(t, 0, t.size());
+    t = rewriteDateArithmetic(db, t);
+    t = storeDatesAsDates(db, t);
     Writer w(db, t);
     Translation tr;
     const Token& first = t[0];

@@ -743,10 +743,14 @@ void Recordset::Impl::readBackMany(const std::vector<std::int64_t>& ids, std::ve
 }
 
 bool Recordset::Impl::readAllAgain() {
-    versioned = false;
     std::vector<std::pair<std::int64_t, std::uint32_t>> held;
     for (std::uint32_t r = 0; r < store.rows(); ++r)
         if (!(store.flags[r] & detail::RowDeleted)) held.emplace_back(store.rowid[r], r);
+    return readAgain(std::move(held));
+}
+
+bool Recordset::Impl::readAgain(std::vector<std::pair<std::int64_t, std::uint32_t>> held) {
+    versioned = false;
     std::sort(held.begin(), held.end());
     std::vector<std::int64_t> ids;
     std::vector<std::uint32_t> rows;
@@ -775,7 +779,48 @@ bool Recordset::Impl::readAllAgain() {
     return true;
 }
 
+void Recordset::Impl::noteTransactionWrite(std::uint32_t row, std::int64_t id) {
+    if (!conn->inTransaction()) return;
+    if (transactionWrites.empty() && !transactionWroteAll) conn->noteTransactionWrite(self->shared_from_this());
+    transactionWrites.emplace_back(row, id);
+}
+
+void Recordset::Impl::rereadAfterRollback() {
+    std::vector<std::pair<std::uint32_t, std::int64_t>> written;
+    written.swap(transactionWrites);
+    const bool all = transactionWroteAll;
+    transactionWroteAll = false;
+    if (!open || (written.empty() && !all)) return;
+    // Each row by the id it had before the write: an id the write gave it
+    // is no longer the table's.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> held;
+    std::vector<bool> seen(store.rows(), false);
+    for (const auto& [row, id] : written) {
+        if (row >= store.rows() || seen[row] || (store.flags[row] & detail::RowDeleted)) continue;
+        seen[row] = true;
+        if (store.rowid[row] != id) {
+            store.rowid[row] = id;
+            idsAscending = false;
+            orderNatural = false;
+        }
+        held.emplace_back(id, row);
+    }
+    if (all) readAllAgain();
+    else readAgain(std::move(held));
+    viewFresh = false;
+    notify(Change::Rows);
+}
+
 // ---- Recordset --------------------------------------------------------------------------
+
+void Recordset::transactionEnded(bool rolledBack) {
+    if (rolledBack) {
+        d->rereadAfterRollback();
+    } else {
+        d->transactionWrites.clear();
+        d->transactionWroteAll = false;
+    }
+}
 
 Recordset::Recordset() : d(std::make_unique<Impl>()) { d->self = this; }
 Recordset::~Recordset() {
@@ -1081,6 +1126,10 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     const long rows = static_cast<long>(d->store.rows());
     const long written = d->conn->Execute("Update " + quoteName(d->table) + " Set " + quoteName(f.baseColumn) + " = " +
                                           jetExpression);
+    if (d->conn->inTransaction()) {
+        if (d->transactionWrites.empty() && !d->transactionWroteAll) d->conn->noteTransactionWrite(shared_from_this());
+        d->transactionWroteAll = true;
+    }
     // The field's new values, row for row (the rows are held in the order of their ids).
     sqlite3* db = d->conn->handle();
     const std::string id = detail::ident(d->rowidName);
@@ -1468,6 +1517,7 @@ void Recordset::Update() {
             d->noteAppendedId(r);
             d->readBack(r, id);
             detail::releaseSavepoint(db, "ado_add", endsTransaction, d->source);
+            d->noteTransactionWrite(r, id);
         } catch (...) {
             // The row stored stays out of every order and view, as a deleted one.
             if (r != UINT32_MAX) d->store.flags[r] = detail::RowDeleted;
@@ -1487,6 +1537,7 @@ void Recordset::Update() {
     }
     const std::uint32_t r = d->editRow;
     d->writeRow(r, d->edits);
+    d->noteTransactionWrite(r, d->store.rowid[r]);
     d->noteOwnWrite(d->edits);
     for (const auto& e : d->edits) {
         detail::storeInto(d->store, r, e.first, e.second);
@@ -1591,6 +1642,7 @@ void Recordset::UpdateBatch() {
         throw;
     }
     detail::releaseSavepoint(db, "ado_batch", endsTransaction, d->source);
+    for (std::uint32_t r : rows) d->noteTransactionWrite(r, d->store.rowid[r]);
     for (std::uint32_t r : rows) {
         for (const auto& e : d->grid[r]) {
             detail::storeInto(d->store, r, e.first, e.second);

@@ -83,6 +83,14 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // of the table that left it storing what the row now holds (the values'
     // kinds in their columns' affinities say so; kept_rows.cpp says when).
     std::uint64_t ownWrites = 0;
+    // The rows this set wrote or added inside the connection's open
+    // transaction, each by the row id it had before (the id it was added
+    // under), and whether it wrote every row (UpdateAllRows): a rollback
+    // has them read again (rereadAfterRollback).
+    std::vector<std::pair<std::uint32_t, std::int64_t>> transactionWrites;
+    bool transactionWroteAll = false;
+    void noteTransactionWrite(std::uint32_t row, std::int64_t id);
+    void rereadAfterRollback();
     // After Update wrote the edits e to a held row: counts the write where
     // the table stores exactly the values held.
     void noteOwnWrite(const Edits& e);
@@ -292,6 +300,8 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Reads every held row again from the table; rows it no longer holds
     // leave the view as deleted ones do (true where any did).
     bool readAllAgain();
+    // The same for the given rows (pairs of a stored row and the id it is read by).
+    bool readAgain(std::vector<std::pair<std::int64_t, std::uint32_t>> held);
     // Whether the statement reads every row of its one table, each field a
     // column of it ("Select * From T", "Select a, b From T").
     bool readsEveryRow(bool* star = nullptr) const { return readsEveryRow(fields, star); }
