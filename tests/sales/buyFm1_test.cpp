@@ -4,10 +4,12 @@
 #include "tests/sales/card_fixture.h"
 
 #include "sales/line_rules.h"
+#include "tests/support/dialog_gone.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/grid_cells.h"
 
 #include <QHeaderView>
+#include <optional>
 
 namespace buytest {
 namespace {
@@ -600,6 +602,24 @@ TEST_F(BuyTest, CheckoutLowersTheStockThatIsStoredNotTheOneReadAtOpening) {
     EXPECT_EQ(stock("P1"), 5);
     EXPECT_EQ(vb::trimmedText(productRs->Fields("产品编号").Value()), "P1");
     EXPECT_DOUBLE_EQ(vb::Val(productRs->Fields("数量").Value()), 5);
+}
+
+// The checkout begins once its question has left the screen and the form
+// under it has painted its place again.
+TEST_F(BuyTest, ACheckoutBeginsOnceItsQuestionHasLeftTheScreen) {
+    std::optional<testsupport::DialogGone> gone;
+    testsupport::FileWrites writes([&] {
+        if (gone) gone->workBegins();
+    });
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    gone.emplace(script);
+    script.expectMsgBox("购买总数量： 2\n总金额：18\n确认结算吗？", vbOK);
+    click(f.Command1);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 1);
+    ASSERT_TRUE(gone->seen);
+    EXPECT_FALSE(gone->dialogShown);
+    EXPECT_TRUE(gone->paintedOver);
 }
 
 TEST_F(BuyTest, ALineWhoseProductHasGoneIsRefusedAtCheckout) {
