@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/forms/fonts.h"
+#include "platform/forms/long_work.h"
 #include "platform/forms/mdi_frame.h"
 
 namespace forms {
@@ -195,7 +196,7 @@ void Form::ShowModal() {
     QEventLoop loop;
     modalLoop_ = &loop;
     if (!isHidden() && loaded_) {
-        const PointerLifted lifted;
+        const Answering answering;
         loop.exec(QEventLoop::DialogExec);
     }
     if (self) {

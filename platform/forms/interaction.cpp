@@ -23,6 +23,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/long_work.h"
 
 namespace forms {
 
@@ -277,12 +278,12 @@ QPrinter& printer() {
 }
 
 int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
-    const PointerLifted lifted;
+    const Answering answering;
     return interaction().msgBox(prompt, buttons, title);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-    const PointerLifted lifted;
+    const Answering answering;
     return interaction().inputBox(prompt, title, defaultText);
 }
 
@@ -313,14 +314,22 @@ void CommonDialog::afterFile(const FileResult& r) {
 
 void CommonDialog::ShowOpen() {
     cancelled_ = false;
-    const PointerLifted lifted;
-    afterFile(interaction().openFile(fileRequest()));
+    FileResult r;
+    {
+        const Answering answering;
+        r = interaction().openFile(fileRequest());
+    }
+    afterFile(r);
 }
 
 void CommonDialog::ShowSave() {
     cancelled_ = false;
-    const PointerLifted lifted;
-    afterFile(interaction().saveFile(fileRequest()));
+    FileResult r;
+    {
+        const Answering answering;
+        r = interaction().saveFile(fileRequest());
+    }
+    afterFile(r);
 }
 
 void CommonDialog::ShowFont() {
@@ -335,7 +344,7 @@ void CommonDialog::ShowFont() {
     f.color = Color;
     bool chosen = false;
     {
-        const PointerLifted lifted;
+        const Answering answering;
         chosen = interaction().chooseFont(f, Flags);
     }
     if (!chosen) return cancel();
@@ -350,8 +359,12 @@ void CommonDialog::ShowFont() {
 
 void CommonDialog::ShowPrinter() {
     cancelled_ = false;
-    const PointerLifted lifted;
-    if (!interaction().printerSetup(Flags)) cancel();
+    bool confirmed = false;
+    {
+        const Answering answering;
+        confirmed = interaction().printerSetup(Flags);
+    }
+    if (!confirmed) cancel();
 }
 
 }  // namespace forms

@@ -110,6 +110,15 @@ void queueCommand(QObject* context, std::function<void()> command) {
         Qt::QueuedConnection);
 }
 
+Answering::Answering() { lifted_.emplace(); }
+
+Answering::~Answering() {
+    lifted_.reset();
+    // The dialog has been hidden by now; the command's work follows at once,
+    // without an event loop that would paint what it covered.
+    if (mousePointer() == vbHourglass) letWindowsRepaint();
+}
+
 void keepPaintedDuring(ado::Connection& connection) {
     if (sqlite3* db = connection.handle()) sqlite3_progress_handler(db, kInstructionsBetween, onProgress, nullptr);
 }

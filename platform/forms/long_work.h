@@ -14,7 +14,10 @@
 //     progress.report("正在复制数据库……", 0.25);
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/forms/core.h"
 
 class QLabel;
 class QProgressBar;
@@ -44,6 +47,24 @@ void keepPaintedDuring(ado::Connection& connection);
 // What the database's work calls; also for long loops of the program's own
 // that do not read the database. Cheap when called often.
 void keepPainted();
+
+// A question, a dialog or a modal window the user answers, for its scope:
+// the arrow while it stands, as PointerLifted gives it. Where it was asked in
+// the middle of a command that goes on working (the busy pointer comes back
+// at its end), the windows paint again once it has left the screen, before
+// the command goes on: what follows a file dialog or a confirmation is often
+// the long part of the command (an import, a backup, a save), and the
+// answered dialog must not stay drawn over windows that cannot paint.
+class Answering {
+public:
+    Answering();
+    ~Answering();
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+
+private:
+    std::optional<PointerLifted> lifted_;
+};
 
 // A small window on top that says what a long wait is doing and how far it
 // is: a text and steps done of a whole, counted a step at a time or set as a

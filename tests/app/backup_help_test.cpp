@@ -13,6 +13,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/long_work.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/dialog_gone.h"
 #include "tests/support/file_layer.h"
 #include "tests/support/foreign_program.h"
 #include "tests/support/power_cut.h"
@@ -245,6 +246,24 @@ TEST_F(AppTest, TheBackupShowsTheBusyPointerWhileItCopiesAndChecks) {
     EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
 }
 
+// The copy begins once the file dialog has left the screen and the main
+// window has painted its place again: it takes a while on a big file, and
+// the dialog would stand frozen over the window meanwhile.
+TEST_F(AppTest, TheBackupBeginsOnceItsFileDialogHasLeftTheScreen) {
+    addCustomers(db);
+    app::MDIForm1& w = start();
+    testsupport::DialogGone gone(script);
+    const testsupport::FileWrites writes([&] { gone.workBegins(); });
+    testsupport::TempDir target;
+    script.expectSaveFile(target.file("备份.mdb"));
+    script.expectMsgBox("备份成功！");
+    choose(w, "dataBackup1");
+    EXPECT_TRUE(std::filesystem::exists(target.file("备份.mdb")));
+    ASSERT_TRUE(gone.seen);
+    EXPECT_FALSE(gone.dialogShown);
+    EXPECT_TRUE(gone.paintedOver);
+}
+
 // The disk does not confirm the backup's new name (the folder's syncs fail
 // from the copy's journal on): the backup is there, and the command says it
 // was made and that after a power cut the old one may be back.
@@ -325,8 +344,13 @@ TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
     EXPECT_GT(paints, 0);
     EXPECT_FALSE(windowAtMessage);
     std::vector<int> copying, checking;
+    // Before its window stands, the windows paint again where the file
+    // dialog was: busy, with no window that says anything yet.
+    bool windowShown = false;
     for (const Moment& m : moments) {
         EXPECT_EQ(m.pointer, forms::vbHourglass);
+        windowShown = windowShown || m.done >= 0;
+        if (!windowShown) continue;
         if (m.doing == "正在复制数据库……") copying.push_back(m.done);
         else if (m.doing == "正在检查备份……") checking.push_back(m.done);
         else ADD_FAILURE() << "the window says \"" << m.doing << "\"";

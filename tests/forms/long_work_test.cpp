@@ -7,11 +7,13 @@
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "platform/ado/ado.h"
 #include "platform/forms/long_work.h"
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/dialog_gone.h"
 
 using formstest::log;
 using formstest::PaintCount;
@@ -70,6 +72,58 @@ TEST_F(LongWorkTest, AQueuedCommandRunsAfterTheWindowsRepaintedWithTheBusyPointe
     EXPECT_EQ(pointerAtStart, forms::vbHourglass);
     EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A question or a dialog answered in the middle of a click's command: the
+// command goes on with the busy pointer once the dialog has left the screen
+// and the window under it has painted its place again.
+TEST_F(LongWorkTest, ACommandGoesOnOnceTheDialogItAskedHasLeftTheScreen) {
+    testsupport::ScriptedInteraction script;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    forms::CommandButton button("导入");
+    layout->addWidget(&button);
+    window.resize(640, 480);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    forms::CommonDialog dialog;
+    // Each kind: what the script answers, and how the command asks.
+    const char* const kinds[] = {"message box", "input box", "open dialog", "save dialog", "printer set-up"};
+    for (int kind = 0; kind < 5; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        switch (kind) {
+        case 0: script.expectMsgBox("确认结算吗？"); break;
+        case 1: script.expectInputBox("请输入订单号：", "100001"); break;
+        case 2: script.expectOpenFile("/tmp/客户.dbf"); break;
+        case 3: script.expectSaveFile("/tmp/备份.mdb"); break;
+        default: script.expectPrinterSetup(); break;
+        }
+        const auto ask = [&] {
+            switch (kind) {
+            case 0: forms::MsgBox("确认结算吗？", forms::vbOKCancel); break;
+            case 1: forms::InputBox("请输入订单号："); break;
+            case 2: dialog.ShowOpen(); break;
+            case 3: dialog.ShowSave(); break;
+            default: dialog.ShowPrinter(); break;
+            }
+        };
+        testsupport::DialogGone gone(script);
+        int pointer = -1;
+        button.Click = [&] {
+            ask();
+            pointer = forms::mousePointer();
+            gone.workBegins();
+        };
+        button.click();
+        button.Click = nullptr;
+        ASSERT_TRUE(gone.seen);
+        EXPECT_FALSE(gone.dialogShown);
+        EXPECT_TRUE(gone.paintedOver);
+        EXPECT_EQ(pointer, forms::vbHourglass);
+        script.verify();
+    }
+    EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
 }
 
 // Two commands queued at once run one after the other, in their order, the

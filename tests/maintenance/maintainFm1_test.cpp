@@ -29,15 +29,22 @@ TEST_F(CustomerMaintainTest, DeletingCustomerOneTakesItsLinesAndLeavesTen) {
     EXPECT_EQ(w.Caption(), "客户表维护");
     EXPECT_EQ(w.Text1.Text(), "1/3");
     EXPECT_FALSE(w.DataGrid1.columnVisible(clientRs->fieldIndex("差额利润率")));
-    // While the delete lets window events run, nothing may act on the customers or lines.
-    bool menusOff = false, toolbarOff = false, commandsOff = false;
-    QTimer::singleShot(0, [&] {
+    // While the delete lets window events run (its write done, the windows
+    // not yet told), nothing may act on the customers or lines.
+    bool seen = false, menusOff = false, toolbarOff = false, commandsOff = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (seen || rows("clientTable", "客户编号 = '1'") != 0) return;
+        seen = true;
         menusOff = !mainWindow->menuBar()->isEnabled();
         toolbarOff = !mainWindow->Toolbar1->isEnabled();
         commandsOff = !w.Command5.isEnabled() && !w.Command8.isEnabled() && !w.Command6.isEnabled();
     });
+    probe.start(0);
     script.expectMsgBox(kAskDelete, forms::vbOK).title("删除提示");
     click(w.Command5);
+    probe.stop();
+    EXPECT_TRUE(seen);
     EXPECT_TRUE(menusOff);
     EXPECT_TRUE(toolbarOff);
     EXPECT_TRUE(commandsOff);

@@ -4,10 +4,12 @@
 #include "tests/sales/card_fixture.h"
 
 #include "sales/line_rules.h"
+#include "tests/support/dialog_gone.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/grid_cells.h"
 
 #include <QHeaderView>
+#include <optional>
 
 namespace buytest {
 namespace {
@@ -600,6 +602,49 @@ TEST_F(BuyTest, CheckoutLowersTheStockThatIsStoredNotTheOneReadAtOpening) {
     EXPECT_EQ(stock("P1"), 5);
     EXPECT_EQ(vb::trimmedText(productRs->Fields("产品编号").Value()), "P1");
     EXPECT_DOUBLE_EQ(vb::Val(productRs->Fields("数量").Value()), 5);
+}
+
+// "结算" writes with the busy pointer shown: from the first write to the
+// database after the question is answered, every write of the checkout
+// happens under it.
+TEST_F(BuyTest, ACheckoutWritesUnderTheBusyPointerFromItsFirstWrite) {
+    bool answered = false;
+    std::vector<int> pointers;
+    std::vector<int> cursors;  // the shape of the pointer on the screen, -1 for none set
+    testsupport::FileWrites writes([&] {
+        if (!answered) return;
+        pointers.push_back(forms::mousePointer());
+        const QCursor* c = QApplication::overrideCursor();
+        cursors.push_back(c ? int(c->shape()) : -1);
+    });
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    script.expectMsgBox("购买总数量： 2\n总金额：18\n确认结算吗？", vbOK).during([&] { answered = true; });
+    click(f.Command1);
+    answered = false;
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 1);
+    ASSERT_FALSE(pointers.empty());
+    EXPECT_EQ(pointers, std::vector<int>(pointers.size(), forms::vbHourglass));
+    EXPECT_EQ(cursors, std::vector<int>(cursors.size(), int(Qt::WaitCursor)));
+    EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
+}
+
+// The checkout begins once its question has left the screen and the form
+// under it has painted its place again.
+TEST_F(BuyTest, ACheckoutBeginsOnceItsQuestionHasLeftTheScreen) {
+    std::optional<testsupport::DialogGone> gone;
+    testsupport::FileWrites writes([&] {
+        if (gone) gone->workBegins();
+    });
+    buyFm1& f = open();
+    addToCart(f, "P1", "2");
+    gone.emplace(script);
+    script.expectMsgBox("购买总数量： 2\n总金额：18\n确认结算吗？", vbOK);
+    click(f.Command1);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 1);
+    ASSERT_TRUE(gone->seen);
+    EXPECT_FALSE(gone->dialogShown);
+    EXPECT_TRUE(gone->paintedOver);
 }
 
 TEST_F(BuyTest, ALineWhoseProductHasGoneIsRefusedAtCheckout) {

@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/ado/detail.h"
 #include "platform/vb/keys.h"
 #include "tests/sales/order_fixture.h"
+#include "tests/support/dialog_gone.h"
 
 using ordertest::LineRow;
 using testsupport::ScriptedInteraction;
@@ -1030,6 +1032,61 @@ TEST_F(PaybackTest, ClosingTheWindowKeepsTheSetsAnotherWindowShowsOrOpenedSince)
     EXPECT_EQ(oneClientRs->Filter(), "订单号 = '100001'");
     EXPECT_EQ(productClientRs, customers);
     EXPECT_EQ(productClientRs->RecordCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's writes go through a file layer that tells when they begin.
+class PaybackAfterQuestion : public PaybackTest {
+protected:
+    std::optional<testsupport::DialogGone> gone;
+    std::optional<testsupport::FileWrites> writes;
+
+    void SetUp() override {
+        writes.emplace([this] {
+            if (gone) gone->workBegins();
+        });
+        PaybackTest::SetUp();
+    }
+    void TearDown() override {
+        gone.reset();
+        PaybackTest::TearDown();
+        writes.reset();
+    }
+};
+
+// A deletion the user confirms begins once the question has left the screen
+// and the window under it has painted its place again.
+TEST_F(PaybackAfterQuestion, ADeletionBeginsOnceItsQuestionHasLeftTheScreen) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+    addLine({"100002", "1001", "2001", "2004-02-01", 2, 10, "100", 6});
+    addLine({"100002", "1001", "2001", "2004-02-01", 3, 10, "100", 6});
+    paybackFm1& w = open();
+    struct Case {
+        const char* order;
+        const char* question;
+        forms::CommandButton paybackFm1::*button;
+        long linesLeft;
+    };
+    for (const Case& c : {Case{"100002", "确实要删除该记录吗？", &paybackFm1::Command4, 2},
+                          Case{"100001", "确实要删除该订单吗？", &paybackFm1::Command2, 1}}) {
+        SCOPED_TRACE(c.question);
+        choose(w, c.order);
+        gone.emplace(script);
+        script.expectMsgBox(c.question);
+        if (c.button == &paybackFm1::Command4) script.expectMsgBox(totalsMessage("2", "20"));
+        (w.*c.button).click();
+        settle();
+        EXPECT_EQ(db.count("buyList"), c.linesLeft);
+        ASSERT_TRUE(gone->seen);
+        EXPECT_FALSE(gone->dialogShown);
+        EXPECT_TRUE(gone->paintedOver);
+        gone.reset();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QWindow>
+
 namespace testsupport {
 
 const char* kindName(ScriptedInteraction::Kind k) {
@@ -115,8 +121,25 @@ std::optional<ScriptedInteraction::Expectation> ScriptedInteraction::take(const 
     }
     Expectation taken = e;
     queue_.pop_front();
+    if (showDialogs_) standInShown(s);
     if (taken.during_) taken.during_();
+    if (dialog_) dialog_->hide();
     return taken;
+}
+
+void ScriptedInteraction::standInShown(const Shown& s) {
+    if (!dialog_) dialog_ = std::make_unique<QDialog>();
+    dialog_->setWindowTitle(QString::fromStdString(s.text.empty() ? std::string(kindName(s.kind)) : s.text));
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->resize(320, 160);
+    if (QWidget* over = QApplication::activeWindow(); over && over != dialog_.get())
+        dialog_->move(over->geometry().center() - QPoint(160, 80));
+    dialog_->show();
+    // On the screen as a dialog's nested event loop would have it.
+    QDeadlineTimer deadline(2000);
+    while (dialog_->windowHandle() && !dialog_->windowHandle()->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
 }
 
 int ScriptedInteraction::msgBox(const std::string& prompt, int buttons, const std::string& title) {

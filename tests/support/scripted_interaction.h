@@ -18,11 +18,14 @@
 // vbCancel; "" for input boxes; Cancel for dialogs).
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/forms/interaction.h"
+
+class QWidget;
 
 namespace testsupport {
 
@@ -83,6 +86,13 @@ public:
     Expectation& expectFontCancel();
     Expectation& expectPrinterSetup(bool confirmed = true);
 
+    // From now on every question puts a real window on the screen while it is
+    // open, as the program's dialogs do: a modal window over the active one,
+    // hidden when answered (before the answer goes back). dialog() is the
+    // window of the last question (nullptr before the first).
+    void showDialogs() { showDialogs_ = true; }
+    QWidget* dialog() const { return dialog_.get(); }
+
     // Everything shown, in order; the texts of the message boxes shown.
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<std::string> messages() const;
@@ -107,6 +117,9 @@ private:
     std::optional<Expectation> take(const Shown& s);
     forms::FileResult file(Kind kind, const forms::FileRequest& request);
 
+    void standInShown(const Shown& s);
+    bool showDialogs_ = false;
+    std::unique_ptr<QWidget> dialog_;
     std::deque<Expectation> queue_;
     std::vector<Shown> shown_;
     forms::Interaction* previous_;
