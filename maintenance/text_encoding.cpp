@@ -183,10 +183,16 @@ Doubt big5ByWords(std::string_view s) {
     const auto gb = wordPairsIn(s, gbTable(), kChineseWords, false);
     if (!gb || *gb >= kChineseWords) return Doubt::None;
     const std::size_t needed = 2 * *gb + kBig5Words;
-    const auto big5 = wordPairsIn(s, big5Table(), needed, true);
+    auto big5 = wordPairsIn(s, big5Table(), needed, true);
     if (!big5 || *big5 == 0) return Doubt::None;
     const long ahead = weigh(s, Reading::Big5).score - weigh(s, Reading::Gb18030).score;
     if (*big5 >= needed && ahead + kEncodingMargin >= 0) return Doubt::Big5;
+    // Behind by more than the margin, its words are counted on as far as
+    // they can make up for it: the count that stopped at those needed to
+    // name Big5 may fall short of those that leave it in doubt (標籤, 整潔,
+    // 螺絲 a word each, behind by eleven bits).
+    const std::size_t makeUp = 2 * *gb + std::size_t((-ahead + kOneWord - 1) / kOneWord);
+    if (*big5 >= needed && makeUp > needed) big5 = wordPairsIn(s, big5Table(), makeUp, true);
     const long words = long(*big5) - 2 * long(*gb);
     return words > 0 && ahead + kOneWord * words >= 0 ? Doubt::Big5OrGb : Doubt::None;
 }
@@ -198,6 +204,18 @@ Doubt big5Believable(std::string_view s, const Plausibility& gb) {
     if (gb.believable()) return Doubt::None;
     const Plausibility big5 = weigh(s, Reading::Big5);
     return big5.believable() && big5.score >= gb.score + kEncodingMargin ? Doubt::Big5OrGb : Doubt::None;
+}
+
+// Korean of a word or two read as GB18030 is as often whole text of common
+// hanzi, and its evidence falls short of the prior a Korean file needs
+// ("고객" by 15 bits), or is none where its first syllable reads as a
+// common surname ("주문" is "林巩", a name). Where the EUC-KR reading is
+// Korean words throughout and, a name speaking by what it has beyond the
+// prior, the likelier by the margin, both are believable and the user
+// chooses between them.
+Doubt koreanBelievable(std::string_view s) {
+    const auto evidence = koreanEvidence(s, KoreanWeighing::InDoubt);
+    return evidence && *evidence >= kEncodingMargin ? Doubt::KoreanOrGb : Doubt::None;
 }
 
 }  // namespace
@@ -224,6 +242,7 @@ Judgement decide(std::string_view s, const Readings& r) {
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);
+    if (j.doubt == Doubt::None && !isUtf8) j.doubt = koreanBelievable(s);
     return j;
 }
 

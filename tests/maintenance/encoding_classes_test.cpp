@@ -50,9 +50,9 @@ struct TextClass {
     std::function<std::string(std::mt19937&)> value;
     // A whole file's encoding, not a field's: no dBase file holds it.
     bool textOnly = false;
-    // Whether its zeros are held: short Korean and short Big5 of one common
-    // word, and the GBK given name 彧晞, which reads as two common kanji in
-    // Shift-JIS, are still judged wrong now and then (printed, not held).
+    // Whether its zeros are held: the GBK given name 彧晞, which reads as two
+    // common kanji in Shift-JIS, is still judged wrong now and then
+    // (printed, not held).
     bool held = true;
 };
 
@@ -116,11 +116,9 @@ const std::vector<TextClass>& classes() {
              for (int k = number(rng, 0, 2); k > 0; --k)
                  out += " " + pick(rng, {"제품", "주문", "고객", "무역", "회사", "서울", "가격", "수량", "상품", "전자"});
              return out;
-         },
-         false, false},
+         }},
         {"short Big5", "CP950", 0x78, false,
-         [](std::mt19937& rng) { return pick(rng, {"電", "螺絲", "標籤", "紙業", "貿易", "電話", "燈泡", "整潔"}); },
-         false, false},
+         [](std::mt19937& rng) { return pick(rng, {"電", "螺絲", "標籤", "紙業", "貿易", "電話", "燈泡", "整潔"}); }},
         {"UTF-16 LE without BOM", "UTF-16LE", 0, false,
          [](std::mt19937& rng) { return pick(rng, kCompanyWords) + pick(rng, kCompanyWords) + " " + price(rng); }, true},
     };
