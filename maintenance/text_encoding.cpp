@@ -116,15 +116,50 @@ bool firstExtrasOnly(std::string_view s) {
     return only && extras >= 2;
 }
 
+// Whether one text of s at least (a line) bears a reading out on its own by
+// the margin and the prior. A given name written in GBK's extras (彧晞, 塅)
+// reads as kanji, or as Hong Kong characters of Big5, somewhat likelier than
+// as those rare hanzi, by a few bits a name, and a file of such names adds
+// them up; a word of Japanese kanji (東京, 印刷) is far likelier as kanji by
+// itself.
+bool aTextBearsOut(std::string_view s, Reading reading) {
+    for (std::size_t from = 0; from < s.size();) {
+        std::size_t to = s.find('\n', from);
+        to = to == std::string_view::npos ? s.size() : to + 1;
+        const std::string_view line = s.substr(from, to - from);
+        from = to;
+        if (weigh(line, reading).score >= weigh(line, Reading::Gb18030).score + kEncodingMargin + kForeignPrior)
+            return true;
+    }
+    return false;
+}
+
+// Whether the Windows-1252 reading of s holds a letter beyond ASCII: Western
+// text shows itself in its letters (é, ß, Š), where a GBK hanzi read as it
+// is mostly a sign and an ASCII letter ("塅" is "‰J").
+bool westernLetterIn(std::string_view s) {
+    bool letter = false;
+    walkTable(
+        windows1252Table(), s,
+        [&](char32_t cp, std::size_t) {
+            letter = cp >= 0x80 && latinLetter(cp);
+            return !letter;
+        },
+        [](std::size_t) { return true; });
+    return letter;
+}
+
 Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
     const auto better = [&](Reading reading) {
         const Plausibility p = weigh(s, reading);
         long prior = kForeignPrior;
         if (reading == Reading::ShiftJis && p.kana == 0) {
-            if (!firstExtrasOnly(s)) return false;
+            if (!firstExtrasOnly(s) || !aTextBearsOut(s, reading)) return false;
             prior = 0;
         }
-        if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0)) return false;
+        // Big5 puts no character of its own on those leads, only Hong Kong's.
+        if (reading == Reading::Big5 && firstExtrasOnly(s) && !aTextBearsOut(s, reading)) return false;
+        if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0 || !westernLetterIn(s))) return false;
         // Western text shows itself in its letters; Big5 and Shift-JIS
         // bytes read as hanzi of either.
         if (reading == Reading::Windows1252) prior = kForeignPrior / 2;

@@ -50,9 +50,8 @@ struct TextClass {
     std::function<std::string(std::mt19937&)> value;
     // A whole file's encoding, not a field's: no dBase file holds it.
     bool textOnly = false;
-    // Whether its zeros are held: the GBK given name 彧晞, which reads as two
-    // common kanji in Shift-JIS, is still judged wrong now and then
-    // (printed, not held).
+    // Whether its zeros are held: a class still judged wrong now and then
+    // is printed, not held.
     bool held = true;
 };
 
@@ -104,8 +103,7 @@ const std::vector<TextClass>& classes() {
          [](std::mt19937& rng) {
              return pick(rng, {"王", "李", "张", "刘", "陈", ""}) +
                     pick(rng, {"昇旸", "彧晞", "堌", "堨", "塅", "墎", "昇", "彧", "喆", "堃", "琇", "玥", "珺", "瑄"});
-         },
-         false, false},
+         }},
         {"plain GBK company", "GBK", 0x7A, true,
          [](std::mt19937& rng) { return pick(rng, kCompanyWords) + pick(rng, kCompanyWords) + pick(rng, kCompanyWords); }},
         {"plain UTF-8 company", "UTF-8", 0, true,

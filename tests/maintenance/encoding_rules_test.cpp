@@ -369,3 +369,34 @@ TEST(EncodingRulesTest, OnlyAShortTextLeavesABelievableBig5ReadingInDoubt) {
         EXPECT_EQ(j.doubt, beyond <= w::kShortText ? Doubt::Big5OrGb : Doubt::None) << beyond;
     }
 }
+
+// A given name written in GBK's extras reads somewhat likelier as kanji
+// (彧晞 by ten bits), as Hong Kong characters of Big5 (塅 by seven) or as
+// Windows-1252 signs ("塅" is "‰J"), and a file of such names adds those
+// up; it is read as GBK. Shift-JIS or Big5 of those leads alone is named
+// where one text bears it out on its own by the margin and the prior (印刷
+// by twelve bits, exactly those), and Windows-1252 where it holds Western
+// letters (Müller).
+TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
+    const struct {
+        std::string bytes;
+        Doubt doubt;
+    } cases[] = {
+        {gbk("彧晞"), Doubt::None},
+        {gbk("彧晞") + "\r\nK02," + gbk("彧晞"), Doubt::None},
+        {encoded("印刷", "CP932"), Doubt::ShiftJis},
+        {gbk("彧晞") + "\r\nK02," + encoded("東京", "CP932"), Doubt::ShiftJis},
+        {gbk("塅"), Doubt::None},
+        {gbk("塅") + "\r\nK02," + gbk("塅"), Doubt::None},
+        {encoded("Müller", "CP1252"), Doubt::Foreign},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "NO,NAME\r\nK01," + c.bytes + "\r\n";
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << c.bytes;
+        EXPECT_EQ(j.doubt, c.doubt) << c.bytes;
+    }
+    const std::string line = "K01," + encoded("印刷", "CP932") + "\r\n";
+    EXPECT_EQ(w::weigh(line, w::Reading::ShiftJis).score - w::weigh(line, w::Reading::Gb18030).score,
+              importing::kEncodingMargin + 8);
+}
