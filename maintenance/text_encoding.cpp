@@ -99,14 +99,17 @@ constexpr long kForeignPrior = 8;
 // is all such extras, which GB2312 left out as traditional and rare forms: a
 // mainland shop's text holds hanzi of GB2312 among them. Kanji so written
 // need no prior: their bytes speak for Shift-JIS already.
-bool firstExtrasOnly(std::string_view s) {
+// Whether every character of more than one byte of the GB18030 reading of
+// s, two at least, is one of GBK's extras: of lead 81..A0 (firstOnly), or
+// of any lead with a trail below A1 too, where GB2312 put nothing.
+bool extrasOnly(std::string_view s, bool firstOnly) {
     std::size_t at = 0, extras = 0;
     bool only = true;
     walkGb18030(
         s,
         [&](char32_t, std::size_t len) {
             if (len > 1) {
-                only = len == 2 && byteAt(s, at) <= 0xA0;
+                only = len == 2 && (byteAt(s, at) <= 0xA0 || (!firstOnly && byteAt(s, at + 1) < 0xA1));
                 ++extras;
             }
             at += len;
@@ -115,6 +118,7 @@ bool firstExtrasOnly(std::string_view s) {
         [&](std::size_t) { return only = false; });
     return only && extras >= 2;
 }
+bool firstExtrasOnly(std::string_view s) { return extrasOnly(s, true); }
 
 // Whether one text of s at least (a line) bears a reading out on its own by
 // the margin and the prior. A given name written in GBK's extras (彧晞, 塅)
@@ -157,8 +161,10 @@ Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
             if (!firstExtrasOnly(s) || !aTextBearsOut(s, reading)) return false;
             prior = 0;
         }
-        // Big5 puts no character of its own on those leads, only Hong Kong's.
-        if (reading == Reading::Big5 && firstExtrasOnly(s) && !aTextBearsOut(s, reading)) return false;
+        // Big5 read as GB18030 is GB2312 hanzi for the most part (Big5 and
+        // GB2312 share their trails A1..FE): of GBK's extras alone it is
+        // named only where one text bears it out.
+        if (reading == Reading::Big5 && extrasOnly(s, false) && !aTextBearsOut(s, reading)) return false;
         if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0 || !westernLetterIn(s))) return false;
         // Western text shows itself in its letters; Big5 and Shift-JIS
         // bytes read as hanzi of either.

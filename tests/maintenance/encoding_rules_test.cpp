@@ -373,10 +373,10 @@ TEST(EncodingRulesTest, OnlyAShortTextLeavesABelievableBig5ReadingInDoubt) {
 // A given name written in GBK's extras reads somewhat likelier as kanji
 // (彧晞 by ten bits), as Hong Kong characters of Big5 (塅 by seven) or as
 // Windows-1252 signs ("塅" is "‰J"), and a file of such names adds those
-// up; it is read as GBK. Shift-JIS or Big5 of those leads alone is named
-// where one text bears it out on its own by the margin and the prior (印刷
-// by twelve bits, exactly those), and Windows-1252 where it holds Western
-// letters (Müller).
+// up; it is read as GBK. Shift-JIS of those leads alone, or Big5 of GBK's
+// extras alone, is named where one text bears it out on its own by the
+// margin and the prior (印刷 by twelve bits, exactly those), and
+// Windows-1252 where it holds Western letters (Müller).
 TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
     const struct {
         std::string bytes;
@@ -388,6 +388,7 @@ TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
         {gbk("彧晞") + "\r\nK02," + encoded("東京", "CP932"), Doubt::ShiftJis},
         {gbk("塅"), Doubt::None},
         {gbk("塅") + "\r\nK02," + gbk("塅"), Doubt::None},
+        {gbk("塅") + "\r\nK02," + gbk("瑄"), Doubt::None},  // 瑄 an extra of trail below A1
         {encoded("Müller", "CP1252"), Doubt::Foreign},
     };
     for (const auto& c : cases) {
