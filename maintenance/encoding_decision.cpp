@@ -96,7 +96,7 @@ bool doubtNamesPage(Doubt doubt, PageKind kind) {
     switch (kind) {
     case PageKind::Big5: return doubt == Doubt::Big5 || doubt == Doubt::Big5OrGb;
     case PageKind::Japanese: return doubt == Doubt::ShiftJis;
-    case PageKind::Korean: return doubt == Doubt::Korean;
+    case PageKind::Korean: return doubt == Doubt::Korean || doubt == Doubt::KoreanOrGb;
     default: return false;
     }
 }
@@ -109,6 +109,7 @@ ClaimedReading judgedReading(const Judgement& j) {
     if (j.doubt == Doubt::Foreign) out.encoding = "GB18030";
     if (j.doubt == Doubt::Close) out.rival = out.encoding == "UTF-8" ? "GB18030" : "UTF-8";
     if (j.doubt == Doubt::Big5OrGb) out.rival = "Big5";
+    if (j.doubt == Doubt::KoreanOrGb) out.rival = "CP949";
     out.implausible = j.encoding == TextEncoding::Gb18030 && !j.weight.plausible();
     return out;
 }

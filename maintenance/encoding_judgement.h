@@ -286,8 +286,15 @@ constexpr int kHanjaInKorean = 6;
 constexpr long kKoreanPrior = 12;
 
 // How many bits the EUC-KR reading of bytes is likelier than their GB18030
-// one, nothing where they are no Korean text.
-std::optional<long> koreanEvidence(std::string_view s);
+// one, nothing where they are no Korean text. Weighed for certain (Sure),
+// a run of hanzi that may be a Chinese name does not speak for Korean. Where
+// the question is only whether the Korean reading is the likelier at all
+// (InDoubt), such a run speaks by what it has beyond kKoreanPrior, the odds
+// against a Korean file; and the text must be Korean words throughout, every
+// two syllables side by side of a word, as a short Korean text of common
+// words is and Chinese read as syllables ("瑞丰家具" is "흩료소야") is not.
+enum class KoreanWeighing { Sure, InDoubt };
+std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing = KoreanWeighing::Sure);
 
 // ---- The decision (text_encoding.cpp) ----
 

@@ -57,7 +57,7 @@ bool commonSurname(char32_t c) {
 // that is no character of code page 949 or a private-use code in it, a
 // GB18030 four-byte form, the euro sign 80. It stops at the first of
 // those, so Chinese text soon gives up its walk.
-std::optional<long> koreanEvidence(std::string_view s) {
+std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) {
     const PairTable& gb = gbTable();
     const PairTable& korean = koreanTable();
     const KoreanTables& tables = koreanTables();
@@ -77,7 +77,10 @@ std::optional<long> koreanEvidence(std::string_view s) {
     // and one or two hanzi more, or one or two after a surname off the grid.
     const auto endRun = [&] {
         const bool name = (runSurname && (run == 2 || run == 3)) || (afterSurname && (run == 1 || run == 2));
-        evidence += name ? std::min(runEvidence, 0L) : runEvidence;
+        // In doubt, a name speaks for Korean by what it has beyond the prior a
+        // Korean file needs: "주문" read as "林巩" does, "丁磊" does not.
+        const long beyond = weighing == KoreanWeighing::InDoubt ? std::max(runEvidence - kKoreanPrior, 0L) : 0L;
+        evidence += name ? std::min(runEvidence, 0L) + beyond : runEvidence;
         run = 0;
         runEvidence = 0;
     };
@@ -116,6 +119,7 @@ std::optional<long> koreanEvidence(std::string_view s) {
             if (before >= 0) {
                 const bool word = tables.koreanWord(before, place);
                 koreanWords += word;
+                if (!word && weighing == KoreanWeighing::InDoubt) return std::nullopt;
                 runEvidence += word ? kKoreanWord : -kNoKoreanWord;
                 runEvidence -= tables.chineseWord(before, place) ? kChineseWord : -kNoChineseWord;
             }

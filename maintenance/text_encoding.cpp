@@ -99,14 +99,17 @@ constexpr long kForeignPrior = 8;
 // is all such extras, which GB2312 left out as traditional and rare forms: a
 // mainland shop's text holds hanzi of GB2312 among them. Kanji so written
 // need no prior: their bytes speak for Shift-JIS already.
-bool firstExtrasOnly(std::string_view s) {
+// Whether every character of more than one byte of the GB18030 reading of
+// s, two at least, is one of GBK's extras: of lead 81..A0 (firstOnly), or
+// of any lead with a trail below A1 too, where GB2312 put nothing.
+bool extrasOnly(std::string_view s, bool firstOnly) {
     std::size_t at = 0, extras = 0;
     bool only = true;
     walkGb18030(
         s,
         [&](char32_t, std::size_t len) {
             if (len > 1) {
-                only = len == 2 && byteAt(s, at) <= 0xA0;
+                only = len == 2 && (byteAt(s, at) <= 0xA0 || (!firstOnly && byteAt(s, at + 1) < 0xA1));
                 ++extras;
             }
             at += len;
@@ -115,16 +118,54 @@ bool firstExtrasOnly(std::string_view s) {
         [&](std::size_t) { return only = false; });
     return only && extras >= 2;
 }
+bool firstExtrasOnly(std::string_view s) { return extrasOnly(s, true); }
+
+// Whether one text of s at least (a line) bears a reading out on its own by
+// the margin and the prior. A given name written in GBK's extras (彧晞, 塅)
+// reads as kanji, or as Hong Kong characters of Big5, somewhat likelier than
+// as those rare hanzi, by a few bits a name, and a file of such names adds
+// them up; a word of Japanese kanji (東京, 印刷) is far likelier as kanji by
+// itself.
+bool aTextBearsOut(std::string_view s, Reading reading) {
+    for (std::size_t from = 0; from < s.size();) {
+        std::size_t to = s.find('\n', from);
+        to = to == std::string_view::npos ? s.size() : to + 1;
+        const std::string_view line = s.substr(from, to - from);
+        from = to;
+        if (weigh(line, reading).score >= weigh(line, Reading::Gb18030).score + kEncodingMargin + kForeignPrior)
+            return true;
+    }
+    return false;
+}
+
+// Whether the Windows-1252 reading of s holds a letter beyond ASCII: Western
+// text shows itself in its letters (é, ß, Š), where a GBK hanzi read as it
+// is mostly a sign and an ASCII letter ("塅" is "‰J").
+bool westernLetterIn(std::string_view s) {
+    bool letter = false;
+    walkTable(
+        windows1252Table(), s,
+        [&](char32_t cp, std::size_t) {
+            letter = cp >= 0x80 && latinLetter(cp);
+            return !letter;
+        },
+        [](std::size_t) { return true; });
+    return letter;
+}
 
 Doubt foreignDoubt(std::string_view s, const Plausibility& best) {
     const auto better = [&](Reading reading) {
         const Plausibility p = weigh(s, reading);
         long prior = kForeignPrior;
         if (reading == Reading::ShiftJis && p.kana == 0) {
-            if (!firstExtrasOnly(s)) return false;
+            if (!firstExtrasOnly(s) || !aTextBearsOut(s, reading)) return false;
             prior = 0;
         }
-        if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0)) return false;
+        // Big5 read as GB18030 is GB2312 hanzi for the most part (Big5 and
+        // GB2312 share their trails A1..FE): of GBK's extras alone it is
+        // named only where one text bears it out.
+        if (reading == Reading::Big5 && extrasOnly(s, false) && !aTextBearsOut(s, reading)) return false;
+        if (reading == Reading::Windows1252 && (p.against > 0 || p.forIt == 0 || !westernLetterIn(s))) return false;
         // Western text shows itself in its letters; Big5 and Shift-JIS
         // bytes read as hanzi of either.
         if (reading == Reading::Windows1252) prior = kForeignPrior / 2;
@@ -183,10 +224,16 @@ Doubt big5ByWords(std::string_view s) {
     const auto gb = wordPairsIn(s, gbTable(), kChineseWords, false);
     if (!gb || *gb >= kChineseWords) return Doubt::None;
     const std::size_t needed = 2 * *gb + kBig5Words;
-    const auto big5 = wordPairsIn(s, big5Table(), needed, true);
+    auto big5 = wordPairsIn(s, big5Table(), needed, true);
     if (!big5 || *big5 == 0) return Doubt::None;
     const long ahead = weigh(s, Reading::Big5).score - weigh(s, Reading::Gb18030).score;
     if (*big5 >= needed && ahead + kEncodingMargin >= 0) return Doubt::Big5;
+    // Behind by more than the margin, its words are counted on as far as
+    // they can make up for it: the count that stopped at those needed to
+    // name Big5 may fall short of those that leave it in doubt (標籤, 整潔,
+    // 螺絲 a word each, behind by eleven bits).
+    const std::size_t makeUp = 2 * *gb + std::size_t((-ahead + kOneWord - 1) / kOneWord);
+    if (*big5 >= needed && makeUp > needed) big5 = wordPairsIn(s, big5Table(), makeUp, true);
     const long words = long(*big5) - 2 * long(*gb);
     return words > 0 && ahead + kOneWord * words >= 0 ? Doubt::Big5OrGb : Doubt::None;
 }
@@ -198,6 +245,18 @@ Doubt big5Believable(std::string_view s, const Plausibility& gb) {
     if (gb.believable()) return Doubt::None;
     const Plausibility big5 = weigh(s, Reading::Big5);
     return big5.believable() && big5.score >= gb.score + kEncodingMargin ? Doubt::Big5OrGb : Doubt::None;
+}
+
+// Korean of a word or two read as GB18030 is as often whole text of common
+// hanzi, and its evidence falls short of the prior a Korean file needs
+// ("고객" by 15 bits), or is none where its first syllable reads as a
+// common surname ("주문" is "林巩", a name). Where the EUC-KR reading is
+// Korean words throughout and, a name speaking by what it has beyond the
+// prior, the likelier by the margin, both are believable and the user
+// chooses between them.
+Doubt koreanBelievable(std::string_view s) {
+    const auto evidence = koreanEvidence(s, KoreanWeighing::InDoubt);
+    return evidence && *evidence >= kEncodingMargin ? Doubt::KoreanOrGb : Doubt::None;
 }
 
 }  // namespace
@@ -224,6 +283,7 @@ Judgement decide(std::string_view s, const Readings& r) {
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);
+    if (j.doubt == Doubt::None && !isUtf8) j.doubt = koreanBelievable(s);
     return j;
 }
 

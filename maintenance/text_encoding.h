@@ -92,8 +92,10 @@ constexpr long kBelievableMargin = 12;
 // as EUC-KR (Korean, whose syllables take the bytes of the commonest hanzi);
 // far better as Shift-JIS (Japanese); or far better in another encoding still
 // (Windows-1252); or a GB18030 reading and a Big5 one that are alike likely
-// (Big5OrGb: refused showing both, as Close is).
-enum class Doubt { None, Close, Big5, Korean, ShiftJis, Foreign, Big5OrGb };
+// (Big5OrGb: refused showing both, as Close is); or an EUC-KR reading
+// likelier than the GB18030 one, but not by the prior a Korean file needs
+// (KoreanOrGb: a short Korean word, or a Chinese name, asked about).
+enum class Doubt { None, Close, Big5, Korean, ShiftJis, Foreign, Big5OrGb, KoreanOrGb };
 
 // The reading of bytes whose characters make the likelier text, and how
 // likely that reading and the other are. Valid multi-byte UTF-8 sequences

@@ -50,9 +50,8 @@ struct TextClass {
     std::function<std::string(std::mt19937&)> value;
     // A whole file's encoding, not a field's: no dBase file holds it.
     bool textOnly = false;
-    // Whether its zeros are held: short Korean and short Big5 of one common
-    // word, and the GBK given name 彧晞, which reads as two common kanji in
-    // Shift-JIS, are still judged wrong now and then (printed, not held).
+    // Whether its zeros are held: a class still judged wrong now and then
+    // is printed, not held.
     bool held = true;
 };
 
@@ -104,8 +103,7 @@ const std::vector<TextClass>& classes() {
          [](std::mt19937& rng) {
              return pick(rng, {"王", "李", "张", "刘", "陈", ""}) +
                     pick(rng, {"昇旸", "彧晞", "堌", "堨", "塅", "墎", "昇", "彧", "喆", "堃", "琇", "玥", "珺", "瑄"});
-         },
-         false, false},
+         }},
         {"plain GBK company", "GBK", 0x7A, true,
          [](std::mt19937& rng) { return pick(rng, kCompanyWords) + pick(rng, kCompanyWords) + pick(rng, kCompanyWords); }},
         {"plain UTF-8 company", "UTF-8", 0, true,
@@ -116,11 +114,9 @@ const std::vector<TextClass>& classes() {
              for (int k = number(rng, 0, 2); k > 0; --k)
                  out += " " + pick(rng, {"제품", "주문", "고객", "무역", "회사", "서울", "가격", "수량", "상품", "전자"});
              return out;
-         },
-         false, false},
+         }},
         {"short Big5", "CP950", 0x78, false,
-         [](std::mt19937& rng) { return pick(rng, {"電", "螺絲", "標籤", "紙業", "貿易", "電話", "燈泡", "整潔"}); },
-         false, false},
+         [](std::mt19937& rng) { return pick(rng, {"電", "螺絲", "標籤", "紙業", "貿易", "電話", "燈泡", "整潔"}); }},
         {"UTF-16 LE without BOM", "UTF-16LE", 0, false,
          [](std::mt19937& rng) { return pick(rng, kCompanyWords) + pick(rng, kCompanyWords) + " " + price(rng); }, true},
     };

@@ -6,9 +6,11 @@
 // Korean enough.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "maintenance/encoding_decision.h"
 #include "maintenance/encoding_judgement.h"
 #include "maintenance/text_encoding.h"
 #include "maintenance/utf8_append.h"
@@ -231,6 +233,9 @@ TEST(EncodingRulesTest, Big5WordsNameBig5OrLeaveItInDoubt) {
         {"香港貿易", "CP950", 0, Doubt::Big5},  // its ahead not held
         {"高雄華南實業商行", "CP950", 27, Doubt::Big5},
         {"標籤 pen\r\nA71,螺絲 tape", "CP950", -8, Doubt::Big5OrGb},
+        // Three words, behind by eleven bits: the count goes on past the two
+        // that would have named Big5 had it been ahead.
+        {"標籤\r\nK02,整潔\r\nK03,螺絲", "CP950", -11, Doubt::Big5OrGb},
     };
     for (const Case& c : cases) {
         const std::string bytes = "NO,NAME\r\nK01," + encoded(c.text, c.encoding) + "\r\n";
@@ -304,4 +309,95 @@ TEST(EncodingRulesTest, TwoBelievableReadingsAreInDoubtUpToTheirMargin) {
         r.gb.suspect = c.suspect;
         EXPECT_EQ(w::decide("\xC2\xA5", r).doubt, c.doubt) << c.ahead << " ahead, " << c.suspect << " suspect";
     }
+}
+
+// Short Korean of a common word or two: whose EUC-KR reading, Korean words
+// throughout, is the likelier by the margin but not by the prior a Korean
+// file needs is asked about (무역 by four bits, 고객 by fifteen), and by the
+// prior refused as Korean (상품 by sixteen). A run read as a Chinese name
+// speaks by what it has beyond the prior: 주문 read as 林巩 by nineteen
+// bits, so seven, is asked about; the name 丁磊 by no more than the prior is
+// read. Chinese whose reading as syllables is not words throughout (瑞丰家具
+// is 흩료소야) is no Korean in doubt.
+TEST(EncodingRulesTest, ShortKoreanLikelierThanItsGbReadingIsAskedAbout) {
+    const struct {
+        std::string text;
+        const char* encoding;
+        std::optional<long> inDoubt;
+        Doubt doubt;
+    } cases[] = {
+        {"무역", "CP949", importing::kEncodingMargin, Doubt::KoreanOrGb},
+        {"고객", "CP949", importing::kEncodingMargin + w::kKoreanPrior - 1, Doubt::KoreanOrGb},
+        {"상품", "CP949", importing::kEncodingMargin + w::kKoreanPrior, Doubt::Korean},
+        {"주문", "CP949", 19 - w::kKoreanPrior, Doubt::KoreanOrGb},
+        {"丁磊", "GBK", 0, Doubt::None},
+        {"瑞丰家具", "GBK", std::nullopt, Doubt::None},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "NO,NAME\r\nK01," + encoded(c.text, c.encoding) + "\r\n";
+        EXPECT_EQ(w::koreanEvidence(bytes, w::KoreanWeighing::InDoubt), c.inDoubt) << c.text;
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << c.text;
+        EXPECT_EQ(j.doubt, c.doubt) << c.text;
+    }
+    // 林巩 is a surname and a hanzi: weighed for certain it does not speak.
+    EXPECT_EQ(w::koreanEvidence(encoded("주문", "CP949")), 0);
+    EXPECT_TRUE(w::koreanEvidence(gbk("瑞丰家具")));
+    // The question offers EUC-KR first, GB18030 second.
+    const std::string bytes = "NO,NAME\r\nK01," + encoded("주문", "CP949") + "\r\n";
+    const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
+    EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"CP949", "GB18030"}));
+}
+
+// A GB18030 reading no person takes for text ("筿", very rare) beside a
+// Big5 one that is ("電"), the likelier by the margin, is in doubt only in a
+// text of up to kShortText characters beyond ASCII: longer Big5 forms words.
+TEST(EncodingRulesTest, OnlyAShortTextLeavesABelievableBig5ReadingInDoubt) {
+    const std::string bytes = encoded("電", "CP950");
+    const long big5 = w::weigh(bytes, w::Reading::Big5).score;
+    for (const std::size_t beyond : {w::kShortText, w::kShortText + 1}) {
+        w::Readings r;
+        r.ascii = false;
+        r.utf8.score = -1000;
+        r.utf8.bad = 1;
+        r.gb.score = big5 - importing::kEncodingMargin;
+        r.gb.beyondAscii = beyond;
+        r.gb.forIt = beyond;
+        r.gb.suspect = 1;
+        const importing::Judgement j = w::decide(bytes, r);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << beyond;
+        EXPECT_EQ(j.doubt, beyond <= w::kShortText ? Doubt::Big5OrGb : Doubt::None) << beyond;
+    }
+}
+
+// A given name written in GBK's extras reads somewhat likelier as kanji
+// (彧晞 by ten bits), as Hong Kong characters of Big5 (塅 by seven) or as
+// Windows-1252 signs ("塅" is "‰J"), and a file of such names adds those
+// up; it is read as GBK. Shift-JIS of those leads alone, or Big5 of GBK's
+// extras alone, is named where one text bears it out on its own by the
+// margin and the prior (印刷 by twelve bits, exactly those), and
+// Windows-1252 where it holds Western letters (Müller).
+TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
+    const struct {
+        std::string bytes;
+        Doubt doubt;
+    } cases[] = {
+        {gbk("彧晞"), Doubt::None},
+        {gbk("彧晞") + "\r\nK02," + gbk("彧晞"), Doubt::None},
+        {encoded("印刷", "CP932"), Doubt::ShiftJis},
+        {gbk("彧晞") + "\r\nK02," + encoded("東京", "CP932"), Doubt::ShiftJis},
+        {gbk("塅"), Doubt::None},
+        {gbk("塅") + "\r\nK02," + gbk("塅"), Doubt::None},
+        {gbk("塅") + "\r\nK02," + gbk("瑄"), Doubt::None},  // 瑄 an extra of trail below A1
+        {encoded("Müller", "CP1252"), Doubt::Foreign},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "NO,NAME\r\nK01," + c.bytes + "\r\n";
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << c.bytes;
+        EXPECT_EQ(j.doubt, c.doubt) << c.bytes;
+    }
+    const std::string line = "K01," + encoded("印刷", "CP932") + "\r\n";
+    EXPECT_EQ(w::weigh(line, w::Reading::ShiftJis).score - w::weigh(line, w::Reading::Gb18030).score,
+              importing::kEncodingMargin + 8);
 }
