@@ -20,6 +20,7 @@ struct Command::Impl {
     std::string source;
     std::unique_ptr<detail::Stmt> stmt;
     std::string emptied;  // the table a delete of every row empties, counted at each run
+    std::vector<int> dateParams;
 };
 
 Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_unique<Impl>()) {
@@ -31,6 +32,7 @@ Command::Command(Connection& conn, const std::string& jetSql) : d(std::make_uniq
         throw VbError(err::SyntaxError, "只有单条操作语句或查询可以预备多次执行：" + jetSql);
     d->conn = &conn;
     d->source = jetSql;
+    d->dateParams = t.dateParams;
     if (t.everyRow) {
         d->emptied = t.table;
         if (detail::shortcutsOn()) {
@@ -46,13 +48,14 @@ Command::~Command() = default;
 namespace {
 
 // The prepared statement with these values bound, from its start.
-sqlite3_stmt* rebind(Connection* conn, detail::Stmt& stmt, const Params& params, const std::string& source) {
+sqlite3_stmt* rebind(Connection* conn, detail::Stmt& stmt, const Params& params, const std::string& source,
+                     const std::vector<int>& dateParams) {
     if (!conn->handle()) throw VbError(err::ObjectClosed, "对象关闭时，不允许操作（连接没有打开）。");
     sqlite3_stmt* s = stmt.get();
     if (const char* sql = sqlite3_sql(s)) detail::beforePreparedRun(conn->handle(), sql);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    detail::bindParams(s, params, source);
+    detail::bindParams(s, params, source, dateParams);
     return s;
 }
 
@@ -70,7 +73,7 @@ Variant firstColumn(sqlite3_stmt* s) {
 }  // namespace
 
 long Command::Execute(const Params& params) {
-    sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source);
+    sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source, d->dateParams);
     const detail::EmptiedAfter counted(*d->conn, d->emptied);
     long affected = 0;
     try {
@@ -84,7 +87,7 @@ long Command::Execute(const Params& params) {
 }
 
 Variant Command::Scalar(const Params& params) {
-    sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source);
+    sqlite3_stmt* s = rebind(d->conn, *d->stmt, params, d->source, d->dateParams);
     const detail::EmptiedAfter counted(*d->conn, d->emptied);
     Variant v = Variant::null();
     try {

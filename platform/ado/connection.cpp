@@ -368,7 +368,7 @@ long Connection::Execute(const std::string& jetSql, const Params& params) {
         else
             s = detail::Stmt(db, t.statements[i], jetSql);
         const detail::EmptiedAfter counted(*this, t.everyRow ? t.table : std::string());
-        if (last) detail::bindParams(s, params, jetSql);
+        if (last) detail::bindParams(s, params, jetSql, t.dateParams);
         const long changed = detail::runWrite(db, s, jetSql);
         if (last) affected = sqlite3_column_count(s) == 0 ? changed : 0;
     }

@@ -223,12 +223,53 @@ void bindValue(sqlite3_stmt* s, int index, const Variant& v) {
     }
 }
 
-void bindParams(sqlite3_stmt* s, const Params& params, std::string_view context) {
+namespace {
+
+// The stored form itself ("2024-01-05", "2024-01-05 10:30:00", midnight as the
+// date alone): a text in it needs no parsing.
+bool inStoredDateForm(std::string_view t) {
+    const std::size_t n = t.size();
+    auto digits = [t](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    auto two = [t](std::size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+    if (n != 10 && n != 19) return false;
+    if (!digits(0, 4) || t[4] != '-' || !digits(5, 7) || t[7] != '-' || !digits(8, 10)) return false;
+    const int year = two(0) * 100 + two(2), month = two(5), day = two(8);
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
+    if (n == 10) return true;
+    if (t[10] != ' ' || !digits(11, 13) || t[13] != ':' || !digits(14, 16) || t[16] != ':' || !digits(17, 19)) return false;
+    const int h = two(11), m = two(14), sec = two(17);
+    return h < 24 && m < 60 && sec < 60 && (h | m | sec) != 0;
+}
+
+}  // namespace
+
+std::string storedDateText(std::string_view text) {
+    if (inStoredDateForm(text)) return {};
+    const std::string t = vb::Trim(std::string(text));
+    vb::DateSerial d;
+    if (t.empty() || !vb::parseDate(t, d)) return {};
+    return vb::isoDate(d);
+}
+
+void bindParams(sqlite3_stmt* s, const Params& params, std::string_view context, const std::vector<int>& dateParams) {
     const int n = sqlite3_bind_parameter_count(s);
     if (static_cast<std::size_t>(n) != params.size())
         throw VbError(err::SyntaxError, "语句需要 " + std::to_string(n) + " 个参数，但给了 " +
                                             std::to_string(params.size()) + " 个：" + std::string(context));
     for (int i = 0; i < n; ++i) bindValue(s, i + 1, params[i]);
+    for (int i : dateParams) {
+        if (i < 1 || i > n) continue;
+        const Variant& v = params[static_cast<std::size_t>(i - 1)];
+        if (v.type() != vb::VarType::String) continue;
+        const std::string stored = storedDateText(v.text());
+        if (!stored.empty()) sqlite3_bind_text(s, i, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+    }
 }
 
 std::string ident(std::string_view name) {

@@ -175,7 +175,14 @@ void releaseSavepoint(sqlite3* db, const std::string& name, bool endsTransaction
 // stands, not copied: the value must outlive the stepping of the statement
 // (every caller binds values it holds until the statement is done).
 void bindValue(sqlite3_stmt* s, int index, const Variant& v);
-void bindParams(sqlite3_stmt* s, const Params& params, std::string_view context);
+// Binds params in order; those numbered in dateParams (1 for the first) as
+// the date a text spells, in the stored form (storedDateText).
+void bindParams(sqlite3_stmt* s, const Params& params, std::string_view context,
+                const std::vector<int>& dateParams = {});
+// A text a statement writes to a date column, in the stored form a
+// recordset's Update writes where the text spells a date; empty where it
+// stays as it is (already in that form, or no date).
+std::string storedDateText(std::string_view text);
 
 // A SQL identifier in double quotes.
 std::string ident(std::string_view name);

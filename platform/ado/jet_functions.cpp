@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ado/detail.h"
 #include "platform/ado/functions.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_tokens.h"
@@ -460,15 +461,6 @@ const Entry kEntries[] = {
     // operand as its serial, the sum or difference back as a date.
     {"jet_serial", 1, 1, true, NULLRET(Variant(a.date(0)))},
     {"jet_asdate", 1, 1, true, NULLRET(Variant::date(a.num(0)))},
-    // The value an Insert or Update writes to a date column: a text that is a
-    // date in the stored form a recordset's Update writes, anything else as it is.
-    {"jet_storeddate", 1, 1, true, [](sqlite3_context* c, const Args& a) {
-         vb::DateSerial d;
-         if (a.null(0) || a.isNumber(0)) return sqlite3_result_value(c, a.v[0]);
-         const std::string t = vb::Trim(a.text(0));
-         if (t.empty() || !vb::parseDate(t, d)) return sqlite3_result_value(c, a.v[0]);
-         result(c, Variant::date(d));
-     }},
     {"jet_format", 1, 4, true, [](sqlite3_context* c, const Args& a) { result(c, format(a)); }},
     {"jet_iif", 3, 3, true, [](sqlite3_context* c, const Args& a) { sqlite3_result_value(c, a.v[truth(a, 0) ? 1 : 2]); }},
     {"jet_nz", 1, 2, true, [](sqlite3_context* c, const Args& a) {
@@ -550,6 +542,18 @@ void callAdded(sqlite3_context* c, int n, sqlite3_value** v) {
     }
 }
 
+// The value an Insert or Update writes to a date column: a text that is a
+// date in the stored form a recordset's Update writes, anything else as it is.
+void storedDate(sqlite3_context* c, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) != SQLITE_TEXT) return sqlite3_result_value(c, v[0]);
+    const unsigned char* t = sqlite3_value_text(v[0]);
+    if (!t) return sqlite3_result_error_nomem(c);
+    const std::string stored = ado::detail::storedDateText(
+        std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_value_bytes(v[0]))));
+    if (stored.empty()) return sqlite3_result_value(c, v[0]);
+    sqlite3_result_text(c, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+}
+
 // Sum, as SQLite's own (Null for no value, a whole number while every value
 // is one, "integer overflow" beyond 64 bits, a text read by its number) with
 // the total of the other values kept by vb::Sum: the sums a window or a
@@ -614,6 +618,9 @@ void registerFunctions(sqlite3* db) {
     static int lastTag = 1;
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, &lastTag, nullptr, firstStep, firstFinal, nullptr);
+    if (sqlite3_create_function_v2(db, "jet_storeddate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, storedDate,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw vb::VbError(vb::err::DatabaseOpen, "不能注册函数 jet_storeddate");
     // A window function too, as SQLite's own sum is, so that Sum(…) Over (…) still runs.
     if (sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumFinal,
                                        sumFinal, sumInverse, nullptr) != SQLITE_OK)

@@ -597,7 +597,7 @@ std::vector<std::pair<std::size_t, std::size_t>> commaItems(const Tokens& t, std
 
 // An Insert or Update writes a date column's text in the stored form
 // (jet_storeddate), as a recordset's Update does, where the text is a date.
-Tokens storeDatesAsDates(sqlite3* db, const Tokens& t) {
+Tokens storeDatesAsDates(sqlite3* db, const Tokens& t, std::vector<int>& dateParams) {
     const std::size_t n = t.size();
     std::vector<std::pair<std::size_t, std::size_t>> wrap;
     std::optional<TableColumns> cols;
@@ -644,10 +644,22 @@ Tokens storeDatesAsDates(sqlite3* db, const Tokens& t) {
             if (b < e && mayBeText(t, b, e) && columnDate(k)) wrap.emplace_back(b, e);
         };
         if (i < n && t[i].is("VALUES")) {
+            // An import binds a date for every line: a lone parameter is
+            // converted as it is bound, not by a function a row.
+            int params = 0;
+            for (std::size_t j = 0; j < i; ++j) params += t[j].type == Type::Param;
             for (std::size_t g = i + 1; g < n && t[g].isPunct("(");) {
                 const std::size_t close = matchParen(t, g, n);
                 std::size_t k = 0;
-                for (auto [b, e] : commaItems(t, g + 1, close)) consider(k++, b, e);
+                for (auto [b, e] : commaItems(t, g + 1, close)) {
+                    if (e == b + 1 && t[b].type == Type::Param) {
+                        ++params;
+                        if (columnDate(k++)) dateParams.push_back(params);
+                        continue;
+                    }
+                    for (std::size_t j = b; j < e; ++j) params += t[j].type == Type::Param;
+                    consider(k++, b, e);
+                }
                 g = close + 1;
                 if (g < n && t[g].isPunct(",")) ++g;
             }
@@ -1139,9 +1151,11 @@ Translation translateNow(sqlite3* db, std::string_view jetSql) {
     rewriteWords(t);
     t = rewriteConcat(t, 0, t.size());
     t = rewriteDateArithmetic(db, t);
-    t = storeDatesAsDates(db, t);
+    std::vector<int> dateParams;
+    t = storeDatesAsDates(db, t, dateParams);
     Writer w(db, t);
     Translation tr;
+    tr.dateParams = std::move(dateParams);
     const Token& first = t[0];
     std::size_t n = t.size();
     auto nameAt = [&](std::size_t i, const char* what) -> std::string {

@@ -20,6 +20,11 @@ struct Translation {
     std::vector<std::string> statements;
     std::string table;  // the table a MakeTable, DropTable or Action writes
     bool everyRow = false;  // a Delete without a condition
+    // The "?" parameters (1 for the first) an Insert … Values writes alone to
+    // a date column: bound as the date a text spells (detail::bindParams),
+    // the stored form a recordset's Update writes, as jet_storeddate does for
+    // the other values a statement writes there.
+    std::vector<int> dateParams;
 };
 
 // Translates one Jet statement. The database is consulted for the columns of the

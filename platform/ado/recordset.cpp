@@ -253,14 +253,10 @@ void Recordset::Impl::load() {
     hiddenId = hiddenId && pkCol < 0 && !table.empty() && rowids;
     store.reset(ncols);
     // Rows written in the open transaction were noted by their place in the
-    // rows held before; those places are gone, and this read holds what the
-    // transaction wrote, which a rollback takes back: the rollback reads the
-    // statement again.
-    if (!transactionWrites.empty() || transactionWroteAll) {
-        transactionWrites.clear();
-        transactionWroteAll = false;
-        transactionReadInside = true;
-    }
+    // rows held before; those places are gone. This read holds what it reads
+    // of the transaction, as any set read inside one does.
+    transactionWrites.clear();
+    transactionWroteAll = false;
     if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
     if (!copied) readRows(s, row, fs, known);
@@ -790,8 +786,7 @@ bool Recordset::Impl::readAgain(std::vector<std::pair<std::int64_t, std::uint32_
 
 void Recordset::Impl::noteTransactionWrite(std::uint32_t row, std::int64_t id) {
     if (!conn->inTransaction()) return;
-    if (transactionWrites.empty() && !transactionWroteAll && !transactionReadInside)
-        conn->noteTransactionWrite(self->shared_from_this());
+    if (transactionWrites.empty() && !transactionWroteAll) conn->noteTransactionWrite(self->shared_from_this());
     transactionWrites.emplace_back(row, id);
 }
 
@@ -800,14 +795,7 @@ void Recordset::Impl::rereadAfterRollback() {
     written.swap(transactionWrites);
     const bool all = transactionWroteAll;
     transactionWroteAll = false;
-    const bool readInside = transactionReadInside;
-    transactionReadInside = false;
-    if (!open) return;
-    if (readInside) {
-        versioned = false;  // what it read is not what the table holds now
-        return self->Requery();
-    }
-    if (written.empty() && !all) return;
+    if (!open || (written.empty() && !all)) return;
     // Each row by the id it had before the write: an id the write gave it
     // is no longer the table's.
     std::vector<std::pair<std::int64_t, std::uint32_t>> held;
@@ -836,7 +824,6 @@ void Recordset::transactionEnded(bool rolledBack) {
     } else {
         d->transactionWrites.clear();
         d->transactionWroteAll = false;
-        d->transactionReadInside = false;
     }
 }
 
@@ -1145,8 +1132,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     const long written = d->conn->Execute("Update " + quoteName(d->table) + " Set " + quoteName(f.baseColumn) + " = " +
                                           jetExpression);
     if (d->conn->inTransaction()) {
-        if (d->transactionWrites.empty() && !d->transactionWroteAll && !d->transactionReadInside)
-            d->conn->noteTransactionWrite(shared_from_this());
+        if (d->transactionWrites.empty() && !d->transactionWroteAll) d->conn->noteTransactionWrite(shared_from_this());
         d->transactionWroteAll = true;
     }
     // The field's new values, row for row (the rows are held in the order of their ids).

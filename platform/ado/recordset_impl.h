@@ -89,8 +89,6 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // has them read again (rereadAfterRollback).
     std::vector<std::pair<std::uint32_t, std::int64_t>> transactionWrites;
     bool transactionWroteAll = false;
-    // It read its statement again after such a write, inside the transaction.
-    bool transactionReadInside = false;
     void noteTransactionWrite(std::uint32_t row, std::int64_t id);
     void rereadAfterRollback();
     // After Update wrote the edits e to a held row: counts the write where

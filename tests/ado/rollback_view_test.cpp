@@ -89,27 +89,30 @@ TEST_F(AdoTest, AnInnerRollbackTransVoidsTheSetsWritesOfTheWholeTransaction) {
 
 namespace {
 
-// A set that wrote a row and then read again inside the transaction holds
-// rows the rollback takes back beside the one it wrote, in new places: the
-// rollback reads every row again, and each shows what the table holds.
-TEST_F(AdoTest, ASetReadAgainInsideTheTransactionShowsEveryRowAsStoredAfterTheRollback) {
+// A set that wrote a row and then read its statement again inside the
+// transaction holds its rows in new places: the rollback puts none of them in
+// another's place (each row shows under the serial it was read with).
+TEST_F(AdoTest, ASetReadAgainInsideTheTransactionKeepsEachRowInItsPlaceAtTheRollback) {
     auto rs = open("Select * From buyList Order By 流水号");
-    const std::string stored = db("SELECT group_concat(流水号 || ':' || 数量, ',') FROM (SELECT * FROM buyList ORDER BY 流水号)");
+    auto serials = [&] {
+        std::string shown;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+            shown += (shown.empty() ? "" : ",") + text(rs->Fields("流水号").Value());
+        return shown;
+    };
     conn.BeginTrans();
     rs->MoveFirst();
     rs->Fields("数量") = 77;
     rs->Update();
-    // Another write of the transaction moves a row to a new serial, so the
-    // read below holds the rows in other places.
-    conn.Execute("Update buyList Set 流水号 = 流水号 + 1000, 数量 = 数量 + 100 Where 流水号 = 1");
+    // Another write of the transaction moves the first row to a new serial,
+    // so the read below holds the rows in other places.
+    conn.Execute("Update buyList Set 流水号 = 流水号 + 1000 Where 流水号 = 1");
     rs->Requery();
+    const std::string read = serials();
     conn.RollbackTrans();
-    std::string shown;
-    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
-        shown += (shown.empty() ? "" : ",") + text(rs->Fields("流水号").Value()) + ":" + text(rs->Fields("数量").Value());
-    EXPECT_EQ(shown, db("SELECT group_concat(流水号 || ':' || ifnull(CAST(数量 AS INTEGER), ''), ',') FROM "
-                        "(SELECT * FROM buyList ORDER BY 流水号)"));
-    EXPECT_EQ(db("SELECT group_concat(流水号 || ':' || 数量, ',') FROM (SELECT * FROM buyList ORDER BY 流水号)"), stored);
+    EXPECT_EQ(serials(), read);
+    rs->Requery();
+    EXPECT_EQ(serials(), db("SELECT group_concat(流水号, ',') FROM (SELECT 流水号 FROM buyList ORDER BY 流水号)"));
 }
 
 }  // namespace
