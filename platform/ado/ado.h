@@ -84,12 +84,21 @@ public:
     // a table with row ids of the main database (platform/ado/kept_rows.cpp).
     struct TableVersion {
         std::uint64_t opening = 0, rollbacks = 0, writes = 0, emptied = 0, data = 0, schema = 0;
+        // Runs of statements that may resolve a conflict by replacing rows,
+        // which deletes them past the update hook.
+        std::uint64_t replacing = 0;
         bool operator==(const TableVersion&) const = default;
     };
     TableVersion tableVersion(const std::string& table) const;
     // Whether another connection committed to the main database since the
     // mark v was taken; raises where the file cannot tell.
     bool committedElsewhereSince(const TableVersion& v) const;
+    // The ids of the rows of `table` written on this connection between the
+    // write counts of two of its marks (the later being the one now), as the
+    // update hook named them; false where they cannot all be named (too
+    // many, ids moved by a statement setting `idColumn`).
+    bool writtenIds(const std::string& table, std::uint64_t from, std::uint64_t to, const std::string& idColumn,
+                    std::vector<std::int64_t>& ids) const;
     // The recordsets that read a whole table ("Select * From T") and say so
     // here, so that a later read of that table's columns can take the rows
     // they hold while the table is as they read it.

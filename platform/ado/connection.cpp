@@ -641,6 +641,11 @@ Connection::TableVersion Connection::tableVersion(const std::string& table) cons
     return d->marks.version(d->db, table);
 }
 
+bool Connection::writtenIds(const std::string& table, std::uint64_t from, std::uint64_t to,
+                            const std::string& idColumn, std::vector<std::int64_t>& ids) const {
+    return d->marks.writtenIds(table, from, to, idColumn, ids);
+}
+
 bool Connection::committedElsewhereSince(const TableVersion& v) const {
     return d->marks.dataVersion(d->need()) != v.data;
 }

@@ -16,7 +16,18 @@
 //     number other than -0 in a column of REAL affinity; no id changed; no
 //     conflict resolved by replacing, which deletes rows past the hook; no
 //     generated column), the rows held are again the table's rows as
-//     stored, and the mark noted moves on.
+//     stored, and the mark noted moves on;
+//   - Resync reads rows again after writes made beside the set on its
+//     connection: where the rows it read again are every row of T the
+//     update hook named since the read (the last ids of each table are
+//     kept, a few thousand; more is a doubt) and nothing else moved the mark
+//     (no rollback, emptying, change of the schema, statement that may
+//     replace rows, other connection's commit, opening, also while it read),
+//     the rows held are again T's rows as stored, those it found gone stay
+//     deleted, and the mark noted moves on. An update that may set T's id
+//     column (the authorizer names each column a statement prepared here
+//     sets) hands the hook only the new id: T's ids are then a doubt for as
+//     long as the connection is open.
 //
 // The mark is a set of counts, each of which only grows, compared one by one,
 // so that no two events can cancel out:
@@ -108,6 +119,7 @@ void TableMarks::attach(sqlite3* db) {
     static std::atomic<std::uint64_t> openings{0};
     opening_ = ++openings;
     writes_.clear();
+    setColumns_.clear();
     wholeReaders_.clear();
     emptied_.clear();
     emptying_.clear();
@@ -123,13 +135,40 @@ void TableMarks::allowEmptying(const std::string& table) { emptying_ = jet::deta
 
 void TableMarks::noteEmptied(const std::string& table) { ++emptied_[jet::detail::asciiUpper(table)]; }
 
-void TableMarks::onWrite(void* self, int, const char*, const char* table, sqlite3_int64) {
+void TableMarks::onWrite(void* self, int, const char*, const char* table, sqlite3_int64 id) {
     auto* m = static_cast<TableMarks*>(self);
     if (!m->lastCount_ || m->lastTable_ != table) {
         m->lastTable_ = table;
         m->lastCount_ = &m->writes_[jet::detail::asciiUpper(table)];
     }
-    ++*m->lastCount_;
+    Written& w = *m->lastCount_;
+    ++w.count;
+    if (w.ids.size() == kKeptIds) {
+        // Too many to name: the ones before this write are no longer known.
+        w.ids.clear();
+        w.kept = w.count - 1;
+    }
+    w.ids.push_back(id);
+}
+
+bool TableMarks::writtenIds(const std::string& table, std::uint64_t from, std::uint64_t to,
+                            const std::string& idColumn, std::vector<std::int64_t>& ids) const {
+    ids.clear();
+    const std::string key = jet::detail::asciiUpper(table);
+    const auto it = writes_.find(key);
+    const std::uint64_t count = it == writes_.end() ? 0 : it->second.count;
+    if (to != count || from > to) return false;
+    if (from == to) return true;
+    const Written& w = it->second;
+    if (from < w.kept) return false;
+    const auto set = setColumns_.find(key);
+    if (set != setColumns_.end()) {
+        const std::string id = jet::detail::asciiUpper(idColumn);
+        for (const std::string& c : set->second)
+            if (c == id || c == "ROWID" || c == "OID" || c == "_ROWID_") return false;
+    }
+    ids.assign(w.ids.begin() + static_cast<std::ptrdiff_t>(from - w.kept), w.ids.end());
+    return true;
 }
 
 void TableMarks::onRollback(void* self) { ++static_cast<TableMarks*>(self)->rollbacks_; }
@@ -139,7 +178,7 @@ void TableMarks::reshaped(const char* table) {
     if (table) ++shapes_[jet::detail::asciiUpper(table)];
 }
 
-int TableMarks::onStatement(unsigned, void* self, void*, void* text) {
+int TableMarks::onStatement(unsigned, void* self, void* statement, void* text) {
     // A rollback to a savepoint reaches no hook: counted each time it runs,
     // a prepared one run again included (its text comes with every run).
     const char* t = static_cast<const char*>(text);
@@ -149,7 +188,24 @@ int TableMarks::onStatement(unsigned, void* self, void*, void* text) {
     std::size_t i = 0;
     for (; kRollback[i] && t[i]; ++i)
         if ((t[i] & ~0x20) != kRollback[i]) break;
-    if (!kRollback[i]) ++static_cast<TableMarks*>(self)->rollbacks_;
+    auto* m = static_cast<TableMarks*>(self);
+    if (!kRollback[i]) ++m->rollbacks_;
+    // A conflict resolved by replacing deletes rows past the update hook:
+    // the ids written since are not all known. (A trigger's statements come
+    // as a comment naming it; the definitions of triggers are looked at
+    // where the ids are used.)
+    if (!statement || !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(statement))) {
+        static constexpr std::string_view kReplace = "REPLACE";
+        const std::string_view all(static_cast<const char*>(text));
+        for (std::size_t at = 0; at + kReplace.size() <= all.size(); ++at) {
+            std::size_t k = 0;
+            while (k < kReplace.size() && (all[at + k] & ~0x20) == kReplace[k]) ++k;
+            if (k == kReplace.size()) {
+                ++m->replacing_;
+                break;
+            }
+        }
+    }
     return 0;
 }
 
@@ -182,6 +238,15 @@ int TableMarks::onAuthorize(void* self, int action, const char* first, const cha
         m->reshaped(first);
         m->dropping_ = true;
         break;
+    case SQLITE_UPDATE:
+        // A statement that may set a table's id column hands the update hook
+        // only the new id of each row it moves.
+        if (first && second) {
+            auto& set = m->setColumns_[jet::detail::asciiUpper(first)];
+            std::string c = jet::detail::asciiUpper(second);
+            if (std::find(set.begin(), set.end(), c) == set.end()) set.push_back(std::move(c));
+        }
+        break;
     case SQLITE_DELETE:
         // A drop asks for the delete of its rows in the schema, and of the
         // table or view dropped right after the drop itself; ignoring either
@@ -202,9 +267,10 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     if (!db) return v;
     v.opening = opening_;
     v.rollbacks = rollbacks_;
+    v.replacing = replacing_;
     const std::string key = jet::detail::asciiUpper(table);
     const auto it = writes_.find(key);
-    v.writes = it == writes_.end() ? 0 : it->second;
+    v.writes = it == writes_.end() ? 0 : it->second.count;
     const auto e = emptied_.find(key);
     // The table wholly changed: emptied at once, or named by a change of the
     // schema (two counts that only grow, so their sum moves with either).
@@ -264,7 +330,51 @@ bool Recordset::Impl::unchangedSinceRead() {
 
 bool Recordset::Impl::rowsAsStored() const {
     if (!open || late || mode != Mode::None || !edits.empty() || !grid.empty()) return false;
-    return std::all_of(store.flags.begin(), store.flags.end(), [](std::uint8_t f) { return f == 0; });
+    for (std::uint32_t r = 0; r < store.rows(); ++r)
+        if (store.flags[r] != 0 &&
+            (store.flags[r] != detail::RowDeleted || !std::binary_search(goneRows.begin(), goneRows.end(), r)))
+            return false;
+    return true;
+}
+
+void Recordset::Impl::noteResynced(const std::vector<std::int64_t>& ids, const Connection::TableVersion& before) {
+    if (!versioned || !open || late || !detail::shortcutsOn() || pkCol < 0) return;
+    // Nothing but this connection's writes moved the mark: no rollback, no
+    // emptying, no change of the schema, no other connection's commit, the
+    // same opening.
+    Connection::TableVersion others = before;
+    others.writes = readVersion.writes;
+    if (others != readVersion || before.writes < readVersion.writes) return;
+    if (conn->tableVersion(table) != before) return;  // moved while the rows were read again
+    std::vector<std::int64_t> written;
+    if (!conn->writtenIds(table, readVersion.writes, before.writes, fields[static_cast<std::size_t>(pkCol)].baseColumn,
+                          written))
+        return;
+    // ids is rising, each once.
+    for (std::int64_t id : written)
+        if (!std::binary_search(ids.begin(), ids.end(), id)) return;
+    // A row held deleted is one the table lacks only where it was read again.
+    std::vector<std::uint32_t> gone;
+    for (std::uint32_t r = 0; r < store.rows(); ++r) {
+        const std::uint8_t f = store.flags[r];
+        if (f == 0) continue;
+        if (f != detail::RowDeleted || !std::binary_search(ids.begin(), ids.end(), store.rowid[r])) return;
+        gone.push_back(r);
+    }
+    if (!written.empty()) {
+        // Rows replaced (by a trigger's statement, or the table's own
+        // conflict clause) or stored otherwise than written go past the hook.
+        if (mayStoreOtherwise()) return;
+        sqlite3* db = conn->handle();
+        detail::Stmt t(db,
+                       "SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND upper(sql) LIKE '%REPLACE%' "
+                       "UNION ALL SELECT 1 FROM temp.sqlite_master WHERE type = 'trigger' AND upper(sql) LIKE '%REPLACE%'",
+                       source);
+        if (t.step(source)) return;
+    }
+    readVersion = before;
+    ownWrites = 0;
+    goneRows = std::move(gone);
 }
 
 bool Recordset::Impl::mayStoreOtherwise() {
@@ -289,6 +399,7 @@ void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
     const std::uint32_t nrows = store.rows();
     readMaxId = -1;
     ownWrites = 0;
+    goneRows.clear();
     if (pkCol < 0 && readsEveryRow()) {
         detail::Stmt m(db, "SELECT max(" + detail::ident(rowidName) + ") FROM " + detail::ident(table), source);
         if (m.step(source)) readMaxId = sqlite3_column_type(m, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(m, 0);
@@ -307,9 +418,14 @@ void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
 void Recordset::Impl::keepRows() {
     grid.clear();
     std::fill(store.flags.begin(), store.flags.end(), std::uint8_t(0));
+    for (std::uint32_t r : goneRows) store.flags[r] = detail::RowDeleted;
     edits.clear();
     mode = Mode::None;
     naturalOrder();
+    if (!goneRows.empty())
+        order.erase(std::remove_if(order.begin(), order.end(),
+                                   [this](std::uint32_t r) { return (store.flags[r] & detail::RowDeleted) != 0; }),
+                    order.end());
     orderHasGone = false;  // no row is deleted any more
     view = order;
     pos = 0;
@@ -325,7 +441,10 @@ bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, co
     std::vector<int> from(fs.size(), -1);
     for (const RecordsetPtr& rs : conn->wholeTableReaders(table)) {
         Impl& o = *rs->d;
-        if (rs.get() == self || !o.unchangedSinceRead() || detail::compareFolded(o.table, table) != 0) continue;
+        // Rows are copied as stored, in their storage order.
+        if (rs.get() == self || !o.unchangedSinceRead() || detail::compareFolded(o.table, table) != 0 ||
+            !o.goneRows.empty() || !o.idsAscending)
+            continue;
         bool all = true;
         for (std::size_t k = 0; k < fs.size() && all; ++k) {
             from[k] = -1;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ado/ado.h"
@@ -48,6 +49,14 @@ public:
     void stopEmptying() { emptying_.clear(); }
     void noteEmptied(const std::string& table);
 
+    // The ids of the rows of `table` written on this connection between two
+    // of its marks' write counts (from, to: to being the count now), each
+    // as the update hook named it, into ids. False where they cannot all be
+    // named: more were written than are kept, or a statement prepared here
+    // may set the id column `idColumn` (the hook then names only the new id).
+    bool writtenIds(const std::string& table, std::uint64_t from, std::uint64_t to, const std::string& idColumn,
+                    std::vector<std::int64_t>& ids) const;
+
 private:
     static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64);
     static void onRollback(void* self);
@@ -56,7 +65,17 @@ private:
 
     std::uint64_t opening_ = 0;
     std::uint64_t rollbacks_ = 0;
-    std::unordered_map<std::string, std::uint64_t> writes_;  // rows written, by folded table name
+    // The rows of a table written on this connection: how many, and the ids
+    // of the last of them (the writes from `kept` on, at most kKeptIds).
+    struct Written {
+        std::uint64_t count = 0, kept = 0;
+        std::vector<std::int64_t> ids;
+    };
+    static constexpr std::size_t kKeptIds = 4096;
+    std::unordered_map<std::string, Written> writes_;  // by folded table name
+    // The columns a statement prepared here may set, by folded table name (folded).
+    std::unordered_map<std::string, std::vector<std::string>> setColumns_;
+    std::uint64_t replacing_ = 0;  // runs of statements that may resolve a conflict by replacing rows
     std::unordered_map<std::string, std::uint64_t> emptied_; // runs of a delete that may empty at once, by folded name
     std::string emptying_;  // the folded name of the table whose delete is being prepared to empty it at once
     std::unordered_map<std::string, std::uint64_t> shapes_;  // schema changes naming the table, by folded name
@@ -67,7 +86,7 @@ private:
     mutable std::uint64_t lastSchema_ = 0, lastDdl_ = 0, lastData_ = 0, unexplained_ = 0;
     void reshaped(const char* table);
     std::string lastTable_;
-    std::uint64_t* lastCount_ = nullptr;
+    Written* lastCount_ = nullptr;
     bool dropping_ = false;  // the last action authorised was the drop of a table or a view
     // The three pragmas a mark reads, prepared once for the database attached.
     // One that cannot be read raises (another program's lock as the database

@@ -885,6 +885,7 @@ RecordsetPtr Recordset::reopenFrom(RecordsetPtr& previous, Connection& conn, con
     n.readMaxId = o.readMaxId;
     n.versioned = true;
     n.readVersion = o.readVersion;
+    n.goneRows = o.goneRows;
     n.readInIdOrder = o.readInIdOrder;
     n.rowsRead = o.rowsRead;
     n.open = true;
@@ -983,6 +984,9 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
             held = std::find(d->store.rowid.begin(), d->store.rowid.end(), rowids[i]) != d->store.rowid.end();
         if (!held) d->readRest();
     }
+    // The mark as the rows are read again (noteResynced).
+    const Connection::TableVersion markBefore =
+        d->versioned && detail::shortcutsOn() ? d->conn->tableVersion(d->table) : Connection::TableVersion{};
     // Rows are found by their ids: those of the id column, or those of rows
     // added since the read when the statement reads every row of its table.
     const bool every = d->readsEveryRow();
@@ -1079,6 +1083,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
         p = oldPos < 0 ? -1 : oldPos >= oldCount ? d->count() : std::min(oldPos, d->count());
     }
     d->pos = p;
+    if (d->versioned && detail::shortcutsOn()) d->noteResynced(ids, markBefore);
     // A bound grid follows the current row with the rows (as after Delete).
     d->notify(Change::Rows);
 }
@@ -1113,7 +1118,7 @@ bool Recordset::UpdateAllRows(const std::string& field, const std::string& jetEx
     // The guard of a row's own Update before its rows are kept: a statement
     // over a table that may store a row otherwise than written, or drop rows
     // on the way, leaves the held rows stale.
-    if (!detail::shortcutsOn() || !d->unchangedSinceRead() || d->filter || !d->grid.empty() ||
+    if (!detail::shortcutsOn() || !d->unchangedSinceRead() || !d->goneRows.empty() || d->filter || !d->grid.empty() ||
         d->mode != Impl::Mode::None || f.baseColumn.empty() || col == d->pkCol || f.form != FieldForm::Number ||
         d->mayStoreOtherwise())
         return false;

@@ -101,8 +101,18 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Also brings the own writes counted into the mark noted, where they are
     // the only change of the table since the read.
     bool unchangedSinceRead();
+    // Stored rows the table no longer holds, as a Resync that kept the mark
+    // found them (rising): they stay deleted when the rows are kept.
+    std::vector<std::uint32_t> goneRows;
+    // After Resync(ids) read those rows again, the mark having been `before`
+    // as it began and being the same after: where the rows read again are
+    // every row written on this connection since the read and nothing else
+    // changed the table, the rows held are the table's rows as stored, and
+    // the mark noted moves on.
+    void noteResynced(const std::vector<std::int64_t>& ids, const Connection::TableVersion& before);
     // Whether the held rows are the rows read and nothing besides: no row
-    // added, deleted or edited in the set and not yet written.
+    // added, deleted or edited in the set and not yet written (rows of
+    // goneRows aside).
     bool rowsAsStored() const;
     void noteAppendedId(std::uint32_t row) {
         if (row > 0 && store.rowid[row - 1] >= store.rowid[row]) idsAscending = false;

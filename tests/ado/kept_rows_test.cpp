@@ -319,3 +319,131 @@ TEST_F(AdoTest, AMarkThatCannotBeReadRaisesInsteadOfReadingAsNothing) {
     // Once nothing runs, the mark is read again, the same as before.
     EXPECT_EQ(conn.tableVersion("buyList"), conn.tableVersion("buyList"));
 }
+
+// Rows written beside a set that holds the whole table, on the set's own
+// connection, and read again by Resync: where those were every row written
+// and nothing else moved the table, the set's rows are the table's and a
+// reopen keeps them; any doubt (a row written and not read again, a
+// rollback, another program's commit, an id moved, rows replaced, more
+// writes than are kept) has the reopen read the table again. Either way the
+// set shows what a fresh read shows.
+TEST_F(AdoTest, RowsWrittenBesideTheSetAndReadAgainAreKeptByTheReopenUnlessInDoubt) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;                   // before the set reads
+        std::function<std::vector<std::int64_t>()> write;  // beside it; the ids then read again
+        std::function<void()> after;                    // after the Resync
+        bool kept;
+    };
+    auto exec = [&](const std::string& sql) { conn.Execute(sql); };
+    auto none = [] {};
+    const std::vector<Case> cases = {
+        {"an update", none,
+         [&]() -> std::vector<std::int64_t> {
+             exec("Update buyList Set 品名 = 'u', 日期 = #2001-01-01# Where 流水号 = 2");
+             return {2};
+         },
+         none, true},
+        {"an insert, a delete and updates", none,
+         [&]() -> std::vector<std::int64_t> {
+             exec("Insert Into buyList (订单号, 日期, 品名) Values ('2001', #2000-05-05#, 'n')");
+             exec("Delete From buyList Where 流水号 = 3");
+             exec("Update buyList Set 数量 = 数量 + 1 Where 流水号 In (1, 4)");
+             const auto added = std::stoll(db("Select max(流水号) From buyList"));
+             return {4, 3, added, 1, 4};
+         },
+         none, true},
+        {"a row written and not read again", none,
+         [&]() -> std::vector<std::int64_t> {
+             exec("Update buyList Set 品名 = 'a' Where 流水号 = 2");
+             exec("Update buyList Set 品名 = 'b' Where 流水号 = 5");
+             return {2};
+         },
+         none, false},
+        {"a rollback after the Resync", none,
+         [&]() -> std::vector<std::int64_t> {
+             conn.BeginTrans();
+             exec("Update buyList Set 品名 = 'r' Where 流水号 = 2");
+             return {2};
+         },
+         [&] { conn.RollbackTrans(); }, false},
+        {"a rollback before the Resync", none,
+         [&]() -> std::vector<std::int64_t> {
+             conn.BeginTrans();
+             exec("Update buyList Set 品名 = 'r' Where 流水号 = 2");
+             conn.RollbackTrans();
+             return {2};
+         },
+         none, false},
+        {"another program's commit after the Resync", none,
+         [&]() -> std::vector<std::int64_t> {
+             exec("Update buyList Set 品名 = 'm' Where 流水号 = 2");
+             return {2};
+         },
+         [&] { rawExec(path, "UPDATE buyList SET 品名 = 'o' WHERE 流水号 = 4"); }, false},
+        {"another program's commit before the Resync", none,
+         [&]() -> std::vector<std::int64_t> {
+             exec("Update buyList Set 品名 = 'm' Where 流水号 = 2");
+             rawExec(path, "UPDATE buyList SET 品名 = 'o' WHERE 流水号 = 2");
+             return {2};
+         },
+         none, false},
+        {"an id moved", none,
+         [&]() -> std::vector<std::int64_t> {
+             // The update hook names only the new id.
+             exec("Update buyList Set 流水号 = 100 Where 流水号 = 2");
+             return {100};
+         },
+         none, false},
+        {"a row replaced", [&] { rawExec(path, "CREATE UNIQUE INDEX 订单 ON buyList (订单号)"); },
+         [&]() -> std::vector<std::int64_t> {
+             // The row of order 1003 goes past the update hook.
+             EXPECT_EQ(sqlite3_exec(conn.handle(),
+                                    "INSERT OR REPLACE INTO buyList (订单号, 品名) VALUES ('1003', 'x')", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+             return {std::stoll(db("Select max(流水号) From buyList"))};
+         },
+         none, false},
+        {"more rows written than are kept", none,
+         [&]() -> std::vector<std::int64_t> {
+             conn.BeginTrans();
+             for (int i = 0; i < 5000; ++i) exec("Insert Into buyList (订单号) Values ('9')");
+             conn.CommitTrans();
+             std::vector<std::int64_t> ids;
+             const auto last = std::stoll(db("Select max(流水号) From buyList"));
+             for (std::int64_t id = 1; id <= last; ++id) ids.push_back(id);
+             return ids;
+         },
+         none, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Close();
+        std::error_code ec;
+        fs::remove(path, ec);
+        rawExec(path, kSchema);
+        c.before();
+        conn.Open(path);
+        RecordsetPtr rs = open("Select * From buyList ");
+        ASSERT_GT(rs->RecordCount(), 4);
+        rs->Resync(c.write());
+        c.after();
+        ado::Connection fresh;
+        fresh.Open(path);
+        const std::string whole = rows(ado::Recordset::open(fresh, "Select * From buyList Order By 日期, 流水号"));
+        fresh.Close();
+        long read = 0;
+        std::string shown;
+        {
+            RowsRead counting(conn.handle(), "buyList");
+            rs = ado::Recordset::reopen(std::move(rs), conn, "Select * From buyList ");
+            rs->setSort("日期");
+            shown = rows(rs);
+            read = counting.count();
+        }
+        if (c.kept) expectTaken(read);
+        else EXPECT_GT(read, 0);
+        EXPECT_EQ(shown, whole);
+    }
+}

@@ -980,6 +980,84 @@ TEST_F(PaybackTest, AClickOnAnOrderReadsThatOrdersLinesAndNotTheWholeTable) {
     EXPECT_EQ(oneClientRs->RecordCount(), 300);
 }
 
+// The card opened after a line is saved or deleted here reopens every line
+// and sorts them by date: the lines this window read again after its write
+// are the table's, so none is read again, and the card shows what a full
+// read shows.
+class CardAfterPayback : public PaybackTest {
+protected:
+    void SetUp() override {
+        PaybackTest::SetUp();
+        // 300 lines: 30 orders of 10, on 28 days.
+        addClient("1001");
+        addProduct("2001", 1000);
+        for (int i = 0; i < 300; ++i) {
+            const std::string day = (i % 28 < 9 ? "0" : "") + std::to_string(1 + i % 28);
+            addLine({std::to_string(100010 + i % 30), "1001", "2001", "2004-02-" + day, 1, 10, "100", 6});
+        }
+        // The card, the program's first window, has read the lines.
+        cardOpensTheLines();
+    }
+    static void cardOpensTheLines() {
+        reopen_rs(buyRs, "Select * From buyList ");
+        buyRs->setSort("日期");
+    }
+    static std::string shown(ado::Recordset& rs) {
+        std::string out;
+        for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+            for (int c = 0; c < rs.FieldCount(); ++c) out += vb::textOf(rs.Fields(c).Value()) + "|";
+            out += "\n";
+        }
+        return out;
+    }
+    // What the card does with the lines as it opens.
+    void expectCardReadsNoLine() {
+        long rows = 0;
+        sqlite3_trace_v2(
+            dbConnection.handle(), SQLITE_TRACE_ROW,
+            [](unsigned, void* n, void* statement, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                if (sql && std::string(sql).find("buyList") != std::string::npos) ++*static_cast<long*>(n);
+                return 0;
+            },
+            &rows);
+        cardOpensTheLines();
+        const std::string card = shown(*buyRs);
+        sqlite3_trace_v2(dbConnection.handle(), 0, nullptr, nullptr);
+        if (ado::detail::shortcutsOn()) EXPECT_EQ(rows, 0);
+        else EXPECT_GE(rows, 299);
+        ado::Connection fresh;
+        fresh.Open(db.path());
+        ado::RecordsetPtr whole = ado::Recordset::open(fresh, "Select * From buyList Order By 日期, 流水号");
+        EXPECT_EQ(card, shown(*whole));
+        whole.reset();
+        fresh.Close();
+    }
+};
+
+TEST_F(CardAfterPayback, AfterASaveTheCardReadsNoLineAgain) {
+    paybackFm1& w = open();
+    choose(w, "100012");
+    clickLine(w, serialOf("100012", "2001"));
+    type(w.Text4[10], "4");
+    script.expectMsgBox(totalsMessage("13", "130"));
+    save(w);
+    ASSERT_EQ(db.number("Select 数量 From buyList Where 流水号 = " + std::to_string(serialOf("100012", "2001"))), 4);
+    expectCardReadsNoLine();
+}
+
+TEST_F(CardAfterPayback, AfterADeleteTheCardReadsNoLineAgain) {
+    paybackFm1& w = open();
+    choose(w, "100012");
+    clickLine(w, serialOf("100012", "2001"));
+    script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
+    script.expectMsgBox(totalsMessage("9", "90"));
+    w.Command4.click();
+    settle();
+    ASSERT_EQ(db.count("buyList"), 299);
+    expectCardReadsNoLine();
+}
+
 // The order list and the lines were read for the window alone: closing it
 // gives them back, and opening it again shows the same orders and lines.
 TEST_F(PaybackTest, ClosingTheWindowReleasesItsOrderListAndLinesAndReopeningShowsThemAgain) {
