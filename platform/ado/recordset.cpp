@@ -253,10 +253,12 @@ void Recordset::Impl::load() {
     hiddenId = hiddenId && pkCol < 0 && !table.empty() && rowids;
     store.reset(ncols);
     // Rows written in the open transaction were noted by their place in the
-    // rows held before; those places are gone. This read holds what it reads
-    // of the transaction, as any set read inside one does.
-    transactionWrites.clear();
-    transactionWroteAll = false;
+    // rows held before; those places are gone: a rollback reads every row
+    // held again, by its id.
+    if (!transactionWrites.empty()) {
+        transactionWrites.clear();
+        transactionWroteAll = true;
+    }
     if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
     if (!copied) readRows(s, row, fs, known);

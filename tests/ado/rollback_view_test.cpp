@@ -2,6 +2,8 @@
 // the database holds again: the edited row its old values, an added row gone.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/ado/ado_fixture.h"
 
 using namespace adotest;
@@ -90,29 +92,29 @@ TEST_F(AdoTest, AnInnerRollbackTransVoidsTheSetsWritesOfTheWholeTransaction) {
 namespace {
 
 // A set that wrote a row and then read its statement again inside the
-// transaction holds its rows in new places: the rollback puts none of them in
-// another's place (each row shows under the serial it was read with).
-TEST_F(AdoTest, ASetReadAgainInsideTheTransactionKeepsEachRowInItsPlaceAtTheRollback) {
+// transaction holds its rows in new places: at the rollback each row it shows
+// holds what the table holds under that serial, none in another's place.
+TEST_F(AdoTest, ASetReadAgainInsideTheTransactionShowsEachRowAsStoredAfterTheRollback) {
     auto rs = open("Select * From buyList Order By 流水号");
-    auto serials = [&] {
-        std::string shown;
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
-            shown += (shown.empty() ? "" : ",") + text(rs->Fields("流水号").Value());
-        return shown;
-    };
     conn.BeginTrans();
     rs->MoveFirst();
     rs->Fields("数量") = 77;
     rs->Update();
-    // Another write of the transaction moves the first row to a new serial,
-    // so the read below holds the rows in other places.
-    conn.Execute("Update buyList Set 流水号 = 流水号 + 1000 Where 流水号 = 1");
+    // Another write of the transaction moves a row to a new serial, so the
+    // read below holds the rows in other places.
+    conn.Execute("Update buyList Set 流水号 = 流水号 + 1000, 数量 = 数量 + 100 Where 流水号 = 2");
     rs->Requery();
-    const std::string read = serials();
     conn.RollbackTrans();
-    EXPECT_EQ(serials(), read);
-    rs->Requery();
-    EXPECT_EQ(serials(), db("SELECT group_concat(流水号, ',') FROM (SELECT 流水号 FROM buyList ORDER BY 流水号)"));
+    std::set<std::string> serials;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+        const std::string serial = text(rs->Fields("流水号").Value());
+        SCOPED_TRACE(serial);
+        EXPECT_TRUE(serials.insert(serial).second);
+        EXPECT_EQ(text(rs->Fields("数量").Value()),
+                  db("SELECT ifnull(CAST(数量 AS INTEGER), '') FROM buyList WHERE 流水号 = " + serial));
+    }
+    EXPECT_TRUE(serials.count("1"));
+    EXPECT_FALSE(serials.count("1002"));
 }
 
 }  // namespace
