@@ -98,6 +98,15 @@ protected:
         settle();
     }
     static std::string field(dataInputFm1& card, int index) { return card.Text3[index].Text(); }
+    // The numbers of the customers the card's 查询 shows for a text typed.
+    static std::vector<std::string> queried(dataInputFm1& card, const char* typed) {
+        click(card.Command4);
+        type(card.Text2, QString::fromUtf8(typed));
+        click(card.Command2);
+        std::vector<std::string> found;
+        for (long r = 0; r < clientRs->viewCount(); ++r) found.push_back(vb::textOf(clientRs->cell(r, 1)));
+        return found;
+    }
 };
 
 }  // namespace salestest

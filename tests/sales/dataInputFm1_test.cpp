@@ -637,12 +637,7 @@ TEST_F(CardTest, TheQueryMatchesWhatWasTypedLiterally) {
         {"a_b", {"3"}},
     };
     for (const Case& c : cases) {
-        click(card.Command4);
-        type(card.Text2, QString::fromUtf8(c.typed));
-        click(card.Command2);
-        std::vector<std::string> found;
-        for (long r = 0; r < clientRs->viewCount(); ++r) found.push_back(vb::textOf(clientRs->cell(r, 1)));
-        EXPECT_EQ(found, c.numbers) << c.typed;
+        EXPECT_EQ(queried(card, c.typed), c.numbers) << c.typed;
         EXPECT_EQ(field(card, 0), c.numbers.front()) << c.typed;
     }
 
@@ -680,14 +675,7 @@ TEST_F(CardTest, TheQueryFindsANumberHoweverItIsSpelled) {
         // A part of a number, as typed in full-width mode or as its key.
         {"１００", {"1001", "1004\xC2\xA0", "\xEF\xBC\x91\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x97"}},
     };
-    for (const Case& c : cases) {
-        click(card.Command4);
-        type(card.Text2, QString::fromUtf8(c.typed));
-        click(card.Command2);
-        std::vector<std::string> found;
-        for (long r = 0; r < clientRs->viewCount(); ++r) found.push_back(vb::textOf(clientRs->cell(r, 1)));
-        EXPECT_EQ(found, c.numbers) << c.typed;
-    }
+    for (const Case& c : cases) EXPECT_EQ(queried(card, c.typed), c.numbers) << c.typed;
     EXPECT_TRUE(script.messages().empty());
 }
 
