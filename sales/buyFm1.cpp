@@ -765,8 +765,8 @@ void buyFm1::checkout() {
     }
 
     nextOrderNo = vb::Variant(done.nextOrderNo);
-    vb::resumeNext([] {
-        if (isOpen(counterRs)) counterRs->Requery();
+    vb::resumeNext([&] {
+        if (isOpen(counterRs)) counterRs->Resync({done.counter});
     });
     cartRs->Requery();
     // The recordsets read again just the rows written.

@@ -102,8 +102,9 @@ CheckoutResult checkoutCart(ado::Connection& db, const std::string& clientNo, lo
 
         // The order counter, past the number used.
         result.nextOrderNo = orderNo + 1;
+        result.counter = counters.front();
         db.Execute("Update counterCode Set counterNum2 = ? Where 流水号 = ?",
-                   {Variant(result.nextOrderNo), Variant(static_cast<long long>(counters.front()))});
+                   {Variant(result.nextOrderNo), Variant(static_cast<long long>(result.counter))});
 
         // The customer's four totals over all of the customer's lines, as
         // stored now, the customer and its lines found by the card's rule.

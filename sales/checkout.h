@@ -33,6 +33,7 @@ struct CheckoutResult {
     std::vector<std::int64_t> lines;     // new buyList rows
     std::vector<std::int64_t> products;  // productTable rows whose stock went down
     std::vector<std::int64_t> clients;   // clientTable rows whose totals were written
+    std::int64_t counter = 0;            // the counterCode row of counterNum2
 };
 
 // Why checkoutCart does not settle a cart, in the user's words: the first

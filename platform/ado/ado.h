@@ -87,6 +87,9 @@ public:
         // Runs of statements that may resolve a conflict by replacing rows,
         // which deletes them past the update hook.
         std::uint64_t replacing = 0;
+        // Changes of the schema that name the table (counted in emptied too):
+        // what is known of its definition holds while this stays.
+        std::uint64_t reshaped = 0;
         bool operator==(const TableVersion&) const = default;
     };
     TableVersion tableVersion(const std::string& table) const;
@@ -99,6 +102,10 @@ public:
     // many, ids moved by a statement setting `idColumn`).
     bool writtenIds(const std::string& table, std::uint64_t from, std::uint64_t to, const std::string& idColumn,
                     std::vector<std::int64_t>& ids) const;
+    // What the schema says, asked by ask once for each state of the schema
+    // (for the data layer's rules that hang on a table's definition or its
+    // triggers).
+    bool schemaAnswer(const std::string& question, const std::function<bool()>& ask) const;
     // The recordsets that read a whole table ("Select * From T") and say so
     // here, so that a later read of that table's columns can take the rows
     // they hold while the table is as they read it.

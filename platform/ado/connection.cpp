@@ -646,6 +646,10 @@ bool Connection::writtenIds(const std::string& table, std::uint64_t from, std::u
     return d->marks.writtenIds(table, from, to, idColumn, ids);
 }
 
+bool Connection::schemaAnswer(const std::string& question, const std::function<bool()>& ask) const {
+    return d->marks.schemaAnswer(d->need(), question, ask);
+}
+
 bool Connection::committedElsewhereSince(const TableVersion& v) const {
     return d->marks.dataVersion(d->need()) != v.data;
 }

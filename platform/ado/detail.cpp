@@ -197,6 +197,16 @@ void exec(sqlite3* db, const std::string& sql, std::string_view context) {
     if (rc != SQLITE_OK) raiseDbCode(db, rc, context.empty() ? std::string_view(sql) : context);
 }
 
+ReadTogether::ReadTogether(sqlite3* db) {
+    if (db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) db_ = db;
+}
+
+void ReadTogether::end() noexcept {
+    sqlite3* db = std::exchange(db_, nullptr);
+    // Only reads ran: the end lets go of the lock and has nothing to store.
+    if (db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void bindValue(sqlite3_stmt* s, int index, const Variant& v) {
     switch (v.type()) {
     case vb::VarType::Empty:

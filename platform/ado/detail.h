@@ -153,6 +153,26 @@ bool fullDisk(sqlite3* db, int rc);
 // Runs statements without parameters or rows.
 void exec(sqlite3* db, const std::string& sql, std::string_view context = {});
 
+// The data layer's own reads of a moment (a mark, rows read again by their
+// ids, what the schema says of them) made as one read of the file. Outside a
+// transaction SQLite takes the file's lock and lets it go, and looks for a
+// journal, at every statement; inside one read it does so once, and the
+// statements see one state of the file. Only for reads: nothing of the
+// program's own (no event, no window) runs inside. Within a transaction
+// already open it does nothing.
+class ReadTogether {
+public:
+    explicit ReadTogether(sqlite3* db);
+    ~ReadTogether() { end(); }
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+    // Ends the read here (the lock let go), before the scope ends.
+    void end() noexcept;
+
+private:
+    sqlite3* db_ = nullptr;  // where this began the read
+};
+
 // Runs the statement that ends db's open transaction (COMMIT, or the release
 // of the savepoint that began it). A failure is judged by what became of the
 // transaction's journal while the file was still held (journal_layer.h):

@@ -118,6 +118,7 @@ void TableMarks::attach(sqlite3* db) {
     // the same address.
     static std::atomic<std::uint64_t> openings{0};
     opening_ = ++openings;
+    answers_ = {};
     writes_.clear();
     setColumns_.clear();
     wholeReaders_.clear();
@@ -275,7 +276,8 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     // The table wholly changed: emptied at once, or named by a change of the
     // schema (two counts that only grow, so their sum moves with either).
     const auto shape = shapes_.find(key);
-    v.emptied = (e == emptied_.end() ? 0 : e->second) + (shape == shapes_.end() ? 0 : shape->second);
+    v.reshaped = shape == shapes_.end() ? 0 : shape->second;
+    v.emptied = (e == emptied_.end() ? 0 : e->second) + v.reshaped;
     v.data = dataVersion(db);
     // A change of the schema that no statement prepared here explains (one
     // the authorizer never heard of) counts against every table. A change
@@ -291,6 +293,22 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     lastData_ = v.data;
     v.schema = unexplained_;
     return v;
+}
+
+bool TableMarks::schemaAnswer(sqlite3* db, const std::string& question, const std::function<bool()>& ask) {
+    const std::int64_t main = pragma(db, 1), temp = pragma(db, 2);
+    if (main != answers_.main || temp != answers_.temp || rollbacks_ != answers_.rollbacks) {
+        answers_.byQuestion.clear();
+        answers_.main = main;
+        answers_.temp = temp;
+        answers_.rollbacks = rollbacks_;
+    }
+    if (const auto it = answers_.byQuestion.find(question); it != answers_.byQuestion.end()) return it->second;
+    const bool answer = ask();
+    // Asking reads the schema and changes none of it; a rollback meanwhile
+    // leaves the answer unkept.
+    if (rollbacks_ == answers_.rollbacks) answers_.byQuestion.emplace(question, answer);
+    return answer;
 }
 
 void TableMarks::noteWholeTable(const std::string& table, const std::shared_ptr<Recordset>& rs) {
@@ -365,12 +383,15 @@ void Recordset::Impl::noteResynced(const std::vector<std::int64_t>& ids, const C
         // Rows replaced (by a trigger's statement, or the table's own
         // conflict clause) or stored otherwise than written go past the hook.
         if (mayStoreOtherwise()) return;
-        sqlite3* db = conn->handle();
-        detail::Stmt t(db,
-                       "SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND upper(sql) LIKE '%REPLACE%' "
-                       "UNION ALL SELECT 1 FROM temp.sqlite_master WHERE type = 'trigger' AND upper(sql) LIKE '%REPLACE%'",
-                       source);
-        if (t.step(source)) return;
+        const bool replacingTrigger = conn->schemaAnswer("replacing trigger", [this] {
+            detail::Stmt t(conn->handle(),
+                           "SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' AND upper(sql) LIKE '%REPLACE%' "
+                           "UNION ALL SELECT 1 FROM temp.sqlite_master WHERE type = 'trigger' AND upper(sql) LIKE "
+                           "'%REPLACE%'",
+                           source);
+            return t.step(source);
+        });
+        if (replacingTrigger) return;
     }
     readVersion = before;
     ownWrites = 0;
@@ -378,21 +399,23 @@ void Recordset::Impl::noteResynced(const std::vector<std::int64_t>& ids, const C
 }
 
 bool Recordset::Impl::mayStoreOtherwise() {
-    sqlite3* db = conn->handle();
-    // A generated column: SQLite's own account of the columns says so, however the definition spells it.
-    const detail::TableFacts facts = detail::tableFacts(db, "", table);
-    if (!facts.found || facts.generates) return true;
-    detail::Stmt s(db,
-                   "SELECT sql FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE UNION ALL "
-                   "SELECT sql FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE",
-                   source);
-    sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-    while (s.step(source)) {
-        // A conflict resolved by replacing deletes rows past the update hook.
-        const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        if (jet::detail::asciiUpper(sql ? sql : "").find("REPLACE") != std::string::npos) return true;
-    }
-    return false;
+    return conn->schemaAnswer("stores otherwise:" + jet::detail::asciiUpper(table), [this] {
+        sqlite3* db = conn->handle();
+        // A generated column: SQLite's own account of the columns says so, however the definition spells it.
+        const detail::TableFacts facts = detail::tableFacts(db, "", table);
+        if (!facts.found || facts.generates) return true;
+        detail::Stmt s(db,
+                       "SELECT sql FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE UNION ALL "
+                       "SELECT sql FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE",
+                       source);
+        sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        while (s.step(source)) {
+            // A conflict resolved by replacing deletes rows past the update hook.
+            const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (jet::detail::asciiUpper(sql ? sql : "").find("REPLACE") != std::string::npos) return true;
+        }
+        return false;
+    });
 }
 
 void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,13 @@ public:
     bool writtenIds(const std::string& table, std::uint64_t from, std::uint64_t to, const std::string& idColumn,
                     std::vector<std::int64_t>& ids) const;
 
+    // What the schema says (of a table's definition, of the triggers), asked
+    // by ask once for each state of the schema: the answer is kept while both
+    // schemas' versions read now are those it was asked at, with no rollback
+    // in between (a change rolled back gives its version back, and the next
+    // change takes it again).
+    bool schemaAnswer(sqlite3* db, const std::string& question, const std::function<bool()>& ask);
+
 private:
     static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64);
     static void onRollback(void* self);
@@ -94,6 +102,12 @@ private:
     mutable sqlite3_stmt* pragmas_[3] = {nullptr, nullptr, nullptr};
     std::int64_t pragma(sqlite3* db, int which, bool raises = true) const;
     std::unordered_map<std::string, std::vector<std::weak_ptr<Recordset>>> wholeReaders_;
+    struct SchemaAnswers {
+        std::uint64_t rollbacks = 0;
+        std::int64_t main = -1, temp = -1;
+        std::unordered_map<std::string, bool> byQuestion;
+    };
+    SchemaAnswers answers_;
 };
 
 }  // namespace ado::detail

@@ -986,6 +986,8 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
             held = std::find(d->store.rowid.begin(), d->store.rowid.end(), rowids[i]) != d->store.rowid.end();
         if (!held) d->readRest();
     }
+    // The mark, the rows and what the schema says of them, read as one.
+    detail::ReadTogether reading(d->conn->handle());
     // The mark as the rows are read again (noteResynced).
     const Connection::TableVersion markBefore =
         d->versioned && detail::shortcutsOn() ? d->conn->tableVersion(d->table) : Connection::TableVersion{};
@@ -993,6 +995,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     // added since the read when the statement reads every row of its table.
     const bool every = d->readsEveryRow();
     if (d->table.empty() || (d->pkCol < 0 && !every)) {
+        reading.end();
         Requery();
         return;
     }
@@ -1027,6 +1030,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (held[i] == UINT32_MAX && (!every || (d->pkCol < 0 && ids[i] <= d->readMaxId))) {
             // A row the set may hold under no known id, or one the statement may not read.
+            reading.end();
             Requery();
             return;
         }
@@ -1086,6 +1090,7 @@ void Recordset::Resync(const std::vector<std::int64_t>& rowids) {
     }
     d->pos = p;
     if (d->versioned && detail::shortcutsOn()) d->noteResynced(ids, markBefore);
+    reading.end();
     // A bound grid follows the current row with the rows (as after Delete).
     d->notify(Change::Rows);
 }

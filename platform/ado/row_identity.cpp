@@ -101,9 +101,9 @@ TableFacts knownTableFacts(sqlite3* db, const std::string& database, const std::
     for (char c : table) key += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
     auto it = known.find(key);
     if (it != known.end() && it->second.opening == mark.opening && it->second.schema == mark.schema &&
-        it->second.reshaped == mark.emptied)
+        it->second.reshaped == mark.reshaped)
         return it->second.facts;
-    Known k{mark.opening, mark.schema, mark.emptied, tableFacts(db, database, table)};
+    Known k{mark.opening, mark.schema, mark.reshaped, tableFacts(db, database, table)};
     // A table not found is asked again: it may be made by the next statement.
     if (!k.facts.found) return k.facts;
     return (known[key] = std::move(k)).facts;

@@ -134,6 +134,47 @@ TEST_F(AdoTest, ASchemaChangeNamingTheTableIsSeenByTheSetsHoldingIt) {
     sqlite3_exec(conn.handle(), "DROP TABLE IF EXISTS temp.K", nullptr, nullptr, nullptr);
 }
 
+// What the schema says is asked once and asked again after every change of
+// the schema, whoever makes it; a change rolled back gives its version back
+// to the next change, which is asked about all the same.
+TEST_F(AdoTest, WhatTheSchemaSaysIsAskedAgainAfterEveryChangeOfIt) {
+    int asked = 0;
+    auto answer = [&] { return conn.schemaAnswer("q", [&] { return ++asked % 2 == 1; }); };
+    EXPECT_TRUE(answer());
+    EXPECT_TRUE(answer());
+    EXPECT_EQ(asked, 1);
+    conn.Execute("Update buyList Set 品名 = 'w' Where 流水号 = 1");
+    EXPECT_TRUE(answer());
+    EXPECT_EQ(asked, 1) << "a write changes no schema";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a table made here", [&] { conn.Execute("Create Table made1 (a Text(5))"); }},
+        {"a temporary table", [&] { ASSERT_EQ(sqlite3_exec(conn.handle(), "CREATE TEMP TABLE t1 (a)", nullptr, nullptr, nullptr), SQLITE_OK); }},
+        {"another program's table", [&] { rawExec(path, "CREATE TABLE made2 (a)"); }},
+        {"a change rolled back, then another",
+         [&] {
+             conn.BeginTrans();
+             conn.Execute("Create Table made3 (a Text(5))");
+             answer();
+             conn.RollbackTrans();
+             conn.Execute("Create Table made4 (b Text(5))");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = asked;
+        c.change();
+        const int during = asked - before;
+        answer();
+        EXPECT_EQ(asked - before, during + 1);
+        answer();
+        EXPECT_EQ(asked - before, during + 1);
+    }
+}
+
 TEST_F(AdoTest, SortingOnEqualKeysGivesTheStoredOrderWhateverTheSortBefore) {
     rawExec(path, "CREATE TABLE S (流水号 INTEGER PRIMARY KEY, v DOUBLE, w TEXT(5));"
                   "INSERT INTO S (v, w) VALUES (1, 'b'), (2, 'a'), (1, 'a'), (2, 'b'), (1, 'a')");

@@ -464,6 +464,7 @@ TEST_F(BuyTest, ACheckoutOnAFullDiskSaysSoWritesNothingKeepsTheCartAndARetryWrit
     EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = '100003'"), 3);
     EXPECT_EQ(db.count("buyList"), 6);
     EXPECT_EQ(db.integer("Select counterNum2 From counterCode"), 100004);
+    EXPECT_EQ(vb::Val(counterRs->Fields("counterNum2").Value()), 100004);
     EXPECT_EQ(stock("P3"), 0);
     buyRs->setFilter("");
     EXPECT_EQ(buyRs->RecordCount(), 6);
