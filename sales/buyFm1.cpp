@@ -346,11 +346,19 @@ void buyFm1::bindProducts() {
     d->stockColumn = isOpen(productRs) ? productRs->fieldIndex("数量") : -1;
 }
 
-void buyFm1::showProductPosition() {
-    Text1.setText(hasRows(productRs) ? positionText(*productRs) : "0/0");
+namespace {
+
+// A position box is written where its text changes: a checkout shows both
+// positions more than once, and each writing lays the text out again.
+void showPosition(TextBox& box, const std::string& position) {
+    if (box.Text() != position) box.setText(position);
 }
 
-void buyFm1::showCartPosition() { Text2.setText(hasRows(cartRs) ? positionText(*cartRs) : "0/0"); }
+}  // namespace
+
+void buyFm1::showProductPosition() { showPosition(Text1, hasRows(productRs) ? positionText(*productRs) : "0/0"); }
+
+void buyFm1::showCartPosition() { showPosition(Text2, hasRows(cartRs) ? positionText(*cartRs) : "0/0"); }
 
 long buyFm1::cartCount() const { return isOpen(cartRs) ? cartRs->RecordCount() : 0; }
 

@@ -24,16 +24,22 @@ int fieldOf(const CartLines& cart, const char* name) {
 }
 
 void requireBuyListFields(ado::Connection& db, const CartLines& cart) {
-    const std::vector<ado::FieldInfo> lines = db.tableFields("buyList");
-    bool same = lines.size() == cart.fields.size() + 1;
-    for (std::size_t i = 0; same && i < cart.fields.size(); ++i)
-        same = vb::compareText(lines[i + 1].name, cart.fields[i]) == 0;
+    // The columns change only with the schema: compared once for each state of it.
+    std::string question = "the cart's fields are buyList's:";
+    for (const std::string& f : cart.fields) question += f + '\x1f';
+    bool same = db.schemaAnswer(question, [&] {
+        const std::vector<ado::FieldInfo> lines = db.tableFields("buyList");
+        bool fits = lines.size() == cart.fields.size() + 1;
+        for (std::size_t i = 0; fits && i < cart.fields.size(); ++i)
+            fits = vb::compareText(lines[i + 1].name, cart.fields[i]) == 0;
+        return fits;
+    });
     for (const auto& row : cart.rows) same = same && row.size() == cart.fields.size();
     if (!same) throw vb::VbError(vb::err::MultiStep, "购物表 buyCart 与 buyList 的字段不一致，不能结算！");
 }
 
 bool orderNoTaken(ado::Connection& db, const std::string& orderNo) {
-    return !ado::Recordset::open(db, "Select 订单号 From buyList Where 订单号 = ?", {Variant(orderNo)})->EOF_();
+    return !db.keptCommand("Select 1 From buyList Where 订单号 = ?").Scalar({Variant(orderNo)}).isNull();
 }
 
 // The trimmed product number of each cart line.

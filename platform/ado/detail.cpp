@@ -197,15 +197,41 @@ void exec(sqlite3* db, const std::string& sql, std::string_view context) {
     if (rc != SQLITE_OK) raiseDbCode(db, rc, context.empty() ? std::string_view(sql) : context);
 }
 
+namespace {
+// The connection whose open transaction a ReadTogether began (one at a time:
+// an inner one on the same connection begins nothing).
+thread_local sqlite3* readingTogether = nullptr;
+}  // namespace
+
 ReadTogether::ReadTogether(sqlite3* db) {
-    if (db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) db_ = db;
+    if (db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        db_ = db;
+        readingTogether = db;
+    }
 }
 
-void ReadTogether::end() noexcept {
-    sqlite3* db = std::exchange(db_, nullptr);
-    // Only reads ran: the end lets go of the lock and has nothing to store.
-    if (db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+ReadTogether::~ReadTogether() {
+    try {
+        end();
+    } catch (...) {
+        // Left by a failure already on its way to the user.
+    }
 }
+
+void ReadTogether::end() {
+    sqlite3* db = std::exchange(db_, nullptr);
+    if (!db) return;
+    if (readingTogether == db) readingTogether = nullptr;
+    if (sqlite3_get_autocommit(db)) return;
+    if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE) {
+        endTransaction(db, "COMMIT");
+        return;
+    }
+    // Only reads: the end lets go of the lock and has nothing to store.
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+bool ReadTogether::holds(sqlite3* db) { return db && readingTogether == db && !sqlite3_get_autocommit(db); }
 
 void bindValue(sqlite3_stmt* s, int index, const Variant& v) {
     switch (v.type()) {

@@ -339,7 +339,8 @@ using detail::Tag;
 bool Recordset::Impl::openLate(sqlite3* db, std::vector<FieldInfo>& fs, const std::vector<bool>& known,
                                bool ownDatabase) {
     bool star = false;
-    if (wholeOnly || !detail::shortcutsOn() || pkCol < 0 || !ownDatabase || !sqlite3_get_autocommit(db) ||
+    if (wholeOnly || !detail::shortcutsOn() || pkCol < 0 || !ownDatabase ||
+        (!sqlite3_get_autocommit(db) && !detail::ReadTogether::holds(db)) ||
         !readsEveryRow(fs, &star) || !star)
         return false;
     for (bool k : known)

@@ -957,6 +957,8 @@ void Recordset::Requery() {
     d->readLost.reset();
     d->requireOpenAsIs();
     std::string filterText = d->filterText, sortText = d->sortText;
+    // The mark, the statement's description and its rows, read as one.
+    detail::ReadTogether reading(d->conn->handle());
     try {
         if (d->unchangedSinceRead())
             d->keepRows();  // the table holds what was read: reading it again would give the same rows
@@ -967,10 +969,12 @@ void Recordset::Requery() {
         throw;
     }
     if (!d->open) {  // the statement no longer returns rows
+        reading.end();
         d->notify(Change::Closed);
         return;
     }
     d->shapeAfterLoad(filterText, sortText);
+    reading.end();
     d->pos = 0;
     d->notify(Change::Rows);
     d->notify(Change::CurrentRow);

@@ -171,10 +171,55 @@ public:
     QSize sizeHint() const override { return {minimumWidth(), defaultSectionSize()}; }
 };
 
+// The column headings' size hint, measured once for the captions, columns,
+// font and style they have: the view asks for it at every layout, which
+// every change of the rows or of the current row makes, and Qt measures every
+// caption again each time.
+class ColumnHeadings final : public QHeaderView {
+public:
+    explicit ColumnHeadings(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { measured_ = QSize(); });
+        connect(this, &QHeaderView::sectionResized, this, [this] { measured_ = QSize(); });
+        connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { measured_ = QSize(); });
+    }
+    void setModel(QAbstractItemModel* model) override {
+        QHeaderView::setModel(model);
+        measured_ = QSize();
+        if (!model) return;
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
+            if (o == Qt::Horizontal) measured_ = QSize();
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { measured_ = QSize(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { measured_ = QSize(); });
+    }
+    QSize sizeHint() const override {
+        if (!measured_.isValid()) measured_ = QHeaderView::sizeHint();
+        return measured_;
+    }
+    // After changes made while the header's notices were held back.
+    void measureAgain() { measured_ = QSize(); }
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::PolishRequest:
+        case QEvent::Polish: measured_ = QSize(); break;
+        default: break;
+        }
+        return QHeaderView::event(e);
+    }
+
+private:
+    mutable QSize measured_;
+};
+
 }  // namespace
 
 DataGrid::DataGrid() {
     setVerticalHeader(new RecordSelectors(this));
+    setHorizontalHeader(new ColumnHeadings(this));
     model_ = new RecordsetModel(this);
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -221,6 +266,7 @@ void DataGrid::changeColumns(F&& change) {
         QSignalBlocker held;
         ~Settle() {
             held.unblock();
+            static_cast<ColumnHeadings*>(grid.horizontalHeader())->measureAgain();
             grid.columnsChanging_ = false;
             grid.updateGeometries();
             grid.viewport()->update();

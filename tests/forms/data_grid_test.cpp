@@ -383,6 +383,43 @@ TEST_F(DataGridTest, EachColumnIsAsWideAsItsHeadingAndItsWidestValue) {
     EXPECT_EQ(grid.columnWidth(c("传真")), header("传真"));
 }
 
+// The headings are as tall as Qt measures them after every change that can
+// make them taller or lower: a caption of two lines, a column hidden, another
+// font, another binding.
+TEST_F(DataGridTest, TheHeadingsAreAsTallAsTheirCaptionsAfterEveryChange) {
+    grid.setDataSource(rs);
+    settle();
+    QHeaderView measure(Qt::Horizontal);
+    measure.setModel(grid.model());
+    auto expectMeasured = [&](const char* after) {
+        SCOPED_TRACE(after);
+        measure.setFont(grid.horizontalHeader()->font());
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            measure.setSectionHidden(c, grid.horizontalHeader()->isSectionHidden(c));
+        measure.reset();
+        EXPECT_EQ(grid.horizontalHeader()->sizeHint().height(), measure.sizeHint().height());
+    };
+    expectMeasured("binding");
+    const int oneLine = grid.horizontalHeader()->sizeHint().height();
+    grid.setColumnCaption(2, "单位\n名称");
+    expectMeasured("a caption of two lines");
+    EXPECT_GT(grid.horizontalHeader()->sizeHint().height(), oneLine);
+    grid.hideColumn("单位名称");
+    expectMeasured("its column hidden");
+    EXPECT_EQ(grid.horizontalHeader()->sizeHint().height(), oneLine);
+    QFont larger = grid.font();
+    larger.setPointSize(larger.pointSize() * 2);
+    grid.setFont(larger);
+    settle();
+    expectMeasured("another font");
+    EXPECT_GT(grid.horizontalHeader()->sizeHint().height(), oneLine);
+    grid.setFont(QFont());
+    rs = ado::Recordset::open(conn, "Select 客户编号, 单位名称 From clientTable");
+    grid.setDataSource(rs);
+    settle();
+    expectMeasured("another binding");
+}
+
 // A grid on screen bound anew (and a column hidden, as the windows do after
 // binding) is settled at once: its scroll range follows the new widths before
 // anything is painted, and its rows are painted once, not again at a later

@@ -141,6 +141,15 @@ TEST_F(CheckoutTest, ACartThatCannotBeSettledIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(checkout(c).rfind("failed: ", 0), 0u);
     EXPECT_EQ(state(), before);
 
+    // A cart that fitted once no longer fits buyList grown by a column.
+    c = cart({{"P1", 1}});
+    EXPECT_EQ(checkout(c), "");
+    conn.Execute("Alter Table buyList Add Column 备注 Text(10)");
+    c = cart({{"P1", 1}});
+    before = state();
+    EXPECT_EQ(checkout(c), "failed: 购物表 buyCart 与 buyList 的字段不一致，不能结算！");
+    EXPECT_EQ(state(), before);
+
     db.exec("Delete From counterCode");
     EXPECT_THROW(checkoutCart(conn, "C1", 100001, cart({{"P1", 1}})), vb::VbError);
 }
