@@ -87,6 +87,19 @@ T* keptIfAny(sqlite3* db) {
 // Before a connection closes: everything kept for it goes (kept statements are finalized).
 void dropKeptFor(sqlite3* db);
 
+// The state of a connection's schema as far as what is known of it may be
+// kept: equal stamps, the same schema. Known only for a shop's connection
+// (one whose writes the table marks count) with no other database attached:
+// both schemas' versions, the connection's opening and its rollbacks (a
+// change of the schema rolled back gives its version back to the next).
+struct SchemaStamp {
+    std::uint64_t opening = 0, rollbacks = 0;
+    std::int64_t main = -1, temp = -1;
+    bool known() const { return opening != 0; }
+    bool operator==(const SchemaStamp&) const = default;
+};
+SchemaStamp schemaStamp(sqlite3* db);
+
 // Resets a statement that is run again (and lets go of its bound values)
 // when the scope ends, however it ends.
 class ResetAfter {

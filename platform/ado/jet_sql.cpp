@@ -1117,6 +1117,20 @@ Translation translateNow(sqlite3* db, std::string_view jetSql);
 
 }  // namespace
 
+namespace {
+
+// A connection's translations that looked at its database, each with the
+// state of the schema it saw.
+struct ConsultedTranslations {
+    struct Kept {
+        ado::detail::SchemaStamp stamp;
+        Translation translation;
+    };
+    std::unordered_map<std::string, Kept> byText;
+};
+
+}  // namespace
+
 Translation translate(sqlite3* db, std::string_view jetSql) {
     if (!ado::detail::shortcutsOn()) return translateNow(db, jetSql);
     // The windows run the same few hundred statements again and again; those
@@ -1129,12 +1143,25 @@ Translation translate(sqlite3* db, std::string_view jetSql) {
         const auto it = kept.find(text);
         if (it != kept.end()) return it->second;
     }
+    // Those that looked at the database (a table's columns, its dates) are
+    // kept for the connection while its schema is the one they saw.
+    ConsultedTranslations* consulted = db ? ado::detail::keptIfAny<ConsultedTranslations>(db) : nullptr;
+    if (consulted)
+        if (const auto it = consulted->byText.find(text); it != consulted->byText.end()) {
+            if (it->second.stamp == ado::detail::schemaStamp(db)) return it->second.translation;
+            consulted->byText.erase(it);
+        }
     const unsigned before = consultations;
     Translation tr = translateNow(db, jetSql);
     if (consultations == before) {
         std::lock_guard<std::mutex> lock(guard);
         if (kept.size() >= 1024) kept.clear();
         kept.emplace(text, tr);
+    } else if (const ado::detail::SchemaStamp stamp = ado::detail::schemaStamp(db); stamp.known()) {
+        // Taken after the translation, which changes no schema.
+        auto& mine = ado::detail::keptFor<ConsultedTranslations>(db).byText;
+        if (mine.size() >= 256) mine.clear();
+        mine.insert_or_assign(text, ConsultedTranslations::Kept{stamp, tr});
     }
     return tr;
 }

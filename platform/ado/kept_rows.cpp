@@ -72,6 +72,16 @@ namespace detail {
 
 // ---- the table marks ------------------------------------------------------------
 
+namespace {
+
+// The marks counting a connection's writes, found by its handle.
+struct MarksOf {
+    const TableMarks* marks = nullptr;
+};
+
+}  // namespace
+
+
 void TableMarks::detach() {
     for (sqlite3_stmt*& s : pragmas_) {
         sqlite3_finalize(s);
@@ -118,6 +128,7 @@ void TableMarks::attach(sqlite3* db) {
     // the same address.
     static std::atomic<std::uint64_t> openings{0};
     opening_ = ++openings;
+    keptFor<MarksOf>(db).marks = this;
     answers_ = {};
     writes_.clear();
     setColumns_.clear();
@@ -293,6 +304,23 @@ Connection::TableVersion TableMarks::version(sqlite3* db, const std::string& tab
     lastData_ = v.data;
     v.schema = unexplained_;
     return v;
+}
+
+SchemaStamp TableMarks::schemaStamp(sqlite3* db) const {
+    SchemaStamp s;
+    s.opening = opening_;
+    s.rollbacks = rollbacks_;
+    s.main = pragma(db, 1, false);
+    s.temp = pragma(db, 2, false);
+    // A version that cannot be read leaves nothing known.
+    if (s.main < 0 || s.temp < 0) return {};
+    return s;
+}
+
+SchemaStamp schemaStamp(sqlite3* db) {
+    const MarksOf* of = db ? keptIfAny<MarksOf>(db) : nullptr;
+    if (!of || !of->marks || sqlite3_db_name(db, 2)) return {};
+    return of->marks->schemaStamp(db);
 }
 
 bool TableMarks::schemaAnswer(sqlite3* db, const std::string& question, const std::function<bool()>& ask) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/detail.h"
 
 namespace ado::detail {
 
@@ -64,6 +65,7 @@ public:
     // in between (a change rolled back gives its version back, and the next
     // change takes it again).
     bool schemaAnswer(sqlite3* db, const std::string& question, const std::function<bool()>& ask);
+    SchemaStamp schemaStamp(sqlite3* db) const;
 
 private:
     static void onWrite(void* self, int, const char*, const char* table, sqlite3_int64);

@@ -148,6 +148,40 @@ TEST_F(DateValues, AnUpdateByDateArithmeticStoresADate) {
     EXPECT_TRUE(rs->Fields("d").Value().isDate());
 }
 
+// A statement translated by what the table declares is translated again
+// after every change of the schema, whoever makes it, a change rolled back
+// and made again included: the same update adds a day to a date, and one to
+// a number.
+TEST_F(DateValues, AnUpdateFollowsTheTableAsItIsDeclaredNow) {
+    const std::string update = "Update G Set v = v + 1";
+    auto declare = [](const char* type, const char* value) {
+        return std::string("DROP TABLE IF EXISTS G; CREATE TABLE G (id INTEGER PRIMARY KEY, v ") + type +
+               "); INSERT INTO G (v) VALUES (" + value + ");";
+    };
+    auto here = [&](const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(conn.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    here(declare("DATE", "'2024-01-05'"));
+    conn.Execute(update);
+    EXPECT_EQ(db("SELECT v FROM G"), "2024-01-06");
+    here(declare("DOUBLE", "5"));
+    conn.Execute(update);
+    EXPECT_EQ(db("SELECT v FROM G"), "6.0") << "a table made again here";
+    rawExec(path, declare("DATE", "'2024-01-05'"));
+    conn.Execute(update);
+    EXPECT_EQ(db("SELECT v FROM G"), "2024-01-06") << "another program's table";
+    // Rolled back: the schema's version goes back, and the next change takes it again.
+    here(declare("DOUBLE", "5"));
+    conn.Execute(update);
+    conn.BeginTrans();
+    here(declare("DATE", "'2024-01-05'"));
+    conn.Execute(update);
+    conn.RollbackTrans();
+    here(declare("DOUBLE", "7"));
+    conn.Execute(update);
+    EXPECT_EQ(db("SELECT v FROM G"), "8.0") << "a change rolled back and another made";
+}
+
 // A copy made of such sums holds the dates as dates and the days as numbers.
 TEST_F(DateValues, AMakeTableOfDateSumsDeclaresDatesAndDays) {
     rawExec(path, "INSERT INTO A (id, d) VALUES (1, '2024-01-05')");
