@@ -31,6 +31,7 @@ void ColumnIndex::grow() {
 void ColumnIndex::fileNewRows(const RowStore& store) {
     const std::uint32_t rows = store.rows();
     if (filed_ >= rows) return;
+    keepRoom(next_, rows);
     next_.resize(rows, kNone);
     if (slots_.empty()) {
         slots_.resize(1024);

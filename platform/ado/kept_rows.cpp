@@ -59,6 +59,7 @@
 #include "platform/ado/kept_rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <numeric>
 
@@ -374,11 +375,30 @@ bool Recordset::Impl::unchangedSinceRead() {
     return true;
 }
 
+namespace {
+
+// The first row from `from` on whose flags are set (flags.size() where none
+// is): a million rows' flags are gone through eight at a time.
+std::size_t nextFlagged(const std::vector<std::uint8_t>& flags, std::size_t from) {
+    const std::size_t n = flags.size();
+    std::size_t r = from;
+    for (; r + 8 <= n; r += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, flags.data() + r, 8);
+        if (eight != 0) break;
+    }
+    while (r < n && flags[r] == 0) ++r;
+    return r;
+}
+
+}  // namespace
+
 bool Recordset::Impl::rowsAsStored() const {
     if (!open || late || mode != Mode::None || !edits.empty() || !grid.empty()) return false;
-    for (std::uint32_t r = 0; r < store.rows(); ++r)
-        if (store.flags[r] != 0 &&
-            (store.flags[r] != detail::RowDeleted || !std::binary_search(goneRows.begin(), goneRows.end(), r)))
+    const std::size_t rows = std::min<std::size_t>(store.rows(), store.flags.size());
+    for (std::size_t r = nextFlagged(store.flags, 0); r < rows; r = nextFlagged(store.flags, r + 1))
+        if (store.flags[r] != detail::RowDeleted ||
+            !std::binary_search(goneRows.begin(), goneRows.end(), static_cast<std::uint32_t>(r)))
             return false;
     return true;
 }
@@ -401,11 +421,10 @@ void Recordset::Impl::noteResynced(const std::vector<std::int64_t>& ids, const C
         if (!std::binary_search(ids.begin(), ids.end(), id)) return;
     // A row held deleted is one the table lacks only where it was read again.
     std::vector<std::uint32_t> gone;
-    for (std::uint32_t r = 0; r < store.rows(); ++r) {
-        const std::uint8_t f = store.flags[r];
-        if (f == 0) continue;
-        if (f != detail::RowDeleted || !std::binary_search(ids.begin(), ids.end(), store.rowid[r])) return;
-        gone.push_back(r);
+    const std::size_t rows = std::min<std::size_t>(store.rows(), store.flags.size());
+    for (std::size_t r = nextFlagged(store.flags, 0); r < rows; r = nextFlagged(store.flags, r + 1)) {
+        if (store.flags[r] != detail::RowDeleted || !std::binary_search(ids.begin(), ids.end(), store.rowid[r])) return;
+        gone.push_back(static_cast<std::uint32_t>(r));
     }
     if (!written.empty()) {
         // Rows replaced (by a trigger's statement, or the table's own
@@ -478,7 +497,7 @@ void Recordset::Impl::keepRows() {
                                    [this](std::uint32_t r) { return (store.flags[r] & detail::RowDeleted) != 0; }),
                     order.end());
     orderHasGone = false;  // no row is deleted any more
-    view = order;
+    detail::copyRows(view, order);
     pos = 0;
     onDeleted = false;
 }

@@ -547,7 +547,7 @@ void Recordset::Impl::lateFilter(const detail::Predicate* p) {
     late->covers.emplace_back(column, cover);
     placeLateRows(rows);
     if (order.size() == rows.size()) {  // the first rows read
-        view = order;
+        detail::copyRows(view, order);
         pos = 0;
         onDeleted = false;
     }
@@ -614,7 +614,7 @@ void Recordset::Impl::readRest() {
     orderNatural = true;
     orderHasGone = false;
     if (filter) rebuildView();
-    else view = order;
+    else detail::copyRows(view, order);
     pos = 0;
     onDeleted = false;
 }

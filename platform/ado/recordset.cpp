@@ -268,10 +268,11 @@ void Recordset::Impl::load() {
     readInIdOrder = (pkCol < 0 || idsAscending) && readsEveryRow();
     rowsRead = store.rows();
 
+    detail::keepRoom(order, store.rows());
     order.resize(store.rows());
     std::iota(order.begin(), order.end(), 0u);
     orderNatural = true;
-    view = order;
+    detail::copyRows(view, order);
     pos = 0;
     onDeleted = false;
     open = true;
@@ -396,6 +397,7 @@ void Recordset::Impl::formsFromValues(std::vector<FieldInfo>& fs, const std::vec
 }
 
 void Recordset::Impl::naturalOrder() {
+    detail::keepRoom(order, store.rows());
     order.resize(store.rows());
     std::iota(order.begin(), order.end(), 0u);
     orderNatural = true;
@@ -417,7 +419,7 @@ void Recordset::Impl::rebuildView() {
         orderHasGone = false;
     }
     if (!filter) {
-        view = order;
+        detail::copyRows(view, order);
         return;
     }
     if (viewFromIndex()) return;

@@ -26,6 +26,18 @@
 
 namespace ado::detail {
 
+// A list of rows made for a set (its order, its view, an index's chains)
+// keeps room for an eighth more: rows added after the read (a checkout's
+// lines) go in without copying the whole list to memory new to the program,
+// which at millions of rows costs the first such write tens of milliseconds.
+inline void keepRoom(std::vector<std::uint32_t>& rows, std::size_t size) {
+    if (rows.capacity() < size) rows.reserve(size + size / 8 + 64);
+}
+inline void copyRows(std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& from) {
+    keepRoom(to, from.size());
+    to.assign(from.begin(), from.end());
+}
+
 enum class Tag : std::uint8_t { Null = 0, Int, Real, Text, Date };
 
 // Trivial, so that an all-zero cell is a Null.

@@ -394,6 +394,17 @@ TEST_F(AdoTest, RowsWrittenBesideTheSetAndReadAgainAreKeptByTheReopenUnlessInDou
              return {4, 3, added, 1, 4};
          },
          none, true},
+        {"deletes far into a longer set",
+         [&] {
+             std::string rows;
+             for (int i = 0; i < 40; ++i) rows += std::string(rows.empty() ? "" : ", ") + "('" + std::to_string(3000 + i) + "')";
+             rawExec(path, "INSERT INTO buyList (订单号) VALUES " + rows);
+         },
+         [&]() -> std::vector<std::int64_t> {
+             exec("Delete From buyList Where 流水号 In (12, 21, 37)");
+             return {12, 21, 37};
+         },
+         none, true},
         {"a row written and not read again", none,
          [&]() -> std::vector<std::int64_t> {
              exec("Update buyList Set 品名 = 'a' Where 流水号 = 2");
