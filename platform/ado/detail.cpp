@@ -210,25 +210,12 @@ ReadTogether::ReadTogether(sqlite3* db) {
     }
 }
 
-ReadTogether::~ReadTogether() {
-    try {
-        end();
-    } catch (...) {
-        // Left by a failure already on its way to the user.
-    }
-}
-
-void ReadTogether::end() {
+void ReadTogether::end() noexcept {
     sqlite3* db = std::exchange(db_, nullptr);
     if (!db) return;
     if (readingTogether == db) readingTogether = nullptr;
-    if (sqlite3_get_autocommit(db)) return;
-    if (sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE) {
-        endTransaction(db, "COMMIT");
-        return;
-    }
-    // Only reads: the end lets go of the lock and has nothing to store.
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    // Only reads ran: the end lets go of the lock and has nothing to store.
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 bool ReadTogether::holds(sqlite3* db) { return db && readingTogether == db && !sqlite3_get_autocommit(db); }

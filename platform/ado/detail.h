@@ -167,22 +167,22 @@ bool fullDisk(sqlite3* db, int rc);
 void exec(sqlite3* db, const std::string& sql, std::string_view context = {});
 
 // The data layer's own reads of a moment (a mark, rows read again by their
-// ids, what the schema says of them, a set read anew) made as one read of the
-// file. Outside a transaction SQLite takes the file's lock and lets it go,
-// and looks for a journal, at every statement; inside one read it does so
-// once, and the statements see one state of the file. Nothing of the
-// program's own (no event, no window) runs inside. Within a transaction
-// already open it does nothing.
+// ids, what the schema says of them, a set's one query read anew) made as
+// one read of the file. Outside a transaction SQLite takes the file's lock
+// and lets it go, and looks for a journal, at every statement; inside one
+// read it does so once, and the statements see one state of the file.
+// Nothing of the program's own (no event, no window) runs inside, and a
+// statement that would write is refused as it is prepared (the table marks'
+// authorizer): the end has nothing to store and cannot fail. Within a
+// transaction already open it does nothing.
 class ReadTogether {
 public:
     explicit ReadTogether(sqlite3* db);
-    ~ReadTogether();
+    ~ReadTogether() { end(); }
     ReadTogether(const ReadTogether&) = delete;
     ReadTogether& operator=(const ReadTogether&) = delete;
-    // Ends the read here, before the scope ends. A statement that wrote among
-    // the reads (a set's statement may) is stored as every write's end is,
-    // and raises as it does.
-    void end();
+    // Ends the read here (the lock let go), before the scope ends.
+    void end() noexcept;
     // Whether the transaction open on db is only such a read: rows read
     // later, outside it, are read as they would be without it.
     static bool holds(sqlite3* db);

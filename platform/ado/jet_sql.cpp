@@ -276,6 +276,18 @@ std::vector<std::string> columnNames(sqlite3* db, const std::string& sql) {
 // (jet_asdate). What is a date is seen in the statement: a #date#, a call of a
 // Jet function that gives a date, a column the table declares as a date.
 
+// The place of the first word `word` from `from` on that stands outside
+// every parenthesis (n where there is none).
+std::size_t outsideParens(const Tokens& t, std::size_t from, std::size_t n, const char* word) {
+    int depth = 0;
+    for (std::size_t i = from; i < n; ++i) {
+        if (t[i].isPunct("(")) ++depth;
+        else if (t[i].isPunct(")")) --depth;
+        else if (depth == 0 && t[i].is(word)) return i;
+    }
+    return n;
+}
+
 // A table's columns, in their order, and which of them the table declares as dates.
 struct TableColumns {
     std::vector<std::string> names;  // upper case
@@ -612,13 +624,7 @@ Tokens storeDatesAsDates(sqlite3* db, const Tokens& t, std::vector<int>& datePar
     };
     if (n > 3 && t[0].is("UPDATE") && t[1].isName() && t[2].is("SET")) {
         const std::string table = t[1].name;
-        std::size_t end = n;
-        int depth = 0;
-        for (std::size_t i = 3; i < n && end == n; ++i) {
-            if (t[i].isPunct("(")) ++depth;
-            else if (t[i].isPunct(")")) --depth;
-            else if (depth == 0 && t[i].is("WHERE")) end = i;
-        }
+        const std::size_t end = outsideParens(t, 3, n, "WHERE");
         for (auto [b, e] : commaItems(t, 3, end)) {
             std::size_t c = b;
             if (e - b >= 4 && t[b].isName() && t[b + 1].isPunct(".") && detail::asciiUpper(t[b].name) == detail::asciiUpper(table))
@@ -1217,13 +1223,7 @@ Translation translateNow(sqlite3* db, std::string_view jetSql) {
         if (n < 3 || !t[1].is("INTO")) syntax("Insert 语句应当是 Insert Into 表名 …：" + shortText(jetSql));
         tr.kind = Translation::Kind::Action;
         tr.table = nameAt(2, "Insert Into ");
-        std::size_t sel = n;
-        int depth = 0;
-        for (std::size_t i = 3; i < n && sel == n; ++i) {
-            if (t[i].isPunct("(")) ++depth;
-            else if (t[i].isPunct(")")) --depth;
-            else if (depth == 0 && t[i].is("SELECT")) sel = i;
-        }
+        const std::size_t sel = outsideParens(t, 3, n, "SELECT");
         std::string head = w.expr(0, sel);
         if (sel < n) {
             Select s = parseSelect(t, sel, n);

@@ -130,6 +130,7 @@ void TableMarks::attach(sqlite3* db) {
     static std::atomic<std::uint64_t> openings{0};
     opening_ = ++openings;
     keptFor<MarksOf>(db).marks = this;
+    db_ = db;
     answers_ = {};
     writes_.clear();
     setColumns_.clear();
@@ -224,6 +225,39 @@ int TableMarks::onStatement(unsigned, void* self, void* statement, void* text) {
 
 int TableMarks::onAuthorize(void* self, int action, const char* first, const char* second, const char*, const char*) {
     auto* m = static_cast<TableMarks*>(self);
+    // The data layer's reads made as one read of the file write nothing: a
+    // statement that would is refused, and says so, instead of being stored
+    // unjudged at the read's end. (SQLite's own tables are asked of too as a
+    // statement reads the schema; a change of the schema has its own action.)
+    if (m->db_ && ReadTogether::holds(m->db_)) switch (action) {
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+            if (first && jet::detail::asciiUpper(std::string_view(first).substr(0, 7)) == "SQLITE_") break;
+            return SQLITE_DENY;
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_TEMP_INDEX:
+        case SQLITE_CREATE_TEMP_TABLE:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+        case SQLITE_CREATE_TEMP_VIEW:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_VTABLE:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_DROP_TEMP_INDEX:
+        case SQLITE_DROP_TEMP_TABLE:
+        case SQLITE_DROP_TEMP_TRIGGER:
+        case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW:
+        case SQLITE_DROP_VTABLE:
+        case SQLITE_ALTER_TABLE:
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH: return SQLITE_DENY;
+        default: break;
+        }
     const bool afterDrop = m->dropping_;
     m->dropping_ = false;
     switch (action) {

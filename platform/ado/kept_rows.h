@@ -73,6 +73,7 @@ private:
     static int onStatement(unsigned, void* self, void* statement, void* text);
     static int onAuthorize(void* self, int action, const char* first, const char*, const char*, const char*);
 
+    sqlite3* db_ = nullptr;  // the database attached
     std::uint64_t opening_ = 0;
     std::uint64_t rollbacks_ = 0;
     // The rows of a table written on this connection: how many, and the ids

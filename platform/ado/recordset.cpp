@@ -196,6 +196,7 @@ void Recordset::Impl::load() {
     if (!db) throw VbError(err::ObjectClosed, kConnClosed);
     jet::Translation t = jet::translate(db, source);
     if (t.statements.empty()) throw VbError(err::SyntaxError, "语句为空：\"" + source + "\"。");
+    oneQuery = t.kind == jet::Translation::Kind::Query && t.statements.size() == 1;
     detail::beforeStatements(db, t.statements);
     for (std::size_t i = 0; i + 1 < t.statements.size(); ++i) {
         detail::Stmt s(db, t.statements[i], source);
@@ -959,8 +960,9 @@ void Recordset::Requery() {
     d->readLost.reset();
     d->requireOpenAsIs();
     std::string filterText = d->filterText, sortText = d->sortText;
-    // The mark, the statement's description and its rows, read as one.
-    detail::ReadTogether reading(d->conn->handle());
+    // The mark, the statement's description and its rows, read as one
+    // (a statement that writes, or runs others before it, reads as it goes).
+    detail::ReadTogether reading(d->oneQuery ? d->conn->handle() : nullptr);
     try {
         if (d->unchangedSinceRead())
             d->keepRows();  // the table holds what was read: reading it again would give the same rows

@@ -74,6 +74,7 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // the same, reading the statement again would give these rows again
     // (kept_rows.cpp says why).
     bool versioned = false;
+    bool oneQuery = false;  // the last read ran the set's statement as one query, nothing before it
     Connection::TableVersion readVersion;
     // The base table's mark taken as the statement was described, at its
     // first step, while its read of the file holds: a commit of another

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ado/detail.h"
+#include "platform/vb/error.h"
 #include "tests/ado/ado_fixture.h"
 
 using namespace adotest;
@@ -132,6 +134,25 @@ TEST_F(AdoTest, ASchemaChangeNamingTheTableIsSeenByTheSetsHoldingIt) {
         EXPECT_EQ(rows(open("Select * From K")), c.rows);
     }
     sqlite3_exec(conn.handle(), "DROP TABLE IF EXISTS temp.K", nullptr, nullptr, nullptr);
+}
+
+// The data layer's reads made as one read of the file write nothing: a
+// statement that would is refused as it is prepared, nothing of it is
+// stored, and once the read ends the file is let go and writes go through.
+TEST_F(AdoTest, AReadMadeAsOneRefusesAWriteAndEndsWithNothingStored) {
+    const std::string before = db("SELECT 品名 FROM buyList WHERE 流水号 = 1");
+    {
+        ado::detail::ReadTogether reading(conn.handle());
+        EXPECT_FALSE(sqlite3_get_autocommit(conn.handle()));
+        EXPECT_THROW(conn.Execute("Update buyList Set 品名 = 'x' Where 流水号 = 1"), vb::VbError);
+        EXPECT_THROW(conn.Execute("Create Table made (a Text(5))"), vb::VbError);
+        EXPECT_EQ(open("Select * From buyList Where 流水号 = 1")->RecordCount(), 1);
+    }
+    EXPECT_TRUE(sqlite3_get_autocommit(conn.handle()));
+    EXPECT_EQ(db("SELECT 品名 FROM buyList WHERE 流水号 = 1"), before);
+    EXPECT_EQ(db("SELECT count(*) FROM sqlite_master WHERE name = 'made'"), "0");
+    conn.Execute("Update buyList Set 品名 = 'x' Where 流水号 = 1");
+    EXPECT_EQ(db("SELECT 品名 FROM buyList WHERE 流水号 = 1"), "x");
 }
 
 // What the schema says is asked once and asked again after every change of
