@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -123,6 +125,72 @@ bool countsAsFocusChange(Qt::FocusReason r) {
 
 }  // namespace detail
 
+// ---- The focus, in every window ----
+
+namespace {
+
+// The focus is drawn wherever it is, as on the platform the system was made
+// for (Qt draws it only once a key has moved it); and when the active window
+// closes (a question answered, a dialog or a form gone), the window the user
+// was in before becomes active again, so the keys go to a control of a window
+// the user sees.
+class FocusRules : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (auto* w = qobject_cast<QWidget*>(o)) w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            break;
+        case QEvent::WindowActivate:
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow()) noteActive(w);
+            break;
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && !passing(w->windowType())) closing(w);
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    // Menus, tooltips and the splash screen take no part.
+    static bool passing(Qt::WindowType t) { return t == Qt::Popup || t == Qt::ToolTip || t == Qt::SplashScreen; }
+    void noteActive(QWidget* w) {
+        std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+        order_.emplace_back(w);
+    }
+    void closing(QWidget* w) {
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != w) return;
+        // Once the hiding is done, and whatever the closing shows next has shown.
+        QPointer<QWidget> gone(w);
+        QMetaObject::invokeMethod(this, [this, gone] { activateUnder(gone.data()); }, Qt::QueuedConnection);
+    }
+    void activateUnder(const QWidget* gone) {
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != gone && active->isVisible()) return;
+        for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+            QWidget* w = it->data();
+            if (w && w != gone && w->isVisible() && !w->isMinimized()) {
+                w->activateWindow();
+                return;
+            }
+        }
+    }
+    std::vector<QPointer<QWidget>> order_;
+};
+
+void installFocusRules() {
+    static FocusRules* rules = nullptr;
+    if (rules || !qApp) return;
+    rules = new FocusRules;  // for the whole run
+    qApp->installEventFilter(rules);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installFocusRules)
+
 // ---- TextBox ----
 
 TextBox::TextBox(const std::string& text) {
@@ -206,6 +274,7 @@ void TextBox::afterKeyPress(QKeyEvent* e, int keyAscii) {
 // ---- TextArea ----
 
 TextArea::TextArea(const std::string& text) {
+    setTabChangesFocus(true);
     setPlainText(qs(text));
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] { Change(); });
 }
@@ -282,6 +351,16 @@ CommandButton::CommandButton(const std::string& caption) {
     setText(qs(caption));
     setAutoDefault(false);
     QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
+}
+
+void CommandButton::afterKeyPress(QKeyEvent* e, int keyAscii) {
+    // Once a press: a key held down does not press it again.
+    if (keyAscii == 13) {
+        e->accept();
+        if (!e->isAutoRepeat()) click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 OptionButton::OptionButton(const std::string& caption) {

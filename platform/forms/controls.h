@@ -176,6 +176,7 @@ private:
 };
 
 // ---- A text box of several lines (MultiLine = True, with scroll bars) ----
+// Tab moves on to the next control, as in a text box of one line.
 class TextArea : public Control<QPlainTextEdit> {
 public:
     explicit TextArea(const std::string& text = std::string());
@@ -225,6 +226,10 @@ public:
     std::string Caption() const { return ss(text()); }
     void setCaption(const std::string& c) { setText(qs(c)); }
     CommandEvent<> Click;  // also by click() (what a test calls)
+
+protected:
+    // Enter presses the button that has the focus, as Space does.
+    void afterKeyPress(QKeyEvent* e, int keyAscii) override;
 };
 
 // ---- OptionButton: exclusive within its container ----

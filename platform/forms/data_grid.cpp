@@ -227,6 +227,8 @@ DataGrid::DataGrid() {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setAlternatingRowColors(false);
+    // Tab and Shift+Tab go to the next and previous control.
+    setTabKeyNavigation(false);
     QHeaderView* v = verticalHeader();
     v->setSectionResizeMode(QHeaderView::Fixed);
     v->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -598,6 +600,13 @@ void DataGrid::keyboardSearch(const QString&) {
 void DataGrid::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) Click();  // before the row change the press makes
     QTableView::mousePressEvent(e);
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if (!next && hint != QAbstractItemDelegate::EditPreviousItem) return Control<QTableView>::closeEditor(editor, hint);
+    Control<QTableView>::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(next);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* e) {

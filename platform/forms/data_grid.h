@@ -74,6 +74,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // Tab in a cell's editor keeps the edit and leaves the grid, as Tab on
+    // the grid does: a grid is one stop of Tab, never walked cell by cell.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class RecordsetModel;

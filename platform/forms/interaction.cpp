@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,15 +11,18 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/ado/ado.h"
@@ -125,10 +129,65 @@ private:
     QComboBox* colours_;
 };
 
+// A message box as the platform the system was made for showed one: Esc and
+// the close box answer a box that has 取消 (or 确定 alone); a box without
+// either (是/否, 中止/重试/忽略) has no close box and takes its answer from its
+// buttons only. However short its text, the box is wide enough for its whole
+// title beside the title bar's icon and buttons.
+class MessageBox : public QMessageBox {
+public:
+    explicit MessageBox(bool closable) : closable_(closable) {
+        if (!closable_) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!closable_ && e->matches(QKeySequence::Cancel)) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (!closable_) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+    bool event(QEvent* e) override {
+        const bool done = QMessageBox::event(e);
+        // The box sizes itself to its text as it is shown and laid out again.
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange: widenForTitle(); break;
+        default: break;
+        }
+        return done;
+    }
+
+private:
+    void widenForTitle() {
+        // The title bar's font, bold as window managers draw titles, beside
+        // the icon and three buttons of the title bar's height.
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int buttons = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        const int frame = frameGeometry().width() - width();
+        const int needed = QFontMetrics(font).horizontalAdvance(windowTitle()) + 4 * buttons - frame;
+        if (width() < needed) setFixedWidth(needed);
+    }
+    bool closable_;
+};
+
 class QtInteraction : public Interaction {
 public:
     int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
-        QMessageBox box;
+        const int set3 = buttons & 7;
+        // Only a box with 取消, or with 确定 alone, can be closed without an answer.
+        MessageBox box(set3 == vbOKOnly || set3 == vbOKCancel || set3 == vbYesNoCancel || set3 == vbRetryCancel);
         box.setWindowTitle(titleOr(title));
         box.setText(qs(prompt));
         switch (buttons & 0x70) {
@@ -144,7 +203,7 @@ public:
             int result;
         };
         std::vector<B> set;
-        switch (buttons & 7) {
+        switch (set3) {
         case vbOKCancel: set = {{"确定", QMessageBox::AcceptRole, vbOK}, {"取消", QMessageBox::RejectRole, vbCancel}}; break;
         case vbAbortRetryIgnore:
             set = {{"中止(&A)", QMessageBox::RejectRole, vbAbort}, {"重试(&R)", QMessageBox::AcceptRole, vbRetry},

@@ -3,7 +3,9 @@
 #include <QVBoxLayout>
 
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/focus_shown.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/real_dialogs.h"
 #include "tests/support/scripted_interaction.h"
 
 using formstest::log;
@@ -20,7 +22,9 @@ public:
         for (forms::TextBox& t : Text3) layout->addWidget(&t);
         layout->addWidget(&TextA);
         layout->addWidget(&TextB);
+        layout->addWidget(&Text9);
         layout->addWidget(&Command1);
+        layout->addWidget(&Command2);
         Text3.on(&forms::TextBox::KeyPress, [this](int i, int& k) { Text3_KeyPress(i, k); });
         Text3.on(&forms::TextBox::Change, [this](int i) { log().push_back("Text3_Change " + std::to_string(i)); });
         Text3.on(&forms::TextBox::GotFocus, [this](int i) {
@@ -30,10 +34,13 @@ public:
         TextA.setEnterMovesNext(true);
         TextA.setSelectAllOnFocus(true);
         Command1.Click = [] { log().push_back("Command1_Click"); };
+        Command2.Click = [] { log().push_back("Command2_Click"); };
     }
     forms::ControlArray<forms::TextBox> Text3{5};
     forms::TextBox TextA, TextB;
+    forms::TextArea Text9;
     forms::CommandButton Command1{"保存"};
+    forms::CommandButton Command2{"返回"};
 
 private:
     void Text3_KeyPress(int index, int& keyAscii) {
@@ -79,6 +86,56 @@ TEST_F(ControlsTest, EnterMovesToTheNextFieldWhereTheFormTurnsItOn) {
     // A box without it keeps the focus.
     QTest::keyClick(&form->TextB, Qt::Key_Return);
     EXPECT_TRUE(form->TextB.hasFocus());
+}
+
+// Tab and Shift+Tab move between the controls; a text box, of one line or of
+// several, never takes a tab character.
+TEST_F(ControlsTest, TabLeavesEveryTextBoxAndTypesNothing) {
+    form->TextB.SetFocus();
+    QTest::keyClick(&form->TextB, Qt::Key_Tab);
+    ASSERT_TRUE(form->Text9.hasFocus()) << testsupport::focusName();
+    QTest::keyClicks(&form->Text9, "ab");
+    QTest::keyClick(&form->Text9, Qt::Key_Tab);
+    EXPECT_TRUE(form->Command1.hasFocus()) << testsupport::focusName();
+    EXPECT_EQ(form->Text9.Text(), "ab");
+    form->Text9.SetFocus();
+    QTest::keyClick(&form->Text9, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(form->TextB.hasFocus()) << testsupport::focusName();
+    EXPECT_EQ(form->Text9.Text(), "ab");
+    EXPECT_EQ(form->TextB.Text(), "");
+}
+
+// Enter on a button that has the focus presses it, as Space does; once a
+// press, however long the key is held.
+TEST_F(ControlsTest, EnterOnAFocusedButtonPressesIt) {
+    form->Command2.SetFocus();
+    QTest::keyClick(&form->Command2, Qt::Key_Return);
+    QTest::keyClick(&form->Command2, Qt::Key_Enter);
+    QTest::keyClick(&form->Command2, Qt::Key_Space);
+    EXPECT_EQ(log(), (std::vector<std::string>{"Command2_Click", "Command2_Click", "Command2_Click"}));
+    log().clear();
+    // Held down, the key repeats: one press.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&form->Command2, &repeat);
+    EXPECT_TRUE(log().empty());
+}
+
+// Wherever the focus came from (a key, the program, a mouse click, a question
+// that closed), the control that has it shows it.
+TEST_F(ControlsTest, TheFocusIsAlwaysDrawnWhereItIs) {
+    form->TextB.SetFocus();
+    EXPECT_TRUE(testsupport::focusShown(&form->TextB)) << testsupport::focusName();
+    QTest::mouseClick(&form->Command1, Qt::LeftButton);
+    EXPECT_EQ(log(), std::vector<std::string>{"Command1_Click"});
+    EXPECT_TRUE(testsupport::focusShown(&form->Command1)) << testsupport::focusName();
+    form->Command2.SetFocus();
+    {
+        testsupport::RealDialogs real;
+        testsupport::whenOpen<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+        forms::MsgBox("已保存新记录！", forms::vbOKOnly, "信息提示");
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, 2000));
+    EXPECT_TRUE(testsupport::focusShown(&form->Command2)) << testsupport::focusName();
 }
 
 TEST_F(ControlsTest, KeyPressCanSwallowOrChangeTheCharacter) {

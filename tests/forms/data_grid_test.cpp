@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/focus_shown.h"
 #include "tests/support/grid_cells.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
@@ -163,6 +165,61 @@ TEST_F(DataGridTest, KeyboardMovesTheRecordsetToo) {
     EXPECT_EQ(rs->AbsolutePosition(), 12);
     EXPECT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "RowColChange@12");
+}
+
+// A grid is one stop of Tab: Tab and Shift+Tab leave it for the next and the
+// previous control, from its last cell as from any other, and from a cell's
+// editor with the edit kept; the current row stays where it was. Focused, the
+// grid shows its current cell.
+TEST_F(DataGridTest, TabAndShiftTabLeaveTheGrid) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new forms::TextBox;
+    auto* inside = new forms::DataGrid;
+    auto* after = new forms::CommandButton("确认");
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(inside), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    inside->setDataSource(rs);
+    inside->setAllowUpdate(true);
+    window.resize(600, 400);
+    window.show();
+    ASSERT_TRUE(activate(&window));
+    rs->MoveFirst();
+    rs->Move(4);
+    const long row = rs->AbsolutePosition();
+    int changes = 0;
+    inside->RowColChange = [&] { ++changes; };
+    for (const int column : {2, rs->FieldCount() - 1}) {
+        SCOPED_TRACE(column);
+        inside->setCol(column);
+        inside->SetFocus();
+        EXPECT_TRUE(testsupport::focusShown(inside)) << testsupport::focusName();
+        EXPECT_TRUE(inside->currentIndex().isValid());
+        changes = 0;
+        QTest::keyClick(inside, Qt::Key_Tab);
+        EXPECT_TRUE(after->hasFocus()) << testsupport::focusName();
+        inside->SetFocus();
+        QTest::keyClick(inside, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_TRUE(before->hasFocus()) << testsupport::focusName();
+        EXPECT_EQ(rs->AbsolutePosition(), row);
+        EXPECT_EQ(changes, 0);
+    }
+    // From an editor: the edit is the cell's, the focus goes on.
+    inside->setCol(2);
+    inside->SetFocus();
+    inside->edit(inside->currentIndex());
+    auto* editor = inside->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "XYZ");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(after->hasFocus()) << testsupport::focusName();
+    EXPECT_EQ(inside->viewport()->findChild<QLineEdit*>(), nullptr);  // the editor closed
+    EXPECT_EQ(vb::textOf(rs->cell(row - 1, 2)), "XYZ");
+    EXPECT_EQ(rs->AbsolutePosition(), row);
+    inside->RowColChange.clear();
+    inside->setDataSource(nullptr);
 }
 
 TEST_F(DataGridTest, FilterSortDeleteAndRebindRaiseARowChange) {

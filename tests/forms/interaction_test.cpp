@@ -6,9 +6,11 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
 #include <gtest/gtest-spi.h>
 
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/real_dialogs.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/temp_db.h"
 
@@ -148,18 +150,7 @@ TEST(CommonDialogTest, PrinterSetup) {
 
 // ---- the real dialogs, answered from a timer ----
 
-// Answers the next dialog of that class once it is open (polling; gives up,
-// failing, after 5 s and closes whatever modal window is open).
-template <class Dialog, class F>
-void whenOpen(F answer, int triesLeft = 100) {
-    QTimer::singleShot(50, [answer, triesLeft] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (d && d->isVisible()) return answer(d);
-        if (triesLeft > 0) return whenOpen<Dialog>(answer, triesLeft - 1);
-        ADD_FAILURE() << "no dialog open";
-        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-    });
-}
+using testsupport::whenOpen;
 
 TEST(QtInteractionTest, MessageBoxYesNoWithChineseButtons) {
     QStringList texts;
@@ -179,6 +170,60 @@ TEST(QtInteractionTest, MessageBoxEscapeIsCancel) {
     EXPECT_EQ(forms::MsgBox("继续吗？", forms::vbOKCancel, "信息提示"), forms::vbCancel);
     whenOpen<QMessageBox>([](QMessageBox* mb) { QTest::keyClick(mb, Qt::Key_Return); });
     EXPECT_EQ(forms::MsgBox("保存成功！", forms::vbOKOnly, "信息提示"), forms::vbOK);
+}
+
+// Esc and the close box answer a box that has 取消 with 取消, and a box with
+// 确定 alone with 确定; a box without 取消 and with more than one button (是/否,
+// 中止/重试/忽略) shows no close box and takes no answer from either: only
+// one of its buttons answers it.
+TEST(QtInteractionTest, EscAndTheCloseBoxAnswerOnlyABoxThatCanBeCancelled) {
+    struct Case {
+        int buttons;
+        int byEsc;  // 0: Esc and the close box do nothing
+        int byReturn;
+    };
+    for (const Case& c : {Case{forms::vbOKCancel, forms::vbCancel, 0}, Case{forms::vbYesNoCancel, forms::vbCancel, 0},
+                          Case{forms::vbRetryCancel, forms::vbCancel, 0}, Case{forms::vbOKOnly, forms::vbOK, 0},
+                          Case{forms::vbYesNo, 0, forms::vbYes},
+                          Case{forms::vbYesNo + forms::vbDefaultButton2, 0, forms::vbNo},
+                          Case{forms::vbAbortRetryIgnore, 0, forms::vbAbort}}) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.buttons) + (closeBox ? " close box" : " Esc"));
+            bool stayed = false, closeButton = true;
+            whenOpen<QMessageBox>([&](QMessageBox* mb) {
+                closeButton = mb->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+                if (closeBox) mb->close();
+                else QTest::keyClick(mb, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                stayed = mb->isVisible();
+                if (stayed) QTest::keyClick(mb, Qt::Key_Return);  // the default button
+            });
+            const int answer = forms::MsgBox("选购的产品还没有结帐，结帐吗？", c.buttons + forms::vbQuestion, "信息提示");
+            EXPECT_EQ(stayed, c.byEsc == 0);
+            EXPECT_EQ(closeButton, c.byEsc != 0);
+            EXPECT_EQ(answer, c.byEsc ? c.byEsc : c.byReturn);
+        }
+    }
+}
+
+// However short its text, a box is wide enough for its title in the title
+// bar's font, bold as window managers draw it, beside the title bar's icon and
+// three buttons: "信息提示" is never cut to "…".
+TEST(QtInteractionTest, AMessageBoxIsWideEnoughForItsWholeTitle) {
+    for (const char* title : {"信息提示", "库存提示", "删除提示"}) {
+        int width = 0, needed = 0;
+        whenOpen<QMessageBox>([&](QMessageBox* mb) {
+            QFont font = QApplication::font("QMdiSubWindowTitleBar");
+            font.setBold(true);
+            const int buttons = mb->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, mb);
+            needed = QFontMetrics(font).horizontalAdvance(mb->windowTitle()) + 4 * buttons;
+            width = mb->frameGeometry().width();
+            QTest::keyClick(mb, Qt::Key_Return);
+        });
+        forms::MsgBox("好", forms::vbOKOnly, title);
+        EXPECT_GT(needed, 0) << title;
+        EXPECT_GE(width, needed) << title;
+    }
 }
 
 TEST(QtInteractionTest, InputBoxGivesTheTypedTextOrEmptyOnCancel) {
