@@ -189,6 +189,23 @@ TEST_F(SearchDialog, EnterInTheSearchTextConfirms) {
     EXPECT_EQ(buyRs->Filter(), "品名 Like '%axb%'");
 }
 
+// With the keyboard alone: Tab leaves the search text for 确认 without typing
+// a tab into it, and Enter on 确认 presses it.
+TEST_F(SearchDialog, TabLeavesTheSearchTextForTheButtonsAndEnterPressesThem) {
+    searchFm1& f = dialog();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000));
+    pick(f.List1, "品名");
+    f.Text2.SetFocus();
+    QTest::keyClicks(&f.Text2, "axb");
+    QTest::keyClick(&f.Text2, Qt::Key_Tab);
+    EXPECT_EQ(f.Text2.Text(), "axb");
+    ASSERT_TRUE(f.Command1.hasFocus());
+    QTest::keyClick(&f.Command1, Qt::Key_Return);
+    EXPECT_FALSE(loaded("searchFm1"));
+    EXPECT_EQ(buyRs->Filter(), "品名 Like '%axb%'");
+}
+
 TEST_F(SearchDialog, OnlyASearchOfAllPurchaseLinesSetsOpenStateClose) {
     search("品名", "axb");
     EXPECT_EQ(openState, "Close");

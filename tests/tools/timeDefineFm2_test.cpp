@@ -47,6 +47,18 @@ protected:
 
 // The condition each set of choices makes, as the rebuild used it (the
 // filter of buyRs is the condition unchanged).
+// The dialog's frame as shown: a fixed single border with its close box,
+// without minimise and maximise buttons.
+TEST_F(PeriodDialog, HasAFixedBorderWithoutMinimiseOrMaximise) {
+    timeDefineFm2& f = dialog();
+    ASSERT_NE(f.windowHandle(), nullptr);
+    const Qt::WindowFlags flags = f.windowHandle()->flags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+}
+
 TEST_F(PeriodDialog, TheChoicesMakeTheCondition) {
     using F = timeDefineFm2;
     struct Case {
