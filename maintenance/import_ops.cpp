@@ -209,6 +209,13 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
     int keyColumn = -1;
     for (int k = 0; k < columns; ++k)
         if (!keyField.empty() && targets[static_cast<std::size_t>(k)].name == keyField) keyColumn = k;
+    // A purchase line names its customer and its product: a line of no
+    // number would count for nobody and give its stock back to nothing.
+    std::vector<int> namingColumns;
+    if (table == "buyList")
+        for (int k = 0; k < columns; ++k)
+            if (const std::string& name = targets[static_cast<std::size_t>(k)].name; name == "客户编号" || name == "产品编号")
+                namingColumns.push_back(k);
 
     // The numbers already in the table, and which source row brought each new one.
     std::unordered_map<std::string, long> keys;
@@ -279,6 +286,9 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
             } catch (const vb::VbError& e) {
                 throw RowError(row, withoutFullStop(e.description()));
             }
+            for (const int k : namingColumns)
+                if (vb::numberKey(vb::textOf(values[values.size() - width + static_cast<std::size_t>(k)])).empty())
+                    throw RowError(row, emptyKey(targets[static_cast<std::size_t>(k)].name));
             if (keyColumn >= 0) {
                 const std::string number = vb::textOf(values[values.size() - width + static_cast<std::size_t>(keyColumn)]);
                 const std::string k = vb::numberKey(number);

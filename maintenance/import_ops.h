@@ -71,7 +71,8 @@ private:
 // view, to table: source column k goes into targets[k], converted by
 // convertValue. With a keyField (客户编号 of clientTable, 产品编号 of
 // productTable) a row whose key (vb::numberKey) is empty, already
-// stands in the table or repeats an earlier source row refuses the whole copy. One
+// stands in the table or repeats an earlier source row refuses the whole copy;
+// so does a row of buyList whose 客户编号 or 产品编号 has an empty key. One
 // transaction on db: a failing row raises RowError and writes nothing.
 // progress(rowsWritten) is called now and then while the copy runs, so the
 // caller can let window events run. Returns the number of rows written.

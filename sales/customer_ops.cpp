@@ -2,8 +2,10 @@
 
 #include "app/errors.h"
 #include "data/numbers.h"
+#include "platform/vb/error.h"
 #include "platform/vb/keys.h"
 #include "platform/vb/variant.h"
+#include "sales/rows.h"
 
 std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int64_t clientRow,
                                                   const std::string& clientNo) {
@@ -13,17 +15,14 @@ std::vector<std::int64_t> deleteCustomerWithLines(ado::Connection& db, std::int6
         db.Execute("Delete From clientTable Where 流水号 = ?", {vb::Variant(static_cast<long long>(clientRow))});
         // A customer without a number names no line.
         if (vb::numberKey(number).empty()) return;
-        // The lines name their customer by the card's rule. Where another
-        // customer of that number stays (a file made before the card refused
-        // it), only the lines spelled as this row's number go.
+        // The lines name their customer by the key its totals count them by.
+        // Where another customer of that key stays (a file made before the
+        // card refused a second), its totals count the same lines: they are
+        // its lines as much, and stay with it.
         const NumberCondition same = numberCondition(db, "clientTable", "客户编号", number);
-        const bool shared = !ado::Recordset::open(db, "Select 流水号 From clientTable Where " + same.text, same.params)->EOF_();
+        if (!ado::Recordset::open(db, "Select 流水号 From clientTable Where " + same.text, same.params)->EOF_()) return;
         const NumberCondition named = numberCondition(db, "buyList", "客户编号", number);
-        ado::RecordsetPtr candidates =
-            ado::Recordset::open(db, "Select 流水号, 客户编号 From buyList Where " + named.text, named.params);
-        for (long r = 0, n = candidates->viewCount(); r < n; ++r)
-            if (!shared || vb::trimBlanks(vb::textOf(candidates->cell(r, 1))) == number)
-                lines.push_back(static_cast<std::int64_t>(vb::Val(candidates->cell(r, 0))));
+        lines = salesrows::serialsOf(db, "Select 流水号 From buyList Where " + named.text, named.params);
         ado::Command remove(db, "Delete From buyList Where 流水号 = ?");
         for (const std::int64_t id : lines) remove.Execute({vb::Variant(static_cast<long long>(id))});
     });
@@ -35,9 +34,23 @@ StoredCustomer storedCustomer(ado::Recordset& clients) {
             vb::trimmedText(clients.Fields("客户编号").OriginalValue())};
 }
 
-void addNewClient(ado::Connection& db, const ado::RecordsetPtr& clients, const ado::RecordsetPtr& counter,
-                  const std::vector<std::pair<std::string, vb::Variant>>& row, std::optional<vb::Variant> nextNumber) {
+namespace {
+
+// Whether the row the counter set stands on is gone from counterCode (or it
+// stands on none): another program emptied the table while the card ran.
+bool counterRowGone(ado::Connection& db, ado::Recordset& counter) {
+    if (counter.RecordCount() == 0 || counter.BOF() || counter.EOF_()) return true;
+    const vb::Variant id = counter.Fields("流水号").OriginalValue();
+    return ado::Recordset::open(db, "Select 流水号 From counterCode Where 流水号 = ?", {id})->EOF_();
+}
+
+}  // namespace
+
+std::string addNewClient(ado::Connection& db, const ado::RecordsetPtr& clients, const ado::RecordsetPtr& counter,
+                         const std::vector<std::pair<std::string, vb::Variant>>& row,
+                         std::optional<vb::Variant> nextNumber) {
     bool clientStored = false, counterTaken = false;
+    std::string counterLost;
     try {
         ado::inTransaction(db, [&] {
             clients->AddNew();
@@ -46,8 +59,15 @@ void addNewClient(ado::Connection& db, const ado::RecordsetPtr& clients, const a
             clientStored = true;
             if (nextNumber) {
                 counterTaken = true;
-                counter->Fields("counterNum") = *nextNumber;
-                counter->Update();
+                try {
+                    counter->Fields("counterNum") = *nextNumber;
+                    counter->Update();
+                } catch (const vb::VbError& e) {
+                    // A running number that has no row to be kept in is not
+                    // kept; the customer is stored all the same.
+                    if (!counterRowGone(db, *counter)) throw;
+                    counterLost = e.description();
+                }
             }
         });
     } catch (...) {
@@ -56,4 +76,7 @@ void addNewClient(ado::Connection& db, const ado::RecordsetPtr& clients, const a
         if (counterTaken) app::step([&] { counter->Requery(); });
         throw;
     }
+    // The counter set shows the table as it stands.
+    if (!counterLost.empty()) app::step([&] { counter->Requery(); });
+    return counterLost;
 }

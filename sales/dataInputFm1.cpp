@@ -483,8 +483,11 @@ bool dataInputFm1::saveNewClient() {
     std::optional<vb::Variant> next;
     if (!proposedClientNo_.empty() && vb::numberKey(number) == vb::numberKey(proposedClientNo_))
         next = vb::Variant(static_cast<long long>(vb::Val(proposedClientNo_)) + 1);
-    addNewClient(dbConnection, clientRs, counterRs, row, next);
-    if (next) nextClientNo = *next;
+    // A counter that has lost its row keeps no running number: the customer
+    // is stored, and the user is told why the number did not go up.
+    const std::string counterLost = addNewClient(dbConnection, clientRs, counterRs, row, next);
+    if (!counterLost.empty()) MsgBox(counterLost, vbOKOnly, title);
+    else if (next) nextClientNo = *next;
     // S6
     showPosition();
     return true;

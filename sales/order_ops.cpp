@@ -55,8 +55,11 @@ void addOnce(std::vector<std::int64_t>& ids, std::int64_t id) {
 
 // Raises the product's stock by quantity, written from the stored stock; a
 // product that is gone is made again from the line, holding that quantity.
-// Returns whether the product was there.
+// A line without a product number (empty or blanks alone) names no product:
+// nothing comes back and nothing is made. Returns whether the product was
+// there.
 bool giveBack(ado::Connection& db, const StoredLine& line, double quantity, OrderWrite& w) {
+    if (vb::numberKey(line.productKey).empty()) return false;
     if (const std::int64_t row = salesrows::firstProductRow(db, line.productKey)) {
         db.Execute("Update productTable Set 数量 = Nz(数量, 0) + ? Where 流水号 = ?",
                    {Variant(quantity), Variant(static_cast<long long>(row))});
@@ -183,11 +186,18 @@ OrderWrite deleteOrderLine(ado::Connection& db, std::int64_t serial) {
     return w;
 }
 
-OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
+OrderWrite deleteOrder(ado::Connection& db, const std::vector<std::string>& spellings) {
     OrderWrite w;
+    if (spellings.empty()) return w;
+    std::string among;
+    ado::Params params;
+    for (const std::string& s : spellings) {
+        among += among.empty() ? "?" : ", ?";
+        params.emplace_back(s);
+    }
     ado::inTransaction(db, [&] {
-        const std::vector<std::int64_t> serials =
-            salesrows::serialsOf(db, "Select 流水号 From buyList Where 订单号 = ? Order By 流水号", {Variant(orderNo)});
+        const std::vector<std::int64_t> serials = salesrows::serialsOf(
+            db, "Select 流水号 From buyList Where 订单号 In (" + among + ") Order By 流水号", params);
         std::vector<std::string> customers;
         for (std::int64_t serial : serials) {
             const StoredLine line = readLine(db, serial);
@@ -206,6 +216,32 @@ OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo) {
             if (orderClientTotals(db, c, w.clients)) w.clientFound = true;
     });
     return w;
+}
+
+std::unordered_map<std::string, std::vector<std::string>> orderSpellings(ado::Recordset& numbers) {
+    std::unordered_map<std::string, std::vector<std::string>> spellings;
+    const long n = numbers.viewCount();
+    // A text of printable ASCII alone is its own key up to the case of its
+    // letters, which the distinct numbers already fold: only another text,
+    // or a number stored as a number, can spell an order a second time.
+    bool odd = false;
+    for (long r = 0; r < n && !odd; ++r) {
+        const Variant v = numbers.cell(r, 0);
+        if (v.isNull()) continue;
+        if (!v.isText()) odd = true;
+        else
+            for (const char c : v.text())
+                if (c < '!' || c > '~') odd = true;
+    }
+    if (!odd) return spellings;
+    for (long r = 0; r < n; ++r) {
+        const Variant v = numbers.cell(r, 0);
+        if (v.isNull()) continue;
+        const std::string text = vb::textOf(v);
+        spellings[vb::numberKey(text)].push_back(text);
+    }
+    std::erase_if(spellings, [](const auto& entry) { return entry.second.size() < 2; });
+    return spellings;
 }
 
 void resetOrderLinesCopy(ado::Connection& db) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ado/ado.h"
@@ -59,8 +60,26 @@ OrderWrite deleteOrderLine(ado::Connection& db, std::int64_t serial);
 
 // Deletes every line of the order, in 流水号 order, each given back as by
 // deleteOrderLine, then recomputes the totals of each of the order's
-// customers once. The result names the last line's customer and product.
-OrderWrite deleteOrder(ado::Connection& db, const std::string& orderNo);
+// customers once. The order is the lines whose 订单号 is one of its
+// spellings (orderSpellings). The result names the last line's customer and
+// product.
+OrderWrite deleteOrder(ado::Connection& db, const std::vector<std::string>& spellings);
+
+// An order number is told apart by its vb::numberKey, as the customer and
+// product numbers are: "A001", "a001 " and "Ａ００１" are one order, and the
+// numbers of blanks alone (the empty one too) are the one order of no
+// number. The statement of the order list, one row per distinct 订单号, and
+// that of one row per order, read only where some order is spelled two
+// ways (it reads every line's key).
+inline constexpr const char* kOrderNumbersStatement = "Select distinct 订单号 From buyList ";
+inline constexpr const char* kOneRowPerOrderStatement =
+    "Select Min(订单号) As 订单号 From buyList Group By NumberKey(订单号) Order By 1 COLLATE NOCASE";
+
+// The orders spelled more than one way among the distinct order numbers of a
+// set (its first column, as kOrderNumbersStatement reads them): each key
+// with its spellings in the set's order. None where every order has one
+// spelling, which one pass over the texts tells.
+std::unordered_map<std::string, std::vector<std::string>> orderSpellings(ado::Recordset& numbers);
 
 // Order maintenance's own recomputation of one customer's totals from the
 // lines buyList holds, the customer and its lines found by the number's

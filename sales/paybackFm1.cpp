@@ -355,10 +355,7 @@ void paybackFm1::Form_Unload(int& cancel) {
 
 void paybackFm1::Fm_Activate_paybackFm1() {
     fillingEditor = 2;
-    step([&] {
-        reopen_rs(productClientRs, "Select distinct 订单号 From buyList ");
-        DataGrid2.setDataSource(productClientRs);
-    });
+    step([&] { openOrderList(); });
     step([&] { reopen_rs(buyRs, "Select * From buyList "); });
     step([&] { reopen_rs(productRs, "Select * From productTable "); });
     // The empty copy of buyList behind the lines grid until an order is chosen.
@@ -555,7 +552,9 @@ void paybackFm1::Command3_Click() {
             MsgBox(message, vbOKOnly, title);
             return;
         }
-    if (!stock_check()) return;
+    // A quantity left as shown takes nothing more from the stock, whatever
+    // it is (a return stands as a line below zero).
+    if (!leftAsShown(10) && !stock_check()) return;
     if (!gotoShownLine()) return;
 
     oldQuantity = storedNumber(oneClientRs->Fields("数量").Value());
@@ -615,14 +614,17 @@ void paybackFm1::showWritten(const OrderWrite& w) {
 // ------------------------------------------------------------------ 删除 ----
 
 void paybackFm1::Command4_Click() {
-    if (deleting_ || orderChosen == 0 || !hasRows(oneClientRs) || !showsLine()) return;
+    if (deleting_ || orderChosen == 0 || !onRow(oneClientRs)) return;
     Filling filling(fillingEditor);
     if (MsgBox(msgAskDeleteLine, vbOKCancel | vbQuestion, deleteTitle) != vbOK) return;
-    if (!gotoShownLine()) return;
+    // The line the lines grid marks, which the arrows move without showing it.
+    if (!onRow(oneClientRs)) return;
+    const Variant serial = oneClientRs->Fields("流水号").Value();
+    const bool shownGoes = showsLine() && serial == shownSerial_;
 
     // The line goes with its stock given back (whether or not its customer is
     // still there) and its customer's totals, in one write.
-    const OrderWrite w = deleteOrderLine(dbConnection, shownSerial_.integer());
+    const OrderWrite w = deleteOrderLine(dbConnection, serial.integer());
     oldQuantity = w.oldQuantity;
     currentClientNo = w.clientNo;
     showWritten(w);
@@ -632,13 +634,16 @@ void paybackFm1::Command4_Click() {
         sumOrderLines(quantity, paid);
     } else {
         // The order number leaves the order list, which shows its first order.
-        productClientRs->Forget("订单号 = " + ado::quote(w.orderNo));
+        productClientRs->Forget("订单号 = " + ado::quote(chosenOrder_));
         DataGrid2.setDataSource(productClientRs);
     }
     showBoughtOfProduct(w.clientNo, w.productNo);
-    // Nothing can be saved into a line that is gone.
-    record_Clear();
-    forgetShownLine();
+    // Nothing can be saved into a line that is gone; another line shown
+    // stays in the editor.
+    if (shownGoes || !remain) {
+        record_Clear();
+        forgetShownLine();
+    }
     if (!remain) orderChosen = 0;
     showOrderTotals(quantity, paid);
     showLinePosition();
@@ -693,14 +698,36 @@ void paybackFm1::DataGrid2_Click() {
     chooseOrder();
 }
 
+void paybackFm1::openOrderList() {
+    reopen_rs(productClientRs, kOrderNumbersStatement);
+    orderSpellings_ = orderSpellings(*productClientRs);
+    if (!orderSpellings_.empty()) reopen_rs(productClientRs, kOneRowPerOrderStatement);
+    DataGrid2.setDataSource(productClientRs);
+}
+
+std::vector<std::string> paybackFm1::spellingsOf(const std::string& entry) const {
+    const auto it = orderSpellings_.find(vb::numberKey(entry));
+    return it == orderSpellings_.end() ? std::vector<std::string>{entry} : it->second;
+}
+
 void paybackFm1::chooseOrder() {
     fillingEditor = 2;
     bool told = false;
     readingStep(told, [&] { reopen_rs(oneClientRs, "Select * From buyList "); });
-    std::string chosen;
-    step([&] { chosen = trimmed(productClientRs, "订单号"); });
-    step([&] { Label3.setCaption("订单号： " + chosen); });
-    readingStep(told, [&] { oneClientRs->setFilter("订单号 = " + ado::quote(chosen)); });
+    // The entry clicked is the order shown: every spelling of its number.
+    chosenOrder_.clear();
+    chosenSpellings_.clear();
+    step([&] {
+        chosenOrder_ = vb::textOf(productClientRs->Fields("订单号").Value());
+        chosenSpellings_ = spellingsOf(chosenOrder_);
+    });
+    step([&] { Label3.setCaption("订单号： " + vb::Trim(chosenOrder_)); });
+    readingStep(told, [&] {
+        std::string criterion;
+        for (const std::string& spelling : chosenSpellings_)
+            criterion += (criterion.empty() ? "" : " Or ") + std::string("订单号 = ") + ado::quote(spelling);
+        oneClientRs->setFilter(chosenSpellings_.size() == 1 ? criterion : "(" + criterion + ")");
+    });
     step([&] { bindLines(); });
     step([&] { showLinePosition(); });
     double quantity = 0, paid = 0;
@@ -767,13 +794,12 @@ void paybackFm1::Command2_Click() {
         explicit Busy(paybackFm1& f) : w(f) { w.setBusy(true); }
         ~Busy() { w.setBusy(false); }
     } busy(*this);
-    oneClientRs->MoveFirst();
-    const OrderWrite w = deleteOrder(dbConnection, vb::textOf(oneClientRs->Fields("订单号").Value()));
+    const OrderWrite w = deleteOrder(dbConnection, chosenSpellings_);
     // The order leaves the list; its customers' totals no longer count it.
     clearFilter(buyRs);
     showWritten(w);
     showLinePosition();
-    if (!w.lines.empty()) productClientRs->Forget("订单号 = " + ado::quote(w.orderNo));
+    if (!w.lines.empty()) productClientRs->Forget("订单号 = " + ado::quote(chosenOrder_));
     DataGrid2.setDataSource(productClientRs);
     if (w.clientFound) currentClientNo = w.clientNo;
     orderChosen = 0;

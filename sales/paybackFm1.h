@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
@@ -150,6 +152,11 @@ private:
     // row) when there is none.
     bool findClient(const std::string& clientNo);
     void chooseOrder();
+    // Opens productClientRs on the order list, one row per order, and binds
+    // the order list to it.
+    void openOrderList();
+    // The spellings of the order of an entry of the order list.
+    std::vector<std::string> spellingsOf(const std::string& entry) const;
     void showClickedLine();
     void setBusy(bool on);
 
@@ -163,4 +170,10 @@ private:
     vb::Variant shownSerial_;
     std::array<std::string, 14> shownTexts_;
     bool deleting_ = false;
+    // The orders the lines spell more than one way, by key (orderSpellings).
+    std::unordered_map<std::string, std::vector<std::string>> orderSpellings_;
+    // The entry of the order list clicked, as the list holds it, and the
+    // spellings of its order: the lines shown, corrected and deleted.
+    std::string chosenOrder_;
+    std::vector<std::string> chosenSpellings_;
 };

@@ -32,11 +32,13 @@ protected:
     }
     // The wizard for purchase lines on a text source, its table loaded and the
     // four required fields paired.
+    const std::vector<std::pair<std::string, std::string>> kLinePairs = {
+        {"日期", "日期"}, {"客户", "客户编号"}, {"产品", "产品编号"}, {"数量", "数量"}, {"实付", "实付"}};
     FileInputFm2& linesWizard(const std::string& path) {
         FileInputFm2& w = openWizard(2);
         openSource(w, 1, path);
         loadTable(w, std::filesystem::path(path).filename().string());
-        pair(w, {{"日期", "日期"}, {"客户", "客户编号"}, {"产品", "产品编号"}, {"数量", "数量"}, {"实付", "实付"}});
+        pair(w, kLinePairs);
         return w;
     }
 };
@@ -196,6 +198,11 @@ TEST_F(WizardTest, AnEmptyNumberRefusesTheImportWhole) {
          "第2条记录导入失败，未导入任何数据：客户编号 为空！"},
         {3, "编号,单价,成本,数量\n   ,2,1,5\nP2,2,1,5\n", {{"编号", "产品编号"}, {"单价", "单价"}, {"成本", "成本"}, {"数量", "数量"}},
          "第1条记录导入失败，未导入任何数据：产品编号 为空！"},
+        // A purchase line names its customer and its product.
+        {2, "日期,客户,产品,数量,实付\n2004-1-1,C1,P1,2,10\n2004-1-2,C1,\u3000,2,10\n", kLinePairs,
+         "第2条记录导入失败，未导入任何数据：产品编号 为空！"},
+        {2, "日期,客户,产品,数量,实付\n2004-1-1,C1,P1,2,10\n2004-1-2,C1,P2,2,10\n2004-1-3, ,P3,2,10\n", kLinePairs,
+         "第3条记录导入失败，未导入任何数据：客户编号 为空！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -204,7 +211,7 @@ TEST_F(WizardTest, AnEmptyNumberRefusesTheImportWhole) {
         loadTable(w, "keys.txt");
         pair(w, c.pairs);
         FileInputFm3& step2 = confirm(w, {{c.message, "信息提示"}});
-        EXPECT_EQ(rows("clientTable") + rows("productTable"), 0);
+        EXPECT_EQ(rows("clientTable") + rows("productTable") + rows("buyList"), 0);
         ASSERT_TRUE(step2.close());
         settle();
     }

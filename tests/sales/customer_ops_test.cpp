@@ -1,5 +1,6 @@
 // A customer's deletion with its lines, without the card: the row itself goes,
-// and the lines whose number is exactly its number.
+// and the lines its number names, unless another customer of that number
+// stays to count them.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -66,7 +67,7 @@ protected:
     }
 };
 
-TEST_F(CustomerOpsTest, TheRowGoesWithTheLinesOfExactlyItsNumber) {
+TEST_F(CustomerOpsTest, TheRowGoesWithTheLinesItsNumberNames) {
     struct Case {
         const char* company;
         const char* given;  // as the windows hand it over
@@ -74,7 +75,7 @@ TEST_F(CustomerOpsTest, TheRowGoesWithTheLinesOfExactlyItsNumber) {
     };
     const Case cases[] = {
         {"甲", "1", {"1"}},                   // "10" is not "1"
-        {"小写", "a1", {"a1"}},               // "A1" keeps its customer and lines
+        {"小写", "a1", {}},                   // "A1" stays and counts "a1"'s line too
         {"带空格", "K1 ", {"K1", " K1 "}},    // the row saved with a blank, and its lines
         {"空一", "", {}},                     // no number, no lines: they are nobody's
         {"引号", "O'Neil", {"O'Neil"}},

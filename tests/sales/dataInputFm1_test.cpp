@@ -192,6 +192,29 @@ TEST_F(CardTest, TheCounterGivesTheNumberAndRisesOnlyWhenItWasUsed) {
     EXPECT_EQ(db.count("clientTable"), 2);
 }
 
+// Another program empties counterCode while the card runs: the new customer
+// is stored all the same, and the user is told why the number stays.
+TEST_F(CardTest, ANewCustomerIsStoredWhenTheCounterHasLostItsRow) {
+    const char* const kRowGone = "无法为更新定位行：表 counterCode 中已没有这一行。";
+    dataInputFm1& card = start();
+    db.exec("Delete From counterCode");
+    click(card.Command3);
+    EXPECT_EQ(field(card, 0), "1001");
+    type(card.Text3[8], "甲公司");
+    script.expectMsgBox(kRowGone).title("信息提示").buttons(forms::vbOKOnly);
+    script.expectMsgBox("已保存新记录！");
+    click(card.Command5);
+    EXPECT_EQ(clientField("1001", "单位名称"), "甲公司");
+    EXPECT_EQ(db.count("counterCode"), 0);
+    EXPECT_EQ(card.addingMode, 0);
+    EXPECT_EQ(card.Text1.Text(), "1/1");
+    // The next number proposed is still free.
+    click(card.Command3);
+    EXPECT_EQ(field(card, 0), "1002");
+    click(card.Command6);
+    EXPECT_EQ(db.count("clientTable"), 1);
+}
+
 TEST_F(CardTest, TheProposedNumberSkipsNumbersAlreadyTaken) {
     addClient("1001", "已有");
     addClient("1002", "已有");
@@ -471,9 +494,9 @@ TEST_F(CardTest, DeleteRemovesExactlyThatCustomersLines) {
     click(card.Command8);  // nothing left: no question
 }
 
-// The card deletes the customer it shows, with the lines of exactly its
-// number: the same letters in another case, another customer without a
-// number, keep their rows and lines.
+// The card deletes the customer it shows, with the lines its totals count:
+// the same letters in another case, another customer without a number, keep
+// their rows and lines.
 TEST_F(CardTest, DeleteTakesTheShownCustomerAndItsOwnLines) {
     addClient("a1", "小写");
     addClient("A1", "大写");
@@ -500,8 +523,9 @@ TEST_F(CardTest, DeleteTakesTheShownCustomerAndItsOwnLines) {
         EXPECT_EQ(clients(company), 0);
     };
 
+    // "A1" stays, and its totals count "a1"'s line as much: it stays with it.
     deleteShown("小写");
-    EXPECT_EQ(exactLines("a1"), 0);
+    EXPECT_EQ(exactLines("a1"), 1);
     EXPECT_EQ(clients("大写"), 1);
     EXPECT_EQ(exactLines("A1"), 2);
 
@@ -516,10 +540,40 @@ TEST_F(CardTest, DeleteTakesTheShownCustomerAndItsOwnLines) {
     deleteShown("带空格");
     EXPECT_EQ(exactLines("K1"), 0);
     EXPECT_EQ(db.count("clientTable"), 2);
-    EXPECT_EQ(db.count("buyList"), 3);
+    EXPECT_EQ(db.count("buyList"), 4);
     EXPECT_EQ(clientRs->RecordCount(), 2);
-    EXPECT_EQ(buyRs->RecordCount(), 3);
+    EXPECT_EQ(buyRs->RecordCount(), 4);
     EXPECT_EQ(card.Text1.Text(), "2/2");
+}
+
+// A customer's delete takes the lines its totals counted, by the number's
+// key, and only while no other stored customer counts them: two cards of one
+// number (an older file, one saved with a full-width blank after it) share
+// their lines, and the lines go with the last of them.
+TEST_F(CardTest, DeleteTakesTheLinesItsTotalsCountedAndNoOtherCustomersLines) {
+    addClient("1001", "甲");
+    addClient("1001\u3000", "甲二");
+    addClient("1002", "乙");
+    addLine("1001", 5);
+    addLine("1001\u3000", 6);
+    addLine(" １００１", 7);
+    addLine("1002", 8);
+    dataInputFm1& card = start();
+    ASSERT_EQ(field(card, 8), "甲");
+    EXPECT_EQ(field(card, 13), "18");
+    script.expectMsgBox("确实要删除该记录吗？", vbOK);
+    click(card.Command8);
+    EXPECT_EQ(db.count("clientTable"), 2);
+    EXPECT_EQ(db.count("buyList"), 4);
+
+    ASSERT_EQ(field(card, 8), "甲二");
+    EXPECT_EQ(field(card, 13), "18");
+    script.expectMsgBox("确实要删除该记录吗？", vbOK);
+    click(card.Command8);
+    EXPECT_EQ(db.count("clientTable"), 1);
+    EXPECT_EQ(db.count("buyList"), 1);
+    EXPECT_EQ(linesOf("1002"), 1);
+    EXPECT_EQ(buyRs->RecordCount(), 1);
 }
 
 TEST_F(CardTest, DeleteOfTheLastRowShowsTheRowBefore) {

@@ -129,7 +129,7 @@ TEST_F(OrderOpsTest, AnOrderGoesLineByLineAndTwoLinesOfAGoneProductMakeItOnce) {
     line("100003", "C2", "P1", 2);  // 5
     line("100003", "C2", "P1", 3);  // 6
     line("100003", "C1", "P2", 1);  // 7
-    const OrderWrite w = deleteOrder(conn, "100003");
+    const OrderWrite w = deleteOrder(conn, {"100003"});
     EXPECT_EQ(w.lines, (std::vector<std::int64_t>{5, 6, 7}));
     EXPECT_EQ(db.integer("Select Count(*) From productTable Where 产品编号 = 'P1'"), 1);
     EXPECT_EQ(stock("P1"), 5);
@@ -159,7 +159,7 @@ TEST_F(OrderOpsTest, AFailureAnywhereLeavesLinesStockAndTotalsAsTheyWere) {
         if (std::string(c.name) == "made again") db.exec("Update productTable Set 产品编号 = 'P9' Where 产品编号 = 'P1'");
         EXPECT_THROW(saveOrderLine(conn, 1, edit(2)), vb::VbError);
         EXPECT_THROW(deleteOrderLine(conn, 1), vb::VbError);
-        EXPECT_THROW(deleteOrder(conn, "100001"), vb::VbError);
+        EXPECT_THROW(deleteOrder(conn, {"100001"}), vb::VbError);
         EXPECT_FALSE(conn.inTransaction());
         if (std::string(c.name) == "made again") db.exec("Update productTable Set 产品编号 = 'P1' Where 产品编号 = 'P9'");
         db.exec("Drop Trigger refuse");

@@ -509,10 +509,12 @@ TEST_F(PaybackTest, TheMarginRateIsTheWindowsOwnSinglePrecisionText) {
     }
 }
 
-TEST_F(PaybackTest, DeleteRemovesTheLineShownAndClearsTheEditor) {
+// "删除" takes the line the lines grid marks, also after the arrows moved it
+// away from the line the editor shows; that line stays in the editor.
+TEST_F(PaybackTest, DeleteTakesTheLineTheGridMarks) {
     paybackFm1& w = openThreeLineOrder();
     clickLine(w, serialOf("100001", "2001"));
-    w.Command5[3].click();  // ">>": the grid's current line is now another one
+    w.Command5[3].click();  // ">>": the grid marks the order's last line
     EXPECT_EQ(w.Text5.Text(), "3/3");
 
     script.expectMsgBox("确实要删除该记录吗？", forms::vbCancel).title("删除提示")
@@ -521,26 +523,41 @@ TEST_F(PaybackTest, DeleteRemovesTheLineShownAndClearsTheEditor) {
     EXPECT_EQ(db.count("buyList"), 3);
 
     script.expectMsgBox("确实要删除该记录吗？", forms::vbOK);
-    script.expectMsgBox(totalsMessage("5", "50")).title("信息提示");
+    script.expectMsgBox(totalsMessage("3", "30")).title("信息提示");
     w.Command4.click();
-    EXPECT_EQ(db.value("Select 流水号 From buyList Where 产品编号 = '2001'").hasRow(), false);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 产品编号 = '2003'"), 0);
     EXPECT_EQ(db.count("buyList"), 2);
-    EXPECT_EQ(stock("2001"), 11);
-    EXPECT_EQ(stock("2003"), 10);
-    EXPECT_EQ(clientNumber("消费合计", "1001"), 50);
-    EXPECT_EQ(clientNumber("购买数", "1001"), 5);
-    EXPECT_EQ(w.Label5.Caption(), "5");
-    EXPECT_EQ(w.Text4[2].Text(), "");
-    EXPECT_EQ(w.Text4[10].Text(), "0");
+    EXPECT_EQ(stock("2003"), 13);
+    EXPECT_EQ(stock("2001"), 10);
+    EXPECT_EQ(clientNumber("消费合计", "1001"), 30);
+    EXPECT_EQ(w.Label5.Caption(), "3");
+    EXPECT_EQ(w.Text4[2].Text(), "2001");
     EXPECT_EQ(w.orderChosen, 1);
 
-    // Nothing is shown any more: nothing can be saved or deleted.
+    // The line shown is still corrected, and then marked: "删除" takes it.
     type(w.Text4[10], "2");
+    script.expectMsgBox(totalsMessage("4", "40"));
     save(w);
+    EXPECT_EQ(stock("2001"), 9);
+    script.expectMsgBox("确实要删除该记录吗？");
+    script.expectMsgBox(totalsMessage("2", "20"));
     w.Command4.click();
-    EXPECT_EQ(db.count("buyList"), 2);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 产品编号 = '2001'"), 0);
+    EXPECT_EQ(stock("2001"), 11);
+    EXPECT_EQ(w.Text4[2].Text(), "");  // gone: nothing to save into
+    EXPECT_EQ(w.Text4[10].Text(), "0");
+    type(w.Text4[10], "1");
+    save(w);
     EXPECT_EQ(stock("2002"), 10);
-    EXPECT_EQ(stock("2003"), 10);
+
+    // The grid marks the line that is left: "删除" takes it and ends the order.
+    EXPECT_EQ(w.Text5.Text(), "1/1");
+    script.expectMsgBox("确实要删除该记录吗？");
+    script.expectMsgBox(totalsMessage("0", "0"));
+    w.Command4.click();
+    EXPECT_EQ(db.count("buyList"), 0);
+    EXPECT_EQ(stock("2002"), 12);
+    EXPECT_EQ(w.orderChosen, 0);
 }
 
 // After a save the grid marks the saved line, so that "删除" takes the line
@@ -840,6 +857,27 @@ TEST_F(PaybackTest, AQuantityOfZeroIsSavedAndANegativeOneRefused) {
     EXPECT_EQ(clientText("差额利润率", "1001"), "0%");
 }
 
+// A line below zero (a return) keeps its quantity when only its date and
+// name are corrected: the quantity left as shown is not judged.
+TEST_F(PaybackTest, AReturnLineTakesItsNewDateAndNameWithItsQuantityAsItWas) {
+    addClient("1001");
+    addProduct("2001", 10);
+    addLine({"100001", "1001", "2001", "2004-02-01", -2, 10, "100", 6});
+    paybackFm1& w = open();
+    choose(w, "100001");
+    ASSERT_EQ(w.Text4[10].Text(), "-2");
+    type(w.Text4[3], "2004-3-5");
+    type(w.Text4[4], "退货");
+    script.expectMsgBox(totalsMessage("-2", "-20")).title("信息提示");
+    save(w);
+    EXPECT_EQ(db.text("Select 日期 From buyList"), "2004-03-05");
+    EXPECT_EQ(db.text("Select 品名 From buyList"), "退货");
+    EXPECT_EQ(db.number("Select 数量 From buyList"), -2);
+    EXPECT_EQ(db.number("Select 实付 From buyList"), -20);
+    EXPECT_EQ(stock("2001"), 10);
+    EXPECT_EQ(clientNumber("购买数", "1001"), -2);
+}
+
 // A number box that holds no number (letters typed where the focus was, an
 // emptied box) is refused at 保存 with the word that asks for it: the line,
 // the stock and the customer's totals stay as they were.
@@ -944,6 +982,79 @@ TEST_F(PaybackTest, ALinesCustomerAndProductAreFoundByTheRuleTheCardUses) {
         EXPECT_EQ(db.number("Select 数量 From productTable" + row), 15);
         EXPECT_EQ(db.number("Select 消费合计 From clientTable" + row), 0);
         EXPECT_EQ(db.number("Select 购买数 From clientTable" + row), 0);
+    }
+}
+
+// An order number is one order however its lines spell it: the order list
+// holds it once, its click shows every line of it (of each customer), and its
+// deletion takes them all, each customer's totals and stock with it. A number
+// spelled only with a blank after it is its own order too.
+TEST_F(PaybackTest, AnOrderIsOneEntryHoweverItsNumberIsSpelled) {
+    addClient("1001");
+    addClient("1002");
+    addProduct("2001", 10);
+    addProduct("2002", 10);
+    addLine({"A001", "1001", "2001", "2004-02-01", 2, 10, "100", 6});
+    addLine({"A001 ", "1002", "2002", "2004-02-01", 3, 10, "100", 6});
+    addLine({"ａ００１", "1002", "2001", "2004-02-01", 1, 10, "100", 6});
+    addLine({"B002 ", "1001", "2002", "2004-03-01", 4, 10, "100", 6});
+    addLine({"C003", "1002", "2002", "2004-03-01", 5, 10, "100", 6});
+    paybackFm1& w = open();
+    EXPECT_EQ(productClientRs->RecordCount(), 3);
+    EXPECT_EQ(w.Text2.Text(), "1/3");
+
+    // 查询 reaches the order by every spelling.
+    for (const char* typed : {"A001", "a001\u3000", "Ａ００１", " A001 "}) {
+        w.Text1.setText(typed);
+        w.Command6.click();
+        EXPECT_EQ(vb::numberKey(vb::textOf(productClientRs->Fields("订单号").Value())), "A001") << typed;
+    }
+
+    choose(w, "B002");
+    EXPECT_EQ(w.Text5.Text(), "1/1");
+    EXPECT_EQ(w.Label5.Caption(), "4");
+    EXPECT_EQ(w.Text4[1].Text(), "1001");
+
+    choose(w, "A001");
+    EXPECT_EQ(w.Label3.Caption(), "订单号： A001");
+    EXPECT_EQ(w.Text5.Text(), "3/3");
+    EXPECT_EQ(w.Label5.Caption(), "6");
+    EXPECT_EQ(w.Label7.Caption(), "60");
+    script.expectMsgBox("确实要删除该订单吗？");
+    w.Command2.click();
+    EXPECT_EQ(db.count("buyList"), 2);
+    EXPECT_EQ(db.integer("Select Count(*) From buyList Where 订单号 = 'C003'"), 1);
+    EXPECT_EQ(stock("2001"), 13);
+    EXPECT_EQ(stock("2002"), 13);
+    EXPECT_EQ(clientNumber("购买数", "1001"), 4);
+    EXPECT_EQ(clientNumber("购买数", "1002"), 5);
+    EXPECT_EQ(productClientRs->RecordCount(), 2);
+}
+
+// A line without a product number names no product: its delete, or its
+// order's, gives nothing back and makes no product.
+TEST_F(PaybackTest, ALineOfNoProductGivesNothingBackAndMakesNoProduct) {
+    for (const char* product : {"", "\u3000", " "}) {
+        SCOPED_TRACE(std::string("[") + product + "]");
+        db.exec("Delete From buyList; Delete From productTable; Delete From clientTable");
+        addClient("1001");
+        addProduct("2001", 10);
+        addLine({"100001", "1001", product, "2004-02-01", 3, 10, "100", 6});
+        addLine({"100002", "1001", product, "2004-02-01", 4, 10, "100", 6});
+        addLine({"100002", "1001", "2001", "2004-02-01", 1, 10, "100", 6});
+        paybackFm1& w = open();
+        choose(w, "100001");
+        script.expectMsgBox("确实要删除该记录吗？");
+        w.Command4.click();
+        choose(w, "100002");
+        script.expectMsgBox("确实要删除该订单吗？");
+        w.Command2.click();
+        EXPECT_EQ(db.count("buyList"), 0);
+        EXPECT_EQ(db.count("productTable"), 1);
+        EXPECT_EQ(stock("2001"), 11);
+        EXPECT_EQ(clientNumber("购买数", "1001"), 0);
+        forms::discardAll();
+        settle();
     }
 }
 

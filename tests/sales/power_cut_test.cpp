@@ -81,7 +81,7 @@ testsupport::PowerCutTrial lineSave() {
 testsupport::PowerCutTrial orderDelete() {
     testsupport::PowerCutTrial t;
     t.prepare = seedOrder;
-    t.operation = [](ado::Connection& conn) { deleteOrder(conn, "100000"); };
+    t.operation = [](ado::Connection& conn) { deleteOrder(conn, {"100000"}); };
     t.state = salesState;
     return t;
 }

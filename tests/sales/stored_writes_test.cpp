@@ -92,7 +92,7 @@ const Write kWrites[] = {
     {"checkout", [](ado::Connection& c) { checkoutCart(c, "C1", 100002, cartOf(c)); }},
     {"line save", [](ado::Connection& c) { saveOrderLine(c, 1, ordertest::fiveOfPaper()); }},
     {"line delete", [](ado::Connection& c) { deleteOrderLine(c, 1); }},
-    {"order delete", [](ado::Connection& c) { deleteOrder(c, "100001"); }},
+    {"order delete", [](ado::Connection& c) { deleteOrder(c, {"100001"}); }},
     {"customer delete", [](ado::Connection& c) { deleteCustomerWithLines(c, 1, "C1"); }},
 };
 
