@@ -21,6 +21,7 @@ public:
         if (std::isfinite(t)) carry_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - t) + v : (v - t) + sum_;
         sum_ = t;
         largest_ = std::fmax(largest_, std::fabs(v));
+        if (v != 0) ++amounts_;
     }
     Sum& operator+=(double v) {
         add(v);
@@ -28,6 +29,10 @@ public:
     }
     double value() const {
         const double s = sum_ + carry_;
+        // One amount is its own total, to the last bit, as a plain sum has it:
+        // the cut below would give the double nearest its fifteen digits
+        // instead, which is another number (64.20000000000005 is not 64.2).
+        if (amounts_ <= 1) return s;
         if (!std::isfinite(s) || largest_ == 0 || !std::isfinite(largest_)) return s;
         // The places after the point that the largest amount's fifteen digits
         // reach (fewer than none for an amount of more than fifteen digits);
@@ -39,13 +44,25 @@ public:
         const double power = std::pow(10.0, std::abs(places));
         const double scaled = places >= 0 ? s * power : s / power;
         if (std::fabs(scaled) >= 1e15) return s;
-        return places >= 0 ? std::round(scaled) / power : std::round(scaled) * power;
+        // The scaling rounds: what it left out (exact, by a fused step) tells
+        // on which side of a half the total stands when the scaled double
+        // lands on the half itself (64.20000000000005 at 13 places is
+        // 642000000000000.4547…, scaled to …000.5).
+        const double lost = places >= 0 ? std::fma(s, power, -scaled) : -std::fma(scaled, power, -s);
+        double whole = std::round(scaled);
+        if (std::fabs(scaled - std::trunc(scaled)) == 0.5 && lost != 0) {
+            const bool above = (lost > 0) == (scaled > 0);
+            whole = scaled > 0 ? (above ? std::ceil(scaled) : std::floor(scaled))
+                               : (above ? std::floor(scaled) : std::ceil(scaled));
+        }
+        return places >= 0 ? whole / power : whole * power;
     }
 
 private:
     double sum_ = 0;
     double carry_ = 0;
     double largest_ = 0;
+    long long amounts_ = 0;  // amounts other than 0 added
 };
 
 }  // namespace vb

@@ -36,6 +36,20 @@ TEST(Sum, ATotalOfAmountsShowsTheirSum) {
     for (const auto& c : cases) EXPECT_EQ(totalText(c.amounts), c.text);
 }
 
+// One amount is its own total, to the last bit, as a plain sum of it is;
+// and where the total's cut lands on a half by the scaling's rounding, the
+// side the total stands on decides, so the cut shows no digit the sum has not.
+TEST(Sum, OneAmountIsItsOwnTotalAndTheCutRoundsTheTotalItself) {
+    for (double amount : {64.20000000000005, 0.1, -7.3000000000000007, 5.551115123125783e-17}) {
+        vb::Sum s;
+        s += amount;
+        s += 0;  // nothing added
+        EXPECT_EQ(s.value(), amount);
+    }
+    EXPECT_EQ(totalText({63.20000000000005, 1}), "64.2");  // not 64.2000000000001
+    EXPECT_EQ(totalText({-63.20000000000005, -1}), "-64.2");
+}
+
 // A month of a big shop: thousands of lines of cents, in whatever order they
 // come, total to the cents they add up to.
 TEST(Sum, AMonthOfLinesTotalsToItsCentsInAnyOrder) {
