@@ -308,18 +308,25 @@ constexpr sqlite3_io_methods kJournalMethods = [] {
     return m;
 }();
 
+// Opens the underlying file of a head the layer put first (a File made in
+// SQLite's space); where that fails, no file is left open.
+template <class File>
+int openUnderneath(sqlite3_vfs* base, const char* name, sqlite3_file* file, File* head, int flags, int* outFlags) {
+    sqlite3_file* real = head->real();
+    real->pMethods = nullptr;
+    const int rc = base->xOpen(base, name, real, flags, outFlags);
+    if (rc == SQLITE_OK && real->pMethods) return rc;
+    if (real->pMethods) real->pMethods->xClose(real);
+    file->pMethods = nullptr;
+    return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
+}
+
 int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* base = baseOf(v);
     if (name && (flags & SQLITE_OPEN_MAIN_DB)) {
         auto* m = new (file) MainFile{};
-        m->real()->pMethods = nullptr;
-        const int rc = base->xOpen(base, name, m->real(), flags, outFlags);
-        if (rc != SQLITE_OK || !m->real()->pMethods) {
-            if (m->real()->pMethods) m->real()->pMethods->xClose(m->real());
-            file->pMethods = nullptr;
-            return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
-        }
-        m->head.pMethods = &kMainMethods[std::clamp(m->real()->pMethods->iVersion, 1, 3) - 1];
+        const int rc = openUnderneath(base, name, file, m, flags, outFlags);
+        if (rc == SQLITE_OK) m->head.pMethods = &kMainMethods[std::clamp(m->real()->pMethods->iVersion, 1, 3) - 1];
         return rc;
     }
     // Every other file is the underlying layer's own, at the start of the
@@ -330,14 +337,8 @@ int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, i
     j->name = name;
     j->state = (flags & SQLITE_OPEN_CREATE) ? FileState::New : FileState::Unsynced;
     j->log = (flags & SQLITE_OPEN_WAL) != 0;
-    j->real()->pMethods = nullptr;
-    const int rc = base->xOpen(base, name, j->real(), flags, outFlags);
-    if (rc != SQLITE_OK || !j->real()->pMethods) {
-        if (j->real()->pMethods) j->real()->pMethods->xClose(j->real());
-        file->pMethods = nullptr;
-        return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
-    }
-    j->head.pMethods = &kJournalMethods;
+    const int rc = openUnderneath(base, name, file, j, flags, outFlags);
+    if (rc == SQLITE_OK) j->head.pMethods = &kJournalMethods;
     return rc;
 }
 
