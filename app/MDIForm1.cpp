@@ -21,6 +21,7 @@
 #include "data/shared_rs.h"
 #include "data/single_user.h"
 #include "data/totals.h"
+#include "platform/ado/folder.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/long_work.h"
 #include "platform/vb/error.h"
@@ -286,6 +287,9 @@ void MDIForm1::Form_Load() {
     // One program on a database: a second one stops here, before it reads or
     // writes anything, and leaves the first undisturbed.
     data::lockForThisRun(database);
+    // A backup this program had begun when it was cut off left its copy
+    // beside the backup's name.
+    ado::clearCutOffBackups(database);
     // Another program's transaction on the file meets the start's first read,
     // its write probe or its first write: the start ends saying the database
     // is in use, not that the file is damaged or a write failed. Nothing has

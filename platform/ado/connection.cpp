@@ -1,6 +1,9 @@
 // The one connection to the database file.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +16,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
+#include "platform/ado/folder.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/journal_layer.h"
 #include "platform/ado/kept_rows.h"
@@ -96,6 +100,19 @@ bool looksLikeDatabase(sqlite3* db, const std::string& path, std::string& why) {
     return true;
 }
 
+// Whether another program left the file in write-ahead mode (its header says
+// so, or a log lies beside it, which SQLite reads as that mode whatever the
+// header says). Read through the file SQLite opened, as the header is.
+bool leftInWriteAhead(sqlite3* db, const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path + "-wal", ec)) return true;
+    sqlite3_file* file = nullptr;
+    unsigned char versions[2] = {};
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+           file->pMethods && file->pMethods->xRead(file, versions, 2, 18) == SQLITE_OK &&
+           (versions[0] == 2 || versions[1] == 2);
+}
+
 // A failure that means the file or its folder refuses writes, not that the
 // file is damaged.
 bool refusesWrites(int rc) {
@@ -147,12 +164,16 @@ namespace detail {
 
 std::string fileTroubleText(sqlite3* db, int rc, const std::string& file) {
     const int base = rc & 0xff;
+    // Asked at every failure, so that a failed read is told with the failure it caused.
+    const bool readFailed = readFailedSinceAsked(db);
     if (base != SQLITE_IOERR && base != SQLITE_READONLY && base != SQLITE_CANTOPEN && base != SQLITE_CORRUPT &&
         base != SQLITE_NOTADB && base != SQLITE_ERROR)
         return "";
     const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
     const std::string path = name && *name ? std::string(name) : file;
-    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // SQLite's words for the failure: the connection's, where it holds them
+    // (a read of the layer's own, as of the header, leaves it none).
+    const std::string msg = db && sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int extended = db && (sqlite3_extended_errcode(db) & 0xff) == base ? sqlite3_extended_errcode(db) : rc;
     const int sys = db && (base == SQLITE_IOERR || base == SQLITE_CANTOPEN) ? sqlite3_system_errno(db) : 0;
     std::error_code ec;
@@ -169,11 +190,14 @@ std::string fileTroubleText(sqlite3* db, int rc, const std::string& file) {
     // to the file (EROFS) and the journal that cannot be made beside it.
     if (base != SQLITE_CORRUPT && base != SQLITE_NOTADB && (sys == EROFS || onReadOnlyDisk(path)))
         return "数据库文件 '" + path + "' 所在的磁盘现在是只读的，写入被拒绝（" + msg + "），文件没有损坏。";
+    // A read the disk failed, which SQLite's own layer gives as a damaged
+    // file: the file is damaged only where its bytes, read whole, say so.
+    if ((base == SQLITE_CORRUPT || base == SQLITE_NOTADB || base == SQLITE_IOERR) && readFailed)
+        return unreadableFileText(path, msg);
     if (base == SQLITE_CORRUPT || base == SQLITE_NOTADB) return damagedFileText(path, msg);
-    if (base == SQLITE_IOERR && (extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ))
-        return noHeader ? damagedFileText(path, msg)
-                        : "磁盘读不出数据库文件 '" + path + "'（" + msg +
-                              "）：磁盘或它的连接出了问题，文件本身不一定损坏；请检查磁盘后再试。";
+    if (base == SQLITE_IOERR && (extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ ||
+                                 extended == SQLITE_IOERR_CORRUPTFS))
+        return noHeader ? damagedFileText(path, msg) : unreadableFileText(path, msg);
     return "";
 }
 
@@ -183,6 +207,22 @@ bool fullDisk(sqlite3* db, int rc) {
     if (!db || (base != SQLITE_IOERR && base != SQLITE_CANTOPEN)) return false;
     const int sys = sqlite3_system_errno(db);
     return sys == ENOSPC || sys == EDQUOT;
+}
+
+void refuseEmptiedFile(sqlite3* db) {
+    const char* name = sqlite3_db_filename(db, "main");
+    if (!name || !*name) return;  // a scratch database, in memory
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->xFileSize(file, &size) != SQLITE_OK || size >= 100)
+        return;
+    throw VbError(err::DatabaseOpen, damagedFileText(name, "文件只有 " + std::to_string(size) + " 个字节"));
+}
+
+std::string unreadableFileText(const std::string& path, std::string_view sqliteMessage) {
+    return "磁盘读不出数据库文件 '" + path + "'（" + std::string(sqliteMessage) +
+           "）：磁盘或它的连接出了问题，文件本身不一定损坏；请检查磁盘后再试。";
 }
 
 std::string damagedFileText(const std::string& path, std::string_view sqliteMessage) {
@@ -225,10 +265,22 @@ void Connection::Open(const std::string& path) {
     // A commit ends by removing the journal; until the folder is synced after
     // that, a power cut can bring the journal back, and the next open would
     // roll the finished write back. EXTRA syncs the folder there.
+    // A file another program left in write-ahead mode is put back into the
+    // program's own journal mode before anything reads it: the log's index
+    // is then kept in the program's memory while the log is carried into the
+    // file, never in the -shm file mapped beside it, which another program
+    // can cut short under the mapping (a signal that ends the program).
+    // Holding the file alone meanwhile, it waits for no other program; one
+    // that has it open keeps it, and the file is in use.
+    const char* ownJournal = leftInWriteAhead(db, path) ? "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = DELETE; "
+                                                         "PRAGMA locking_mode = NORMAL; "
+                                                       : "";
     rc = sqlite3_exec(db,
-                      "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768; "
-                      "PRAGMA mmap_size = 0; "
-                      "PRAGMA synchronous = EXTRA;",
+                      (std::string(ownJournal) +
+                       "SELECT count(*) FROM sqlite_master; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -32768; "
+                       "PRAGMA mmap_size = 0; "
+                       "PRAGMA synchronous = EXTRA;")
+                          .c_str(),
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         // A journal left by an interrupted write is rolled back as the file is
@@ -236,6 +288,7 @@ void Connection::Open(const std::string& path) {
         // and the file is whole all the same.
         const bool readOnlyFile = sqlite3_db_readonly(db, "main") == 1;
         std::string msg = sqlite3_errmsg(db);
+        const bool readFailed = detail::readFailedSinceAsked(db, false);
         const std::string trouble = detail::fileTroubleText(db, rc, path);
         const std::string unwritable = refusesWrites(rc) ? unwritableText(db, rc, path, msg, readOnlyFile) : "";
         sqlite3_close(db);
@@ -245,7 +298,7 @@ void Connection::Open(const std::string& path) {
         if (isLockConflict(rc)) throw VbError(err::DatabaseLocked, detail::lockConflictText(msg));
         if (!unwritable.empty()) throw VbError(err::DatabaseOpen, unwritable);
         // A disk that cannot be read is no file of an unknown format.
-        if (!trouble.empty() && (rc & 0xff) == SQLITE_IOERR) throw VbError(err::DatabaseOpen, trouble);
+        if (!trouble.empty() && ((rc & 0xff) == SQLITE_IOERR || readFailed)) throw VbError(err::DatabaseOpen, trouble);
         throw VbError(err::DatabaseOpen, "不可识别的数据库格式 '" + path + "'（" + msg + "）。");
     }
     adopt(db, path);
@@ -460,6 +513,27 @@ namespace {
 
 enum class CommitOutcome { Stored, NotStored, Unknown };
 
+// A commit whose write-ahead log's sync failed left its frames in the log
+// past the end the log's index names: SQLite reads on as though they were
+// not there, but a start after a power cut could find them whole. A
+// checkpoint that empties the log carries into the file only what was
+// committed before; the emptied log, synced, leaves the frames nowhere.
+bool logFramesDiscarded(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    bool emptied = sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &s, nullptr) == SQLITE_OK &&
+                   sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 0;
+    sqlite3_finalize(s);
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!emptied || !file || !*file) return false;
+    // The log is no file SQLite locks: a descriptor of it closed again lets no lock go.
+    const int fd = ::open((std::string(file) + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT && syncFolder(fs::path(file).parent_path()) == 0;
+    struct stat st = {};
+    emptied = ::fstat(fd, &st) == 0 && st.st_size == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return emptied;
+}
+
 // After a statement that ended a transaction failed and SQLite ended the
 // transaction itself, before or after the point where the write is in the
 // file (the journal's end): what the file holds. What the journal layer saw
@@ -472,6 +546,7 @@ CommitOutcome commitOutcome(sqlite3* db, const detail::JournalEnd& end) {
     sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     using Name = detail::JournalEnd::Name;
+    if (end.atCommit && end.log) return logFramesDiscarded(db) ? CommitOutcome::NotStored : CommitOutcome::Unknown;
     if (end.atCommit) {
         switch (end.name) {
         case Name::Gone: return end.durable ? CommitOutcome::Stored : CommitOutcome::Unknown;
@@ -547,6 +622,7 @@ void endTransaction(sqlite3* db, const std::string& statement) {
 
 long runWrite(sqlite3* db, sqlite3_stmt* s, std::string_view context) {
     const bool own = sqlite3_get_autocommit(db) && !sqlite3_stmt_readonly(s);
+    if (!sqlite3_stmt_readonly(s)) refuseEmptiedFile(db);
     if (own) exec(db, "BEGIN", context);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -663,7 +739,10 @@ bool Connection::tableExists(const std::string& table) const {
 
 std::vector<FieldInfo> Connection::tableFields(const std::string& table) const {
     sqlite3* db = d->need();
-    if (!tableExists(table)) throw VbError(err::NoSuchTable, "表 '" + table + "' 不存在。");
+    if (!tableExists(table)) {
+        detail::refuseEmptiedFile(db);
+        throw VbError(err::NoSuchTable, "表 '" + table + "' 不存在。");
+    }
     std::vector<FieldInfo> out;
     detail::Stmt s(db, "SELECT name, type, pk FROM pragma_table_info(?1)");
     sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);

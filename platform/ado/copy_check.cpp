@@ -11,16 +11,30 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/ado/journal_layer.h"
+
 namespace ado::detail {
 
 namespace {
+
+// The failures of the copy's disk met by the checks running (an opening of
+// the copy, a read of it, SQLite's own I/O errors): a check that met one
+// says nothing of the copy's pages.
+std::atomic<unsigned> diskFailures{0};
+
+// Whether a failure of a statement on the copy is its disk's.
+bool diskFailed(sqlite3* db) {
+    const int base = sqlite3_errcode(db) & 0xff;
+    if (base == SQLITE_IOERR || base == SQLITE_CANTOPEN || base == SQLITE_NOMEM) return true;
+    return readFailedSinceAsked(db);
+}
 
 // A statement on the copy; a failure to prepare or to step is the copy's
 // verdict (SQLite's words).
 class Query {
 public:
     Query(sqlite3* db, const std::string& sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK) error_ = sqlite3_errmsg(db);
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK) failed();
     }
     ~Query() { sqlite3_finalize(s_); }
     Query(const Query&) = delete;
@@ -33,7 +47,7 @@ public:
         if (!s_ || !error_.empty()) return false;
         const int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) error_ = sqlite3_errmsg(db_);
+        if (rc != SQLITE_DONE) failed();
         return false;
     }
     std::string text(int i) const {
@@ -46,6 +60,10 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    void failed() {
+        error_ = sqlite3_errmsg(db_);
+        if (diskFailed(db_)) ++diskFailures;
+    }
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
     std::string error_;
@@ -291,17 +309,25 @@ private:
     std::atomic<std::int64_t> read_{0};
 };
 
-// A read-only connection of its own to the copy, through the system's file
-// layer: the scans run side by side, each on its own thread.
+// A read-only connection of its own to the copy, through the journal layer
+// over the system's file layer (which counts the reads the disk failed): the
+// scans run side by side, each on its own thread.
+// A read the disk failed that SQLite passed over (the check's own finding
+// of a page it could not get) is counted as the connection closes.
+int closeCopy(sqlite3* db) {
+    if (readFailedSinceAsked(db)) ++diskFailures;
+    return sqlite3_close(db);
+}
 using Copy = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 Copy openCopy(const std::string& copy, std::string& fault) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, "unix") != SQLITE_OK) {
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, systemJournalLayerName()) != SQLITE_OK) {
+        ++diskFailures;
         fault = db ? sqlite3_errmsg(db) : "cannot open the copy";
         sqlite3_close(db);
         db = nullptr;
     }
-    return Copy(db, sqlite3_close);
+    return Copy(db, closeCopy);
 }
 
 // What one scan found: a fault, or the rows it read and their digest (one
@@ -387,8 +413,10 @@ std::string checkFinding(const std::string& copy, const std::string& pragma) {
 
 }  // namespace
 
-std::string copyFault(const std::string& copy, const std::vector<std::string>& requiredTables,
-                      std::atomic<double>* done) {
+namespace {
+
+std::string firstFault(const std::string& copy, const std::vector<std::string>& requiredTables,
+                       std::atomic<double>* done) {
     std::string fault;
     const Copy db = openCopy(copy, fault);
     if (!db) return fault;
@@ -445,6 +473,17 @@ std::string copyFault(const std::string& copy, const std::vector<std::string>& r
         }
     }
     return "";
+}
+
+}  // namespace
+
+CopyCheck checkCopy(const std::string& copy, const std::vector<std::string>& requiredTables,
+                    std::atomic<double>* done) {
+    const unsigned before = diskFailures.load();
+    CopyCheck c;
+    c.fault = firstFault(copy, requiredTables, done);
+    c.unreadable = diskFailures.load() != before;
+    return c;
 }
 
 }  // namespace ado::detail

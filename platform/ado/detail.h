@@ -147,6 +147,13 @@ private:
 std::string fileTroubleText(sqlite3* db, int rc, const std::string& file = "");
 // A database file that is empty or damaged, with SQLite's own words.
 std::string damagedFileText(const std::string& path, std::string_view sqliteMessage);
+// A database file its disk failed to read, with SQLite's own words.
+std::string unreadableFileText(const std::string& path, std::string_view sqliteMessage);
+// Raises the text of a file that is empty or damaged where db's database
+// file no longer holds a database's header (emptied or cut short by another
+// program): SQLite reads such a file as a database without tables, and a
+// write would make the tables it creates the file's whole contents.
+void refuseEmptiedFile(sqlite3* db);
 
 // How long a read or write waits for another program's lock on the file
 // before it gives up as the file in use: one wait for every kind.

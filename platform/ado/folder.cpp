@@ -30,6 +30,19 @@ long processOfPart(std::string_view v) {
     return std::stol(std::string(v.substr(0, dash)));
 }
 
+bool heldByAProgram(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;  // met by any lock of another
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // to the end, and past it
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 void clearLeftovers(const std::filesystem::path& dir, const std::function<long(std::string_view name)>& ownerOf) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -38,7 +51,7 @@ void clearLeftovers(const std::filesystem::path& dir, const std::function<long(s
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // it runs (or may)
         std::error_code kind;
-        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind) || heldByAProgram(it->path())) continue;
         std::error_code ignore;
         fs::remove(it->path(), ignore);
     }

@@ -36,7 +36,9 @@ sqlite3_vfs* baseOf(sqlite3_vfs* v) { return static_cast<Layer*>(v->pAppData)->b
 thread_local CommitWatch* watching = nullptr;
 
 // A journal's header fields lie in its first 28 bytes. A commit never reads
-// them; rolling a journal back reads them first.
+// them; rolling a journal back reads them first (from byte 8, or from the
+// magic at byte 0 where the journal is hot), and a read that begins inside
+// them is taken for that (journal_layer.h).
 constexpr sqlite3_int64 kHeaderFields = 28;
 
 // A rollback journal (or a write-ahead log): the underlying layer's file
@@ -99,6 +101,43 @@ constexpr FileState afterHeaderRead(FileState s) {
 }
 
 JournalFile* jf(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
+
+// A database file: the underlying layer's file after this head, each of its
+// reads passed on as it is, a failed one counted. SQLite's own layer gives an
+// EIO of a read as a damaged file (SQLITE_IOERR_CORRUPTFS, which SQLite tells
+// as "malformed"): the count tells a disk that failed to read from a file
+// whose bytes, read whole, do not make a database.
+struct MainFile {
+    sqlite3_file head;  // its methods are ours
+    unsigned readFailures;
+    unsigned readFailuresTold;
+    sqlite3_file* real() { return underlying<MainFile>(&head); }
+};
+
+static_assert(sizeof(MainFile) <= sizeof(JournalFile), "a layer's file has room for either head");
+
+int mainRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
+    auto* m = reinterpret_cast<MainFile*>(f);
+    const int rc = m->real()->pMethods->xRead(m->real(), buf, n, off);
+    // A short read is the file's end (zeros, as SQLite reads it), not the disk's failure.
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) ++m->readFailures;
+    return rc;
+}
+
+template <int Version>
+constexpr sqlite3_io_methods mainMethods() {
+    sqlite3_io_methods m = passThroughMethods<MainFile>(Version);
+    m.xRead = mainRead;
+    return m;
+}
+constexpr sqlite3_io_methods kMainMethods[] = {mainMethods<1>(), mainMethods<2>(), mainMethods<3>()};
+
+MainFile* mainFileOf(sqlite3_file* f) {
+    if (!f) return nullptr;
+    for (const sqlite3_io_methods& m : kMainMethods)
+        if (f->pMethods == &m) return reinterpret_cast<MainFile*>(f);
+    return nullptr;
+}
 
 std::filesystem::path folderOf(const char* name) { return std::filesystem::path(name).parent_path(); }
 
@@ -218,6 +257,7 @@ struct JournalCalls {
                 JournalEnd end;
                 end.name = JournalEnd::Name::Unsure;
                 end.atCommit = true;
+                end.log = true;
                 w->ended(end);
             }
         return rc;
@@ -268,24 +308,37 @@ constexpr sqlite3_io_methods kJournalMethods = [] {
     return m;
 }();
 
+// Opens the underlying file of a head the layer put first (a File made in
+// SQLite's space); where that fails, no file is left open.
+template <class File>
+int openUnderneath(sqlite3_vfs* base, const char* name, sqlite3_file* file, File* head, int flags, int* outFlags) {
+    sqlite3_file* real = head->real();
+    real->pMethods = nullptr;
+    const int rc = base->xOpen(base, name, real, flags, outFlags);
+    if (rc == SQLITE_OK && real->pMethods) return rc;
+    if (real->pMethods) real->pMethods->xClose(real);
+    file->pMethods = nullptr;
+    return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
+}
+
 int layerOpen(sqlite3_vfs* v, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* base = baseOf(v);
+    if (name && (flags & SQLITE_OPEN_MAIN_DB)) {
+        auto* m = new (file) MainFile{};
+        const int rc = openUnderneath(base, name, file, m, flags, outFlags);
+        if (rc == SQLITE_OK) m->head.pMethods = &kMainMethods[std::clamp(m->real()->pMethods->iVersion, 1, 3) - 1];
+        return rc;
+    }
     // Every other file is the underlying layer's own, at the start of the
-    // space SQLite gives: nothing stands between SQLite and its reads.
+    // space SQLite gives.
     if (!name || !(flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL))) return base->xOpen(base, name, file, flags, outFlags);
     auto* j = new (file) JournalFile{};
     j->layer = static_cast<Layer*>(v->pAppData);
     j->name = name;
     j->state = (flags & SQLITE_OPEN_CREATE) ? FileState::New : FileState::Unsynced;
     j->log = (flags & SQLITE_OPEN_WAL) != 0;
-    j->real()->pMethods = nullptr;
-    const int rc = base->xOpen(base, name, j->real(), flags, outFlags);
-    if (rc != SQLITE_OK || !j->real()->pMethods) {
-        if (j->real()->pMethods) j->real()->pMethods->xClose(j->real());
-        file->pMethods = nullptr;
-        return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
-    }
-    j->head.pMethods = &kJournalMethods;
+    const int rc = openUnderneath(base, name, file, j, flags, outFlags);
+    if (rc == SQLITE_OK) j->head.pMethods = &kJournalMethods;
     return rc;
 }
 
@@ -352,11 +405,12 @@ Layer* makeLayer(sqlite3_vfs* base, std::size_t serial) {
 
 }  // namespace
 
-const char* journalLayerName() {
+namespace {
+
+const char* layerOver(sqlite3_vfs* base) {
     static std::mutex guard;
     static auto* layers = new std::vector<Layer*>();
     const std::lock_guard<std::mutex> hold(guard);
-    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
     if (!base) return nullptr;
     if (base->xOpen == layerOpen) return base->zName;  // one of these is the default already
     for (Layer* l : *layers) {
@@ -368,6 +422,21 @@ const char* journalLayerName() {
     }
     layers->push_back(makeLayer(base, layers->size()));
     return layers->back()->vfs.zName;
+}
+
+}  // namespace
+
+const char* journalLayerName() { return layerOver(sqlite3_vfs_find(nullptr)); }
+
+const char* systemJournalLayerName() { return layerOver(sqlite3_vfs_find("unix")); }
+
+bool readFailedSinceAsked(sqlite3* db, bool answered) {
+    sqlite3_file* f = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK) return false;
+    MainFile* m = mainFileOf(f);
+    if (!m || m->readFailures == m->readFailuresTold) return false;
+    if (answered) m->readFailuresTold = m->readFailures;
+    return true;
 }
 
 CommitWatch::CommitWatch(sqlite3* db) {

@@ -13,8 +13,9 @@
 //   or the end of a rollback. That is what a failed COMMIT is judged by:
 //   nothing another program does to the file can leave it.
 //
-// The layer steps in only for the main journal and the write-ahead log; every
-// other file is the underlying layer's own.
+// The layer steps in only for the main journal and the write-ahead log, and
+// counts the database file's failed reads; every other file is the
+// underlying layer's own.
 //
 // What SQLite calls, in each journal mode, on the journal of one transaction
 // (the header's first 28 bytes hold its fields; a sync is the file's sync):
@@ -29,9 +30,14 @@
 //             the next transaction the journal is opened, not made, and its
 //             first byte read to see whether it is hot, then closed and made
 //             again.
-//   a rollback, in each: reads of the header (from byte 8) take the place of
-//             the commit's syncs; the end follows as above (in TRUNCATE and
-//             PERSIST with the sync after it).
+//   a rollback, in each: reads of the header take the place of the
+//             commit's syncs (from byte 8, its record count, where the
+//             transaction rolled back is this connection's; from byte 0, its
+//             magic, where the journal was found hot); the end follows as
+//             above (in TRUNCATE and PERSIST with the sync after it).
+// A read that begins inside the header's 28 bytes is what the layer takes
+// for a rollback's (the look at a kept journal's first byte included: that
+// journal is closed and made again before anything is written).
 //   WAL       the log made at its first write (header - sync - frames - sync),
 //             each commit's frames written and synced (synchronous FULL or
 //             EXTRA); at the last close: sync - close - removal. The log's
@@ -81,6 +87,15 @@ namespace ado::detail {
 
 // The name to open a database by (sqlite3_open_v2's last argument).
 const char* journalLayerName();
+// ... the same layer over the system's own (for a file read beside the
+// program's work on threads of its own, whatever a test made the default).
+const char* systemJournalLayerName();
+
+// Whether the disk failed a read of db's database file (opened through the
+// layer) since this was last asked of it (and, with answered false, asked
+// still): SQLite's own layer gives a read's EIO as a damaged file, and
+// SQLite says "malformed".
+bool readFailedSinceAsked(sqlite3* db, bool answered = true);
 
 // What became of the journal during one COMMIT.
 struct JournalEnd {
@@ -96,6 +111,9 @@ struct JournalEnd {
     bool atCommit = false;
     // The disk confirmed the end (the folder, or the truncated journal, synced).
     bool durable = false;
+    // The end was the write-ahead log's: its sync at the commit failed, its
+    // frames written.
+    bool log = false;
 };
 
 // Watches the journal of db's main database for as long as it lives (one

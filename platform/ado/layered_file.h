@@ -73,4 +73,41 @@ constexpr sqlite3_io_methods passThroughMethods() {
     return m;
 }
 
+// ... of a version up to 3 (shared memory, mapping), for a file whose
+// underlying methods are of that version at least.
+template <class File>
+constexpr sqlite3_io_methods passThroughMethods(int version) {
+    sqlite3_io_methods m = passThroughMethods<File>();
+    m.iVersion = version;
+    if (version >= 2) {
+        m.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            sqlite3_file* u = underlying<File>(f);
+            return u->pMethods->xShmMap(u, page, size, extend, out);
+        };
+        m.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+            sqlite3_file* u = underlying<File>(f);
+            return u->pMethods->xShmLock(u, offset, n, flags);
+        };
+        m.xShmBarrier = [](sqlite3_file* f) {
+            sqlite3_file* u = underlying<File>(f);
+            u->pMethods->xShmBarrier(u);
+        };
+        m.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+            sqlite3_file* u = underlying<File>(f);
+            return u->pMethods->xShmUnmap(u, deleteFlag);
+        };
+    }
+    if (version >= 3) {
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 off, int n, void** out) {
+            sqlite3_file* u = underlying<File>(f);
+            return u->pMethods->xFetch(u, off, n, out);
+        };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 off, void* p) {
+            sqlite3_file* u = underlying<File>(f);
+            return u->pMethods->xUnfetch(u, off, p);
+        };
+    }
+    return m;
+}
+
 }  // namespace ado::detail

@@ -13,6 +13,7 @@
 #include "platform/vb/error.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_layer.h"
+#include "tests/support/system_call_fault.h"
 #include "tests/support/temp_db.h"
 
 namespace {
@@ -170,4 +171,60 @@ TEST(BackupFailure, AReadOnlyTargetIsNotReplaced) {
                     fs::perm_options::remove);
     EXPECT_EQ(failureOf(conn, file), "备份文件 '" + file + "' 是只读的，不能替换；请选择另一个文件。");
     EXPECT_TRUE(nothingButTheBackupIn(target.path()));
+}
+
+// The backup's own disk failing once as the copy is checked (the copy's
+// opening, a read of it): said as that disk's trouble, never as the shop's
+// file damaged; and the shop's own disk failing a read as the copy is made,
+// as reading the database. The old backup stays either way.
+TEST(BackupFailure, ADiskFailingOnceUnderTheCheckOrTheCopyIsSaidAsThatDisksTrouble) {
+    using Call = testsupport::SystemCallFault::Call;
+    using Stage = ado::Connection::BackupStage;
+    testsupport::TempDb db;
+    // More than one step of the copy.
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO clientTable (客户编号, 单位名称, 地址) SELECT 'C' || i, '公司' || i, printf('%.*c', 4000, 'Q') FROM n");
+    testsupport::TempDir target;
+    const std::string file = target.file("备份.mdb");
+    ado::Connection conn;
+    conn.Open(db.path());
+    conn.backupTo(file);
+    const std::string kept = "原来的备份 '" + file + "' 保留未动。";
+    const std::string checking = "检查备份文件时磁盘出错，备份没有做成；" + kept +
+                                 "备份所在的磁盘或它的连接可能出了问题：请检查磁盘，或选择另一个磁盘上的文件，再备份一次。";
+    const std::string reading = "读数据库文件 '" + db.path() + "' 时磁盘出错，备份没有做成；" + kept +
+                                "数据库所在的磁盘或它的连接可能出了问题：请检查磁盘，然后再备份一次。";
+    const struct {
+        const char* name;
+        Call call;
+        std::string fileEnd;
+        Stage armedAt;
+        std::string said;
+    } cases[] = {
+        {"the copy opened for its check", Call::Open, ".part", Stage::Checking, checking},
+        {"a read of the copy in its check", Call::Read, ".part", Stage::Checking, checking},
+        {"a read of the shop's file as it is copied", Call::Read, fs::path(db.path()).filename().string(),
+         Stage::Copying, reading},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another program's write: the pages the backup copies are read off the disk again.
+        db.exec("UPDATE clientTable SET 单位名称 = 单位名称 || '+'");
+        std::string said = "(no failure)";
+        {
+            testsupport::SystemCallFault fault(c.call, c.fileEnd);
+            try {
+                conn.backupTo(file, {}, [&](Stage stage, double) {
+                    if (stage == c.armedAt) fault.arm();
+                });
+            } catch (const vb::VbError& e) {
+                said = e.description();
+            }
+            EXPECT_EQ(fault.failures(), 1);
+        }
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(testsupport::querySql(file, "PRAGMA integrity_check").text, "ok");
+        EXPECT_EQ(testsupport::querySql(file, "Select count(*) From clientTable Where 单位名称 Like '%+'").integer, 0);
+        EXPECT_TRUE(nothingButTheBackupIn(target.path()));
+    }
 }

@@ -4,6 +4,7 @@
 // beside its target (a whole copy each) is cleared at the next backup, unless
 // its process still runs.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/vb/error.h"
+#include "tests/support/foreign_program.h"
 #include "tests/support/power_cut.h"
 #include "tests/support/processes.h"
 #include "tests/support/temp_db.h"
@@ -117,15 +119,21 @@ TEST(BackupLeftovers, WhatACutOffBackupLeftIsClearedAndNothingElse) {
     const std::vector<std::string> cleared = {
         b + ended + "-0.part",     b + ended + "-0.part-journal", b + ended + "-0.part.tmp",
         b + ended + "-0.part.tmp-journal", b + ended + "-12.part",
+        ".other.mdb.tolvix-" + ended + "-0.part",  // a backup to another name
     };
     const std::vector<std::string> kept = {
         b + live + "-0.part", b + live + "-0.part.tmp", b + live + "-0.part.tmp-journal",  // a backup that runs
         b + own + "-7.part",                                                               // this program's own
         b + ended + "-0.part.bak", b + ended + ".part", b + ended + "-.part", b + "x-0.part",  // not a backup's names
-        b.substr(1) + ended + "-0.part", ".other.mdb.tolvix-" + ended + "-0.part", "notes.txt",
+        b.substr(1) + ended + "-0.part", "notes.txt",
+        b + ended + "-3.part",  // another program has it open
     };
     for (const auto& n : cleared) touch(folder / n);
     for (const auto& n : kept) touch(folder / n);
+    fs::remove(folder / (b + ended + "-3.part"));
+    fs::copy_file(db.path(), folder / (b + ended + "-3.part"));
+    testsupport::ForeignProgram holder((folder / (b + ended + "-3.part")).string(), "BEGIN; SELECT count(*) FROM clientTable");
+    ASSERT_TRUE(holder.holds()) << holder.why();
     fs::create_directory(folder / (b + ended + "-1.part"));  // a folder is never a backup's
     touch(elsewhere.path() / "mine.txt");
     fs::create_symlink(elsewhere.path() / "mine.txt", folder / (b + ended + "-2.part"));
@@ -143,4 +151,81 @@ TEST(BackupLeftovers, WhatACutOffBackupLeftIsClearedAndNothingElse) {
     conn.backupTo((folder / kBackup).string());
     EXPECT_EQ(namesIn(folder), expected);
     EXPECT_EQ(testsupport::querySql((folder / kBackup).string(), "Select count(*) From clientTable").integer, 0);
+}
+
+namespace {
+
+// What a program that lost power while it wrote the file at `file` left
+// beside it: the journal of a write it had begun, its pages already in the
+// file ("-journal"), or its log of writes not yet carried into the file
+// ("-wal"). Either is of the file as it was then.
+void leaveCutOffWrite(const std::string& file, const std::string& leftover) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const auto exec = [&](const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    };
+    const bool log = leftover == "-wal";
+    // A small cache writes the pages before the end of the transaction.
+    exec(log ? "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0" : "PRAGMA cache_size = 10; BEGIN");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO clientTable (客户编号, 单位名称, 地址) SELECT 'X' || i, '旧' || i, printf('%.*c', 500, 'a') FROM n; "
+         "DELETE FROM clientTable WHERE 客户编号 LIKE 'C%'");
+    const std::string kept = file + ".kept";
+    fs::copy_file(file + leftover, kept);
+    if (!log) exec("ROLLBACK");
+    sqlite3_close(db);
+    fs::rename(kept, file + leftover);
+}
+
+}  // namespace
+
+// A journal or a log left beside the backup's name by a program that lost
+// power writing the old backup is gone before the new copy takes the name:
+// SQLite would read it into the new backup at its first opening.
+TEST(BackupBeside, WhatACutOffWriteLeftBesideTheTargetNeverReachesTheNewBackup) {
+    for (const char* leftover : {"-journal", "-wal"}) {
+        SCOPED_TRACE(leftover);
+        testsupport::TempDb db;
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                "INSERT INTO clientTable (客户编号, 单位名称) SELECT 'C' || i, '公司' || i FROM n");
+        const std::string file = backupBeside(db.path()).string();
+        ado::Connection conn;
+        conn.Open(db.path());
+        conn.backupTo(file);
+        leaveCutOffWrite(file, leftover);
+        ASSERT_TRUE(fs::exists(file + leftover));
+        db.exec("INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C999', '新公司')");
+        EXPECT_EQ(conn.backupTo(file), "");
+        EXPECT_EQ(testsupport::querySql(file, "PRAGMA integrity_check").text, "ok");
+        EXPECT_EQ(testsupport::querySql(file, "Select count(*) From clientTable Where 客户编号 Like 'C%'").integer, 201);
+        EXPECT_EQ(testsupport::querySql(file, "Select count(*) From clientTable").integer, 201);
+    }
+}
+
+// A program that has the old backup open in write-ahead mode: its log is
+// its own, and the backup is refused, the old one kept.
+TEST(BackupBeside, AnOldBackupAnotherProgramHasOpenIsNotReplaced) {
+    testsupport::TempDb db;
+    db.exec("INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C1', '甲公司')");
+    const std::string file = backupBeside(db.path()).string();
+    ado::Connection conn;
+    conn.Open(db.path());
+    conn.backupTo(file);
+    testsupport::execSql(file, "PRAGMA journal_mode = WAL");
+    testsupport::ForeignProgram other(file, "BEGIN; SELECT count(*) FROM clientTable");
+    ASSERT_TRUE(other.holds()) << other.why();
+    ASSERT_TRUE(fs::exists(file + "-wal"));
+    db.exec("INSERT INTO clientTable (客户编号, 单位名称) VALUES ('C2', '乙公司')");
+    std::string said;
+    try {
+        conn.backupTo(file);
+    } catch (const vb::VbError& e) {
+        said = e.description();
+    }
+    EXPECT_EQ(said, "备份文件 '" + file + "' 正被另一个程序使用，备份没有做成；原来的备份 '" + file +
+                        "' 保留未动。请关闭使用它的程序，或选择另一个文件，再备份一次。");
+    EXPECT_TRUE(fs::exists(file + "-wal"));
+    other.kill();
+    EXPECT_EQ(testsupport::querySql(file, "Select group_concat(客户编号) From clientTable").text, "C1");
 }

@@ -353,7 +353,7 @@ TEST_F(CommitResult, EveryEndOfATransactionIsJudgedAsACommitIs) {
         {"the journal's sync", FailingDisk::Way::JournalSync, "DELETE", Said::NotStored},
         {"the journal emptied and reported failed", FailingDisk::Way::JournalTruncatedButReportedFailed, "TRUNCATE", Said::Stored},
         {"the journal's sync, kept journal", FailingDisk::Way::JournalSync, "TRUNCATE", Said::NotStored},
-        {"the log's sync at the commit", FailingDisk::Way::LogSync, "WAL", Said::CannotTell},
+        {"the log's sync at the commit", FailingDisk::Way::LogSync, "WAL", Said::NotStored},
     };
     const char* before = "1001/3,1002/5";
     const std::string rows =

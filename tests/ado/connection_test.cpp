@@ -264,12 +264,17 @@ TEST_F(AdoTest, ASecondConnectionLeavesTheLocksOfTheFirst) {
     for (const char* mode : {"DELETE", "WAL"}) {
         SCOPED_TRACE(mode);
         conn.Close();
-        rawExec(path, std::string("PRAGMA journal_mode = ") + mode + "; UPDATE buyList SET 次数 = 1;");
+        rawExec(path, "UPDATE buyList SET 次数 = 1;");
         conn.Open(path);
-        conn.BeginTrans();
-        conn.Execute("Update buyList Set 次数 = 7");
         ado::Connection second;
         second.Open(path);
+        // The mode set while the program runs, as another tool may set it (at
+        // its opening the program sets its own).
+        ASSERT_EQ(sqlite3_exec(conn.handle(), (std::string("PRAGMA journal_mode = ") + mode).c_str(), nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        conn.BeginTrans();
+        conn.Execute("Update buyList Set 次数 = 7");
         ForeignProgram writer(path, "PRAGMA busy_timeout = 0; INSERT INTO saleTable VALUES ('2004-3', 1)",
                               ForeignProgram::Then::Close);
         EXPECT_FALSE(writer.holds());

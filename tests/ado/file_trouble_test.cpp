@@ -6,13 +6,16 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/ado/ado.h"
 #include "platform/ado/detail.h"
 #include "tests/ado/ado_fixture.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/foreign_program.h"
+#include "tests/support/system_call_fault.h"
 
 namespace {
 
@@ -63,10 +66,96 @@ TEST_F(FileTrouble, AFileEmptiedUnderTheProgramIsSaidToBeEmptyOrDamaged) {
     ado::Connection conn;
     conn.Open(path);
     EXPECT_EQ(ado::Recordset::open(conn, "Select * From buyList")->RecordCount(), 6);
+    const ado::RecordsetPtr lines = ado::Recordset::open(conn, "Select * From buyList");
     fs::resize_file(path, 0);
     const std::string why =
         adotest::descriptionOf([&] { ado::Recordset::open(conn, "Select * From saleTable")->RecordCount(); });
     EXPECT_EQ(why, ado::detail::damagedFileText(path, "no such table: saleTable")) << why;
+    // Every write says so too, and none makes the empty file a database of
+    // its own tables.
+    const struct {
+        const char* name;
+        std::function<void()> write;
+    } writes[] = {
+        {"an insert", [&] { conn.Execute("Insert Into saleTable Values ('2004-3', 1)"); }},
+        {"a table made", [&] { conn.Execute("Create Table 临时表 (a Text(10))"); }},
+        {"a look at a table's fields before a write", [&] { conn.tableFields("buyList"); }},
+        {"a set's edit", [&] {
+             lines->Fields("次数") = 9;
+             lines->Update();
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        const std::string said = adotest::descriptionOf(w.write);
+        EXPECT_EQ(said.rfind("数据库文件 '" + path + "' 是空的或已经损坏（", 0), 0u) << said;
+        EXPECT_EQ(fs::file_size(path), 0u);
+    }
+}
+
+// One read the disk fails (an EIO, which SQLite's own layer gives as a
+// damaged file, "malformed") at a read and at a write: said as the disk that
+// could not read, not as a damaged file; the file was whole all along.
+TEST_F(FileTrouble, AReadTheDiskFailsOnceIsSaidAsTheDiskNotAsADamagedFile) {
+    ado::Connection conn;
+    conn.Open(path);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"a read", [&] { ado::Recordset::open(conn, "Select * From buyList")->RecordCount(); }},
+        {"a write", [&] { conn.Execute("Update buyList Set 次数 = 7"); }},
+        {"an opening", [&] {
+             ado::Connection another;
+             another.Open(path);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        // Another program's write: the next read goes to the disk.
+        adotest::rawExec(path, "UPDATE buyList SET 次数 = 1");
+        std::string why;
+        {
+            testsupport::SystemCallFault fault(testsupport::SystemCallFault::Call::Read,
+                                               fs::path(path).filename().string());
+            fault.arm();
+            why = adotest::descriptionOf(step.run);
+            EXPECT_EQ(fault.failures(), 1);
+        }
+        // In SQLite's words where its statement failed; at the opening, where
+        // the header read is the layer's own, in none.
+        EXPECT_EQ(why.rfind(kUnreadable + path + "'（", 0), 0u) << why;
+        if (std::string_view(step.name) != "an opening")
+            EXPECT_EQ(why, kUnreadable + path + "'（database disk image is malformed）：磁盘或它的连接出了问题，"
+                                              "文件本身不一定损坏；请检查磁盘后再试。");
+        EXPECT_EQ(adotest::rawText(path, "SELECT count(*) FROM buyList WHERE 次数 = 7"), "0");
+        EXPECT_EQ(ado::Recordset::open(conn, "Select * From buyList")->RecordCount(), 6);
+    }
+    EXPECT_EQ(adotest::rawText(path, "PRAGMA integrity_check"), "ok");
+}
+
+// A file another program left in write-ahead mode (it was killed, its log
+// and the log's index beside the file): the program carries the log into the
+// file and takes its own journal mode as it opens it, so that the index cut
+// short under it by another program is not the program's end.
+TEST_F(FileTrouble, AFileLeftInWriteAheadModeIsTakenIntoTheProgramsOwnJournalMode) {
+    {
+        testsupport::ForeignProgram other(path, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                                "INSERT INTO saleTable VALUES ('2004-9', 5)");
+        ASSERT_TRUE(other.holds()) << other.why();
+        other.kill();
+    }
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    ASSERT_TRUE(fs::exists(path + "-shm"));
+    ado::Connection conn;
+    conn.Open(path);
+    fs::resize_file(path + "-shm", 0);
+    EXPECT_EQ(ado::Recordset::open(conn, "Select * From saleTable Where 日期 = '2004-9'")->RecordCount(), 1);
+    conn.Execute("Insert Into saleTable Values ('2004-10', 6)");
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    conn.Close();
+    EXPECT_EQ(adotest::rawText(path, "PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(adotest::rawText(path, "SELECT count(*) FROM saleTable WHERE 日期 IN ('2004-9', '2004-10')"), "2");
 }
 
 // The schema cannot be read while another program holds the file: the table

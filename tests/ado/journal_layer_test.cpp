@@ -88,13 +88,14 @@ TEST_F(JournalLayer, TheLayerStandsOverTheDefaultOneOfTheMoment) {
     EXPECT_EQ(ado::detail::journalLayerName(), first);
 }
 
-// A file another tool put in write-ahead mode is read and written through
-// the layer as through SQLite's own (its log is a file the layer stands over).
+// A file another tool put in write-ahead mode while the program runs is read
+// and written through the layer as through SQLite's own (its log is a file
+// the layer stands over).
 TEST_F(JournalLayer, AFileInWriteAheadModeIsWrittenThroughTheLayer) {
-    adotest::rawExec(path, "PRAGMA journal_mode = WAL");
     {
         ado::Connection conn;
         conn.Open(path);
+        ASSERT_EQ(sqlite3_exec(conn.handle(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
         conn.BeginTrans();
         conn.Execute("Insert Into buyList (订单号, 客户编号, 数量) Values ('3001', 'C9', 4)");
         conn.CommitTrans();

@@ -1,5 +1,7 @@
 // The backup command and the help window.
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -450,4 +452,35 @@ TEST_F(AppTest, TheShippedGuideDescribesTheMenusAndToolbar) {
     }
     for (const char* b : {"统计时间", "查询", "全库显示", "顺序排序", "倒序排序", "打印", "帮助", "退出"})
         EXPECT_NE(guide.find(b), std::string::npos) << b;
+}
+
+// A backup cut off (its program ended in the middle of it, the copy
+// written) left the copy in the folder it wrote to; the next start clears
+// it, wherever that was, and what noted it beside the database.
+TEST_F(AppTest, TheNextStartClearsTheCopyABackupCutOffLeft) {
+    addCustomers(db);
+    testsupport::TempDir target;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ado::Connection conn;
+        conn.Open(db.path());
+        conn.backupTo(target.file("备份.mdb"), {}, [](ado::Connection::BackupStage stage, double) {
+            if (stage == ado::Connection::BackupStage::Checking) ::_exit(0);
+        });
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_FALSE(noPartFilesIn(target.path()));
+    const auto notesBesideTheDatabase = [&] {
+        int notes = 0;
+        for (const auto& e : fs::directory_iterator(db.dir()))
+            notes += e.path().filename().string().starts_with(".TrovinClientBank.mdb.tolvix-");
+        return notes;
+    };
+    ASSERT_EQ(notesBesideTheDatabase(), 1);
+    start();
+    EXPECT_TRUE(fs::is_empty(target.path()));
+    EXPECT_EQ(notesBesideTheDatabase(), 0);
 }
