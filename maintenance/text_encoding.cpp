@@ -445,6 +445,8 @@ Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
 }
 
 std::string_view withoutCutEnd(std::string_view bytes) {
+    // An ASCII byte ends a character in both.
+    if (bytes.empty() || static_cast<unsigned char>(bytes.back()) < 0x80) return bytes;
     // A line break ends a character in both: the last line tells.
     const std::size_t lastBreak = bytes.find_last_of('\n');
     const std::size_t from = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
