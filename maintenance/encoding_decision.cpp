@@ -11,15 +11,9 @@ namespace {
 
 using weighing::Reading;
 
-std::string upper(std::string_view s) {
-    std::string up;
-    for (const char c : s) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return up;
-}
-
 // What an encoding named by a page stands for; None for one iconv does not know.
 PageClaim claimOf(std::string encoding) {
-    const std::string up = upper(encoding);
+    const std::string up = vb::UCase(encoding);
     if (up == "UTF-8" || up == "UTF8") return {PageKind::Utf8, "UTF-8"};
     if (up == "GB18030" || up == "CP936" || up == "GBK" || up == "GB2312") return {PageKind::Gb, "GB18030"};
     if (up == "CP950" || up == "BIG5" || up == "BIG5-HKSCS" || up == "BIG5HKSCS") return {PageKind::Big5, "Big5"};
@@ -36,12 +30,6 @@ PageClaim claimOf(std::string encoding) {
     if (up == "CP1252" || up == "CP850" || up == "CP437" || up == "ISO-8859-1" || up == "LATIN1" || up == "ASCII")
         return {PageKind::Ansi, std::move(encoding)};
     return {PageKind::Other, std::move(encoding)};
-}
-
-bool allAscii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
 }
 
 // The weight of the texts in the claim's own reading; nothing where they
@@ -195,7 +183,7 @@ PageClaim dbaseClaim(const char* codePage) {
     if (!codePage || !*codePage) return {};
     std::string cp(codePage);
     while (!cp.empty() && std::isspace(static_cast<unsigned char>(cp.back()))) cp.pop_back();
-    const std::string up = upper(cp);
+    const std::string up = vb::UCase(cp);
     if (up.rfind("LDID/", 0) == 0) {
         switch (std::atoi(up.c_str() + 5)) {
         case 0x01: return claimOf("CP437");
@@ -318,8 +306,23 @@ Decoded readText(std::string_view bytes, const ClaimedReading& reading) {
     return d;
 }
 
-std::string notReadable(const ClaimedReading& reading) {
-    if (reading.judged && reading.encoding == "UTF-8") return "的 UTF-8 文字已损坏。";
+std::string notReadable(const ClaimedReading& reading, std::string_view bytes, CutBy cut) {
+    if (cut == CutBy::FileEnd) return "在一个字的中间结束，文件不完整。";
+    if (cut == CutBy::FieldWidth) return "的文字在字段的宽度处截断了一个字（写入它的程序按字节截断），不能读取。";
+    if (reading.encoding == "GB18030") {
+        // GBK's user-defined codes (造字) are GB18030's private-use codes:
+        // their glyphs live in the font of the computer that made them.
+        // Only where hanzi around them speak for the reading: bytes of no text
+        // read as GB18030 give such codes as well.
+        const Decoded d = decodeIn(bytes, "GB18030");
+        const Plausibility p = d.whole() ? weighText(d.text) : Plausibility{};
+        if (p.privateUse > 0 && p.bad == 0 && p.forIt > 0 && p.against <= p.forIt)
+            return "有 GBK 的用户自定义字（造字），它们只在造字的电脑上有字形，别处显示不出，不能导入。";
+    }
+    if (reading.judged && (reading.encoding == "UTF-8" || reading.encoding == "UTF-16"))
+        return "的 " + reading.encoding + " 文字已损坏。";
+    if (!allAscii(bytes) && isValidUtf8(bytes))
+        return "是有效的 UTF-8 文字，文件却读作 " + encodingName(reading.encoding) + "，其中读不通，不能断定文件的编码。";
     if (reading.judged && reading.encoding == "GB18030") return "既不是 UTF-8 也不是 GB18030 编码的文字。";
     return "不是 " + encodingName(reading.encoding) + " 编码的文字。";
 }

@@ -136,7 +136,14 @@ std::string doubtOf(std::string_view bytes, const ClaimedReading& reading);
 // taken for no text of it (badAt 0).
 Decoded readText(std::string_view bytes, const ClaimedReading& reading);
 
-// What a refusal says of a text that is no text in the reading.
-std::string notReadable(const ClaimedReading& reading);
+// What cut a text short inside a character, where it was: nothing, the end
+// of its file, or its field's width (a writer that cut it by bytes).
+enum class CutBy { Nothing, FileEnd, FieldWidth };
+
+// What a refusal says of a text, bytes, that is no text in the reading, or
+// that the end of its file or the width of its field cut inside a character:
+// the one place of the import's words for damaged text. A text that is
+// whole UTF-8 is never called no UTF-8.
+std::string notReadable(const ClaimedReading& reading, std::string_view bytes, CutBy cut = CutBy::Nothing);
 
 }  // namespace importing

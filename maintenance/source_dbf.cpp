@@ -126,10 +126,7 @@ std::optional<std::pair<std::filesystem::path, MemoFile::Kind>> memoFileOf(const
                                                                            unsigned char version) {
     namespace fs = std::filesystem;
     const fs::path dbf(dbfPath);
-    auto folded = [](std::string t) {
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return t;
-    };
+    const auto folded = [](const std::string& t) { return vb::LCase(t); };
     const std::string stem = folded(dbf.stem().string());
     const bool foxPro = version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5 || version == 0xFB;
     const fs::path folder = dbf.has_parent_path() ? dbf.parent_path() : fs::path(".");
@@ -243,6 +240,9 @@ private:
     std::vector<char> piece_;
 };
 
+// The significant digits a double keeps whatever they are.
+constexpr int kDoubleDigits = 15;
+
 class DbfSource : public ImportSource {
 public:
     DbfSource(DBFHandle h, std::string path, std::string name, const AskEncoding& ask)
@@ -258,9 +258,13 @@ public:
             names.emplace_back(name);
             memo_.push_back(native == 'M');
             binary_.push_back(binaryKind(native, width));
+            number_.push_back(t == FTInteger || t == FTDouble);
             // A memo holds a text of any length; the copy cuts it to its target field.
             if (native == 'M') f.form = ado::FieldForm::Text, f.size = 65535;
-            else if (t == FTInteger || t == FTDouble) f.form = ado::FieldForm::Number, f.size = 8;
+            // A number field wider than a double's 15 digits (an identity
+            // card's 18) arrives as the digits it holds, each of them kept.
+            else if (number_.back() && width > kDoubleDigits) f.form = ado::FieldForm::Text, f.size = width;
+            else if (number_.back()) f.form = ado::FieldForm::Number, f.size = 8;
             else if (t == FTDate) f.form = ado::FieldForm::Date, f.size = 8;
             else if (binary_.back() == Binary::DateTime) f.form = ado::FieldForm::Date, f.size = 8;
             else if (binary_.back() != Binary::None && binary_.back() != Binary::Unknown)
@@ -431,13 +435,19 @@ private:
             if (!onText(-1, static_cast<int>(i), names[i])) return;
         const int records = DBFGetRecordCount(h_);
         for (int r = 0; r < records; ++r) {
-            if (!DBFReadTuple(h_, r)) return;
+            const char* record = DBFReadTuple(h_, r);
+            if (!record) return;
             if (DBFIsRecordDeleted(h_, r)) continue;
             for (std::size_t i = 0; i < fields_.size(); ++i) {
                 // A memo field holds a block number here, not its text.
-                if (fields_[i].form == ado::FieldForm::Number || binaryType(static_cast<int>(i)) || memo_[i]) continue;
+                if (number_[i] || binaryType(static_cast<int>(i)) || memo_[i]) continue;
                 const char* raw = DBFReadStringAttribute(h_, r, static_cast<int>(i));
-                if (!raw || !onText(r, static_cast<int>(i), raw)) return;
+                if (!raw) return;
+                // A text its writer cut at the field's width inside a
+                // character says its encoding by what comes before.
+                std::string_view text(raw);
+                if (fillsField(record, static_cast<int>(i))) text = withoutCutEnd(trimmed(text));
+                if (!onText(r, static_cast<int>(i), text)) return;
             }
         }
     }
@@ -458,8 +468,22 @@ private:
         bytes = trimmed(bytes);
         if (const std::string doubt = doubtOf(bytes, reading_); !doubt.empty()) sourceError(where(r, i) + doubt);
         Decoded d = readText(bytes, reading_);
-        if (!d.whole()) sourceError(where(r, i) + notReadable(reading_));
+        if (!d.whole())
+            sourceError(where(r, i) +
+                        notReadable(reading_, bytes,
+                                    d.cut && r >= 0 && fillsField(DBFReadTuple(h_, r), i) ? CutBy::FieldWidth
+                                                                                          : CutBy::Nothing));
         return std::move(d.text);
+    }
+
+    // Whether the value of field i in the record takes the field's whole
+    // width, its last byte no blank: where a writer that cuts by bytes cut.
+    bool fillsField(const char* record, int i) const {
+        if (!record || memo_[static_cast<std::size_t>(i)] || binaryType(i)) return false;
+        const int width = h_->panFieldSize[i];
+        if (width <= 0) return false;
+        const char last = record[h_->panFieldOffset[i] + width - 1];
+        return last != ' ' && last != '\0';
     }
 
     // Where a text stands, for a message: the value of field i in record r,
@@ -568,7 +592,7 @@ private:
             if (!record) unreadable(r);
             return binaryValue(record, r, i);
         }
-        if (f.form == ado::FieldForm::Number) {
+        if (number_[static_cast<std::size_t>(i)]) {
             std::string_view t(raw);
             while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
             if (t.empty()) return vb::Variant::null();
@@ -579,6 +603,10 @@ private:
             if (!writtenNumber(t, x)) {
                 while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
                 sourceError(where(r, i) + "的值“" + decodeText(t, r, i) + "”不是数字。");
+            }
+            if (f.form == ado::FieldForm::Text) {
+                while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+                return vb::Variant(std::string(t));
             }
             return vb::Variant(x);
         }
@@ -612,6 +640,7 @@ private:
     ClaimedReading reading_;  // how its texts are read
     std::vector<SourceField> fields_;
     std::vector<bool> memo_;
+    std::vector<bool> number_;  // per field, whether it is a number field (N, F)
     std::vector<Binary> binary_;
     std::vector<int> nullBit_;  // per field, its bit in _NullFlags; -1 for none
     int nullFlagsField_ = -1;

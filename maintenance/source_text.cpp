@@ -237,63 +237,109 @@ EachText eachLine(std::string_view bytes, const std::string& path) {
 // A file with a NUL character in it is no text file (a spreadsheet or a program).
 [[noreturn]] void notText(const std::string& path) { sourceError("文件 " + path + " 不是文本文件。"); }
 
-// The text of a file with NULs in it: UTF-16 without its byte-order mark
-// (as some programs save "Unicode text"), in the byte order whose reading
-// is lines of plausible text, nothing in them suspect, and the likelier by
-// the margin; else no text file.
-Decoded utf16WithoutMark(std::string_view bytes, const std::string& path) {
+// Whether a byte is a control character no text holds: NUL and the others
+// below the blank but the tab and the line breaks (a DOS end-of-file mark
+// at the very end aside).
+bool controlIn(std::string_view bytes) {
+    if (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+    return false;
+}
+
+// The text of a file that may be UTF-16 without its byte-order mark (as some
+// programs save "Unicode text"): the byte order whose reading is whole text
+// with no control character in it, or where both are, the likelier by the
+// margin, else the one that is plausible text. Where the bytes may as well
+// be text of one byte a character (no NUL in them), the reading must also be
+// plausible text with nothing suspect in it. None where no order qualifies.
+std::optional<Decoded> utf16WithoutMark(std::string_view bytes, bool mayBeBytes) {
+    // A DOS program's end-of-file mark after the characters.
+    if (bytes.size() % 2 == 1 && bytes.back() == '\x1A') bytes.remove_suffix(1);
     Decoded readings[2] = {decodeUtf16(bytes, false), decodeUtf16(bytes, true)};
     std::optional<Plausibility> weights[2];
     for (int k = 0; k < 2; ++k)
-        if (readings[k].whole() && readings[k].text.find('\0') == std::string::npos &&
-            readings[k].text.find('\n') != std::string::npos)
-            weights[k] = weighText(readings[k].text);
+        if (readings[k].whole() && !controlIn(readings[k].text)) weights[k] = weighText(readings[k].text);
+    const auto takes = [&](int k) {
+        if (!weights[k] || (mayBeBytes && (!weights[k]->plausible() || weights[k]->suspicious()))) return false;
+        const std::optional<Plausibility>& other = weights[1 - k];
+        return !other || weights[k]->score >= other->score + kEncodingMargin ||
+               (weights[k]->plausible() && !other->plausible());
+    };
     for (int k = 0; k < 2; ++k)
-        if (weights[k] && weights[k]->plausible() && !weights[k]->suspicious() &&
-            (!weights[1 - k] || weights[k]->score >= weights[1 - k]->score + kEncodingMargin))
-            return std::move(readings[k]);
-    notText(path);
+        if (takes(k)) return std::move(readings[k]);
+    return std::nullopt;
+}
+
+// The bytes of the line (1 for the first) of text; a line ends at CR LF, at
+// LF or at a CR alone.
+std::string_view lineOf(std::string_view text, long line) {
+    std::size_t from = 0;
+    for (long l = 1; l < line && from < text.size(); ++l) {
+        const std::size_t end = text.find_first_of("\r\n", from);
+        if (end == std::string_view::npos) return {};
+        from = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    const std::size_t end = std::min(text.find_first_of("\r\n", from), text.size());
+    return text.substr(from, end - from);
 }
 
 // The file's text as UTF-8, in one encoding for the whole file, never a
 // mixture. A byte-order mark names the encoding: UTF-8, or UTF-16 (a
-// spreadsheet's "Unicode text"). Without one, what the text says decides
-// between UTF-8 and GB18030 (judgeEncoding), and where two readings are
-// alike believable the user does (ask). A byte that is no character of
-// that encoding refuses the file, naming its line, and so does a GB18030
-// reading that is no plausible text, naming its first implausible line.
+// spreadsheet's "Unicode text"); bytes that cannot be text of one byte a
+// character are UTF-16 in the order that reads. Otherwise what the text
+// says decides between UTF-8 and GB18030 (judgeEncoding), and where two
+// readings are alike believable the user does (ask). A byte that is no
+// character of that encoding refuses the file, naming its line, and so does
+// a GB18030 reading that is no plausible text, naming its first implausible
+// line; a file that ends inside a character is refused as cut short.
 std::string decode(std::string&& file, const std::string& path, const AskEncoding& ask) {
-    const std::string_view bytes = file;
+    std::string_view bytes = file;
     const std::string_view utf8Bom = "\xEF\xBB\xBF", littleBom = "\xFF\xFE", bigBom = "\xFE\xFF";
     Decoded text;
-    std::string damage;
+    ClaimedReading reading;  // the encoding the file is read in, as a refusal names it
+    reading.judged = true;
     std::size_t implausibleAt = std::string_view::npos;
+    const bool nul = bytes.find('\0') != std::string_view::npos;
+    std::optional<Decoded> utf16;
     if (bytes.substr(0, 3) == utf8Bom) {
-        text = decodeAs(bytes.substr(3), TextEncoding::Utf8);
-        damage = "的 UTF-8 文字已损坏";
+        bytes.remove_prefix(3);
+        text = decodeAs(bytes, TextEncoding::Utf8);
+        reading.encoding = "UTF-8";
     } else if (bytes.substr(0, 2) == littleBom || bytes.substr(0, 2) == bigBom) {
-        text = decodeUtf16(bytes.substr(2), bytes.substr(0, 2) == bigBom);
-        damage = "的 UTF-16 文字已损坏";
-    } else if (bytes.find('\0') != std::string_view::npos) {
-        text = utf16WithoutMark(bytes, path);
-        damage = "的 UTF-16 文字已损坏";
+        // UTF-16 characters are two bytes each: a 0x1A at the end is one's half.
+        const bool big = bytes.substr(0, 2) == bigBom;
+        bytes.remove_prefix(2);
+        text = decodeUtf16(bytes, big);
+        reading.encoding = "UTF-16";
+    } else if ((nul || controlIn(bytes)) && (utf16 = utf16WithoutMark(bytes, !nul))) {
+        text = std::move(*utf16);
+        reading.encoding = "UTF-16";
+    } else if (nul) {
+        notText(path);
     } else {
+        // DOS programs end a text file with Ctrl-Z; it is no character of the text.
+        if (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
+        // A file cut inside its last character says its encoding by what comes before.
+        const std::string_view judged = withoutCutEnd(bytes);
         // A text file claims nothing of its encoding.
-        ClaimedReading reading = readUnderClaim(bytes, PageClaim{});
-        chooseReading(reading, bytes, eachLine(bytes, path), ask);
+        reading = readUnderClaim(judged, PageClaim{});
+        chooseReading(reading, judged, eachLine(judged, path), ask);
         if (const std::string refusal = namedRefusal(reading.doubt); !refusal.empty())
             sourceError("文本文件 " + path + " " + refusal);
         if (reading.chosen) {
             text = decodeIn(bytes, reading.encoding);
-            damage = "的 " + encodingName(reading.encoding) + " 文字已损坏";
         } else if (reading.encoding == "UTF-8") {
             // Whole UTF-8 is the file's own bytes; no copy of them is made.
-            if (isValidUtf8(bytes)) text.text = std::move(file);
-            else text = decodeAs(bytes, TextEncoding::Utf8);
-            damage = "的 UTF-8 文字已损坏";
+            if (isValidUtf8(bytes)) {
+                file.resize(bytes.size());
+                text.text = std::move(file);
+                bytes = text.text;
+            } else {
+                text = decodeAs(bytes, TextEncoding::Utf8);
+            }
         } else {
             text = decodeAs(bytes, TextEncoding::Gb18030);
-            damage = "既不是 UTF-8 也不是 GB18030 编码的文字";
             // Shift-JIS or Western bytes read as GB18030 whole, as rare hanzi,
             // kana and private-use codes: no shop's text.
             const bool foreign = reading.doubt == Doubt::Foreign;
@@ -306,8 +352,11 @@ std::string decode(std::string&& file, const std::string& path, const AskEncodin
     // What came before the first bad byte or the first implausible line.
     std::string_view before = text.text;
     if (implausibleAt != std::string_view::npos) before = before.substr(0, implausibleAt);
-    if (!text.whole() || implausibleAt != std::string_view::npos)
-        sourceError("文本文件 " + path + " 第 " + std::to_string(lineAtEnd(before)) + " 行" + damage + "。");
+    if (!text.whole() || implausibleAt != std::string_view::npos) {
+        const long line = lineAtEnd(before);
+        sourceError("文本文件 " + path + " 第 " + std::to_string(line) + " 行" +
+                    notReadable(reading, lineOf(bytes, line), text.cut ? CutBy::FileEnd : CutBy::Nothing));
+    }
     return std::move(text.text);
 }
 
@@ -324,10 +373,6 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
         bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad()) sourceError("不能读取文本文件 " + path + "。");
-    // DOS programs end a text file with Ctrl-Z; it is no character of the
-    // text (a UTF-16 file has none: its characters are two bytes each).
-    const std::string_view head = std::string_view(bytes).substr(0, 2);
-    if (!bytes.empty() && bytes.back() == '\x1A' && head != "\xFF\xFE" && head != "\xFE\xFF") bytes.pop_back();
     Records records = parse(decode(std::move(bytes), path, ask), path);
     if (records.count() == 0) sourceError("文本文件 " + path + " 是空的，没有字段名。");
     std::vector<std::string> names;

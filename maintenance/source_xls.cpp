@@ -118,7 +118,7 @@ bool parse(Workbook& book, std::chrono::steady_clock::time_point deadline, bool&
         case wire::kRefused: {
             unsigned char why = 0;
             if (book.refused || !book.sheets.empty() || !in.byte(why)) return false;
-            if (why < 1 || why > 4) return false;
+            if (why < 1 || why > 5) return false;
             book.refused = true;
             book.refusal = static_cast<wire::Refusal>(why);
             break;
@@ -186,7 +186,8 @@ void readOwnBytes(Workbook& book, const std::string& path, const AskEncoding& as
         for (const Cell& c : s.cells)
             if (c.kind == CellKind::Text) all.append(c.text).append(1, '\n');
     }
-    ClaimedReading reading = readUnderClaim(all, workbookClaim(*book.codePage));
+    // Page 0: the workbook names none, and its texts say what they are.
+    ClaimedReading reading = readUnderClaim(all, *book.codePage ? workbookClaim(*book.codePage) : PageClaim{});
     const auto sheetName = [&](std::size_t k) {
         return "Excel 文件 " + path + " 的第 " + std::to_string(k + 1) + " 个工作表名";
     };
@@ -208,7 +209,7 @@ void readOwnBytes(Workbook& book, const std::string& path, const AskEncoding& as
     const auto read = [&](std::string_view bytes, const std::string& where) {
         if (const std::string doubt = doubtOf(bytes, reading); !doubt.empty()) sourceError(where + doubt);
         Decoded d = readText(bytes, reading);
-        if (!d.whole()) sourceError(where + notReadable(reading));
+        if (!d.whole()) sourceError(where + notReadable(reading, bytes));
         return std::move(d.text);
     };
     for (std::size_t k = 0; k < book.sheets.size(); ++k) {
@@ -348,7 +349,8 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path, const AskEn
     // a workbook its library cannot read.
     const bool whole = saidAll(run) && parse(book, deadline, late);
     if (run.outcome == ReaderRun::Outcome::TimedOut || late) tookTooLong("Excel", path, limit);
-    if (!whole) sourceError("Excel 文件 " + path + " 已损坏");
+    const std::string damaged = "Excel 文件 " + path + " 已损坏";
+    if (!whole) sourceError(damaged);
     if (book.refused) {
         switch (book.refusal) {
         case wire::Refusal::NotAWorkbook:
@@ -356,6 +358,7 @@ std::unique_ptr<ImportSource> openXlsSource(const std::string& path, const AskEn
         case wire::Refusal::Password: sourceError("Excel 文件 " + path + " 有密码保护，不能读取。");
         case wire::Refusal::NoSheetCount: sourceError("不能读取 Excel 文件 " + path + " 的工作表。");
         case wire::Refusal::NoSheetName: sourceError("不能读取 Excel 文件 " + path + " 的工作表名。");
+        case wire::Refusal::Damaged: sourceError(damaged);
         }
     }
     if (book.sheets.empty()) sourceError(noWorksheet(path));

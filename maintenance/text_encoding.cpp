@@ -13,6 +13,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "maintenance/import_source.h"
@@ -20,16 +21,6 @@
 
 namespace importing {
 namespace weighing {
-
-namespace {
-
-bool allAscii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-}  // namespace
 
 // Both readings weighed character by character over the whole file.
 Readings weighBoth(std::string_view s) {
@@ -292,21 +283,40 @@ Judgement decide(std::string_view s, const Readings& r) {
 using namespace weighing;
 using maintenance::appendUtf8;
 
-std::string convertToUtf8(std::string_view bytes, const std::string& encoding) {
-    if (bytes.empty()) return {};
+namespace {
+
+// bytes in an iconv encoding as UTF-8, into d, as far as they are characters of it.
+void convertInto(std::string_view bytes, const std::string& encoding, Decoded& d) {
+    d.text.clear();
+    if (bytes.empty()) return;
     iconv_t cd = iconv_open("UTF-8", encoding.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) sourceError("不支持的文字编码 " + encoding + "。");
-    std::string out;
+    std::string& out = d.text;
     out.resize(bytes.size() * 4 + 16);
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     char* o = out.data();
     std::size_t outLeft = out.size();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    const int why = rc == static_cast<std::size_t>(-1) ? errno : 0;
+    // A page that composes its accents (Windows-1258) holds a character back
+    // until it knows no accent follows: the end of the text gives it.
+    if (rc != static_cast<std::size_t>(-1) || why == EILSEQ || why == EINVAL) iconv(cd, nullptr, nullptr, &o, &outLeft);
     iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) sourceError("文字不是有效的 " + encoding + " 编码。");
     out.resize(out.size() - outLeft);
-    return out;
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) {
+        d.badAt = bytes.size() - inLeft;
+        d.cut = why == EINVAL;
+    }
+}
+
+}  // namespace
+
+std::string convertToUtf8(std::string_view bytes, const std::string& encoding) {
+    Decoded d;
+    convertInto(bytes, encoding, d);
+    if (!d.whole()) sourceError("文字不是有效的 " + encoding + " 编码。");
+    return std::move(d.text);
 }
 
 Plausibility weighText(std::string_view utf8) { return weigh(utf8, Reading::Utf8); }
@@ -352,6 +362,33 @@ std::string namedRefusal(Doubt doubt) {
 
 namespace {
 
+// Whether the bytes are the start of a character of a double-byte encoding
+// and nothing more: a lead byte, and in GB18030 (fourByte) the first two or
+// three bytes of a four-byte character.
+bool cutByEnd(std::string_view rest, bool fourByte) {
+    const auto lead = [&](std::size_t k) { return byteAt(rest, k) >= 0x81 && byteAt(rest, k) <= 0xFE; };
+    const auto digit = [&](std::size_t k) { return byteAt(rest, k) >= 0x30 && byteAt(rest, k) <= 0x39; };
+    switch (rest.size()) {
+    case 1: return lead(0);
+    case 2: return fourByte && lead(0) && digit(1);
+    case 3: return fourByte && lead(0) && digit(1) && lead(2);
+    default: return false;
+    }
+}
+
+// Whether the bytes are the start of a UTF-8 sequence and nothing more:
+// some continuation makes them one.
+bool utf8CutByEnd(std::string_view rest) {
+    if (rest.empty() || rest.size() > 3) return false;
+    char32_t cp;
+    for (const char fill : {'\x80', '\xBF'}) {
+        std::string whole(rest);
+        whole.resize(4, fill);
+        if (utf8At(whole, 0, cp) > rest.size()) return true;
+    }
+    return false;
+}
+
 // Bytes read through the table of a double-byte encoding, as far as they
 // are characters of it.
 Decoded decodeThrough(const PairTable& table, std::string_view s) {
@@ -367,6 +404,7 @@ Decoded decodeThrough(const PairTable& table, std::string_view s) {
             d.badAt = at;
             return false;
         });
+    if (!d.whole()) d.cut = cutByEnd(s.substr(d.badAt), table.fourByte);
     return d;
 }
 
@@ -381,6 +419,7 @@ Decoded decodeAs(std::string_view s, TextEncoding encoding) {
             if (len == 0) {
                 d.text.assign(s.substr(0, i));
                 d.badAt = i;
+                d.cut = utf8CutByEnd(s.substr(i));
                 return d;
             }
             i += len;
@@ -397,11 +436,23 @@ Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
     if (encoding == "Big5") return decodeAs(bytes, TextEncoding::Big5);
     Decoded d;
     try {
-        d.text = convertToUtf8(bytes, encoding);
+        convertInto(bytes, encoding, d);
     } catch (const vb::VbError&) {
+        d = Decoded{};
         d.badAt = 0;
     }
     return d;
+}
+
+std::string_view withoutCutEnd(std::string_view bytes) {
+    // An ASCII byte ends a character in both.
+    if (bytes.empty() || static_cast<unsigned char>(bytes.back()) < 0x80) return bytes;
+    // A line break ends a character in both: the last line tells.
+    const std::size_t lastBreak = bytes.find_last_of('\n');
+    const std::size_t from = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    for (const TextEncoding e : {TextEncoding::Utf8, TextEncoding::Gb18030})
+        if (const Decoded d = decodeAs(bytes.substr(from), e); d.cut) return bytes.substr(0, from + d.badAt);
+    return bytes;
 }
 
 std::string encodingName(const std::string& encoding) {
@@ -420,6 +471,7 @@ Decoded decodeUtf16(std::string_view s, bool bigEndian) {
     for (std::size_t i = 0; i < n;) {
         if (i + 1 >= n) {
             d.badAt = i;
+            d.cut = true;
             return d;
         }
         char32_t cp = unit(i);
@@ -428,6 +480,7 @@ Decoded decodeUtf16(std::string_view s, bool bigEndian) {
             const char32_t low = i + 3 < n ? unit(i + 2) : 0;
             if (low < 0xDC00 || low > 0xDFFF) {
                 d.badAt = i;
+                d.cut = i + 3 >= n;
                 return d;
             }
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);

@@ -18,6 +18,13 @@ namespace importing {
 using vb::utf8At;
 inline bool isValidUtf8(std::string_view bytes) { return vb::isUtf8(bytes); }
 
+// Whether every byte is ASCII: text that reads alike in every encoding.
+inline bool allAscii(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // bytes in the named encoding (an iconv name) as UTF-8; raises when they are
 // not text in that encoding.
 std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
@@ -140,6 +147,9 @@ std::string namedRefusal(Doubt doubt);
 struct Decoded {
     std::string text;
     std::size_t badAt = std::string_view::npos;
+    // The bytes from badAt on begin a character and the end cuts it short:
+    // the bytes were cut inside a character, not written wrong.
+    bool cut = false;
     bool whole() const { return badAt == std::string_view::npos; }
 };
 Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
@@ -147,6 +157,12 @@ Decoded decodeAs(std::string_view bytes, TextEncoding encoding);
 // bytes read in an encoding named as a page names it: "UTF-8", "GB18030",
 // "Big5" (code page 950 with the Hong Kong characters) or an iconv name.
 Decoded decodeIn(std::string_view bytes, const std::string& encoding);
+
+// bytes without a character that their end cuts short, in UTF-8 or in
+// GB18030 where the bytes of their last line before it are whole text of
+// it: what a text cut inside a character says of its encoding. The bytes
+// as they are otherwise.
+std::string_view withoutCutEnd(std::string_view bytes);
 
 // How such an encoding is named to the user.
 std::string encodingName(const std::string& encoding);

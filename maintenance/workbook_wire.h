@@ -14,8 +14,8 @@
 //   'P' page:u16                  first, or not at all: the texts that follow
 //                                 (names and cells) are the workbook's own
 //                                 bytes, which it says are of that Windows
-//                                 code page (an Excel 5/95 workbook); without
-//                                 it they are UTF-8
+//                                 code page (an Excel 5/95 workbook), 0 where
+//                                 it names none; without it they are UTF-8
 //   'R' reason:u8                 the workbook is refused (Refusal); then 'E'
 //   'S' name:text                 a worksheet, in workbook order; every 'S'
 //                                 comes before the first 'D' or 'U'
@@ -57,6 +57,7 @@ enum class Refusal : std::uint8_t {
     Password = 2,         // its sheets are protected by a password
     NoSheetCount = 3,     // the number of its worksheets cannot be read
     NoSheetName = 4,      // a worksheet's name cannot be read
+    Damaged = 5,          // its records do not lie whole in its stream
 };
 
 // What a cell holds, and so what follows its kind byte.

@@ -253,6 +253,49 @@ private:
 constexpr std::uint32_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kFilePass = 0x002F, kSheet = 0x0085, kSst = 0x00FC,
                         kContinue = 0x003C, kLabelSst = 0x00FD, kBoolErr = 0x0205, kFormula = 0x0006;
 
+// Whether a cell's record is as long as its kind is, or as its text says:
+// a length that lies about a record of a few bytes can bring the records
+// after it back in step, the lie unseen but by this.
+bool cellLengthRight(std::uint32_t type, std::string_view data, bool biff8) {
+    switch (type) {
+    case 0x00FD: return data.size() == 10;  // LABELSST
+    case 0x0203: return data.size() == 14;  // NUMBER
+    case 0x027E: return data.size() == 10;  // RK
+    case 0x0201: return data.size() == 6;   // BLANK
+    case 0x0205: return data.size() == 8;   // BOOLERR
+    case 0x00BD: return data.size() >= 12 && (data.size() - 6) % 6 == 0;  // MULRK
+    case 0x00BE: return data.size() >= 8 && data.size() % 2 == 0;         // MULBLANK
+    case 0x0204: {                                                       // LABEL
+        if (data.size() < 8) return false;
+        const std::size_t count = le(data, 6, 2);
+        if (!biff8) return data.size() == 8 + count;
+        return data.size() > 8 && data.size() == 9 + count * ((data[8] & 1) ? 2 : 1);
+    }
+    default: return true;
+    }
+}
+
+// Whether the records of the stream lie whole in it, one after another up
+// to its end or to an end of a substream that bytes of no record follow (a
+// writer may leave some), each cell's as long as it must be, and each of
+// the places given (where worksheets start) is the start of one.
+bool recordsWhole(std::string_view stream, std::vector<std::uint32_t> starts, bool biff8) {
+    std::sort(starts.begin(), starts.end());
+    std::size_t at = 0, next = 0;
+    std::uint32_t last = 0;
+    while (stream.size() - at >= 4) {
+        if (next < starts.size() && starts[next] < at) return false;
+        if (next < starts.size() && starts[next] == at) ++next;
+        const std::size_t length = le(stream, at + 2, 2);
+        if (length > stream.size() - at - 4) break;
+        last = le(stream, at, 2);
+        if (!cellLengthRight(last, stream.substr(at + 4, length), biff8)) return false;
+        at += 4 + length;
+    }
+    if (next < starts.size()) return false;
+    return last == kEof || std::all_of(stream.begin() + std::ptrdiff_t(at), stream.end(), [](char c) { return c == 0; });
+}
+
 bool worksheet(std::string_view stream, std::size_t at, const BiffWorkbook& book, BiffSheet& sheet) {
     Records in(stream, at);
     Record r;
@@ -308,9 +351,21 @@ BiffWorkbook readBiff(const std::string& path) {
     Records in(stream);
     Record r;
     if (!in.next(r) || r.type != kBof || r.data.size() < 2) return {};
+    {
+        const bool biff8 = le(r.data, 0, 2) == 0x0600;
+        // Where the worksheets start, as the workbook's globals say.
+        std::vector<std::uint32_t> starts;
+        for (Records globals(stream); globals.next(r) && r.type != kEof;)
+            if (r.type == kSheet && r.data.size() >= 4) starts.push_back(le(r.data, 0, 4));
+        book.recordsCut = !recordsWhole(stream, starts, biff8);
+        in = Records(stream);
+        in.next(r);
+    }
+    if (book.recordsCut) return book;
     if (le(r.data, 0, 2) == 0x0500) {
         // Excel 5/95: its texts are bytes in the code page it names. Nothing
         // more of it is read here.
+        book.biff5 = true;
         while (in.next(r) && r.type != kEof) {
             if (r.type != kCodePage || r.data.size() != 2) continue;
             book.codePage = {true, le(r.data, 0, 2), r.at + 4};
@@ -396,10 +451,122 @@ bool writeWithStandInStrings(const std::string& from, const BiffWorkbook& book, 
     return copyReplacing(from, book, book.sstFrom, region, to);
 }
 
+namespace {
+
+std::string littleBytes(std::uint64_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+std::string record(std::uint32_t type, const std::string& data) {
+    return littleBytes(type, 2) + littleBytes(data.size(), 2) + data;
+}
+
+// A copy of the BIFF5 workbook at `from` with a CODEPAGE record naming
+// `page` after its first record: its worksheets' places in the stream move
+// by what is added, and records of no meaning to a reader of cells make the
+// stream as long as a stream in sectors of its own must be.
+bool writeWithAddedCodePage(const std::string& from, std::uint16_t page, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BiffWorkbook book;
+    std::string stream;
+    if (!workbookStream(file, stream, book)) return false;
+    Records records(stream);
+    Record r;
+    if (!records.next(r) || r.type != kBof) return false;
+    const std::size_t afterBof = records.at();
+    std::vector<std::size_t> sheetPlaces;  // where a worksheet's place is written
+    std::size_t eofAt = 0;
+    for (;;) {
+        if (!records.next(r)) return false;
+        if (r.type == kEof) {
+            eofAt = r.at;
+            break;
+        }
+        if (r.type == kSheet && r.data.size() >= 4) sheetPlaces.push_back(r.at + 4);
+    }
+    const std::string codePage = record(kCodePage, littleBytes(page, 2));
+    std::string filler;
+    if (stream.size() + codePage.size() < 4096)
+        filler = record(0x00E1, std::string(std::max<std::size_t>(4096 - stream.size() - codePage.size(), 4) - 4, '\0'));
+    const std::size_t moved = codePage.size() + filler.size();
+    for (const std::size_t at : sheetPlaces)
+        stream.replace(at, 4, littleBytes(std::uint64_t(le(stream, at, 4)) + moved, 4));
+    const std::string copy = stream.substr(0, afterBof) + codePage + stream.substr(afterBof, eofAt - afterBof) + filler +
+                             stream.substr(eofAt);
+    const std::string bytes = compoundFileOf(copy);
+    if (bytes.empty()) return false;
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out.flush());
+}
+
+}  // namespace
+
 bool writeWithCodePage(const std::string& from, const BiffWorkbook& book, std::uint16_t page, const std::string& to) {
-    if (!book.codePage.found) return false;
+    if (!book.biff5) return false;
+    if (!book.codePage.found) return writeWithAddedCodePage(from, page, to);
     const char bytes[2] = {static_cast<char>(page & 0xFF), static_cast<char>(page >> 8)};
     return copyReplacing(from, book, book.codePage.streamAt, std::string_view(bytes, 2), to);
+}
+
+namespace {
+
+void put(std::string& b, std::size_t at, std::uint64_t v, int bytes) { b.replace(at, std::size_t(bytes), littleBytes(v, bytes)); }
+
+}  // namespace
+
+std::string compoundHeader(std::uint32_t tableSectors, std::uint32_t directory, std::uint32_t miniTable) {
+    std::string header(512, '\0');
+    header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    put(header, 0x18, 0x3E, 2);
+    put(header, 0x1A, 3, 2);
+    put(header, 0x1C, 0xFFFE, 2);
+    put(header, 0x1E, 9, 2);
+    put(header, 0x20, 6, 2);
+    put(header, 0x2C, tableSectors, 4);
+    put(header, 0x30, directory, 4);
+    put(header, 0x38, 4096, 4);  // the mini stream's cut-off
+    put(header, 0x3C, miniTable, 4);
+    put(header, 0x40, miniTable == kEndOfChain ? 0 : 1, 4);
+    put(header, 0x44, kEndOfChain, 4);  // no further lists of the table's sectors
+    for (std::uint32_t i = 0; i < 109; ++i) put(header, 0x4C + 4 * i, i < tableSectors ? i : kFreeSector, 4);
+    return header;
+}
+
+std::string directoryEntry(const std::string& name, int type, std::uint32_t child, std::uint32_t start,
+                           std::uint64_t bytes) {
+    std::string e(128, '\0');
+    for (std::size_t i = 0; i < name.size(); ++i) e[2 * i] = name[i];
+    put(e, 0x40, 2 * (name.size() + 1), 2);
+    e[0x42] = static_cast<char>(type);
+    e[0x43] = 1;
+    put(e, 0x44, kFreeSector, 4);
+    put(e, 0x48, kFreeSector, 4);
+    put(e, 0x4C, child, 4);
+    put(e, 0x74, start, 4);
+    put(e, 0x78, bytes, 4);
+    return e;
+}
+
+std::string compoundFileOf(std::string stream) {
+    const std::size_t size = stream.size();
+    stream.resize((size + 511) / 512 * 512, '\0');
+    const std::size_t sectors = stream.size() / 512;
+    std::uint32_t tables = 1;
+    while (128 * tables < sectors + tables + 1) ++tables;
+    if (tables > 109) return {};
+    std::string fat;
+    for (std::uint32_t k = 0; k < tables; ++k) fat += littleBytes(0xFFFFFFFD, 4);  // the table's own sectors
+    fat += littleBytes(kEndOfChain, 4);                                             // the directory
+    const std::size_t first = tables + 1;
+    for (std::size_t k = 0; k < sectors; ++k) fat += littleBytes(k + 1 < sectors ? first + k + 1 : kEndOfChain, 4);
+    fat.resize(512 * tables, '\xFF');
+    std::string dir = directoryEntry("Root Entry", 5, 1, kEndOfChain, 0) +
+                      directoryEntry("Book", 2, kFreeSector, std::uint32_t(first), size);
+    dir.resize(512, '\0');
+    return compoundHeader(tables, tables, kEndOfChain) + fat + dir + stream;
 }
 
 }  // namespace readers

@@ -30,6 +30,11 @@ struct BiffSheet {
 
 struct BiffWorkbook {
     bool read = false;          // the workbook read whole, as far as it is looked at here
+    // The workbook stream was found, and its records do not lie whole in it,
+    // one after another to its end, each worksheet starting at one: a
+    // length that lies, which the library reads as the end of the rows.
+    bool recordsCut = false;
+    bool biff5 = false;         // an Excel 5/95 workbook
     bool splitString = false;   // a shared string continues into a following record
     std::vector<std::string> shared;  // the shared strings, UTF-8
     std::vector<BiffSheet> sheets;    // the worksheets, in workbook order
@@ -59,8 +64,23 @@ struct BiffWorkbook {
 
 BiffWorkbook readBiff(const std::string& path);
 
+// A compound file's pieces, of sectors of 512 bytes: the header of one whose
+// allocation table takes its first tableSectors sectors, whose directory
+// starts at sector `directory` and whose mini table at sector miniTable
+// (kEndOfChain: none); an entry of 128 bytes of its directory.
+inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE, kFreeSector = 0xFFFFFFFF;
+std::string compoundHeader(std::uint32_t tableSectors, std::uint32_t directory, std::uint32_t miniTable);
+std::string directoryEntry(const std::string& name, int type, std::uint32_t child, std::uint32_t start,
+                           std::uint64_t bytes);
+// The compound file of one stream named "Book": the header, the allocation
+// table, the directory, then the stream, which must be as long as the mini
+// stream's cut-off (4,096 bytes) so as to lie in sectors of its own. Empty
+// where the allocation table would not fit the header's list.
+std::string compoundFileOf(std::string stream);
+
 // Writes to `to` a copy of the BIFF5 workbook at `from` whose CODEPAGE
-// record names `page` instead. False when it cannot.
+// record names `page` instead; where it has none, a compound file of its
+// workbook stream with one added. False when it cannot.
 bool writeWithCodePage(const std::string& from, const BiffWorkbook& book, std::uint16_t page, const std::string& to);
 
 // Writes to `to` a copy of the workbook at `from` whose shared strings are

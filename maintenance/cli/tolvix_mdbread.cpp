@@ -121,7 +121,16 @@ void database(Out& out, const char* path) {
         mdb_close(h);
         return;
     }
-    if (h->f->jet_version == MDB_VER_JET3 && h->f->code_page != 0) {
+    if (h->f->jet_version != MDB_VER_JET3) {
+        // Jet 4 keeps its texts in UTF-16; libmdb reads them as UCS-2, which
+        // has no characters beyond the first 65,536 (𠀀, 👍) and gives "??"
+        // for each of their surrogate pairs.
+        const iconv_t wide = iconv_open("UTF-8", "UTF-16LE");
+        if (wide != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(h->iconv_in);
+            h->iconv_in = wide;
+        }
+    } else if (h->f->code_page != 0) {
         // libmdb takes a Jet 3 file's text encoding from the environment
         // when it sets up its converter.
         setenv("MDB_JET3_CHARSET", codePageName(h->f->code_page).c_str(), 1);

@@ -210,9 +210,17 @@ void workbook(Out& out, const char* path) {
     // whose strings stand in for them, and each cell's string is taken from
     // the workbook's own records.
     const readers::BiffWorkbook biff = readers::readBiff(path);
+    // A record whose length lies ends the library's reading of the rows
+    // there without a word: the workbook is damaged, not shorter.
+    if (biff.recordsCut) {
+        refuse(out, wire::Refusal::Damaged);
+        return;
+    }
     static const OwnBytes back;
-    // UTF-16 (1200) is no page of bytes; the library reads it as it is.
-    const bool ownPage = biff.codePage.found && biff.codePage.page != 1200 && back.ok();
+    // Every Excel 5/95 workbook: one without a CODEPAGE record, or with one
+    // naming UTF-16 (1200), which no text of bytes can be in, the library
+    // refuses; its texts are weighed as a text file's are.
+    const bool ownPage = biff.biff5 && back.ok();
     TemporaryFile copy;
     if (biff.splitString || ownPage) {
         std::error_code ec;
@@ -226,7 +234,7 @@ void workbook(Out& out, const char* path) {
                 if (ownPage) {
                     ownBytes = &back;
                     out.tag(wire::kCodePage);
-                    out.u16(static_cast<std::uint16_t>(biff.codePage.page));
+                    out.u16(static_cast<std::uint16_t>(biff.codePage.found ? biff.codePage.page : 0));
                 }
             }
         }

@@ -2,6 +2,7 @@
 // The small pieces every form uses: events, the error guard, twips, colours,
 // key codes, DoEvents, the busy pointer, the program folder, End.
 #include <QString>
+#include <QStringDecoder>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -16,7 +17,13 @@ class QWidget;
 namespace forms {
 
 // ---- Text: the system's texts are UTF-8 std::string; Qt's are QString ----
-inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+// Qt takes a U+FEFF at a text's start for a byte-order mark and drops it; in
+// a value it is a character of the value, shown and given back.
+inline QString qs(const std::string& s) {
+    if (s.compare(0, 3, "\xEF\xBB\xBF") != 0) return QString::fromStdString(s);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+}
 inline std::string ss(const QString& s) { return s.toStdString(); }
 
 // ---- Design sizes: 15 twips to a pixel (96 dpi) ----

@@ -11,6 +11,7 @@
 #include "maintenance/import_source.h"
 #include "maintenance/workbook_wire.h"
 #include "tests/maintenance/maintenance_fixture.h"
+#include "tests/maintenance/old_workbook.h"
 #include "tests/support/temp_db.h"
 
 using namespace mainttest;
@@ -76,6 +77,40 @@ std::string padded(const std::string& s, std::size_t width) {
 }
 std::string rightAligned(const std::string& s, std::size_t width) {
     return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
+}
+
+// What a source gives of its table (the first where none is named): its
+// field names and its rows as texts ("" for Null), or why it was refused.
+struct Read {
+    std::string refusal;
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+};
+template <class Open>
+Read readAll(Open open, const std::string& table = "") {
+    Read out;
+    try {
+        const auto source = open();
+        const std::string t = table.empty() ? source->tables().at(0) : table;
+        for (const auto& f : source->fields(t)) out.names.push_back(f.name);
+        source->readRows(t, [&](const importing::SourceRow& r) {
+            std::vector<std::string> values;
+            for (const vb::Variant& v : r) values.push_back(v.isNull() ? "" : vb::textOf(v));
+            out.rows.push_back(values);
+        });
+    } catch (const vb::VbError& e) {
+        out.refusal = e.description();
+    }
+    return out;
+}
+// UTF-8 text as UTF-16 code units, little- or big-endian, without a mark.
+std::string utf16(const std::string& utf8, bool bigEndian) {
+    std::string out;
+    for (const QChar c : QString::fromStdString(utf8)) {
+        const std::string unit = little(c.unicode(), 2);
+        out += bigEndian ? std::string{unit[1], unit[0]} : unit;
+    }
+    return out;
 }
 
 class FilesTest : public MaintenanceTest {
@@ -613,4 +648,183 @@ TEST_F(FilesTest, AReaderThatSaysTooMuchIsStoppedAndTheFileIsTooLarge) {
                       "数据源不能打开：" + c.name + " 文件 " + c.file + " 读出的数据超过 " +
                           std::to_string(limit / (1024 * 1024)) + " MB，太大，不能导入！");
     }
+}
+
+// Every character of a text is given, also by a code page that holds one
+// back until it knows no accent follows it (Windows-1258): the last
+// character of a value or a field name is never lost.
+TEST_F(FilesTest, EveryConversionGivesEveryCharacterOfItsText) {
+    // "Hà Nội" in Windows-1258: ộ is ô and a combining dot below.
+    const std::string hanoi = "H\xE0 N\xF4\xF2i";
+    EXPECT_EQ(importing::decodeIn(hanoi, "CP1258").text, "Hà Nội");
+    EXPECT_EQ(importing::convertToUtf8(hanoi, "CP1258"), "Hà Nội");
+    const std::string dbf = file("vn.dbf", dbaseBytes({{"CB", 4}, {"CD", 4}, {"CJ", 10}}, {{"K1", "x", hanoi}}));
+    writeFile(files.file("vn.cpg"), "1258");
+    const Read read = readAll([&] { return importing::openDbfSource(dbf, "vn"); });
+    EXPECT_EQ(read.refusal, "");
+    EXPECT_EQ(read.names, (std::vector<std::string>{"CB", "CD", "CJ"}));
+    EXPECT_EQ(read.rows, (std::vector<std::vector<std::string>>{{"K1", "x", "Hà Nội"}}));
+}
+
+// A dBase number field wider than the 15 digits a double keeps (an identity
+// card's 18) gives every digit it holds into a text field.
+TEST_F(FilesTest, ANumberFieldWiderThanADoubleKeepsEveryDigit) {
+    const std::vector<RawField> fields = {{"NO", 'C', 4}, {"ID", 'N', 18}, {"CODE", 'F', 20, 2}};
+    const std::string record = " " + padded("K1", 4) + "440106198601147906" + rightAligned("123456789012345.67", 20);
+    const std::string dbf = file("IDS.DBF", dbfBytes(0x03, fields, {record}));
+    FileInputFm3& step2 =
+        import(1, 0, dbf, "IDS", {{"NO", "客户编号"}, {"ID", "单位名称"}, {"CODE", "地址"}}, {kOk});
+    EXPECT_EQ(customer("K1", "单位名称"), "440106198601147906");
+    EXPECT_EQ(customer("K1", "地址"), "123456789012345.67");
+    close(step2);
+}
+
+// Access keeps its texts in UTF-16: characters beyond the first 65,536
+// (CJK Extension B, emoji) arrive whole, not as "??".
+TEST_F(FilesTest, AccessTextsBeyondTheBasicPlaneAreKept) {
+    const Read read = readAll([] { return importing::openMdbSource(fixture("beyond_bmp.mdb")); }, "客户");
+    EXPECT_EQ(read.refusal, "");
+    EXPECT_EQ(read.rows, (std::vector<std::vector<std::string>>{{"B01", "𠀀记商行"}, {"B02", "𪚥 👍"}, {"B03", "华北"}}));
+}
+
+// A U+FEFF that begins a value is a character of it: stored, and shown and
+// given back by a text box.
+TEST_F(FilesTest, AZeroWidthNoBreakSpaceAtAValuesStartIsKept) {
+    const std::string mark = "\xEF\xBB\xBF";
+    FileInputFm3& step2 = import(1, 1, file("mark.txt", "编号,公司\r\nK1," + mark + "甲公司\r\n"), "mark.txt",
+                                 {{"编号", "客户编号"}, {"公司", "单位名称"}}, {kOk});
+    EXPECT_EQ(customer("K1", "单位名称"), mark + "甲公司");
+    close(step2);
+    forms::TextBox box;
+    box.setText(mark + "甲公司");
+    EXPECT_EQ(box.Text(), mark + "甲公司");
+    box.setText(mark + mark);
+    EXPECT_EQ(box.Text(), mark + mark);
+}
+
+// An Excel 5/95 workbook without a CODEPAGE record, or with one naming
+// UTF-16 (which no text of bytes is in), is read as a text file is: by
+// what its texts say.
+TEST_F(FilesTest, AnOldWorkbookWithoutAPageOrWithUtf16IsRead) {
+    const OldSheet sheet{"S1", {{"BH", "NAME"}, {"K1", gbk("北京纸业")}, {"K2", gbk("上海贸易公司")}}};
+    for (const std::uint16_t page : {0, 1200}) {
+        SCOPED_TRACE(page);
+        const std::string xls = file("old.xls", oldWorkbook({sheet}, page));
+        const Read read = readAll([&] { return importing::openXlsSource(xls); }, "S1");
+        EXPECT_EQ(read.refusal, "");
+        EXPECT_EQ(read.rows, (std::vector<std::vector<std::string>>{{"K1", "北京纸业"}, {"K2", "上海贸易公司"}}));
+    }
+}
+
+// UTF-16 without a byte-order mark is read in the byte order that gives
+// whole text, rare hanzi and all; a file of hanzi alone has no NUL byte,
+// and its last byte may be 0x1A (业 is 4E 1A), which is then no DOS
+// end-of-file mark; with a mark the same holds.
+TEST_F(FilesTest, Utf16WithoutAMarkIsReadInTheOrderThatGivesText) {
+    const std::string rare = "编号,名称\r\nK1,龘靐齉\r\n";
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const std::string path = file("rare.txt", utf16(rare, big));
+        const Read read = readAll([&] { return importing::openTextSource(path, "rare.txt"); });
+        EXPECT_EQ(read.refusal, "");
+        EXPECT_EQ(read.rows, (std::vector<std::vector<std::string>>{{"K1", "龘靐齉"}}));
+    }
+    const std::string company = file("company.txt", utf16("企业", true));
+    ASSERT_EQ(readFile(company).back(), '\x1A');
+    EXPECT_EQ(readAll([&] { return importing::openTextSource(company, "company.txt"); }).names,
+              std::vector<std::string>{"企业"});
+    const std::string marked = file("marked.txt", "\xFE\xFF" + utf16("名称\r\n企业", true));
+    const Read read = readAll([&] { return importing::openTextSource(marked, "marked.txt"); });
+    EXPECT_EQ(read.refusal, "");
+    EXPECT_EQ(read.rows, std::vector<std::vector<std::string>>{{"企业"}});
+}
+
+// A record whose length says more than its record holds ends the library's
+// reading of the rows there: the workbook is refused as damaged, never read
+// in part. Excel 5/95 and Excel 97 alike.
+TEST_F(FilesTest, AWorkbookWhoseRecordsDoNotFitItsStreamIsRefused) {
+    OldSheet sheet{"S1", {{"BH", "NAME"}}};
+    for (int r = 1; r <= 300; ++r) sheet.rows.push_back({"K" + std::to_string(1000 + r), "NAME" + std::to_string(1000 + r)});
+    std::string old = oldWorkbook({sheet}, 1252);
+    // The length of row 50's text cell, four bytes longer than its record.
+    const std::size_t text = old.find("NAME1050");
+    ASSERT_NE(text, std::string::npos);
+    old[text - 10] = static_cast<char>(old[text - 10] + 4);
+    std::string shop = readFile(fixture("shop.xls"));
+    // A cell of a shared string (LABELSST, 10 bytes) that says 14.
+    const std::size_t cell = shop.find(std::string("\xFD\x00\x0A\x00", 4));
+    ASSERT_NE(cell, std::string::npos);
+    shop[cell + 2] = '\x0E';
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"old.xls", old}, {"shop.xls", shop}}) {
+        SCOPED_TRACE(name);
+        const std::string xls = file(name, bytes);
+        EXPECT_EQ(readAll([&] { return importing::openXlsSource(xls); }).refusal, "Excel 文件 " + xls + " 已损坏");
+    }
+}
+
+// A hanzi that a writer cut at a dBase field's width, and a file that ends
+// inside a character, are refused naming record and field or line as cut,
+// never as text of another encoding.
+TEST_F(FilesTest, ATextCutInsideACharacterIsNamedAsCut) {
+    const std::string gb = gbk("北京纸业");
+    const std::string dbf = file("CUT.DBF", dbaseBytes({{"BH", 4}, {"NAME", 7}}, {{"K1", gbk("上海")}, {"K2", gb.substr(0, 7)}}));
+    EXPECT_EQ(readAll([&] { return importing::openDbfSource(dbf, "CUT"); }).refusal,
+              "dBase 文件 " + dbf + " 的第 2 条记录中字段 NAME 的文字在字段的宽度处截断了一个字（写入它的程序按字节截断），不能读取。");
+    for (const std::string& bytes : {"NO,NAME\r\nK1," + gb, std::string("NO,NAME\r\nK1,上海贸易公司")}) {
+        const std::string path = file("cut.txt", bytes.substr(0, bytes.size() - 1));
+        EXPECT_EQ(readAll([&] { return importing::openTextSource(path, "cut.txt"); }).refusal,
+                  "文本文件 " + path + " 第 2 行在一个字的中间结束，文件不完整。");
+    }
+}
+
+// What a refusal says of a text that is whole UTF-8 never calls it no UTF-8,
+// whatever the file is read in.
+TEST_F(FilesTest, ARefusalNeverCallsWholeUtf8NoUtf8) {
+    for (const std::string encoding : {"GB18030", "Big5", "CP1252"}) {
+        importing::ClaimedReading reading;
+        reading.encoding = encoding;
+        reading.judged = encoding == "GB18030";
+        for (const std::string text : {"Валечка", "Εταιρεία Αθηνών", "上海 Валечка"}) {
+            const std::string says = importing::notReadable(reading, text);
+            EXPECT_EQ(says.find("不是 UTF-8"), std::string::npos) << encoding << ": " << says;
+            EXPECT_NE(says.find("有效的 UTF-8"), std::string::npos) << encoding << ": " << says;
+        }
+    }
+}
+
+// GBK's user-defined codes (造字) read as GB18030's private-use codes, whose
+// glyphs exist only on the computer that made them: refused naming them.
+TEST_F(FilesTest, GbkUserDefinedCodesAreRefusedNamingThem) {
+    const std::string path = file("eudc.txt", gbk("编号,名称\r\nK1,北京纸业\r\nK2,王") + "\xAA\xA1" + gbk("记\r\n"));
+    EXPECT_EQ(readAll([&] { return importing::openTextSource(path, "eudc.txt"); }).refusal,
+              "文本文件 " + path + " 第 3 行有 GBK 的用户自定义字（造字），它们只在造字的电脑上有字形，别处显示不出，不能导入。");
+}
+
+// After the records only dBase's end-of-file mark 0x1A may follow: another
+// byte there means records the header's count leaves out.
+TEST_F(FilesTest, ADbaseFileWithOneByteMoreThanItsRecordsIsRefusedUnlessItIsTheMark) {
+    const std::vector<RawField> fields = {{"NO", 'C', 4}};
+    std::string bytes = dbfBytes(0x03, fields, {" K1  "});
+    EXPECT_EQ(readAll([&] { return importing::openDbfSource(file("ONE.DBF", bytes), "ONE"); }).rows,
+              std::vector<std::vector<std::string>>{{"K1"}});
+    bytes.back() = ' ';
+    const std::string dbf = file("ONE.DBF", bytes);
+    EXPECT_EQ(readAll([&] { return importing::openDbfSource(dbf, "ONE"); }).refusal,
+              "dBase 文件 " + dbf + " 已损坏：文件头记载 1 条记录，文件却比这更长。");
+}
+
+// A varchar of Visual FoxPro takes a bit of _NullFlags before its own null
+// bit (whether its value fills the field): the bits of the fields after it
+// move by one.
+TEST_F(FilesTest, AVisualFoxProVarcharTakesItsLengthBitInTheNullFlags) {
+    const std::vector<RawField> fields = {{"NO", 'C', 4}, {"NOTE", 'V', 6}, {"QTY", 'I', 4, 0, 0x02},
+                                          {"_NullFlags", '0', 1, 0, 0x05}};
+    // K1: the varchar's length bit set, QTY's clear; K2: QTY's set.
+    const std::string dbf = file("VAR.DBF", dbfBytes(0x30, fields, {" " + padded("K1", 4) + padded("abc", 6) + little(5, 4) + '\x01',
+                                                                   " " + padded("K2", 4) + padded("de", 6) + little(7, 4) + '\x02'}));
+    const Read read = readAll([&] { return importing::openDbfSource(dbf, "VAR"); });
+    EXPECT_EQ(read.refusal, "");
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[0][2], "5");
+    EXPECT_EQ(read.rows[1][2], "");
 }

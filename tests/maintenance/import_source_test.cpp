@@ -116,7 +116,7 @@ TEST_F(SourceTest, DamagedTextIsRefusedWithItsReason) {
         {std::string("a,b\n1,\0\x01\x02", 10), "不是文本文件"},
         {"", "是空的"},
         {"\x80\xFE\xFD,\x80\n", "第 1 行既不是 UTF-8 也不是 GB18030"},
-        {std::string("\xFF\xFE" "a\0\n\0b", 7), "第 2 行的 UTF-16 文字已损坏"},
+        {std::string("\xFF\xFE" "a\0\n\0b", 7), "第 2 行在一个字的中间结束，文件不完整"},
         {std::string("\xFE\xFF" "\0a\xDC\x00", 6), "第 1 行的 UTF-16 文字已损坏"},
         {std::string("\xFF\xFE" "a\0\0\0", 6), "不是文本文件"},
     };
@@ -345,14 +345,11 @@ TEST_F(SourceTest, DamagedExcelIsRefused) {
         });
         EXPECT_NE(why, "") << path;
     }
-    // A worksheet that keeps its dimensions and lost its cells; a workbook
-    // without a worksheet (python3-xlwt's files, one record spoilt).
-    auto lost = importing::openXlsSource(fixture("damaged_cells.xls"));
-    EXPECT_EQ(lost->tables(), std::vector<std::string>{"客户"});
-    EXPECT_EQ(failure([&] { lost->fields("客户"); }), "工作表 客户 读不出任何数据，文件可能已损坏");
-    EXPECT_EQ(failure([&] { allRows(*lost, "客户"); }), "工作表 客户 读不出任何数据，文件可能已损坏");
-    const std::string noSheet = fixture("damaged_nosheet.xls");
-    EXPECT_EQ(failure([&] { importing::openXlsSource(noSheet); }), "Excel 文件 " + noSheet + " 中没有工作表，文件可能已损坏");
+    // A record whose length lies, so that the worksheet's cells or the
+    // workbook's worksheets are passed over (python3-xlwt's files, one
+    // record spoilt): the records do not lie whole in the workbook's stream.
+    for (const std::string name : {"damaged_cells.xls", "damaged_nosheet.xls"})
+        EXPECT_EQ(failure([&] { importing::openXlsSource(fixture(name)); }), "Excel 文件 " + fixture(name) + " 已损坏");
 }
 
 TEST_F(SourceTest, ExcelNumbersAndTextsArriveExactly) {
@@ -402,8 +399,9 @@ TEST_F(SourceTest, AWorkbookWhoseAllocationTableCannotBeIsRefusedAtOnce) {
 }
 
 // A workbook on which the reading library crashes (fixtures/README) is a
-// damaged file: the library reads in a program of its own, so this process
-// lives on and reads the next workbook.
+// damaged file: its records do not lie whole in its stream, which the
+// reader sees before the library runs (a reader that crashes is told the
+// same, below), and this process reads the next workbook.
 TEST_F(SourceTest, AWorkbookThatCrashesTheReaderIsDamaged) {
     const std::string crashing = fixture("crashing.xls");
     EXPECT_EQ(failure([&] { importing::openXlsSource(crashing); }), "Excel 文件 " + crashing + " 已损坏");
@@ -477,6 +475,22 @@ TEST_F(SourceTest, AReaderThatFailsOrWritesNoWholeStreamIsADamagedWorkbook) {
 // A reader that wrote its whole stream and then does not end (hung in its
 // library's clean-up, say) has said everything: the workbook is read as it
 // said, without waiting for the time limit.
+// What a reader's whole stream says that no workbook is: no worksheet, or a
+// worksheet that keeps its dimensions and holds no cell.
+TEST_F(SourceTest, AWorkbookWithoutAWorksheetOrWithAnEmptyMeasuredOneIsDamaged) {
+    testsupport::TempDir folder;
+    const ReaderFolder readers(folder.path().string());
+    standInReader(folder.path().string(), "tolvix-xlsread", kCatStream);
+    const std::string book = fixture("shop.xls");
+    writeFile(folder.file("stream.bin"), kMagic + "E");
+    EXPECT_EQ(failure([&] { importing::openXlsSource(book); }), "Excel 文件 " + book + " 中没有工作表，文件可能已损坏");
+    writeFile(folder.file("stream.bin"), kMagic + sheetNamed("客户") + dimensions(4, 3) + "E");
+    auto lost = importing::openXlsSource(book);
+    EXPECT_EQ(lost->tables(), std::vector<std::string>{"客户"});
+    EXPECT_EQ(failure([&] { lost->fields("客户"); }), "工作表 客户 读不出任何数据，文件可能已损坏");
+    EXPECT_EQ(failure([&] { allRows(*lost, "客户"); }), "工作表 客户 读不出任何数据，文件可能已损坏");
+}
+
 TEST_F(SourceTest, AReaderThatRunsOnAfterItsWholeStreamIsTakenAtItsWord) {
     testsupport::TempDir folder;
     const ReaderFolder readers(folder.path().string());

@@ -390,15 +390,13 @@ TEST_F(WizardTest, AFileIsImportedInOneEncodingOrNamedAsDamaged) {
             .title("信息提示");
         click(w.Command7[1]);
     }
-    const std::string noSheet = fixture("damaged_nosheet.xls");
-    script.expectOpenFile(noSheet);
-    script.expectMsgBox("数据源不能打开：Excel 文件 " + noSheet + " 中没有工作表，文件可能已损坏！").title("信息提示");
-    click(w.Command7[2]);
-    openSource(w, 2, fixture("damaged_cells.xls"));
-    EXPECT_EQ(entries(w.List5), std::vector<std::string>{"客户"});
-    script.expectMsgBox("数据表不能读取：工作表 客户 读不出任何数据，文件可能已损坏！").title("信息提示");
-    loadTable(w, "客户");
-    EXPECT_EQ(w.List1.ListCount(), 0);
+    // Workbooks of a record whose length lies: never read in part.
+    for (const std::string name : {"damaged_nosheet.xls", "damaged_cells.xls"}) {
+        script.expectOpenFile(fixture(name));
+        script.expectMsgBox("数据源不能打开：Excel 文件 " + fixture(name) + " 已损坏！").title("信息提示");
+        click(w.Command7[2]);
+        EXPECT_EQ(w.List1.ListCount(), 0);
+    }
     EXPECT_EQ(rows("clientTable"), before);
 }
 

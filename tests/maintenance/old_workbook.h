@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/cli/biff_workbook.h"
 #include "tests/maintenance/maintenance_fixture.h"
 
 namespace mainttest {
@@ -51,65 +52,25 @@ inline std::string sheetStream(const OldSheet& sheet) {
 // The header of a compound file of sectors of 512 bytes whose allocation
 // table is sector 0 and directory sector 1, with the first sector of its
 // mini table (none: kEnd).
-constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kNone = 0xFFFFFFFF;
+constexpr std::uint32_t kEnd = readers::kEndOfChain, kFree = readers::kFreeSector, kNone = readers::kFreeSector;
 inline void put(std::string& b, std::size_t at, std::uint64_t v, int bytes) { b.replace(at, std::size_t(bytes), little(v, bytes)); }
-inline std::string compoundHeader(std::uint32_t miniTable) {
-    std::string header(512, '\0');
-    header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-    put(header, 0x18, 0x3E, 2);
-    put(header, 0x1A, 3, 2);
-    put(header, 0x1C, 0xFFFE, 2);
-    put(header, 0x1E, 9, 2);
-    put(header, 0x20, 6, 2);
-    put(header, 0x2C, 1, 4);     // one sector of the allocation table
-    put(header, 0x30, 1, 4);     // the directory in sector 1
-    put(header, 0x38, 4096, 4);  // the mini stream's cut-off
-    put(header, 0x3C, miniTable, 4);
-    put(header, 0x40, miniTable == kEnd ? 0 : 1, 4);
-    put(header, 0x44, kEnd, 4);  // no further lists of the table's sectors
-    for (std::size_t i = 0; i < 109; ++i) put(header, 0x4C + 4 * i, i == 0 ? 0 : kFree, 4);
-    return header;
-}
-// An entry of 128 bytes of the directory.
-inline std::string directoryEntry(const std::string& name, int type, std::uint32_t child, std::uint32_t start,
-                                  std::uint32_t bytes) {
-    std::string e(128, '\0');
-    for (std::size_t i = 0; i < name.size(); ++i) e[2 * i] = name[i];
-    put(e, 0x40, 2 * (name.size() + 1), 2);
-    e[0x42] = static_cast<char>(type);
-    e[0x43] = 1;
-    put(e, 0x44, kNone, 4);
-    put(e, 0x48, kNone, 4);
-    put(e, 0x4C, child, 4);
-    put(e, 0x74, start, 4);
-    put(e, 0x78, bytes, 4);
-    return e;
-}
+inline std::string compoundHeader(std::uint32_t miniTable) { return readers::compoundHeader(1, 1, miniTable); }
+using readers::directoryEntry;
 
-// The compound file of one stream named "Book": the header, the allocation
-// table, the directory, then the stream.
-inline std::string compoundFile(std::string stream) {
-    const std::size_t size = stream.size();
-    stream.resize((size + 511) / 512 * 512, '\0');
-    const std::size_t sectors = stream.size() / 512;
-    std::string fat;
-    fat += little(0xFFFFFFFD, 4);  // the table's own sector
-    fat += little(kEnd, 4);        // the directory
-    for (std::size_t k = 0; k < sectors; ++k) fat += little(k + 1 < sectors ? k + 3 : kEnd, 4);
-    if (fat.size() > 512) throw std::runtime_error("too large a stream for one sector of the allocation table");
-    while (fat.size() < 512) fat += little(kFree, 4);
-    std::string dir = directoryEntry("Root Entry", 5, 1, kEnd, 0) + directoryEntry("Book", 2, kNone, 2, std::uint32_t(size));
-    dir.resize(512, '\0');
-    return compoundHeader(kEnd) + fat + dir + stream;
+// The compound file of one stream named "Book".
+inline std::string compoundFile(const std::string& stream) {
+    std::string file = readers::compoundFileOf(stream);
+    if (file.empty()) throw std::runtime_error("too large a stream for the compound file");
+    return file;
 }
 
 }  // namespace old_workbook
 
-// The bytes of the workbook: its CODEPAGE record names codePage.
+// The bytes of the workbook: its CODEPAGE record names codePage; 0 writes none.
 inline std::string oldWorkbook(const std::vector<OldSheet>& sheets, std::uint16_t codePage) {
     using old_workbook::record;
     std::string globals = record(0x0809, little(0x0500, 2) + little(0x0005, 2) + little(0x0DBB, 2) + little(0x07CC, 2));
-    globals += record(0x0042, little(codePage, 2));
+    if (codePage != 0) globals += record(0x0042, little(codePage, 2));
     // One cell format, the general one, which the cells name.
     globals += record(0x00E0, little(0, 2) + little(0, 2) + little(0xFFF5, 2) + little(0x20, 2) + std::string(8, '\0'));
     // The stream of a workbook this small would go in the compound file's

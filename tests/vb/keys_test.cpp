@@ -153,4 +153,20 @@ TEST(Utf8At, ReadsTheShortestFormsOfUnicodesScalarValuesOnly) {
     }
 }
 
+// A view that ends inside a sequence ends it, whatever bytes lie past the
+// view: they are no part of its text.
+TEST(Utf8At, ASequenceCutByTheEndOfAViewIsNone) {
+    const std::string whole = "a\xE4\xB8\xAD\xF0\x9F\x98\x80";  // a中😀
+    for (std::size_t end = 1; end <= whole.size(); ++end) {
+        const std::string_view view(whole.data(), end);
+        const bool atCharacter = end == 1 || end == 4 || end == 8;
+        EXPECT_EQ(vb::isUtf8(view), atCharacter) << end;
+        char32_t cp = 0;
+        const std::size_t last = end > 4 ? 4 : 1;
+        if (end > last) {
+            EXPECT_EQ(vb::utf8At(view, last, cp), atCharacter ? end - last : 0u) << end;
+        }
+    }
+}
+
 }  // namespace
