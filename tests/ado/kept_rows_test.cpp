@@ -585,15 +585,8 @@ private:
         return real_->xLock(f, level);
     }
     static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
-        sqlite3_vfs* base = testsupport::systemFileLayer();
-        const int rc = base->xOpen(base, name, f, flags, out);
-        if (rc == SQLITE_OK && f->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
-            real_ = f->pMethods;
-            methods_ = *real_;
-            methods_.xLock = lock;
-            f->pMethods = &methods_;
-        }
-        return rc;
+        return testsupport::openMainDatabaseWith(name, f, flags, out, methods_, real_,
+                                                 [](sqlite3_io_methods& m) { m.xLock = lock; });
     }
 };
 
