@@ -453,10 +453,21 @@ public:
     // The parentheses are paired (checkParens).
     DateArithmetic(sqlite3* db, const Tokens& t) : t_(t), scope_(db, t), close_(closingParens(t)) {}
 
-    // Tokens [b, e) restated; how tells whether they are one expression that gives a date.
-    Tokens rewrite(std::size_t b, std::size_t e, Datedness& how) {
+    // What a level of parentheses is restated as: tokens, and in the place of
+    // each group inside it what that group is restated as (sub), so that no
+    // level copies what the levels inside it hold.
+    static constexpr std::size_t kToken = static_cast<std::size_t>(-1);
+    struct Piece {
+        Token token;
+        std::size_t sub = kToken;
+    };
+    using Pieces = std::vector<Piece>;
+
+    // Tokens [b, e) restated (as the part rewrite returns); how tells whether
+    // they are one expression that gives a date.
+    std::size_t rewrite(std::size_t b, std::size_t e, Datedness& how) {
         struct Unit {
-            Tokens tokens;
+            Pieces tokens;
             enum class Kind { Operand, Operator, Boundary } kind = Kind::Operand;
             Datedness how;
         };
@@ -466,29 +477,27 @@ public:
             const Token& k = t_[i];
             if (k.isPunct("(")) {
                 const std::size_t j = close_[i];
-                u.tokens.push_back(k);
-                Tokens in = rewrite(i + 1, j, u.how);
-                u.tokens.insert(u.tokens.end(), in.begin(), in.end());
-                u.tokens.push_back(t_[j]);
+                u.tokens.push_back(Piece{k});
+                u.tokens.push_back(Piece{Token{}, rewrite(i + 1, j, u.how)});
+                u.tokens.push_back(Piece{t_[j]});
                 i = j + 1;
             } else if (k.type == Type::Word && i + 1 < e && t_[i + 1].isPunct("(") && !isKeyword(k)) {
                 static const std::set<std::string> dateFns = {"JET_NOW", "JET_DATE", "JET_DATEADD", "JET_DATESERIAL",
                                                               "JET_DATEVALUE", "JET_CDATE", "JET_ASDATE"};
                 const std::size_t j = close_[i + 1];
                 Datedness inner;
-                u.tokens.push_back(k);
-                u.tokens.push_back(t_[i + 1]);
-                Tokens in = rewrite(i + 2, j, inner);
-                u.tokens.insert(u.tokens.end(), in.begin(), in.end());
-                u.tokens.push_back(t_[j]);
+                u.tokens.push_back(Piece{k});
+                u.tokens.push_back(Piece{t_[i + 1]});
+                u.tokens.push_back(Piece{Token{}, rewrite(i + 2, j, inner)});
+                u.tokens.push_back(Piece{t_[j]});
                 u.how.date = dateFns.count(k.upper) > 0;
                 i = j + 1;
             } else if (k.isName() && !isKeyword(k) && i + 2 < e && t_[i + 1].isPunct(".") && t_[i + 2].isName()) {
-                u.tokens.assign(t_.begin() + long(i), t_.begin() + long(i) + 3);
+                for (std::size_t k3 = i; k3 < i + 3; ++k3) u.tokens.push_back(Piece{t_[k3]});
                 u.how = column(k.name, t_[i + 2].name, i);
                 i += 3;
             } else {
-                u.tokens.push_back(k);
+                u.tokens.push_back(Piece{k});
                 const bool afterTop = k.type == Type::Number && i > b && t_[i - 1].is("TOP");
                 if (isArithmetic(k)) u.kind = Unit::Kind::Operator;
                 else if (afterTop || (isKeyword(k) && !k.is("NULL")) || (k.type == Type::Punct && !k.isPunct(")")))
@@ -500,7 +509,7 @@ public:
             units.push_back(std::move(u));
         }
         // Each stretch between boundaries is one expression of + and - over terms.
-        Tokens out;
+        Pieces out;
         std::size_t segments = 0;
         Datedness last;
         for (std::size_t s = 0; s < units.size();) {
@@ -517,7 +526,7 @@ public:
             std::vector<std::string> ops;
             std::size_t termStart = s;
             for (std::size_t k = s; k < f; ++k) {
-                const Token& x = units[k].tokens[0];
+                const Token& x = units[k].tokens[0].token;
                 const bool binary = units[k].kind == Unit::Kind::Operator && (x.text == "+" || x.text == "-") &&
                                     k > termStart && units[k - 1].kind == Unit::Kind::Operand;
                 if (!binary) continue;
@@ -549,29 +558,29 @@ public:
             // date + number and number + date are dates, date - date a number of days.
             bool date = dated[0];
             for (std::size_t n = 1; n < terms.size(); ++n) date = ops[n - 1] == "-" && date && dated[n] ? false : date || dated[n];
-            const bool space = units[s].tokens[0].space;
-            if (date) out.push_back(word("jet_asdate", space));
+            const bool space = units[s].tokens[0].token.space;
+            if (date) out.push_back(Piece{word("jet_asdate", space)});
             Token open = punct("(");
             open.space = !date && space;
-            out.push_back(open);
+            out.push_back(Piece{open});
             for (std::size_t n = 0; n < terms.size(); ++n) {
                 if (n > 0) {
                     Token op = punct(ops[n - 1] == "+" ? "+" : "-");
                     op.space = true;
-                    out.push_back(op);
+                    out.push_back(Piece{op});
                 }
                 if (dated[n]) {
-                    out.push_back(word("jet_serial", n > 0));
-                    out.push_back(punct("("));
+                    out.push_back(Piece{word("jet_serial", n > 0)});
+                    out.push_back(Piece{punct("(")});
                 }
                 for (std::size_t k = terms[n].first; k < terms[n].second; ++k) {
-                    Tokens piece = units[k].tokens;
-                    if (k == terms[n].first) piece[0].space = n > 0 && !dated[n];
+                    Pieces piece = units[k].tokens;
+                    if (k == terms[n].first) piece[0].token.space = n > 0 && !dated[n];
                     out.insert(out.end(), piece.begin(), piece.end());
                 }
-                if (dated[n]) out.push_back(punct(")"));
+                if (dated[n]) out.push_back(Piece{punct(")")});
             }
-            out.push_back(punct(")"));
+            out.push_back(Piece{punct(")")});
             last = Datedness{};
             last.date = date;
             s = f;
@@ -579,7 +588,16 @@ public:
         const bool whole = segments == 1 && !units.empty() && units.front().kind != Unit::Kind::Boundary &&
                            units.back().kind != Unit::Kind::Boundary;
         how = whole ? last : Datedness{};
-        return out;
+        parts_.push_back(std::move(out));
+        return parts_.size() - 1;
+    }
+
+    // What rewrite returned, as tokens.
+    void flatten(std::size_t part, Tokens& out) const {
+        for (const Piece& p : parts_[part]) {
+            if (p.sub == kToken) out.push_back(p.token);
+            else flatten(p.sub, out);
+        }
     }
 
 private:
@@ -600,6 +618,7 @@ private:
     const Tokens& t_;
     Scope scope_;
     std::vector<std::size_t> close_;
+    std::vector<Pieces> parts_;
 };
 
 // Rewrites the + and - that have a date operand. The tables are asked only
@@ -609,7 +628,12 @@ Tokens rewriteDateArithmetic(sqlite3* db, const Tokens& t) {
     for (std::size_t i = 1; i + 1 < t.size() && !anyOp; ++i) anyOp = t[i].isPunct("+") || t[i].isPunct("-");
     if (!anyOp) return t;
     Datedness how;
-    return DateArithmetic(db, t).rewrite(0, t.size(), how);
+    DateArithmetic arithmetic(db, t);
+    const std::size_t whole = arithmetic.rewrite(0, t.size(), how);
+    Tokens out;
+    out.reserve(t.size());
+    arithmetic.flatten(whole, out);
+    return out;
 }
 
 // A value that may be a text: one written in the statement, bound to a

@@ -1330,9 +1330,10 @@ void Recordset::Impl::newReading() {
     if (!markGiven) return;  // no bookmark of the rows held is out
     PastReading past{reading, {}};
     if (pkCol >= 0) {
+        // A deleted row's bookmark names its id too: the row is not in the
+        // rows read now, or is again where a rollback gave it back.
         past.ids.resize(store.rows(), kNoId);
-        for (std::uint32_t r = 0; r < store.rows(); ++r)
-            if (!(store.flags[r] & detail::RowDeleted)) past.ids[r] = store.rowid[r];
+        for (std::uint32_t r = 0; r < store.rows(); ++r) past.ids[r] = store.rowid[r];
     }
     pastReadings.push_back(std::move(past));
     if (pastReadings.size() > kPastReadings) pastReadings.erase(pastReadings.begin());

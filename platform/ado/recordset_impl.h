@@ -187,7 +187,7 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     mutable bool markGiven = false;  // a bookmark of this reading was handed out
     struct PastReading {
         std::uint32_t reading;
-        std::vector<std::int64_t> ids;  // by stored row; kNoId for a deleted row or none
+        std::vector<std::int64_t> ids;  // by stored row; kNoId for none
     };
     static constexpr std::int64_t kNoId = INT64_MIN;
     static constexpr std::size_t kPastReadings = 16;
