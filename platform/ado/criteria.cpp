@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/vb/error.h"
 #include "platform/vb/variant.h"
@@ -316,11 +317,15 @@ private:
         skip();
         if (i_ >= t_.size()) fail("末尾缺少条件");
         if (t_[i_] == '(') {
+            // Each level is a call deeper here and at every row's test: a
+            // criterion nested past any a person writes is refused.
+            if (++depth_ > kMostNested) fail("括号嵌套超过 " + std::to_string(kMostNested) + " 层");
             ++i_;
             auto p = orExpr();
             skip();
             if (i_ >= t_.size() || t_[i_] != ')') fail("\"(\" 没有闭合");
             ++i_;
+            --depth_;
             return p;
         }
         return comparison();
@@ -460,8 +465,10 @@ private:
         return std::make_unique<Never>();
     }
 
+    static constexpr int kMostNested = 1000;
     std::string_view t_;
     std::size_t i_ = 0;
+    int depth_ = 0;
     const std::vector<FieldInfo>& fields_;
     const FieldLookup& lookup_;
     const char* what_;

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,22 +99,47 @@ std::size_t matchParen(const Tokens& t, std::size_t open, std::size_t e) {
     syntax("语句中的括号不成对。");
 }
 
+// For each "(" of paired parentheses the index of its ")" (0 for every other token).
+std::vector<std::size_t> closingParens(const Tokens& t) {
+    std::vector<std::size_t> close(t.size(), 0), opened;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].isPunct("(")) {
+            opened.push_back(i);
+        } else if (t[i].isPunct(")") && !opened.empty()) {
+            close[opened.back()] = i;
+            opened.pop_back();
+        }
+    return close;
+}
+
+// Each level of parentheses is a call deeper in the passes below, and no
+// statement nested this deep is one SQLite would run.
+constexpr int kMostNested = 1000;
+
 void checkParens(const Tokens& t) {
     int depth = 0;
     for (const Token& k : t) {
-        if (k.isPunct("(")) ++depth;
-        else if (k.isPunct(")") && --depth < 0) break;
+        if (k.isPunct("(")) {
+            if (++depth > kMostNested) syntax("语句中的括号嵌套超过 " + std::to_string(kMostNested) + " 层。");
+        } else if (k.isPunct(")") && --depth < 0) {
+            break;
+        }
     }
     if (depth != 0) syntax("语句中的括号不成对。");
 }
 
+Token punct(const char* p) {
+    Token k;
+    k.text = p;
+    return k;
+}
+
 // ---- & joins ----------------------------------------------------------------
 // Jet's & binds looser than arithmetic and tighter than comparisons; Null joins
-// as "". Each chain a & b & c becomes jet_concat(a, b, c).
+// as "".
 
-bool concatBoundary(const Tokens& unit, const Token* before) {
-    if (unit.size() != 1) return false;  // a parenthesised group is an operand
-    const Token& k = unit[0];
+// Whether a single token stands between operands of & (before: the token before it).
+bool concatBoundary(const Token& k, const Token* before) {
     if (k.type == Type::Punct) {
         static const std::set<std::string> ops = {",", "=", "<>", "<", ">", "<=", ">=", "!=", "==", ";"};
         return ops.count(k.text) > 0;
@@ -127,84 +153,94 @@ bool concatBoundary(const Tokens& unit, const Token* before) {
             "UPDATE", "INSERT"};
         return words.count(k.upper) > 0;
     }
-    if (k.type == Type::Number && before && before->is("TOP")) return true;
-    return false;
+    return k.type == Type::Number && before && before->is("TOP");
 }
 
-Tokens rewriteConcat(const Tokens& t, std::size_t b, std::size_t e) {
-    // Units of this level: single tokens, or whole parenthesised groups.
-    std::vector<Tokens> units;
+// Each chain a & b & c becomes jet_concat(a, b, c), at every level of
+// parentheses: the edits are marked on the tokens (a call opened before a
+// token, closed after one, an & made a comma, a blank dropped) and written out
+// in one pass, each level gone over once, so that the work grows with the
+// statement's length however deep it is nested.
+Tokens rewriteConcat(const Tokens& t) {
+    const std::size_t n = t.size();
     bool anyAmp = false;
-    for (std::size_t i = b; i < e;) {
-        if (t[i].isPunct("(")) {
-            std::size_t j = matchParen(t, i, e);
-            Tokens g;
-            g.push_back(t[i]);
-            Tokens inner = rewriteConcat(t, i + 1, j);
-            g.insert(g.end(), inner.begin(), inner.end());
-            g.push_back(t[j]);
-            units.push_back(std::move(g));
-            i = j + 1;
-        } else {
-            anyAmp = anyAmp || t[i].isPunct("&");
-            units.push_back(Tokens{t[i]});
-            ++i;
+    for (const Token& k : t) anyAmp = anyAmp || k.isPunct("&");
+    if (!anyAmp) return t;
+    const std::vector<std::size_t> match = closingParens(t);  // paired (checkParens)
+    std::vector<std::uint8_t> callBefore(n, 0), comma(n, 0), noBlank(n, 0);
+    std::vector<std::uint32_t> closesAfter(n, 0);
+    // The levels still to go over: [b, e) inside a pair of parentheses, or the whole.
+    std::vector<std::pair<std::size_t, std::size_t>> levels{{0, n}};
+    std::vector<std::pair<std::size_t, std::size_t>> units;  // of one level: first and last token
+    while (!levels.empty()) {
+        const auto [b, e] = levels.back();
+        levels.pop_back();
+        units.clear();
+        bool amp = false;
+        for (std::size_t i = b; i < e;) {
+            if (t[i].isPunct("(")) {
+                const std::size_t j = match[i];
+                levels.emplace_back(i + 1, j);
+                units.emplace_back(i, j);
+                i = j + 1;
+            } else {
+                amp = amp || t[i].isPunct("&");
+                units.emplace_back(i, i);
+                ++i;
+            }
+        }
+        if (!amp) continue;
+        auto isAmp = [&](std::size_t u) { return units[u].first == units[u].second && t[units[u].first].isPunct("&"); };
+        // A parenthesised group is an operand; a single token may stand between operands.
+        auto boundary = [&](std::size_t u) {
+            return units[u].first == units[u].second &&
+                   concatBoundary(t[units[u].first], u > 0 ? &t[units[u].first - 1] : nullptr);
+        };
+        std::size_t emitted = 0;
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            if (!isAmp(u)) continue;
+            std::size_t s = u;
+            while (s > emitted && !boundary(s - 1) && !isAmp(s - 1)) --s;
+            if (s == u) syntax("& 前面缺少表达式。");
+            callBefore[units[s].first] = 1;
+            std::size_t k = s;
+            for (;;) {
+                const std::size_t opStart = k;
+                while (k < units.size() && !isAmp(k) && !boundary(k)) ++k;
+                if (k == opStart) syntax("& 后面缺少表达式。");
+                noBlank[units[opStart].first] = 1;
+                if (k < units.size() && isAmp(k)) {
+                    comma[units[k].first] = 1;
+                    ++k;
+                    continue;
+                }
+                break;
+            }
+            ++closesAfter[units[k - 1].second];
+            emitted = k;
+            u = k - 1;
         }
     }
-    auto isAmp = [&](std::size_t u) { return units[u].size() == 1 && units[u][0].isPunct("&"); };
-    auto boundary = [&](std::size_t u) {
-        const Token* before = u > 0 ? &units[u - 1].back() : nullptr;
-        return concatBoundary(units[u], before);
-    };
     Tokens out;
-    if (!anyAmp) {
-        for (auto& u : units) out.insert(out.end(), u.begin(), u.end());
-        return out;
-    }
-    std::size_t emitted = 0;  // units before this are in out
-    for (std::size_t u = 0; u < units.size(); ++u) {
-        if (!isAmp(u)) continue;
-        std::size_t s = u;
-        while (s > emitted && !boundary(s - 1) && !isAmp(s - 1)) --s;
-        if (s == u) syntax("& 前面缺少表达式。");
-        for (std::size_t k = emitted; k < s; ++k) out.insert(out.end(), units[k].begin(), units[k].end());
-        Token fn;
-        fn.type = Type::Word;
-        fn.text = fn.name = "jet_concat";
-        fn.upper = "JET_CONCAT";
-        fn.space = units[s][0].space;
-        out.push_back(fn);
-        Token open;
-        open.text = "(";
-        out.push_back(open);
-        std::size_t k = s;
-        for (;;) {
-            bool first = true;
-            std::size_t opStart = k;
-            while (k < units.size() && !isAmp(k) && !boundary(k)) {
-                Tokens piece = units[k];
-                if (first) piece[0].space = false;
-                first = false;
-                out.insert(out.end(), piece.begin(), piece.end());
-                ++k;
-            }
-            if (k == opStart) syntax("& 后面缺少表达式。");
-            if (k < units.size() && isAmp(k)) {
-                Token comma;
-                comma.text = ",";
-                out.push_back(comma);
-                ++k;
-                continue;
-            }
-            break;
+    out.reserve(n + n / 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (callBefore[i]) {
+            Token fn;
+            fn.type = Type::Word;
+            fn.text = fn.name = "jet_concat";
+            fn.upper = "JET_CONCAT";
+            fn.space = t[i].space;
+            out.push_back(std::move(fn));
+            out.push_back(punct("("));
         }
-        Token close;
-        close.text = ")";
-        out.push_back(close);
-        emitted = k;
-        u = k - 1;
+        if (comma[i]) {
+            out.push_back(punct(","));
+        } else {
+            out.push_back(t[i]);
+            if (noBlank[i]) out.back().space = false;
+        }
+        for (std::uint32_t c = 0; c < closesAfter[i]; ++c) out.push_back(punct(")"));
     }
-    for (std::size_t k = emitted; k < units.size(); ++k) out.insert(out.end(), units[k].begin(), units[k].end());
     return out;
 }
 
@@ -398,11 +434,6 @@ Token word(const std::string& text, bool space = false) {
     w.space = space;
     return w;
 }
-Token punct(const char* p) {
-    Token k;
-    k.text = p;
-    return k;
-}
 
 bool isArithmetic(const Token& k) {
     return k.type == Type::Punct && (k.text == "+" || k.text == "-" || k.text == "*" || k.text == "/" ||
@@ -419,12 +450,24 @@ struct Datedness {
 
 class DateArithmetic {
 public:
-    DateArithmetic(sqlite3* db, const Tokens& t) : t_(t), scope_(db, t) {}
+    // The parentheses are paired (checkParens).
+    DateArithmetic(sqlite3* db, const Tokens& t) : t_(t), scope_(db, t), close_(closingParens(t)) {}
 
-    // Tokens [b, e) restated; how tells whether they are one expression that gives a date.
-    Tokens rewrite(std::size_t b, std::size_t e, Datedness& how) {
+    // What a level of parentheses is restated as: tokens, and in the place of
+    // each group inside it what that group is restated as (sub), so that no
+    // level copies what the levels inside it hold.
+    static constexpr std::size_t kToken = static_cast<std::size_t>(-1);
+    struct Piece {
+        Token token;
+        std::size_t sub = kToken;
+    };
+    using Pieces = std::vector<Piece>;
+
+    // Tokens [b, e) restated (as the part rewrite returns); how tells whether
+    // they are one expression that gives a date.
+    std::size_t rewrite(std::size_t b, std::size_t e, Datedness& how) {
         struct Unit {
-            Tokens tokens;
+            Pieces tokens;
             enum class Kind { Operand, Operator, Boundary } kind = Kind::Operand;
             Datedness how;
         };
@@ -433,30 +476,28 @@ public:
             Unit u;
             const Token& k = t_[i];
             if (k.isPunct("(")) {
-                std::size_t j = matchParen(t_, i, e);
-                u.tokens.push_back(k);
-                Tokens in = rewrite(i + 1, j, u.how);
-                u.tokens.insert(u.tokens.end(), in.begin(), in.end());
-                u.tokens.push_back(t_[j]);
+                const std::size_t j = close_[i];
+                u.tokens.push_back(Piece{k});
+                u.tokens.push_back(Piece{Token{}, rewrite(i + 1, j, u.how)});
+                u.tokens.push_back(Piece{t_[j]});
                 i = j + 1;
             } else if (k.type == Type::Word && i + 1 < e && t_[i + 1].isPunct("(") && !isKeyword(k)) {
                 static const std::set<std::string> dateFns = {"JET_NOW", "JET_DATE", "JET_DATEADD", "JET_DATESERIAL",
                                                               "JET_DATEVALUE", "JET_CDATE", "JET_ASDATE"};
-                std::size_t j = matchParen(t_, i + 1, e);
+                const std::size_t j = close_[i + 1];
                 Datedness inner;
-                u.tokens.push_back(k);
-                u.tokens.push_back(t_[i + 1]);
-                Tokens in = rewrite(i + 2, j, inner);
-                u.tokens.insert(u.tokens.end(), in.begin(), in.end());
-                u.tokens.push_back(t_[j]);
+                u.tokens.push_back(Piece{k});
+                u.tokens.push_back(Piece{t_[i + 1]});
+                u.tokens.push_back(Piece{Token{}, rewrite(i + 2, j, inner)});
+                u.tokens.push_back(Piece{t_[j]});
                 u.how.date = dateFns.count(k.upper) > 0;
                 i = j + 1;
             } else if (k.isName() && !isKeyword(k) && i + 2 < e && t_[i + 1].isPunct(".") && t_[i + 2].isName()) {
-                u.tokens.assign(t_.begin() + long(i), t_.begin() + long(i) + 3);
+                for (std::size_t k3 = i; k3 < i + 3; ++k3) u.tokens.push_back(Piece{t_[k3]});
                 u.how = column(k.name, t_[i + 2].name, i);
                 i += 3;
             } else {
-                u.tokens.push_back(k);
+                u.tokens.push_back(Piece{k});
                 const bool afterTop = k.type == Type::Number && i > b && t_[i - 1].is("TOP");
                 if (isArithmetic(k)) u.kind = Unit::Kind::Operator;
                 else if (afterTop || (isKeyword(k) && !k.is("NULL")) || (k.type == Type::Punct && !k.isPunct(")")))
@@ -468,7 +509,7 @@ public:
             units.push_back(std::move(u));
         }
         // Each stretch between boundaries is one expression of + and - over terms.
-        Tokens out;
+        Pieces out;
         std::size_t segments = 0;
         Datedness last;
         for (std::size_t s = 0; s < units.size();) {
@@ -485,7 +526,7 @@ public:
             std::vector<std::string> ops;
             std::size_t termStart = s;
             for (std::size_t k = s; k < f; ++k) {
-                const Token& x = units[k].tokens[0];
+                const Token& x = units[k].tokens[0].token;
                 const bool binary = units[k].kind == Unit::Kind::Operator && (x.text == "+" || x.text == "-") &&
                                     k > termStart && units[k - 1].kind == Unit::Kind::Operand;
                 if (!binary) continue;
@@ -517,29 +558,29 @@ public:
             // date + number and number + date are dates, date - date a number of days.
             bool date = dated[0];
             for (std::size_t n = 1; n < terms.size(); ++n) date = ops[n - 1] == "-" && date && dated[n] ? false : date || dated[n];
-            const bool space = units[s].tokens[0].space;
-            if (date) out.push_back(word("jet_asdate", space));
+            const bool space = units[s].tokens[0].token.space;
+            if (date) out.push_back(Piece{word("jet_asdate", space)});
             Token open = punct("(");
             open.space = !date && space;
-            out.push_back(open);
+            out.push_back(Piece{open});
             for (std::size_t n = 0; n < terms.size(); ++n) {
                 if (n > 0) {
                     Token op = punct(ops[n - 1] == "+" ? "+" : "-");
                     op.space = true;
-                    out.push_back(op);
+                    out.push_back(Piece{op});
                 }
                 if (dated[n]) {
-                    out.push_back(word("jet_serial", n > 0));
-                    out.push_back(punct("("));
+                    out.push_back(Piece{word("jet_serial", n > 0)});
+                    out.push_back(Piece{punct("(")});
                 }
                 for (std::size_t k = terms[n].first; k < terms[n].second; ++k) {
-                    Tokens piece = units[k].tokens;
-                    if (k == terms[n].first) piece[0].space = n > 0 && !dated[n];
+                    Pieces piece = units[k].tokens;
+                    if (k == terms[n].first) piece[0].token.space = n > 0 && !dated[n];
                     out.insert(out.end(), piece.begin(), piece.end());
                 }
-                if (dated[n]) out.push_back(punct(")"));
+                if (dated[n]) out.push_back(Piece{punct(")")});
             }
-            out.push_back(punct(")"));
+            out.push_back(Piece{punct(")")});
             last = Datedness{};
             last.date = date;
             s = f;
@@ -547,7 +588,16 @@ public:
         const bool whole = segments == 1 && !units.empty() && units.front().kind != Unit::Kind::Boundary &&
                            units.back().kind != Unit::Kind::Boundary;
         how = whole ? last : Datedness{};
-        return out;
+        parts_.push_back(std::move(out));
+        return parts_.size() - 1;
+    }
+
+    // What rewrite returned, as tokens.
+    void flatten(std::size_t part, Tokens& out) const {
+        for (const Piece& p : parts_[part]) {
+            if (p.sub == kToken) out.push_back(p.token);
+            else flatten(p.sub, out);
+        }
     }
 
 private:
@@ -567,6 +617,8 @@ private:
 
     const Tokens& t_;
     Scope scope_;
+    std::vector<std::size_t> close_;
+    std::vector<Pieces> parts_;
 };
 
 // Rewrites the + and - that have a date operand. The tables are asked only
@@ -576,7 +628,12 @@ Tokens rewriteDateArithmetic(sqlite3* db, const Tokens& t) {
     for (std::size_t i = 1; i + 1 < t.size() && !anyOp; ++i) anyOp = t[i].isPunct("+") || t[i].isPunct("-");
     if (!anyOp) return t;
     Datedness how;
-    return DateArithmetic(db, t).rewrite(0, t.size(), how);
+    DateArithmetic arithmetic(db, t);
+    const std::size_t whole = arithmetic.rewrite(0, t.size(), how);
+    Tokens out;
+    out.reserve(t.size());
+    arithmetic.flatten(whole, out);
+    return out;
 }
 
 // A value that may be a text: one written in the statement, bound to a
@@ -1182,7 +1239,7 @@ Translation translateNow(sqlite3* db, std::string_view jetSql) {
         if (k.isPunct(";")) syntax("一次只能执行一条 SQL 语句：" + shortText(jetSql));
     checkParens(t);
     rewriteWords(t);
-    t = rewriteConcat(t, 0, t.size());
+    t = rewriteConcat(t);
     t = rewriteDateArithmetic(db, t);
     std::vector<int> dateParams;
     t = storeDatesAsDates(db, t, dateParams);

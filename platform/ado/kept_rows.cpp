@@ -499,6 +499,18 @@ bool Recordset::Impl::mayStoreOtherwise() {
     });
 }
 
+bool Recordset::Impl::changesBeyondWritten() {
+    return conn->schemaAnswer("changes beyond written:" + jet::detail::asciiUpper(table), [this] {
+        const detail::TableFacts facts = detail::tableFacts(conn->handle(), "", table);
+        if (facts.generates) return true;
+        detail::Stmt t(conn->handle(),
+                       "SELECT 1 FROM main.sqlite_master WHERE type = 'trigger' UNION ALL "
+                       "SELECT 1 FROM temp.sqlite_master WHERE type = 'trigger'",
+                       source);
+        return t.step(source);
+    });
+}
+
 void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
     const std::uint32_t nrows = store.rows();
     readMaxId = -1;
@@ -534,6 +546,7 @@ void Recordset::Impl::keepRows() {
     detail::copyRows(view, order);
     pos = 0;
     onDeleted = false;
+    noteReadInTransaction();
 }
 
 bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, const std::vector<FieldInfo>& fs,

@@ -253,13 +253,12 @@ void Recordset::Impl::load() {
     const bool ownDatabase = describe(db, s, fs, known);
     hiddenId = hiddenId && pkCol < 0 && !table.empty() && rowids;
     store.reset(ncols);
-    // Rows written in the open transaction were noted by their place in the
-    // rows held before; those places are gone: a rollback reads every row
-    // held again, by its id.
-    if (!transactionWrites.empty()) {
-        transactionWrites.clear();
-        transactionWroteAll = true;
-    }
+    // Rows read inside a transaction may be what the transaction alone
+    // left, and rows written in it were noted by their places in the rows
+    // held before, which are gone: a rollback reads the statement again.
+    transactionWrites.clear();
+    transactionWroteAll = false;
+    noteReadInTransaction();
     if (openLate(db, fs, known, ownDatabase)) return;
     const bool copied = pkCol < 0 && copyFromWholeTable(db, t.statements.back(), fs, known);
     if (!copied) readRows(s, row, fs, known);
@@ -791,16 +790,39 @@ bool Recordset::Impl::readAgain(std::vector<std::pair<std::int64_t, std::uint32_
 
 void Recordset::Impl::noteTransactionWrite(std::uint32_t row, std::int64_t id) {
     if (!conn->inTransaction()) return;
-    if (transactionWrites.empty() && !transactionWroteAll) conn->noteTransactionWrite(self->shared_from_this());
+    if (transactionWrites.empty() && !transactionWroteAll && !transactionReadsAgain)
+        conn->noteTransactionWrite(self->shared_from_this());
     transactionWrites.emplace_back(row, id);
+}
+
+void Recordset::Impl::noteReadInTransaction() {
+    if (!conn->inTransaction()) return;
+    if (transactionWrites.empty() && !transactionWroteAll && !transactionReadsAgain)
+        conn->noteTransactionWrite(self->shared_from_this());
+    transactionReadsAgain = true;
 }
 
 void Recordset::Impl::rereadAfterRollback() {
     std::vector<std::pair<std::uint32_t, std::int64_t>> written;
     written.swap(transactionWrites);
-    const bool all = transactionWroteAll;
-    transactionWroteAll = false;
-    if (!open || (written.empty() && !all)) return;
+    const bool all = transactionWroteAll, again = transactionReadsAgain;
+    transactionWroteAll = transactionReadsAgain = false;
+    if (!open || (written.empty() && !all && !again)) return;
+    if (again) {
+        // The file holds again what it held before the transaction: rows
+        // the set read in it or deleted in it are read as they now stand.
+        try {
+            readAsItStands();
+        } catch (const VbError& e) {
+            // The rollback is done; the set tells the failure at its next use,
+            // and a Requery reads it again (a set closed by it said so).
+            if (open) readLost.emplace(e.number(), e.description());
+            return;
+        }
+        viewFresh = false;
+        notify(Change::Rows);
+        return;
+    }
     // Each row by the id it had before the write: an id the write gave it
     // is no longer the table's.
     std::vector<std::pair<std::int64_t, std::uint32_t>> held;
@@ -828,7 +850,7 @@ void Recordset::transactionEnded(bool rolledBack) {
         d->rereadAfterRollback();
     } else {
         d->transactionWrites.clear();
-        d->transactionWroteAll = false;
+        d->transactionWroteAll = d->transactionReadsAgain = false;
     }
 }
 
@@ -1308,9 +1330,10 @@ void Recordset::Impl::newReading() {
     if (!markGiven) return;  // no bookmark of the rows held is out
     PastReading past{reading, {}};
     if (pkCol >= 0) {
+        // A deleted row's bookmark names its id too: the row is not in the
+        // rows read now, or is again where a rollback gave it back.
         past.ids.resize(store.rows(), kNoId);
-        for (std::uint32_t r = 0; r < store.rows(); ++r)
-            if (!(store.flags[r] & detail::RowDeleted)) past.ids[r] = store.rowid[r];
+        for (std::uint32_t r = 0; r < store.rows(); ++r) past.ids[r] = store.rowid[r];
     }
     pastReadings.push_back(std::move(past));
     if (pastReadings.size() > kPastReadings) pastReadings.erase(pastReadings.begin());
@@ -1573,6 +1596,8 @@ void Recordset::Update() {
             d->orderNatural = false;  // the row keeps its place under its new id
         }
     }
+    // What the table made of the row (a generated column, a trigger's write) is what the set holds of it.
+    if (d->changesBeyondWritten()) d->readBack(r, d->store.rowid[r]);
     auto it = d->grid.find(r);
     if (it != d->grid.end()) {
         auto& g = it->second;
@@ -1633,6 +1658,8 @@ void Recordset::Delete() {
                    d->source);
     sqlite3_bind_int64(s, 1, id);
     detail::runWrite(db, s, d->source);
+    // Rolled back, the row is the table's again: the set reads its rows anew.
+    d->noteReadInTransaction();
     d->store.flags[r] = detail::RowDeleted;
     d->orderHasGone = true;
     d->grid.erase(r);
@@ -1676,6 +1703,8 @@ void Recordset::UpdateBatch() {
         d->store.flags[r] &= static_cast<std::uint8_t>(~detail::RowPending);
     }
     d->grid.clear();
+    if (d->changesBeyondWritten())
+        for (std::uint32_t r : rows) d->readBack(r, d->store.rowid[r]);
     d->notify(Change::Values);
 }
 

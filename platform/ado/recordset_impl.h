@@ -90,7 +90,14 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // has them read again (rereadAfterRollback).
     std::vector<std::pair<std::uint32_t, std::int64_t>> transactionWrites;
     bool transactionWroteAll = false;
+    // The set read its rows inside the open transaction (an opening, a
+    // Requery, rows kept by one), or deleted a row in it: what it holds may
+    // be what the transaction alone left, and a rollback reads the
+    // statement again.
+    bool transactionReadsAgain = false;
     void noteTransactionWrite(std::uint32_t row, std::int64_t id);
+    // Where the connection's transaction is open: a rollback of it reads the set's statement again.
+    void noteReadInTransaction();
     void rereadAfterRollback();
     // After Update wrote the edits e to a held row: counts the write where
     // the table stores exactly the values held.
@@ -99,6 +106,9 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // than as written, or change other rows on the way (a conflict resolved
     // by replacing, a generated column).
     bool mayStoreOtherwise();
+    // Whether a write of a row may leave it holding more than was assigned:
+    // a generated column, or a trigger (whose statements may write the row).
+    bool changesBeyondWritten();
     // Also brings the own writes counted into the mark noted, where they are
     // the only change of the table since the read.
     bool unchangedSinceRead();
@@ -177,7 +187,7 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     mutable bool markGiven = false;  // a bookmark of this reading was handed out
     struct PastReading {
         std::uint32_t reading;
-        std::vector<std::int64_t> ids;  // by stored row; kNoId for a deleted row or none
+        std::vector<std::int64_t> ids;  // by stored row; kNoId for none
     };
     static constexpr std::int64_t kNoId = INT64_MIN;
     static constexpr std::size_t kPastReadings = 16;

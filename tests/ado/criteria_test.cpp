@@ -403,3 +403,23 @@ TEST_F(AdoTest, CriteriaCompareLargeIntegersExactly) {
     rs->Find("id = 9007199254740992");
     EXPECT_EQ(text(rs->Fields("id").Value()), "9007199254740992");
 }
+
+// A criterion as deep in parentheses as is taken selects its rows; one level
+// deeper, or far deeper, is refused with a message, as a filter and as a
+// Find, and the filter before it holds.
+TEST_F(AdoTest, ACriterionNestedPastTheLimitIsRefused) {
+    auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '(') + "订单号 = '1002' Or (品名 = 'Apple')" +
+               std::string(static_cast<std::size_t>(depth), ')');
+    };
+    RecordsetPtr rs = open("Select * From buyList");
+    rs->setFilter(nested(999));
+    EXPECT_EQ(ids(rs), (Ids{1, 2}));
+    for (int depth : {1000, 20000}) {
+        SCOPED_TRACE(depth);
+        EXPECT_NE(descriptionOf([&] { rs->setFilter(nested(depth)); }).find("嵌套"), std::string::npos);
+        EXPECT_EQ(errorOf([&] { rs->setFilter(nested(depth)); }), err::BadFilter);
+        EXPECT_EQ(errorOf([&] { rs->Find(nested(depth)); }), err::BadFilter);
+    }
+    EXPECT_EQ(rs->Filter(), nested(999));
+}

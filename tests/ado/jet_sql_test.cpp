@@ -623,4 +623,28 @@ TEST_F(JetSql, UnsupportedOrMalformedStatementsRaiseClearly) {
     }
 }
 
+// Parentheses as deep as are taken translate, the & inside them joined; one
+// level deeper is refused with a message, as is a far deeper statement.
+TEST_F(JetSql, AStatementNestedPastTheLimitIsRefused) {
+    auto nested = [](int depth, const std::string& open, const std::string& inner) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        return "Select " + s + inner + std::string(static_cast<std::size_t>(depth), ')') + " From clientTable";
+    };
+    for (const char* open : {"(", "Len("}) {
+        SCOPED_TRACE(open);
+        const std::string sql = translate(db, nested(1000, open, "'a' & 单位名称")).statements.front();
+        EXPECT_NE(sql.find("jet_concat('a',单位名称)"), std::string::npos) << sql.substr(sql.size() - 200);
+        for (int depth : {1001, 20000}) {
+            try {
+                translate(db, nested(depth, open, "'a' & 单位名称"));
+                ADD_FAILURE() << "no error at " << depth;
+            } catch (const vb::VbError& e) {
+                EXPECT_EQ(e.number(), vb::err::SyntaxError);
+                EXPECT_NE(e.description().find("嵌套"), std::string::npos) << e.description();
+            }
+        }
+    }
+}
+
 }  // namespace

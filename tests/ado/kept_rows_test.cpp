@@ -14,6 +14,7 @@
 #include "platform/ado/detail.h"
 #include "platform/vb/error.h"
 #include "tests/ado/ado_fixture.h"
+#include "tests/support/file_layer.h"
 
 using namespace adotest;
 using ado::RecordsetPtr;
@@ -519,4 +520,103 @@ TEST_F(AdoTest, RowsWrittenBesideTheSetAndReadAgainAreKeptByTheReopenUnlessInDou
         else EXPECT_GT(read, 0);
         EXPECT_EQ(shown, whole);
     }
+}
+
+// The ids of the rows written on the connection are kept for the last 4,096
+// writes: at that limit and past it, a row written beside the set and not
+// read again by the Resync is still seen by the Requery after it, wherever
+// the set's read fell among the writes counted before.
+TEST_F(AdoTest, ARowWrittenBesideAndNotReadAgainIsSeenAtTheLimitOfTheIdsKept) {
+    const int kept = 4096;
+    struct Case {
+        int before;  // rows written on the connection before the set reads
+        int others;  // rows written beside, after the one left out, and read again
+    };
+    const Case cases[] = {{kept - 1, 1}, {kept, 1}, {kept + 1, 1}, {0, kept - 1}, {0, kept}, {0, kept + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("written before " + std::to_string(c.before) + ", beside " + std::to_string(c.others));
+        conn.Close();
+        std::error_code ec;
+        fs::remove(path, ec);
+        rawExec(path, kSchema);
+        rawExec(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8200) "
+                      "INSERT INTO buyList (订单号, 次数) SELECT 5000 + i, 0 FROM n");
+        conn.Open(path);
+        if (c.before > 0) conn.Execute("Update buyList Set 次数 = 1 Where 流水号 <= " + std::to_string(c.before));
+        RecordsetPtr rs = open("Select * From buyList");
+        const std::int64_t left = 8000;
+        conn.Execute("Update buyList Set 品名 = 'beside' Where 流水号 = " + std::to_string(left));
+        conn.Execute("Update buyList Set 次数 = 2 Where 流水号 Between 10 And " + std::to_string(9 + c.others));
+        std::vector<std::int64_t> again;
+        for (std::int64_t id = 10; id < 10 + c.others; ++id) again.push_back(id);
+        rs->Resync(again);
+        rs->Requery();
+        rs->Find("流水号 = " + std::to_string(left));
+        ASSERT_FALSE(rs->EOF_());
+        EXPECT_EQ(text(rs->Fields("品名").Value()), "beside");
+        rs->MoveFirst();
+        rs->Find("流水号 = 10");
+        EXPECT_EQ(text(rs->Fields("次数").Value()), "2");
+    }
+}
+
+namespace {
+
+// The system's file layer with the shared locks taken on database files counted.
+class SharedLocks {
+public:
+    SharedLocks() {
+        layer_ = testsupport::standInFileLayer("tolvix-test-shared-locks");
+        layer_.xOpen = open;
+        sqlite3_vfs_register(&layer_, 1);
+    }
+    ~SharedLocks() { sqlite3_vfs_register(testsupport::systemFileLayer(), 1); }
+    SharedLocks(const SharedLocks&) = delete;
+    SharedLocks& operator=(const SharedLocks&) = delete;
+    static long taken() { return taken_; }
+
+private:
+    static inline long taken_ = 0;
+    static inline sqlite3_vfs layer_{};
+    static inline sqlite3_io_methods methods_{};
+    static inline const sqlite3_io_methods* real_ = nullptr;
+    static int lock(sqlite3_file* f, int level) {
+        if (level == SQLITE_LOCK_SHARED) ++taken_;
+        return real_->xLock(f, level);
+    }
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+        return testsupport::openMainDatabaseWith(name, f, flags, out, methods_, real_,
+                                                 [](sqlite3_io_methods& m) { m.xLock = lock; });
+    }
+};
+
+}  // namespace
+
+// Resync reads the mark, the rows and what the schema says of them as one
+// read of the file: one shared lock, so that no other program's commit falls
+// between them; whether it reads the rows named or, for an id it cannot
+// place, the statement again.
+TEST_F(AdoFileTest, AResyncIsOneReadOfTheFile) {
+    SharedLocks locks;
+    ado::Connection conn;
+    conn.Open(path);
+    struct Case {
+        const char* source;
+        std::vector<std::int64_t> ids;
+    };
+    const Case cases[] = {
+        {"Select * From buyList", {2, 4}},
+        {"Select 品名, 数量 From buyList", {2}},
+        {"Select 品名, 数量 From buyList Where 次数 > 0", {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        RecordsetPtr rs = ado::Recordset::open(conn, c.source);
+        rs->RecordCount();
+        conn.Execute("Update buyList Set 数量 = 数量 + 1 Where 流水号 In (2, 4)");
+        const long before = SharedLocks::taken();
+        rs->Resync(c.ids);
+        EXPECT_EQ(SharedLocks::taken() - before, 1);
+    }
+    conn.Close();
 }

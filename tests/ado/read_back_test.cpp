@@ -80,3 +80,45 @@ TEST_F(AdoTest, AnEditedRowOfASetWithoutTheIdColumnKeepsItsPlaceAfterASortIsTake
     EXPECT_EQ(column(rs, 0), read);
     EXPECT_EQ(column(rs, 0), column(open("Select 订单号, 品名 From buyList"), 0));
 }
+
+// A row the table changes beyond what was assigned (a generated column, a
+// trigger's write of the row) holds after Update what the table holds, so
+// that the next edit of it finds it as read: through a set that carries the
+// row id beside its fields, one that finds its rows by their values, one
+// with the serial, by the program's Update and by the grid's batch alike.
+TEST_F(AdoTest, ARowTheTableChangesBeyondTheAssignmentIsReadBackAfterTheWrite) {
+    rawExec(path, "CREATE TABLE G (流水号 INTEGER PRIMARY KEY, a TEXT(10), v DOUBLE, w DOUBLE AS (v * 2));"
+                  "CREATE TABLE R (a TEXT(10), v DOUBLE, n INTEGER DEFAULT 0);"
+                  "CREATE TRIGGER counted AFTER UPDATE OF v ON R BEGIN "
+                  "  UPDATE R SET n = n + 1 WHERE rowid = new.rowid; END;"
+                  "INSERT INTO G (a, v) VALUES ('p', 1), ('q', 2);"
+                  "INSERT INTO R (a, v) VALUES ('p', 1), ('q', 2)");
+    struct Case {
+        const char* source;
+        const char* check;  // what the table holds of the first row
+    };
+    const Case cases[] = {
+        {"Select a, v, w From G", "SELECT CAST(w AS INTEGER) FROM G WHERE a = 'p'"},
+        {"Select * From G", "SELECT CAST(w AS INTEGER) FROM G WHERE a = 'p'"},
+        {"Select a, v, n From R", "SELECT n FROM R WHERE a = 'p'"},
+        {"Select Distinct a, v, n From R", "SELECT n FROM R WHERE a = 'p'"},
+    };
+    for (const Case& c : cases)
+        for (const bool batch : {false, true}) {
+            SCOPED_TRACE(std::string(c.source) + (batch ? " (grid)" : ""));
+            RecordsetPtr rs = open(c.source);
+            const int last = rs->FieldCount() - 1;
+            for (int edit = 0; edit < 2; ++edit) {
+                rs->MoveFirst();
+                const vb::Variant v(10.0 + edit);
+                if (batch) {
+                    rs->setGridCell(0, rs->fieldIndex("v"), v);
+                    rs->UpdateBatch();
+                } else {
+                    rs->Fields("v") = v;
+                    EXPECT_NO_THROW(rs->Update());
+                }
+                EXPECT_EQ(text(rs->Fields(last).Value()), db(c.check)) << "edit " << edit;
+            }
+        }
+}

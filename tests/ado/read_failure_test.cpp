@@ -71,16 +71,10 @@ private:
         return real_->xFetch(f, off, n, pp);
     }
     static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
-        sqlite3_vfs* base = testsupport::systemFileLayer();
-        const int rc = base->xOpen(base, name, f, flags, out);
-        if (rc == SQLITE_OK && f->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
-            real_ = f->pMethods;
-            methods_ = *real_;
-            methods_.xRead = read;
-            if (methods_.iVersion >= 3) methods_.xFetch = fetch;
-            f->pMethods = &methods_;
-        }
-        return rc;
+        return testsupport::openMainDatabaseWith(name, f, flags, out, methods_, real_, [](sqlite3_io_methods& m) {
+            m.xRead = read;
+            if (m.iVersion >= 3) m.xFetch = fetch;
+        });
     }
 };
 

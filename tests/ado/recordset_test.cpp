@@ -297,6 +297,23 @@ TEST_F(AdoTest, ABookmarkOfAnotherSetIsRefused) {
     EXPECT_EQ(rs2->Fields("id").Value().integer(), 5);
 }
 
+// A bookmark of a row the set deleted, the set read again since: the row is
+// no longer in the set, whether the read kept the rows held or not.
+TEST_F(AdoTest, ABookmarkOfARowDeletedBeforeTheSetWasReadAgainNamesARowGone) {
+    for (const bool shortcuts : {true, false}) {
+        SCOPED_TRACE(shortcuts ? "shortcuts on" : "shortcuts off");
+        const ShortcutsSet set(shortcuts);
+        RecordsetPtr rs = open("Select * From buyList");
+        rs->MoveFirst();
+        const auto bm = rs->getBookmark();
+        rs->Delete();
+        rs->Requery();
+        EXPECT_EQ(descriptionOf([&] { rs->setBookmark(bm); }), "书签所指的记录已不在记录集中。");
+        rs->Requery();
+        EXPECT_EQ(descriptionOf([&] { rs->setBookmark(bm); }), "书签所指的记录已不在记录集中。");
+    }
+}
+
 // ---- paging ----
 
 TEST_F(AdoTest, Paging) {

@@ -60,3 +60,34 @@ TEST_F(AdoTest, ToolReportsErrorsWithExitOne) {
     r = runTool(dir, {path});
     EXPECT_EQ(r.status, 2);
 }
+
+// A statement or a filter nested past any a person writes is refused with a
+// message, never the end of the program; a filter as deep as is taken reads.
+TEST_F(AdoTest, ToolRefusesWhatIsNestedTooDeep) {
+    conn.Close();
+    auto nested = [](int depth, const std::string& open, const std::string& inner) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        return s + inner + std::string(static_cast<std::size_t>(depth), ')');
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"Select " + nested(20000, "(", "'a' & 'b'") + " From buyList"}, 1, "嵌套"},
+        {{"Select " + nested(20000, "(", "1") + " From buyList"}, 1, "嵌套"},
+        {{"Select " + nested(4000, "Len(", "'x'") + " From buyList"}, 1, "嵌套"},
+        {{"Select 订单号 From buyList", "--filter", nested(20000, "(", "订单号 = '1001'")}, 1, "嵌套"},
+        {{"Select 订单号 From buyList", "--filter", nested(1000, "(", "订单号 = '1001'")}, 0, "订单号\n1001\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testsupport::ProgramRun r = runTool(dir, args);
+        SCOPED_TRACE(c.args.back().substr(0, 40));
+        EXPECT_EQ(r.status, c.status) << r.err.substr(0, 300);
+        EXPECT_NE((c.status ? r.err : r.out).find(c.said), std::string::npos) << r.err.substr(0, 300);
+    }
+}

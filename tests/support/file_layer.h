@@ -31,4 +31,20 @@ inline sqlite3_vfs standInFileLayer(const char* name) {
     return v;
 }
 
+// An xOpen for a stand-in: the file is opened by the system's layer, and a
+// main database file then takes `methods`, a copy of the system's own (left
+// in `real` for the replaced ones to call) as `edit` changed it.
+inline int openMainDatabaseWith(const char* name, sqlite3_file* f, int flags, int* out, sqlite3_io_methods& methods,
+                                const sqlite3_io_methods*& real, void (*edit)(sqlite3_io_methods&)) {
+    sqlite3_vfs* base = systemFileLayer();
+    const int rc = base->xOpen(base, name, f, flags, out);
+    if (rc == SQLITE_OK && f->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
+        real = f->pMethods;
+        methods = *real;
+        edit(methods);
+        f->pMethods = &methods;
+    }
+    return rc;
+}
+
 }  // namespace testsupport
