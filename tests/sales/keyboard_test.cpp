@@ -8,11 +8,26 @@
 #include "tests/support/focus_shown.h"
 #include "tests/support/real_dialogs.h"
 
+namespace {
+
+// Tab (or Shift+Tab) pressed on a list that has the focus, which it shows;
+// the control that has the focus then, which shows it too.
+QWidget* tabFrom(forms::DataGrid& grid, bool back) {
+    grid.SetFocus();
+    EXPECT_TRUE(testsupport::focusShown(&grid)) << testsupport::focusName();
+    QTest::keyClick(&grid, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(testsupport::focusShown(focus)) << testsupport::focusName();
+    return focus;
+}
+
+}  // namespace
+
 namespace buytest {
 namespace {
 
 using testsupport::focusName;
-using testsupport::focusShown;
 using testsupport::whenOpen;
 
 // Whether w is the control or one of its parts (a grid's viewport, an editor).
@@ -53,12 +68,7 @@ TEST_F(BuyTest, TabAndShiftTabLeaveTheProductList) {
     const long row = productRs->AbsolutePosition();
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
-        f.DataGrid1.SetFocus();
-        EXPECT_TRUE(focusShown(&f.DataGrid1)) << focusName();
-        QTest::keyClick(&f.DataGrid1, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-        settle();
-        EXPECT_FALSE(within(QApplication::focusWidget(), &f.DataGrid1)) << focusName();
-        EXPECT_TRUE(focusShown(QApplication::focusWidget())) << focusName();
+        EXPECT_FALSE(within(tabFrom(f.DataGrid1, back), &f.DataGrid1)) << focusName();
         EXPECT_EQ(productRs->AbsolutePosition(), row);
         EXPECT_EQ(f.Text4[2].Text(), "P2");
     }
@@ -89,14 +99,10 @@ TEST_F(CardKeys, TabLeavesTheCustomerListWithoutARowChange) {
     dataInputFm1& card = start();
     for (const bool back : {false, true}) {
         SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
-        card.DataGrid1.SetFocus();
-        EXPECT_TRUE(focusShown(&card.DataGrid1)) << focusName();
-        QTest::keyClick(&card.DataGrid1, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* focus = tabFrom(card.DataGrid1, back);
         settle();
-        QWidget* focus = QApplication::focusWidget();
         EXPECT_NE(focus, &card.DataGrid1) << focusName();
         EXPECT_NE(focus, &card.Text3[1]) << focusName();
-        EXPECT_TRUE(focusShown(focus)) << focusName();
         EXPECT_EQ(clientRs->AbsolutePosition(), 1);
         EXPECT_EQ(card.Text3[0].Text(), "C1");
     }
