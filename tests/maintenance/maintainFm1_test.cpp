@@ -122,9 +122,9 @@ TEST_F(CustomerMaintainTest, TheDeleteTakesTheStoredNumberNotOneTypedOverIt) {
     EXPECT_EQ(vb::textOf(clientRs->Fields("客户编号").Value()), "C3");
 }
 
-// The row the user stands on goes, with the lines of exactly its number:
-// another customer of the same number, or of the same letters in another
-// case, keeps its row and its lines.
+// The row the user stands on goes, with the lines its number names: another
+// customer of the same number, or of the same letters in another case, keeps
+// its row, and the lines it counts as its own.
 TEST_F(CustomerMaintainTest, TheDeleteTakesTheRowItStandsOnAndItsOwnLines) {
     addCustomer("a1", "小写");
     addCustomer("A1", "大写");
@@ -150,12 +150,12 @@ TEST_F(CustomerMaintainTest, TheDeleteTakesTheRowItStandsOnAndItsOwnLines) {
     EXPECT_EQ(rows("buyList", exactly("K1")), 0);
     EXPECT_EQ(w.Text1.Text(), "4/4");
 
-    // "a1" goes; "A1" keeps its row and its two lines.
+    // "a1" goes; "A1" keeps its row and the three lines it counts.
     click(w.Command1[0]);
     script.expectMsgBox(kAskDelete, forms::vbOK);
     click(w.Command5);
     EXPECT_EQ(rows("clientTable", "单位名称 = '小写'"), 0);
-    EXPECT_EQ(rows("buyList", exactly("a1")), 0);
+    EXPECT_EQ(rows("buyList", exactly("a1")), 1);
     EXPECT_EQ(rows("clientTable", "单位名称 = '大写'"), 1);
     EXPECT_EQ(rows("buyList", exactly("A1")), 2);
     EXPECT_EQ(w.Text1.Text(), "1/3");
@@ -170,16 +170,16 @@ TEST_F(CustomerMaintainTest, TheDeleteTakesTheRowItStandsOnAndItsOwnLines) {
     EXPECT_EQ(rows("clientTable", "单位名称 = '空二'"), 1);
     EXPECT_EQ(rows("buyList", exactly("")), 1);
     EXPECT_EQ(rows("clientTable"), 2);
-    EXPECT_EQ(rows("buyList"), 3);
+    EXPECT_EQ(rows("buyList"), 4);
     EXPECT_EQ(clientRs->RecordCount(), 2);
-    EXPECT_EQ(buyRs->RecordCount(), 3);
+    EXPECT_EQ(buyRs->RecordCount(), 4);
     EXPECT_EQ(w.Text1.Text(), "2/2");
 }
 
 // Lines written by an older file or another program spell the customer's
 // number otherwise: they are its lines and go with it; where another
-// customer of the same number stays, only the lines spelled as the row's
-// own number go.
+// customer of the same number stays, they are that customer's lines too,
+// and stay.
 TEST_F(CustomerMaintainTest, TheDeleteTakesTheLinesThatNameTheCustomerHoweverSpelled) {
     addCustomer("Ｋ２", "全角");
     addCustomer("K3", "其他");
@@ -195,8 +195,8 @@ TEST_F(CustomerMaintainTest, TheDeleteTakesTheLinesThatNameTheCustomerHoweverSpe
         std::vector<std::string> gone, kept;
     } cases[] = {
         {0, "全角", {"K2", "k2\u3000", "\tＫ２"}, {"K3"}},
-        {1, "小写", {"m4"}, {"M4", "ｍ４", "K3"}},      // "M4" stays with its lines
-        {1, "大写", {"M4", "ｍ４"}, {"K3"}},            // now alone of its number
+        {1, "小写", {}, {"m4", "M4", "ｍ４", "K3"}},    // "M4" stays with the lines
+        {1, "大写", {"m4", "M4", "ｍ４"}, {"K3"}},      // now alone of its number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.company);
