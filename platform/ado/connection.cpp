@@ -610,6 +610,16 @@ void Connection::RollbackTrans() {
 
 bool Connection::inTransaction() const { return d->depth > 0; }
 
+std::int64_t Connection::rowsBeingScanned() const {
+    std::int64_t rows = 0;
+    if (!d->db) return rows;
+    // A statement that ran to its end or was reset reads nothing now; its
+    // counter stays until its next run.
+    for (sqlite3_stmt* s = sqlite3_next_stmt(d->db, nullptr); s; s = sqlite3_next_stmt(d->db, s))
+        if (sqlite3_stmt_busy(s)) rows += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    return rows;
+}
+
 void Connection::noteTransactionWrite(const std::shared_ptr<Recordset>& rs) {
     for (const auto& w : d->transactionWriters)
         if (w.lock() == rs) return;
