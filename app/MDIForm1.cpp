@@ -21,6 +21,7 @@
 #include "data/shared_rs.h"
 #include "data/single_user.h"
 #include "data/totals.h"
+#include "platform/ado/scan_progress.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/long_work.h"
 #include "platform/vb/error.h"
@@ -309,7 +310,7 @@ void MDIForm1::measureStartingRead(const std::string& table) {
     ado::RecordsetPtr count = ado::Recordset::open(dbConnection, "Select Count(*) As n From " + table);
     const double rows = count->RecordCount() > 0 ? vb::CDbl(count->Fields("n").Value()) : 0;
     if (rows <= 0) return;
-    starting_->measure([rows] { return double(dbConnection.rowsBeingScanned()) / rows; });
+    starting_->measure([rows] { return double(ado::rowsBeingScanned(dbConnection)) / rows; });
 }
 
 void MDIForm1::startOnDatabase(const std::string& database, const std::string& folder) {

@@ -121,11 +121,6 @@ public:
     // which counts the table as wholly changed.
     void prepareEmptying(const std::string& table, const std::function<void()>& prepare);
     void noteEmptied(const std::string& table);
-    // How many rows the statements now reading on this connection have
-    // stepped over so far in whole scans of their tables: asked while a long
-    // read goes on (from the work's own painting), it says how far the read
-    // is. 0 while nothing reads.
-    std::int64_t rowsBeingScanned() const;
     // Copies the open database to a file with SQLite's online backup. The
     // copy replaces the target only when it is whole: it holds tables, each
     // of requiredTables among them, and the check of its pages and indexes
