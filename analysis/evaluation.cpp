@@ -62,14 +62,6 @@ double Totals::of(Measure m) const {
     }
 }
 
-double AnalysisResult::sum(Measure m) const {
-    switch (m) {
-    case Measure::Spend: return spend;
-    case Measure::Profit: return profit;
-    default: return quantity;
-    }
-}
-
 namespace {
 
 // A value of a total column: no value counts 0.
@@ -118,11 +110,28 @@ MeasureColumns measureColumns(ado::Recordset& src) {
     return {src.Fields("消费合计").index(), src.Fields("差额利润").index(), src.Fields("购买数").index()};
 }
 
-void addRow(AnalysisResult& r, ado::Recordset& src, const MeasureColumns& c, long row) {
-    r.spend += amount(src.cell(row, c.spend));
-    r.profit += amount(src.cell(row, c.profit));
-    r.quantity += amount(src.cell(row, c.quantity));
-}
+// The running sums of the kept customers, kept as the totals of the whole
+// are (vb::Sum), so that keeping every customer gives the whole's figures.
+struct Running {
+    vb::Sum spend, profit, quantity;
+    void add(ado::Recordset& src, const MeasureColumns& c, long row) {
+        spend += amount(src.cell(row, c.spend));
+        profit += amount(src.cell(row, c.profit));
+        quantity += amount(src.cell(row, c.quantity));
+    }
+    double of(Measure m) const {
+        switch (m) {
+        case Measure::Spend: return spend.value();
+        case Measure::Profit: return profit.value();
+        default: return quantity.value();
+        }
+    }
+    void into(AnalysisResult& r) const {
+        r.spend = spend.value();
+        r.profit = profit.value();
+        r.quantity = quantity.value();
+    }
+};
 
 // Where the walk leaves the source: on the last kept row, past the end when
 // every row was kept, on the first row when nobody was.
@@ -157,18 +166,21 @@ AnalysisResult ratioCopy(ado::RecordsetPtr& source, Measure m, float bound, bool
             // against the table's own sum, the last few could be cut off or a
             // 0 let in by rounding.
             const int mc = m == Measure::Spend ? c.spend : m == Measure::Profit ? c.profit : c.quantity;
-            double walked = 0;
-            for (long row = 0; row < rows; ++row) walked += amount(src.cell(row, mc));
+            vb::Sum walkedSum;
+            for (long row = 0; row < rows; ++row) walkedSum += amount(src.cell(row, mc));
+            const double walked = walkedSum.value();
             // The bound is held in single precision (80% as 0.800000011920929);
             // the share is compared with the percentage it stands for, so an
             // exact 80% stops there.
             const double limit = vb::Val(vb::singleText(bound));
+            Running running;
             for (long row = 0; row < rows; ++row) {
-                addRow(r, src, c, row);
+                running.add(src, c, row);
                 ++r.kept;
-                const double share = walked == 0 ? 0.0 : r.sum(m) / walked;
+                const double share = walked == 0 ? 0.0 : running.of(m) / walked;
                 if (share >= limit) break;
             }
+            running.into(r);
         }
         copyLeading(src, r.kept);
     });
@@ -186,11 +198,13 @@ AnalysisResult rankingCopy(ado::RecordsetPtr& source, const Measure* m, double n
         if (m) src.setSort(measureSort(*m));
         const MeasureColumns c = measureColumns(src);
         const long rows = src.RecordCount();
+        Running running;
         for (long row = 0; row < rows; ++row) {
-            addRow(r, src, c, row);
+            running.add(src, c, row);
             ++r.kept;
             if (double(r.kept) >= n) break;
         }
+        running.into(r);
         copyLeading(src, r.kept);
     });
     leaveSource(src, r.kept);

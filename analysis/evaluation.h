@@ -61,7 +61,6 @@ struct AnalysisResult {
     Totals totals;                              // of the whole source table
     double spend = 0, profit = 0, quantity = 0; // running sums of the kept customers
     long kept = 0;                              // rows written to clientTable3
-    double sum(Measure m) const;
 };
 
 // The ratio analysis: empties clientTable3 and copies into it, field by field

@@ -195,7 +195,7 @@ void statisticFm2::rs2_Count(ado::RecordsetPtr& p) {
         // Every distinct number, in the order first met and as first spelled;
         // the set of keys answers "already listed?" so the count does not
         // grow with lines × customers, and a customer whose lines spell the
-        // number two ways is one customer.
+        // number two ways is one customer. A blank number names nobody.
         List1.Clear();
         std::unordered_set<std::string> listed;
         QStringList entries;
@@ -205,11 +205,15 @@ void statisticFm2::rs2_Count(ado::RecordsetPtr& p) {
         std::string text;
         for (long r = 0; r < n; ++r) {
             rs.cellText(r, column, text);
-            if (listed.insert(vb::numberKey(text)).second) entries.push_back(forms::qs(vb::Trim(text)));
+            std::string key = vb::numberKey(text);
+            if (!key.empty() && listed.insert(std::move(key)).second) entries.push_back(forms::qs(vb::Trim(text)));
         }
         List1.addItems(entries);
         rs.MoveLast();
-        customers = List1.ListCount();
+        // Counted as the refresh counts them: the stored customers that the
+        // lines name, so that a sort, which changes no line, changes no count.
+        customers = countNamedByKeys(dbConnection, scopeNumber() == 9 ? "clientTable2" : "clientTable", "客户编号",
+                                     listed);
     }
     Label5.setCaption(views::plain(sums.paid));
     Label7.setCaption(views::plain(sums.profit));

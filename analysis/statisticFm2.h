@@ -23,8 +23,9 @@ public:
     // The refresh's totals from the sum and customer statements of the code.
     void sales_Count();
     // The totals of rs's current view (after a sort): sums of 实付, 差额利润
-    // and 数量, and every distinct customer number (trimmed, case-sensitive)
-    // in List1 in the order first met; rs ends on its last line.
+    // and 数量, every distinct customer number (trimmed, by its key, blanks
+    // left out) in List1 in the order first met, and as the customer count
+    // the stored customers those numbers name; rs ends on its last line.
     void rs2_Count(ado::RecordsetPtr& rs) override;
     forms::TextBox& positionBox() override { return Text1; }
     void DataGrid_rs_move();

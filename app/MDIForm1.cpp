@@ -22,6 +22,7 @@
 #include "data/single_user.h"
 #include "data/totals.h"
 #include "platform/ado/folder.h"
+#include "platform/ado/scan_progress.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/long_work.h"
 #include "platform/vb/error.h"
@@ -306,6 +307,16 @@ void MDIForm1::startingStep(const std::string& text) {
     if (starting_) starting_->step(text);
 }
 
+void MDIForm1::measureStartingRead(const std::string& table) {
+    if (!starting_) return;
+    // The rows there are, counted from the table's own tree without reading
+    // them; the read's whole scan then says how many it has passed.
+    ado::RecordsetPtr count = ado::Recordset::open(dbConnection, "Select Count(*) As n From " + table);
+    const double rows = count->RecordCount() > 0 ? vb::CDbl(count->Fields("n").Value()) : 0;
+    if (rows <= 0) return;
+    starting_->measure([rows] { return double(ado::rowsBeingScanned(dbConnection)) / rows; });
+}
+
 void MDIForm1::startOnDatabase(const std::string& database, const std::string& folder) {
     dbConnection.Open(database);
     forms::keepPaintedDuring(dbConnection);
@@ -349,6 +360,7 @@ void MDIForm1::open_rs() {
     reopen_rs(clientRs, "Select * From clientTable");
     scopeCode = vb::Variant(std::int16_t(1));
     startingStep("正在读取购物明细……");
+    measureStartingRead("buyList");
     reopen_rs(buyRs, "Select * From buyList ");
     reopen_rs(productRs, "Select * From productTable");
     reopen_rs(counterRs, "Select * From counterCode");

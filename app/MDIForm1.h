@@ -115,6 +115,8 @@ private:
     void startOnDatabase(const std::string& database, const std::string& folder);
     // The next step of the start-up, said in its window (while it runs).
     void startingStep(const std::string& text);
+    // The start-up's window measures the step's read of table by its rows.
+    void measureStartingRead(const std::string& table);
     forms::WorkProgress* starting_ = nullptr;
     // A window command's guard: the window is connected (its form registered or loaded).
     static bool connected(std::string_view formName);

@@ -98,7 +98,11 @@ long countNamedByLines(ado::Connection& db, const std::string& table, const std:
                        const std::string& lines, const std::string& lineField) {
     // Each spelling of the lines is read once; each row of the table is
     // then told by its key, as the condition above would tell it.
-    const std::unordered_set<std::string> keys = numberKeysOf(db, lines, lineField);
+    return countNamedByKeys(db, table, field, numberKeysOf(db, lines, lineField));
+}
+
+long countNamedByKeys(ado::Connection& db, const std::string& table, const std::string& field,
+                      const std::unordered_set<std::string>& keys) {
     const ado::RecordsetPtr rs = ado::Recordset::open(db, "Select " + field + " From " + table);
     long count = 0;
     std::string text;

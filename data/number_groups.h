@@ -7,6 +7,7 @@
 // table's index answers; the other spellings cost only where a table holds
 // them, or one test of each row where it has no index (a period copy).
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/numbers.h"
@@ -32,6 +33,10 @@ NumberCondition namedByLines(const std::string& table, const std::string& field,
 // by a walk of the lines' spellings and of the table's numbers.
 long countNamedByLines(ado::Connection& db, const std::string& table, const std::string& field,
                        const std::string& lines, const std::string& lineField);
+// How many rows of table hold in field a number whose key (vb::numberKey)
+// is one of keys; a row of no key counts never.
+long countNamedByKeys(ado::Connection& db, const std::string& table, const std::string& field,
+                      const std::unordered_set<std::string>& keys);
 
 // The condition picking the rows of table whose field holds one of the
 // numbers (by vb::numberKey); it binds up to three values per number.

@@ -10,6 +10,7 @@
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
 #include "platform/forms/record_navigator.h"
+#include "platform/vb/sum.h"
 #include "platform/vb/variant.h"
 #include "stock/stockFm3.h"
 #include "stock/stock_common.h"
@@ -98,7 +99,7 @@ void stockFm1::Fm_Activate_stockFm1() {
 }
 
 void stockFm1::stock_Count(ado::RecordsetPtr& rs) {
-    double value = 0, quantity = 0;
+    vb::Sum value, quantity;
     const long n = rs->RecordCount();
     if (n > 0) {
         // The sums read the rows in place; the list then stands on its last row.
@@ -113,8 +114,8 @@ void stockFm1::stock_Count(ado::RecordsetPtr& rs) {
         }
         rs->MoveLast();
     }
-    Label5.setCaption(vb::numText(value));
-    Label7.setCaption(vb::numText(quantity));
+    Label5.setCaption(vb::numText(value.value()));
+    Label7.setCaption(vb::numText(quantity.value()));
 }
 
 void stockFm1::Command1_Click(int index) {

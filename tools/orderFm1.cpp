@@ -7,6 +7,7 @@
 #include "data/numbers.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
+#include "platform/forms/long_work.h"
 #include "platform/forms/record_navigator.h"
 #include "platform/vb/variant.h"
 #include "tools/list_tools.h"
@@ -62,15 +63,21 @@ void orderFm1::Command1_Click() {
         return;
     }
     const std::string field = vb::Trim(Text1.Text());
-    if (ado::RecordsetPtr* target = scopeRecordset(sortScope)) {
-        ado::Recordset& rs = **target;
-        if (rs.State() == ado::adStateOpen && !tools::isFieldOf(rs, field)) {
-            inform(tools::kNoSuchField);
-            return;
-        }
-        rs.setSort(sortDirection == 2 ? field + " Desc" : field);
+    ado::RecordsetPtr* target = scopeRecordset(sortScope);
+    if (target && (*target)->State() == ado::adStateOpen && !tools::isFieldOf(**target, field)) {
+        inform(tools::kNoSuchField);
+        return;
     }
-    Order_display();
+    // A sort of a million lines takes seconds: the windows under the dialog
+    // show again first. A failure brings the dialog back, as it stood.
+    forms::leaveBeforeWork(*this);
+    try {
+        if (target) (*target)->setSort(sortDirection == 2 ? field + " Desc" : field);
+        Order_display();
+    } catch (...) {
+        Show();
+        throw;
+    }
     Unload();
 }
 

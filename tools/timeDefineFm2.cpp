@@ -13,6 +13,7 @@
 #include "data/globals.h"
 #include "data/shared_rs.h"
 #include "platform/forms/interaction.h"
+#include "platform/forms/long_work.h"
 #include "platform/vb/variant.h"
 
 namespace {
@@ -306,9 +307,14 @@ void timeDefineFm2::Command1_Click() {
     // scopeCode and currentWindowName are read now, not when the dialog
     // opened: it serves the window that is current at this moment.
     const forms::BusyCursor busy;
+    // The period's tables of a big shop take a minute: the windows under the
+    // dialog show again first. A failure brings the dialog back with its
+    // choices.
+    forms::leaveBeforeWork(*this);
     try {
         tools::rebuildPeriodTables(tools::periodCondition(chosen, start, end));
     } catch (const std::exception& e) {
+        Show();
         inform(std::string(tools::kPeriodRebuildFailed) + "\n" + app::describe(e));
         return;
     }

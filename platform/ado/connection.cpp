@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/scan_progress.h"
 #include "platform/ado/detail.h"
 #include "platform/ado/folder.h"
 #include "platform/ado/jet_sql.h"
@@ -685,6 +686,17 @@ void Connection::RollbackTrans() {
 }
 
 bool Connection::inTransaction() const { return d->depth > 0; }
+
+std::int64_t rowsBeingScanned(const Connection& connection) {
+    std::int64_t rows = 0;
+    sqlite3* db = connection.handle();
+    if (!db) return rows;
+    // A statement that ran to its end or was reset reads nothing now; its
+    // counter stays until its next run.
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (sqlite3_stmt_busy(s)) rows += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    return rows;
+}
 
 void Connection::noteTransactionWrite(const std::shared_ptr<Recordset>& rs) {
     for (const auto& w : d->transactionWriters)

@@ -6,10 +6,12 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/forms/core.h"
+#include "platform/forms/mdi_frame.h"
 
 namespace forms {
 
@@ -91,6 +94,19 @@ int onProgress(void*) {
     return 0;  // never interrupts the statement
 }
 
+// The bar's units to a step: a step measured part-way moves it within.
+constexpr int kPartsOfStep = 100;
+
+// A progress window's place: centred over the main window, or while that is
+// not shown over the screen's middle, where the main window opens.
+void placeOverMainWindow(QWidget& w) {
+    QRect over;
+    if (QWidget* frame = mainFrame(); frame && frame->isVisible()) over = frame->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen()) over = screen->geometry();
+    if (over.isEmpty()) return;
+    w.move(over.center() - QPoint(w.width() / 2, w.height() / 2));
+}
+
 // Puts on the screen what the window last painted, without painting it:
 // its handlers may be in the middle of the work that goes on.
 void flushLastPicture(QWidget* w) {
@@ -108,6 +124,12 @@ void queueCommand(QObject* context, std::function<void()> command) {
     QMetaObject::invokeMethod(
         context, [guarded, waiting, command = std::move(command)] { runQueued(guarded, waiting, command); },
         Qt::QueuedConnection);
+}
+
+void leaveBeforeWork(QWidget& dialog) {
+    if (!dialog.isVisible()) return;
+    dialog.hide();
+    letWindowsRepaint();
 }
 
 Answering::Answering() { lifted_.emplace(); }
@@ -155,18 +177,22 @@ WorkProgress::WorkProgress(const std::string& title, const std::string& text, in
     layout->setSpacing(px(150));
     label_->setMinimumWidth(px(4800));
     layout->addWidget(label_);
-    bar_->setRange(0, steps > 0 ? steps : 1);
+    bar_->setRange(0, (steps > 0 ? steps : 1) * kPartsOfStep);
     bar_->setValue(0);
     bar_->setTextVisible(false);
     layout->addWidget(bar_);
     setWindowModality(Qt::ApplicationModal);
     setMousePointer(vbHourglass);
+    adjustSize();
+    placeOverMainWindow(*this);
     show();
     // Shown at once: the window system is given the moments it takes to put
-    // the window on the screen (no input is taken meanwhile).
+    // the window on the screen (no input is taken meanwhile), so that what it
+    // says first is on the screen before the work moves on: a program's first
+    // window may take a window manager most of a second.
     {
         const detail::RunningEvents running;
-        QDeadlineTimer deadline(250);
+        QDeadlineTimer deadline(1500);
         while (windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
@@ -179,27 +205,39 @@ WorkProgress::~WorkProgress() {
 }
 
 void WorkProgress::step(const std::string& text) {
+    measure_ = nullptr;
     label_->setText(qs(text));
-    if (bar_->value() < bar_->maximum()) bar_->setValue(bar_->value() + 1);
+    if (done() < steps()) showValue((done() + 1) * kPartsOfStep);
     paintNow();
 }
 
 void WorkProgress::report(const std::string& text, double done) {
+    measure_ = nullptr;
     const QString said = qs(text);
     if (label_->text() != said) label_->setText(said);
-    const int value = int(std::lround(std::clamp(done, 0.0, 1.0) * bar_->maximum()));
-    if (bar_->value() != value) bar_->setValue(value);
+    showValue(int(std::lround(std::clamp(done, 0.0, 1.0) * steps())) * kPartsOfStep);
     bar_->setTextVisible(true);
     DoEvents();
 }
 
+void WorkProgress::measure(std::function<double()> partOfStep) { measure_ = std::move(partOfStep); }
+
 std::string WorkProgress::text() const { return ss(label_->text()); }
-int WorkProgress::done() const { return bar_->value(); }
-int WorkProgress::steps() const { return bar_->maximum(); }
+int WorkProgress::done() const { return bar_->value() / kPartsOfStep; }
+int WorkProgress::steps() const { return bar_->maximum() / kPartsOfStep; }
+
+void WorkProgress::showValue(int value) {
+    if (bar_->value() != value) bar_->setValue(value);
+}
 
 void WorkProgress::paintNow() {
     // Painting the window itself is safe during any work: it shows its own
-    // text and bar only.
+    // text and bar only. A measured step moves the bar within it, never to
+    // the step's end (the next step says it is done).
+    if (measure_ && done() < steps()) {
+        const double part = std::clamp(measure_(), 0.0, 1.0);
+        showValue(done() * kPartsOfStep + int(part * (kPartsOfStep - 1)));
+    }
     repaint();
 }
 

@@ -66,9 +66,16 @@ private:
     std::optional<PointerLifted> lifted_;
 };
 
+// A dialog whose answer starts long work (a sort, a period's tables) leaves
+// the screen before the work begins: it is hidden and the windows it covered
+// paint again. The work runs without an event loop, and nothing else would
+// paint the dialog's place until it ends. Nothing happens to a hidden dialog.
+void leaveBeforeWork(QWidget& dialog);
+
 // A small window on top that says what a long wait is doing and how far it
 // is: a text and steps done of a whole, counted a step at a time or set as a
-// fraction done. Shown, painted and with the busy pointer from its
+// fraction done. It opens over the main window (over the middle of the
+// screen, where the main window opens, while that is not shown yet). Shown, painted and with the busy pointer from its
 // construction; gone at its end. While it stands the program's other windows
 // take no clicks or keys (they still paint), so nothing the work reads is
 // changed under it, and the user cannot close it: the work has nothing to
@@ -87,7 +94,12 @@ public:
     // percentage on the bar. The program's events run then: with the other
     // windows taking no input, nothing of the work's can change meanwhile.
     void report(const std::string& text, double done);
+    // How far the present step is (0 to 1), asked whenever the window paints
+    // while the step runs, also from inside the database's work: the bar
+    // moves on within the step. The next step or report forgets it.
+    void measure(std::function<double()> partOfStep);
     std::string text() const;
+    // Steps done (whole ones; a step measured part-way is not done).
     int done() const;
     int steps() const;
 
@@ -98,9 +110,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void showValue(int value);
+
     QLabel* label_;
     QProgressBar* bar_;
     int previousPointer_;
+    std::function<double()> measure_;
 };
 
 }  // namespace forms

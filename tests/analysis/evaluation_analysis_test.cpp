@@ -72,6 +72,23 @@ TEST_P(RatioBySpend, KeepsTheSmallestBestGroup) {
 INSTANTIATE_TEST_SUITE_P(Cases, RatioBySpend, ::testing::ValuesIn(kRatioCases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// A hundred customers of 0.1 each: an analysis that keeps them all shows the
+// whole's 10 and 100%, as the totals sum them, never a running sum's
+// 9.99999999999998 and 99.99%; a ranking as much as the ratio.
+TEST_F(EvaluationTest, AnAnalysisKeepingEveryCustomerShowsTheWhole) {
+    addCustomers(std::vector<double>(100, 0.1));
+    statisticFm1& w = openEvaluation();
+    const std::vector<std::string> whole{"10", "100%", "100", "100%", "100", "100%", "100", "100%"};
+    script.expectInputBox("占总销售额百分率的客户数，请输入1到100的整数！", "100");
+    choose("proporation_analysis1");
+    EXPECT_EQ(kept().size(), 100u);
+    EXPECT_EQ(panel(w), whole);
+    script.expectInputBox("最高购买金额客户数，请输入1到100的整数！", "100");
+    choose("proporation_analysis2");
+    EXPECT_EQ(kept().size(), 100u);
+    EXPECT_EQ(panel(w), whole);
+}
+
 TEST_F(EvaluationTest, TheRatioByMarginProfitAndByItemsSortsByTheirMeasure) {
     addCustomer({"1001", 100, 10, 50});
     addCustomer({"1002", 300, 40, 10});

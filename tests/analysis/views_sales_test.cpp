@@ -1,7 +1,10 @@
 // The sales lines window: its totals, customer count and dates over all lines
 // and over a period, the recount after a sort, navigation and printing.
+#include <optional>
+
 #include "analysis/statisticFm2.h"
 #include "tests/analysis/views_fixture.h"
+#include "tests/support/dialog_gone.h"
 #include "tools/orderFm1.h"
 #include "tools/searchFm1.h"
 
@@ -167,8 +170,8 @@ TEST_F(SalesLines, ASortAfterASearchRecountsTheMatchingLines) {
     o.Text1.setText("日期");
     o.Command1.click();
     settle();
-    // The two P1 lines: C1's and the unknown C9's, both counted.
-    EXPECT_EQ(totals(w), (std::vector<std::string>{"50", "2", "5", "2"}));
+    // The two P1 lines: C1's and the unknown C9's; C9 is no stored customer.
+    EXPECT_EQ(totals(w), (std::vector<std::string>{"50", "2", "5", "1"}));
     EXPECT_EQ(w.List1.ListCount(), 2);
     EXPECT_EQ(w.List1.List(0), "C1");
     EXPECT_EQ(w.List1.List(1), "C9");
@@ -181,24 +184,106 @@ TEST_F(SalesLines, ASortAfterASearchRecountsTheMatchingLines) {
     dialog<orderFm1>().Text1.setText("日期");
     dialog<orderFm1>().Command1.click();
     settle();
-    EXPECT_EQ(totals(w), (std::vector<std::string>{"58.5", "4.5", "11", "3"}));
+    EXPECT_EQ(totals(w), (std::vector<std::string>{"58.5", "4.5", "11", "2"}));
     EXPECT_EQ(w.List1.List(0), "C9");  // the latest line first
+}
+
+// The customer count is one rule before a sort and after it: the stored
+// customers some shown line names (by the number's key), never a number no
+// customer holds nor a line without a number. A sort changes no line, so it
+// changes no count.
+TEST_F(SalesLines, TheCustomerCountIsTheSameBeforeAndAfterASort) {
+    seed();
+    addLine({"O6", " c2 ", "P4", "2004-09-09", 1, 1, 1});  // C2 spelled otherwise
+    addLine({"O7", "  ", "P4", "2004-09-10", 1, 1, 1});    // nobody's
+    start();
+    statisticFm2& w = open();
+    EXPECT_EQ(w.Label11.Caption(), "2");
+    toolbar(4);
+    dialog<orderFm1>().Text1.setText("品名");
+    dialog<orderFm1>().Command1.click();
+    settle();
+    EXPECT_EQ(w.Label11.Caption(), "2");
+    EXPECT_EQ(w.List1.ListCount(), 3);  // C1, C2 and C9, no blank
+}
+
+// A sort or a period of a big shop takes seconds after its dialog's 确认:
+// the work begins once the dialog has left the screen and the main window
+// under it has painted again (nothing paints while the work runs). The
+// period's work begins at its first write to the database, the sort's where
+// the lines take their new order.
+class SalesLinesAfterDialog : public SalesLines {
+protected:
+    std::optional<testsupport::DialogGone> gone;
+    std::optional<testsupport::FileWrites> writes;
+
+    void SetUp() override {
+        writes.emplace([this] {
+            if (gone) gone->workBegins();
+        });
+        SalesLines::SetUp();
+    }
+    void TearDown() override {
+        gone.reset();
+        SalesLines::TearDown();
+        writes.reset();
+    }
+    void expectPaintedOver() {
+        ASSERT_TRUE(gone->seen);
+        EXPECT_FALSE(gone->dialogShown);
+        EXPECT_TRUE(gone->paintedOver);
+    }
+};
+
+TEST_F(SalesLinesAfterDialog, ASortBeginsOnceItsDialogHasLeftTheScreen) {
+    seed();
+    start();
+    statisticFm2& w = open();
+    toolbar(4);
+    gone.emplace([] { return forms::find("orderFm1"); });
+    const ado::RecordsetPtr lines = buyRs;
+    const int listening = lines->addListener([this](ado::Change c) {
+        if (c == ado::Change::Rows) gone->workBegins();
+    });
+    orderFm1& o = dialog<orderFm1>();
+    o.Text1.setText("品名");
+    o.Command1.click();
+    settle();
+    lines->removeListener(listening);
+    expectPaintedOver();
+    EXPECT_EQ(buyRs->Sort(), "品名");
+    EXPECT_EQ(w.Text1.Text(), "4/4");
+    EXPECT_EQ(forms::find("orderFm1"), nullptr);
+}
+
+TEST_F(SalesLinesAfterDialog, APeriodBeginsOnceItsDialogHasLeftTheScreen) {
+    seed();
+    start();
+    statisticFm2& w = open();
+    toolbar(1);
+    gone.emplace([] { return forms::find("timeDefineFm2"); });
+    choosePeriodYear("2005");
+    expectPaintedOver();
+    EXPECT_EQ(w.Text1.Text(), "1/1");
+    EXPECT_EQ(forms::find("timeDefineFm2"), nullptr);
 }
 
 TEST_F(SalesLines, TheCustomerCountHasNoUpperLimit) {
     start();
     statisticFm2& w = open();
-    // 40,000 lines of as many customers, one of them without a number.
+    // 40,000 customers with a line each, and a line without a number.
     db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO clientTable (客户编号, 单位名称) SELECT 'K' || i, '公司' FROM n");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
             "INSERT INTO buyList (客户编号, 产品编号, 日期, 数量, 实付, 差额利润) "
-            "SELECT CASE WHEN i = 1 THEN NULL ELSE ' K' || i || ' ' END, 'P', '2004-01-01', 1, 2, 1 FROM n");
+            "SELECT CASE WHEN i = 0 THEN NULL ELSE ' K' || i || ' ' END, 'P', '2004-01-01', 1, 2, 1 FROM n");
     reopen_rs(buyRs, "Select * From buyList");
     w.rs2_Count(buyRs);
     EXPECT_EQ(w.Label11.Caption(), "40000");
-    EXPECT_EQ(w.Label5.Caption(), "80000");
-    EXPECT_EQ(w.List1.List(0), "");
-    EXPECT_EQ(w.List1.List(1), "K2");
-    EXPECT_TRUE(buyRs->AbsolutePosition() == 40000);
+    EXPECT_EQ(w.Label5.Caption(), "80002");
+    EXPECT_EQ(w.List1.List(0), "K1");
+    EXPECT_EQ(w.List1.ListCount(), 40000);
+    EXPECT_TRUE(buyRs->AbsolutePosition() == 40001);
 }
 
 TEST_F(SalesLines, PrintingOpensTheReportOfTheViewOnlyWhenItIsThere) {

@@ -305,6 +305,7 @@ TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
         int pointer;
         std::string doing;
         int done;
+        bool overMain;  // the window stands over the main window
     };
     std::vector<Moment> moments;
     int paints = 0;
@@ -326,7 +327,8 @@ TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
         const forms::WorkProgress* p = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* pw = dynamic_cast<forms::WorkProgress*>(top); pw && pw->isVisible()) p = pw;
-        moments.push_back({forms::mousePointer(), p ? p->text() : "", p ? p->done() : -1});
+        moments.push_back({forms::mousePointer(), p ? p->text() : "", p ? p->done() : -1,
+                           !p || w.frameGeometry().contains(p->frameGeometry())});
         w.update();
     });
     ticks.start(0);
@@ -351,6 +353,7 @@ TEST_F(AppTest, TheBackupShowsWhatItDoesAndHowFarWhileTheWindowsPaint) {
     bool windowShown = false;
     for (const Moment& m : moments) {
         EXPECT_EQ(m.pointer, forms::vbHourglass);
+        EXPECT_TRUE(m.overMain);
         windowShown = windowShown || m.done >= 0;
         if (!windowShown) continue;
         if (m.doing == "正在复制数据库……") copying.push_back(m.done);

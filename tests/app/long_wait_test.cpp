@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,7 @@ struct AtOpening {
     std::string progressText;
     int pointer = -1;
     bool mainShown = true;
+    QRect progressPlace;  // the progress window's frame on the screen
 };
 AtOpening atOpening;
 
@@ -51,6 +53,7 @@ int noteOpening(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
         atOpening.seen = true;
         forms::WorkProgress* p = shownProgress();
         atOpening.progressText = p ? p->text() : "";
+        if (p) atOpening.progressPlace = p->frameGeometry();
         atOpening.pointer = forms::mousePointer();
         app::MDIForm1* main = app::mainForm();
         atOpening.mainShown = main && main->isVisible();
@@ -96,21 +99,30 @@ TEST_F(LongWaitTest, StartUpSaysItOpensTheDatabaseBeforeItDoes) {
     EXPECT_FALSE(atOpening.mainShown);
     EXPECT_EQ(shownProgress(), nullptr);
     EXPECT_TRUE(w.isVisible());
+    // It stood where the main window then opened, over its middle.
+    EXPECT_TRUE(w.frameGeometry().contains(atOpening.progressPlace));
+    EXPECT_LE((w.frameGeometry().center() - atOpening.progressPlace.center()).manhattanLength(), 2);
     EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Counts the paints of the start-up window by the text it showed then.
+// Counts the paints of the start-up window by the text it showed then, and
+// how far its bar stood (in percent of the whole).
 class ProgressPaints : public QObject {
 public:
     ProgressPaints() { qApp->installEventFilter(this); }
     ~ProgressPaints() override { qApp->removeEventFilter(this); }
     std::vector<std::string> texts;
+    std::vector<double> percents;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint)
-            if (auto* p = dynamic_cast<forms::WorkProgress*>(o)) texts.push_back(p->text());
+            if (auto* p = dynamic_cast<forms::WorkProgress*>(o)) {
+                texts.push_back(p->text());
+                const QProgressBar* bar = p->findChild<QProgressBar*>();
+                percents.push_back(bar ? 100.0 * (bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum()) : -1);
+            }
         return false;
     }
 };
@@ -127,8 +139,20 @@ TEST_F(LongWaitTest, TheStartUpWindowKeepsPaintingWhileTheLinesAreRead) {
     const ProgressPaints paints;
     start();
     int whileLinesRead = 0;
-    for (const std::string& t : paints.texts) whileLinesRead += t == "正在读取购物明细……";
+    std::vector<double> standing;  // where the bar stood at those paints
+    for (std::size_t i = 0; i < paints.texts.size(); ++i)
+        if (paints.texts[i] == "正在读取购物明细……") {
+            ++whileLinesRead;
+            standing.push_back(paints.percents[i]);
+        }
     EXPECT_GE(whileLinesRead, 2);
+    // The bar moves on while they are read: from the half the steps before
+    // brought it to, towards the next step, never back.
+    ASSERT_FALSE(standing.empty());
+    EXPECT_TRUE(std::is_sorted(standing.begin(), standing.end()));
+    EXPECT_GE(standing.front(), 50);
+    EXPECT_GT(standing.back(), standing.front());
+    EXPECT_LT(standing.back(), 75);
     for (const char* step : {"正在打开数据库……", "正在读取客户资料……", "正在计算客户的消费合计……", "正在打开客户资料……"})
         EXPECT_NE(std::find(paints.texts.begin(), paints.texts.end(), step), paints.texts.end()) << step;
 }

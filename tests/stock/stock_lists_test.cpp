@@ -34,6 +34,17 @@ TEST_F(StockTest, TheStockListShowsDatesPositionAndTotals) {
     EXPECT_EQ(gridTouched, 0);
 }
 
+// A hundred products of one piece at 0.1 hold 10 of stock value, as the
+// person adding them writes it, not the 9.99999999999998 of a plain total.
+TEST_F(StockTest, TheStockValueIsTheSumOfItsProductsToTheirFifteenDigits) {
+    for (int i = 0; i < 100; ++i) addProduct({"P" + std::to_string(i), "铅笔", 1, 0.1});
+    start();
+    choose("show_stock");
+    stockFm1& s = window<stockFm1>();
+    EXPECT_EQ(s.Label5.Caption(), "10");
+    EXPECT_EQ(s.Label7.Caption(), "100");
+}
+
 TEST_F(StockTest, AnEmptyStockListAndAnEmptyPeriod) {
     start();
     choose("show_stock");

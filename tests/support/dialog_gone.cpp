@@ -9,15 +9,18 @@
 
 namespace testsupport {
 
-DialogGone::DialogGone(ScriptedInteraction& script) : script_(script) {
-    script_.showDialogs();
+DialogGone::DialogGone(ScriptedInteraction& script) : DialogGone([&script] { return script.dialog(); }) {
+    script.showDialogs();
+}
+
+DialogGone::DialogGone(std::function<QWidget*()> dialog) : dialog_(std::move(dialog)) {
     qApp->installEventFilter(this);
 }
 
 DialogGone::~DialogGone() { qApp->removeEventFilter(this); }
 
 bool DialogGone::eventFilter(QObject* o, QEvent* e) {
-    QWidget* dialog = script_.dialog();
+    QWidget* dialog = dialog_();
     if (dialog && o == dialog && e->type() == QEvent::Hide) {
         answered_ = true;
         painted_.clear();
@@ -28,7 +31,7 @@ bool DialogGone::eventFilter(QObject* o, QEvent* e) {
 }
 
 void DialogGone::workBegins() {
-    QWidget* dialog = script_.dialog();
+    QWidget* dialog = dialog_();
     if (seen || !answered_ || !dialog) return;
     seen = true;
     dialogShown = dialog->isVisible();

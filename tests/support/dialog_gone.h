@@ -9,6 +9,9 @@
 //     testsupport::FileWrites writes([&] { gone.workBegins(); });
 //     ... the user answers a dialog, and the work it starts writes a file ...
 //     EXPECT_TRUE(gone.seen); EXPECT_FALSE(gone.dialogShown); EXPECT_TRUE(gone.paintedOver);
+//
+// A form that serves as a dialog is named by how to find it:
+//     testsupport::DialogGone gone([] { return forms::find("orderFm1"); });
 #include <sqlite3.h>
 
 #include <QObject>
@@ -22,6 +25,9 @@ namespace testsupport {
 class DialogGone : public QObject {
 public:
     explicit DialogGone(ScriptedInteraction& script);
+    // A dialog of the program's own (a form): dialog() finds it while it is
+    // open, nullptr otherwise.
+    explicit DialogGone(std::function<QWidget*()> dialog);
     ~DialogGone() override;
     DialogGone(const DialogGone&) = delete;
     DialogGone& operator=(const DialogGone&) = delete;
@@ -38,7 +44,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    ScriptedInteraction& script_;
+    std::function<QWidget*()> dialog_;
     bool answered_ = false;
     QSet<QWidget*> painted_;  // windows painted since the dialog was hidden
 };
