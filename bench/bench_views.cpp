@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -92,7 +91,6 @@ void salesSort(benchmark::State& state, const std::string& field) {
     auto* sales = forms::find<statisticFm2>();
     double ours = 0, theirs = 0;
     long iteration = 0;
-    std::int64_t firstId = 0, lastId = 0;
     for (auto _ : state) {
         const bool descending = iteration++ % 2 == 1;
         p.main->Toolbar1_ButtonClick(descending ? 5 : 4);
@@ -112,33 +110,21 @@ void salesSort(benchmark::State& state, const std::string& field) {
         ours += t;
         const std::string order = field + (descending ? " DESC" : "") + ", 流水号";
         theirs += benchgen::timed([&] {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(plain.db, ("SELECT * FROM buyList ORDER BY " + order).c_str(), -1, &s, nullptr);
-            const int columns = sqlite3_column_count(s);
-            long long sink = 0;
-            bool first = true;
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) {
-                    switch (sqlite3_column_type(s, c)) {
-                    case SQLITE_INTEGER: sink += sqlite3_column_int64(s, c); break;
-                    case SQLITE_FLOAT: sink += static_cast<long long>(sqlite3_column_double(s, c)); break;
-                    case SQLITE_TEXT: sink += sqlite3_column_bytes(s, c); break;
-                    default: break;
-                    }
-                }
-                lastId = sqlite3_column_int64(s, 0);
-                if (first) firstId = lastId;
-                first = false;
-            }
-            sqlite3_finalize(s);
-            benchmark::DoNotOptimize(sink);
+            benchgen::readQuery(plain.db, "SELECT * FROM buyList ORDER BY " + order);
             plain.read("SELECT total(实付), total(差额利润), total(数量), "
                        "count(DISTINCT trim(coalesce(客户编号, ''))) FROM buyList");
         });
+        // The first and last lines of plain SQLite's order (not timed).
+        const auto edge = [&](const std::string& by) {
+            benchgen::Stmt s(plain.db, "SELECT 流水号 FROM buyList ORDER BY " + by + " LIMIT 1");
+            return s.step() ? double(sqlite3_column_int64(s.s, 0)) : -1.0;
+        };
+        const double firstId = edge(order);
+        const double lastId = edge(field + (descending ? "" : " DESC") + ", 流水号 DESC");
         buyRs->MoveFirst();
-        const bool sameFirst = buyRs->Fields("流水号").Value().toDouble() == double(firstId);
+        const bool sameFirst = buyRs->Fields("流水号").Value().toDouble() == firstId;
         buyRs->MoveLast();
-        if (!sameFirst || buyRs->Fields("流水号").Value().toDouble() != double(lastId)) {
+        if (!sameFirst || buyRs->Fields("流水号").Value().toDouble() != lastId) {
             state.SkipWithError("the order differs from plain SQLite's");
             break;
         }
