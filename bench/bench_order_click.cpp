@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/interaction.h"
 #include "sales/paybackFm1.h"
+#include "sales/sales_forms.h"
 
 namespace {
 
@@ -105,6 +107,53 @@ void BM_chooseOrder_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     forms::setInteraction(previous);
 }
 SHOP_BENCHMARK(BM_chooseOrder_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
+
+// The first click after the window opened, as a user meets it in the
+// program started on the shop (start-up has read every line): each
+// iteration comes to 订单维护 from the customer card by the menu (not timed)
+// and clicks one order once; beside the time, the CPU time of the click
+// (cpu_ms), the slowest click (slowest_ms: the first after start-up, which
+// is the first to go through every line of the shop) and plain SQLite
+// reading that order's lines.
+void BM_firstOrderClick_paybackFm1_vs_plainSqlite(benchmark::State& state) {
+    static AnswerOk ok;
+    static benchgen::Program program("tolvix_bench_first_order_click", {registerSalesForms}, &ok);
+    sqlite3* plain = nullptr;
+    sqlite3_open_v2(program.database().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
+    const std::vector<std::string> orders = someOrders(plain, 16);
+    double windowSeconds = 0, plainSeconds = 0, cpuSeconds = 0, slowest = 0;
+    long clicks = 0;
+    for (auto _ : state) {
+        program.choose("show_whole_client");
+        program.choose("maintain_order");
+        auto* w = forms::find<paybackFm1>();
+        if (!w) {
+            state.SkipWithError("订单维护 did not open");
+            break;
+        }
+        const std::string& order = orders[static_cast<std::size_t>(clicks) % orders.size()];
+        productClientRs->MoveFirst();
+        productClientRs->Find("订单号 = " + ado::quote(order));
+        benchgen::settle();
+        const double cpu0 = benchgen::cpuSeconds();
+        const double took = benchgen::timed([&] {
+            w->DataGrid2_Click();
+            benchgen::settle();
+        });
+        cpuSeconds += benchgen::cpuSeconds() - cpu0;
+        plainSeconds += benchgen::timed([&] { plainOrderLines(plain, order); });
+        windowSeconds += took;
+        slowest = std::max(slowest, took);
+        state.SetIterationTime(took);
+        ++clicks;
+        if (oneClientRs->RecordCount() == 0) state.SkipWithError("the order shows no lines");
+    }
+    benchgen::reportRatio(state, windowSeconds, plainSeconds);
+    state.counters["slowest_ms"] = benchmark::Counter(1000.0 * slowest);
+    if (clicks > 0) state.counters["cpu_ms"] = benchmark::Counter(1000.0 * cpuSeconds / double(clicks));
+    sqlite3_close(plain);
+}
+SHOP_BENCHMARK(BM_firstOrderClick_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
 
 // The data work of the click alone: oneClientRs opened again on the whole
 // table, filtered to the order, its lines summed, beside plain SQLite.

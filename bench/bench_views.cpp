@@ -30,6 +30,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "stock/stock_forms.h"
+#include "tools/orderFm1.h"
 #include "tools/tools_forms.h"
 
 namespace {
@@ -74,6 +75,67 @@ void BM_SalesMenu_vs_plainSqlite(benchmark::State& state) {
     });
 }
 SHOP_BENCHMARK(BM_SalesMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
+
+// ---- 产品销售显示's sort, beside plain SQLite ----
+
+// The lines of the sales window sorted from the toolbar's sort dialog: the
+// time from "确认" to the window painted with its totals recounted, beside
+// plain SQLite reading the lines in that order (every column, ties in the
+// order of the serial number, as the stable sort keeps them) and counting
+// the sums and the customers. Each iteration sorts the other way round.
+void salesSort(benchmark::State& state, const std::string& field) {
+    Program& p = program();
+    p.choose("show_stock3");
+    p.choose("show_sales");
+    Plain plain(p.database());
+    auto* sales = forms::find<statisticFm2>();
+    double ours = 0, theirs = 0;
+    long iteration = 0;
+    for (auto _ : state) {
+        const bool descending = iteration++ % 2 == 1;
+        p.main->Toolbar1_ButtonClick(descending ? 5 : 4);
+        settle();
+        auto* dialog = forms::find<orderFm1>();
+        if (!dialog || !sales) {
+            state.SkipWithError("the sort dialog did not open");
+            break;
+        }
+        dialog->Text1.setText(field);
+        const double t = benchgen::timed([&] {
+            dialog->Command1.click();
+            settle();
+            sales->repaint();
+        });
+        state.SetIterationTime(t);
+        ours += t;
+        const std::string order = field + (descending ? " DESC" : "") + ", 流水号";
+        theirs += benchgen::timed([&] {
+            benchgen::readQuery(plain.db, "SELECT * FROM buyList ORDER BY " + order);
+            plain.read("SELECT total(实付), total(差额利润), total(数量), "
+                       "count(DISTINCT trim(coalesce(客户编号, ''))) FROM buyList");
+        });
+        // The first and last lines of plain SQLite's order (not timed).
+        const auto edge = [&](const std::string& by) {
+            benchgen::Stmt s(plain.db, "SELECT 流水号 FROM buyList ORDER BY " + by + " LIMIT 1");
+            return s.step() ? double(sqlite3_column_int64(s.s, 0)) : -1.0;
+        };
+        const double firstId = edge(order);
+        const double lastId = edge(field + (descending ? "" : " DESC") + ", 流水号 DESC");
+        buyRs->MoveFirst();
+        const bool sameFirst = buyRs->Fields("流水号").Value().toDouble() == firstId;
+        buyRs->MoveLast();
+        if (!sameFirst || buyRs->Fields("流水号").Value().toDouble() != lastId) {
+            state.SkipWithError("the order differs from plain SQLite's");
+            break;
+        }
+    }
+    benchgen::reportRatio(state, ours, theirs);
+}
+
+void BM_SalesSortByCustomer_vs_plainSqlite(benchmark::State& state) { salesSort(state, "客户编号"); }
+void BM_SalesSortByPaid_vs_plainSqlite(benchmark::State& state) { salesSort(state, "实付"); }
+SHOP_BENCHMARK(BM_SalesSortByCustomer_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
+SHOP_BENCHMARK(BM_SalesSortByPaid_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
 
 // ---- (1) the salesman ranking's refresh ----
 

@@ -34,14 +34,29 @@ void ColumnIndex::fileNewRows(const RowStore& store) {
     keepRoom(next_, rows);
     next_.resize(rows, kNone);
     if (slots_.empty()) {
-        slots_.resize(1024);
-        while (slots_.size() < std::size_t(rows - filed_) / 4) slots_.resize(slots_.size() * 2);
+        std::size_t size = 1024;
+        while (size < std::size_t(rows - filed_) / 4) size *= 2;
+        slots_.resize(size);
     }
     std::uint64_t lastKey = 0;
     Slot* last = nullptr;
+    // The cell filed last as held: a text stored once is held once, so the
+    // lines of one order that share a number share the held value too, and
+    // are filed with it without reading the text again.
+    Tag lastTag = Tag::Null;
+    std::uint64_t lastPayload = 0;
     for (std::uint32_t r = filed_; r < rows; ++r) {
+        const Tag tag = store.tag(r, column_);
+        if (tag == Tag::Null) continue;  // a Null equals nothing
+        const std::uint64_t payload = store.payload(r, column_);
+        if (last && tag == lastTag && payload == lastPayload) {
+            next_[last->tail] = r;
+            last->tail = r;
+            continue;
+        }
+        lastTag = tag;
+        lastPayload = payload;
         const Cell c = store.at(r, column_);
-        if (c.tag == Tag::Null) continue;  // a Null equals nothing
         const std::uint64_t key = c.tag == Tag::Text ? keyOf(store.text(c)) : keyOf(textOfView(viewOf(store, c)));
         // The lines of one order stand together: the same key again skips the look-up.
         if (!last || key != lastKey) {

@@ -300,6 +300,11 @@ public:
     Tag tag(std::uint32_t row, int col) const {
         return blocks_[row >> kBlockShift].tags[std::size_t(row & (kBlockRows - 1)) * cols_ + std::size_t(col)];
     }
+    // The cell's value as held: for a text where its length is in the arena,
+    // so that two cells of one tag hold one value where these are equal.
+    std::uint64_t payload(std::uint32_t row, int col) const {
+        return blocks_[row >> kBlockShift].payloads[std::size_t(row & (kBlockRows - 1)) * cols_ + std::size_t(col)];
+    }
     // Stores c, a value read from this store or made by its setText (or
     // holding no text).
     void put(std::uint32_t row, int col, const Cell& c) {

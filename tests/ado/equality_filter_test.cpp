@@ -113,4 +113,27 @@ TEST_F(EqualityFilterTest, AFieldIndexedAheadFiltersAsComparingEveryRow) {
     EXPECT_THROW(lines->optimize("没有的字段"), vb::VbError);
 }
 
+// Lines in runs, as the lines of one order stand together: a run of one
+// number, the same number in another case or spelling right after it, a
+// number stored as a number beside its text, a Null inside a run.
+TEST_F(AdoTest, RunsOfOneNumberFilterAsComparingEveryRow) {
+    const char* const run[] = {"'C1'", "'C1'", "'c1'", "'c1'", "12", "'12'", "'12'", "12",
+                               "'C2'", "NULL", "'C2'", "'C1 '", "'C1'", "''", "''", "'客户A'"};
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < 6000; ++i)
+        sql += "INSERT INTO buyList (订单号, 客户编号) VALUES ('" + std::to_string(i / 3) + "', " +
+               run[(i / 3) % 16] + ");";
+    rawExec(path, sql + "COMMIT;");
+    RecordsetPtr lines = open("Select * From buyList ");
+    RecordsetPtr scanned = open("Select * From buyList ");
+    scanned->setSort("流水号");
+    for (const char* f : {"客户编号 = 'C1'", "客户编号 = 'c1'", "客户编号 = '12'", "客户编号 = 12", "客户编号 = 'C2'",
+                          "客户编号 = 'C1 '", "客户编号 = ''", "客户编号 = '客户A'"}) {
+        lines->setFilter(f);
+        scanned->setFilter(f);
+        EXPECT_EQ(ids(lines), ids(scanned)) << f;
+        EXPECT_GT(lines->RecordCount(), 0) << f;
+    }
+}
+
 }  // namespace
