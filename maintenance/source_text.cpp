@@ -283,7 +283,7 @@ std::string decode(std::string&& file, const std::string& path, const AskEncodin
         chooseReading(reading, bytes, eachLine(bytes, path), ask);
         if (const std::string refusal = namedRefusal(reading.doubt); !refusal.empty())
             sourceError("文本文件 " + path + " " + refusal);
-        if (reading.chosen) {
+        if (reading.chosen || (reading.encoding != "UTF-8" && reading.encoding != "GB18030")) {
             text = decodeIn(bytes, reading.encoding);
             damage = "的 " + encodingName(reading.encoding) + " 文字已损坏";
         } else if (reading.encoding == "UTF-8") {

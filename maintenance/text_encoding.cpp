@@ -346,6 +346,7 @@ std::string namedRefusal(Doubt doubt) {
     case Doubt::Big5: return big5Refusal();
     case Doubt::Korean: return koreanRefusal();
     case Doubt::ShiftJis: return shiftJisRefusal();
+    case Doubt::EucJp: return "看来是 EUC-JP（日文）编码的文字；不能读取这种编码的文字。";
     default: return {};
     }
 }
@@ -407,6 +408,7 @@ Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
 std::string encodingName(const std::string& encoding) {
     if (encoding == "CP932") return "Shift-JIS";
     if (encoding == "CP949") return "EUC-KR";
+    if (encoding.rfind("CP125", 0) == 0) return "Windows-" + encoding.substr(2);
     return encoding;
 }
 
