@@ -1,5 +1,7 @@
 #include "maintenance/encoding_decision.h"
 
+#include <QChar>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -117,14 +119,15 @@ bool alphabetWords(std::string_view utf8) {
         if (weighing::latinLetter(c)) return 1;
         if (c >= 0x370 && c <= 0x3FF) return 2;
         if (c >= 0x400 && c <= 0x52F) return 3;
-        if (c >= 0x590 && c <= 0x5FF) return 4;
-        if (c >= 0x600 && c <= 0x6FF) return 5;
+        if (c >= 0x5D0 && c <= 0x5F4) return 4;
+        if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) return 5;
         // Hanzi, kana and Hangul of three bytes each: a word of their own.
         if (weighing::ideograph(c) || weighing::kana(c) || (c >= 0xAC00 && c <= 0xD7A3)) return 6;
-        // Punctuation and signs say nothing of the script.
-        if ((c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
-            (c >= 0x2B0 && c <= 0x36F) || (c >= 0x2100 && c <= 0x214F) ||
-            (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF))
+        // Punctuation, signs and marks say nothing of the script.
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
+            (c >= 0x2B0 && c <= 0x36F) || (c >= 0x2100 && c <= 0x214F) || (c >= 0x591 && c <= 0x5C7) ||
+            (c >= 0x64B && c <= 0x65F) || (c >= 0x3000 && c <= 0x303F) ||
+            (c >= 0xFF00 && c <= 0xFFEF))
             return 7;
         return 0;
     };
@@ -135,18 +138,42 @@ bool alphabetWords(std::string_view utf8) {
         cps.push_back(cp);
         i += len;
     }
-    bool any = false;
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (cps[i] < 0x80) continue;
-        any = any || script(cps[i]) <= 5;
+    bool any = false, shortWord = false, longWord = false;
+    for (std::size_t i = 0; i < cps.size();) {
         const int own = script(cps[i]);
         if (own == 0) return false;
-        if (own >= 6) continue;
-        // A letter of ASCII beside a Latin one is of its word too.
-        const auto sameWord = [&](std::size_t k) { return script(cps[k]) == own && (own == 1 || cps[k] >= 0x80); };
-        if (!((i > 0 && sameWord(i - 1)) || (i + 1 < cps.size() && sameWord(i + 1)))) return false;
+        if (own >= 6) {
+            ++i;
+            continue;
+        }
+        // A word: letters of one script side by side, two at least, in one
+        // case or capitalised, not run together with a number ("PVCá",
+        // "Ø12" are none: they are a hanzi's GBK bytes after a code).
+        std::size_t to = i;
+        bool beyond = false, ascii = own != 1, allUpper = true, restLower = true;
+        while (to < cps.size() && script(cps[to]) == own && (own == 1 || cps[to] >= 0x80)) {
+            beyond = beyond || cps[to] >= 0x80;
+            ascii = ascii || cps[to] < 0x80;
+            const bool upper = QChar::isUpper(cps[to]);
+            // Shops seldom write accented Latin capitals ("PVCĢ", "DÖÝ" are GBK hanzi).
+            if (own == 1 && cps[to] >= 0x80 && upper) return false;
+            allUpper = allUpper && upper;
+            if (to > i) restLower = restLower && !upper;
+            ++to;
+        }
+        const bool digitBeside = (i > 0 && weighing::asciiDigit(cps[i - 1])) || (to < cps.size() && weighing::asciiDigit(cps[to]));
+        if (beyond) {
+            // A Latin word holds letters of ASCII too ("âã" is 芒茫 in GBK).
+            if (to - i < 2 || !ascii || !(allUpper || restLower) || digitBeside) return false;
+            // Three letters: "São" is a word, "xéy" hardly one.
+            if (own == 1 && to - i == 3 && !QChar::isUpper(cps[i])) return false;
+            any = true;
+            // A word of two ("Xú", "Aè") only beside one of three or more.
+            (to - i < 3 ? shortWord : longWord) = true;
+        }
+        i = to;
     }
-    return any;
+    return any && (longWord || !shortWord);
 }
 
 // The page reading a judgement's doubt names: "" where it names none.
@@ -200,6 +227,8 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
         out.judged = true;
         return out;
     }
+    // Where the weighing names Big5, EUC-KR or Shift-JIS far the likelier, it is refused naming it.
+    if (!namedRefusal(j.doubt).empty()) return out;
     std::string page = namedReading(j.doubt);
     const bool suspect = j.weight.suspicious() || !j.weight.plausible() || j.doubt == Doubt::Foreign;
     if (page.empty() && !voice.empty() && decodeIn(texts, voice).whole()) {
@@ -207,16 +236,12 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
             out.doubt = Doubt::EucJp;
             return out;
         }
-        const bool sure = voice == "CP1251" || voice == "CP1258" || voice == "CP949" || voice == "CP932";
-        // uchardet calls short Big5 and GBK Windows-1252 too: only where that
-        // reading is words of Western letters.
-        const bool western = voice == "CP1252" && alphabetWords(decodeIn(texts, voice).text);
-        if (sure || (suspect && (western || voice == "Big5"))) page = voice;
-    }
-    // GB18030 that reads only as suspect text, Big5 as whole plausible text.
-    if (page.empty() && suspect && j.weight.bad == 0) {
-        const Decoded big5 = decodeIn(texts, "Big5");
-        if (big5.whole() && weighText(big5.text).plausible()) page = "Big5";
+        const bool sure = voice == "CP1251" || voice == "CP949" || voice == "CP932";
+        // uchardet calls short Big5 and GBK Windows-1252 or -1258 too: only
+        // where that reading is words of Latin letters; Big5 only where
+        // GB18030 reads as no plausible text.
+        const bool latin = (voice == "CP1252" || voice == "CP1258") && alphabetWords(decodeIn(texts, voice).text);
+        if (sure || (suspect && latin) || (voice == "Big5" && !j.weight.plausible())) page = voice;
     }
     if (page.empty() || !decodeIn(texts, page).whole()) return out;
     out.encoding = "GB18030";
@@ -386,7 +411,8 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // pinyin), under a page that reads it whole as another text.
     const bool ownUtf8 = t.encoding == "UTF-8" && j.encoding == TextEncoding::Gb18030;
     const std::string own = ownUtf8 ? std::string("UTF-8") : t.rival;
-    if (!own.empty() && own != claim.encoding && decodeIn(texts, claim.encoding).whole() && !bornOut) {
+    if (!own.empty() && own != claim.encoding && j.doubt != Doubt::Foreign && decodeIn(texts, claim.encoding).whole() &&
+        !bornOut) {
         // A Western page stands for the writer's ANSI page, whatever it was:
         // the text's own readings are the two asked about.
         if (ansi) return t;

@@ -408,7 +408,6 @@ Decoded decodeIn(std::string_view bytes, const std::string& encoding) {
 std::string encodingName(const std::string& encoding) {
     if (encoding == "CP932") return "Shift-JIS";
     if (encoding == "CP949") return "EUC-KR";
-    if (encoding.rfind("CP125", 0) == 0) return "Windows-" + encoding.substr(2);
     return encoding;
 }
 

@@ -106,24 +106,9 @@ const std::vector<TextClass>& textClasses() {
     return all;
 }
 
-// The bytes of UTF-8 text in an encoding, nothing where it has no bytes for it.
-std::optional<std::string> encode(const std::string& utf8, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out(utf8.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size(), outLeft = out.size();
-    char* o = out.data();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    const std::size_t flushed = iconv(cd, nullptr, nullptr, &o, &outLeft);
-    iconv_close(cd);
-    if (rc == std::size_t(-1) || flushed == std::size_t(-1) || inLeft) return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-}
-// bytes read in an encoding as UTF-8, a byte-order mark dropped; nothing where they are no text in it.
-std::optional<std::string> decode(const std::string& bytes, const char* encoding) {
-    iconv_t cd = iconv_open("UTF-8", encoding);
+// Bytes from one encoding into another through iconv, nothing where they are no text of it.
+std::optional<std::string> convert(const std::string& bytes, const char* from, const char* to) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     std::string out(bytes.size() * 4 + 8, '\0');
     char* in = const_cast<char*>(bytes.data());
@@ -134,7 +119,14 @@ std::optional<std::string> decode(const std::string& bytes, const char* encoding
     iconv_close(cd);
     if (rc == std::size_t(-1) || flushed == std::size_t(-1) || inLeft) return std::nullopt;
     out.resize(out.size() - outLeft);
-    if (out.rfind("\xEF\xBB\xBF", 0) == 0) out.erase(0, 3);
+    return out;
+}
+// The bytes of UTF-8 text in an encoding, nothing where it has no bytes for it.
+std::optional<std::string> encode(const std::string& utf8, const char* encoding) { return convert(utf8, "UTF-8", encoding); }
+// bytes read in an encoding as UTF-8, a byte-order mark dropped.
+std::optional<std::string> decode(const std::string& bytes, const char* encoding) {
+    auto out = convert(bytes, encoding, "UTF-8");
+    if (out && out->rfind("\xEF\xBB\xBF", 0) == 0) out->erase(0, 3);
     return out;
 }
 
