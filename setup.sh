@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           libsqlite3-dev mdbtools-dev libshp-dev libfreexl-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-noto-cjk fonts-arphic-uming fonts-droid-fallback
-          qt6-translations-l10n pkg-config python3-xlwt sqlite3 poppler-utils ccache)
+          qt6-translations-l10n pkg-config python3-xlwt sqlite3 poppler-utils ccache
+          libuchardet-dev libicu-dev iso-codes unicode-cldr-core fortunes-zh)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

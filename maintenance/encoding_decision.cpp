@@ -1,5 +1,7 @@
 #include "maintenance/encoding_decision.h"
 
+#include <QChar>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -30,6 +32,13 @@ PageClaim claimOf(std::string encoding) {
     if (up == "CP1252" || up == "CP850" || up == "CP437" || up == "ISO-8859-1" || up == "LATIN1" || up == "ASCII")
         return {PageKind::Ansi, std::move(encoding)};
     return {PageKind::Other, std::move(encoding)};
+}
+
+// Whether bytes hold a lead byte of a UTF-8 sequence of three or four.
+bool hasLongSequence(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0xE0) return true;
+    return false;
 }
 
 // The weight of the texts in the claim's own reading; nothing where they
@@ -89,6 +98,83 @@ bool doubtNamesPage(Doubt doubt, PageKind kind) {
     }
 }
 
+// Whether every character beyond ASCII of whole UTF-8 is a letter of a word
+// of letters of the one alphabet, two letters at least (Xú, Валечка,
+// Αθηνών, Zürich): the text of a script the weighing, made for Chinese,
+// holds rare, and which uchardet knows.
+bool alphabetWords(std::string_view utf8) {
+    const auto script = [](char32_t c) -> int {
+        if (weighing::latinLetter(c)) return 1;
+        if (c >= 0x370 && c <= 0x3FF) return 2;
+        if (c >= 0x400 && c <= 0x52F) return 3;
+        if (c >= 0x5D0 && c <= 0x5F4) return 4;
+        if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) return 5;
+        // Hanzi, kana and Hangul of three bytes each: a word of their own.
+        if (weighing::ideograph(c) || weighing::kana(c) || (c >= 0xAC00 && c <= 0xD7A3)) return 6;
+        // Punctuation, signs and marks say nothing of the script.
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
+            (c >= 0x2B0 && c <= 0x36F) || (c >= 0x2100 && c <= 0x214F) || (c >= 0x591 && c <= 0x5C7) ||
+            (c >= 0x64B && c <= 0x65F) || (c >= 0x3000 && c <= 0x303F) ||
+            (c >= 0xFF00 && c <= 0xFFEF))
+            return 7;
+        return 0;
+    };
+    std::u32string cps;
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = std::max<std::size_t>(1, utf8At(utf8, i, cp));
+        cps.push_back(cp);
+        i += len;
+    }
+    bool any = false, shortWord = false, longWord = false;
+    for (std::size_t i = 0; i < cps.size();) {
+        const int own = script(cps[i]);
+        if (own == 0) return false;
+        if (own >= 6) {
+            ++i;
+            continue;
+        }
+        // A word: letters of one script side by side, two at least, in one
+        // case or capitalised, not run together with a number ("PVCá",
+        // "Ø12" are none: they are a hanzi's GBK bytes after a code).
+        std::size_t to = i;
+        bool beyond = false, ascii = own != 1, allUpper = true, restLower = true;
+        while (to < cps.size() && script(cps[to]) == own && (own == 1 || cps[to] >= 0x80)) {
+            beyond = beyond || cps[to] >= 0x80;
+            ascii = ascii || cps[to] < 0x80;
+            const bool upper = QChar::isUpper(cps[to]);
+            // Shops seldom write accented Latin capitals ("PVCĢ", "DÖÝ" are GBK hanzi).
+            if (own == 1 && cps[to] >= 0x80 && upper) return false;
+            allUpper = allUpper && upper;
+            if (to > i) restLower = restLower && !upper;
+            ++to;
+        }
+        const bool digitBeside = (i > 0 && weighing::asciiDigit(cps[i - 1])) || (to < cps.size() && weighing::asciiDigit(cps[to]));
+        if (beyond) {
+            // A Latin word holds letters of ASCII too ("âã" is 芒茫 in GBK).
+            if (to - i < 2 || !ascii || !(allUpper || restLower) || digitBeside) return false;
+            // Three letters: "São" is a word, "xéy" hardly one.
+            if (own == 1 && to - i == 3 && !QChar::isUpper(cps[i])) return false;
+            any = true;
+            // A word of two ("Xú", "Aè") only beside one of three or more.
+            (to - i < 3 ? shortWord : longWord) = true;
+        }
+        i = to;
+    }
+    return any && (longWord || !shortWord);
+}
+
+// The page reading a judgement's doubt names: "" where it names none.
+std::string namedReading(Doubt doubt) {
+    switch (doubt) {
+    case Doubt::Big5: return "Big5";
+    case Doubt::Korean: return "CP949";
+    case Doubt::ShiftJis: return "CP932";
+    case Doubt::Foreign: return "CP1252";
+    default: return {};
+    }
+}
+
 ClaimedReading judgedReading(const Judgement& j) {
     ClaimedReading out;
     out.encoding = j.encoding == TextEncoding::Utf8 ? "UTF-8" : "GB18030";
@@ -99,6 +185,57 @@ ClaimedReading judgedReading(const Judgement& j) {
     if (j.doubt == Doubt::Big5OrGb) out.rival = "Big5";
     if (j.doubt == Doubt::KoreanOrGb) out.rival = "CP949";
     out.implausible = j.encoding == TextEncoding::Gb18030 && !j.weight.plausible();
+    return out;
+}
+
+// The reading the text itself makes likeliest, where nothing is claimed:
+// the weighing's, with uchardet's beside it where the outside text shows
+// that voice right. Whole UTF-8 that uchardet names is UTF-8 where its
+// GB18030 reading is no text, or where it is words of an alphabet (the
+// weighing, made for Chinese, holds Cyrillic, Greek, Arabic, Hebrew and
+// pinyin rare). A text the weighing finds far likelier in Big5, EUC-KR,
+// Shift-JIS or Windows-1252, or that uchardet names in a page the import
+// reads and GB18030 reads only as suspect text, is asked about between
+// that page and GB18030: the program reads them all. EUC-JP, which it does
+// not read, is named.
+ClaimedReading textReading(std::string_view texts, const Judgement& j, const std::string& voice) {
+    ClaimedReading out = judgedReading(j);
+    if (allAscii(texts)) return out;
+    // UTF-8 in doubt beside GB18030 that uchardet names and that is words of
+    // an alphabet (pinyin, Western names) is UTF-8, unasked.
+    if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close && voice == "UTF-8" && alphabetWords(texts)) {
+        out.rival.clear();
+        out.doubt = Doubt::None;
+        return out;
+    }
+    if (j.encoding != TextEncoding::Gb18030) return out;
+    if (voice == "UTF-8" && isValidUtf8(texts) && (j.weight.bad > 0 || alphabetWords(texts))) {
+        out = ClaimedReading{};
+        out.encoding = "UTF-8";
+        out.judged = true;
+        return out;
+    }
+    // Where the weighing names Big5, EUC-KR or Shift-JIS far the likelier, it is refused naming it.
+    if (!namedRefusal(j.doubt).empty()) return out;
+    std::string page = namedReading(j.doubt);
+    const bool suspect = j.weight.suspicious() || !j.weight.plausible() || j.doubt == Doubt::Foreign;
+    if (page.empty() && !voice.empty() && decodeIn(texts, voice).whole()) {
+        if (voice == "EUC-JP" && suspect) {
+            out.doubt = Doubt::EucJp;
+            return out;
+        }
+        const bool sure = voice == "CP1251" || voice == "CP949" || voice == "CP932";
+        // uchardet calls short Big5 and GBK Windows-1252 or -1258 too: only
+        // where that reading is words of Latin letters; Big5 only where
+        // GB18030 reads as no plausible text.
+        const bool latin = (voice == "CP1252" || voice == "CP1258") && alphabetWords(decodeIn(texts, voice).text);
+        if (sure || (suspect && latin) || (voice == "Big5" && !j.weight.plausible())) page = voice;
+    }
+    if (page.empty() || !decodeIn(texts, page).whole()) return out;
+    out.encoding = "GB18030";
+    out.rival = page;
+    out.doubt = Doubt::None;
+    out.implausible = false;
     return out;
 }
 
@@ -223,14 +360,54 @@ PageClaim workbookClaim(unsigned codePage) {
 }
 
 ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
-    if (claim.kind == PageKind::None) return judgedReading(judgeEncoding(texts));
+    if (claim.kind == PageKind::None) {
+        if (allAscii(texts)) return judgedReading(judgeEncoding(texts));
+        return textReading(texts, judgeEncoding(texts), weighing::detectedReading(texts));
+    }
     ClaimedReading out;
     out.encoding = claim.encoding;
-    // Whole UTF-8 under a page naming UTF-8 is taken as it says, unweighed:
-    // GBK is seldom whole UTF-8 beyond a few characters, and weighing a
-    // large table's texts would cost its import a share of its time.
-    if (allAscii(texts) || (claim.kind == PageKind::Utf8 && isValidUtf8(texts))) return out;
+    if (allAscii(texts)) return out;
+    // Whole UTF-8 under a page naming UTF-8 is taken as it says where it
+    // holds a character of three or four bytes, which GBK hardly ever forms
+    // whole, unweighed: weighing a large table's texts would cost its import
+    // a share of its time. Of two-byte characters alone it is weighed: GBK
+    // hanzi are such UTF-8 by chance (台山石墨 is "̨ɽʯī"), and a text whose
+    // likelier reading is whole GB18030 is asked about, both shown.
+    if (claim.kind == PageKind::Utf8 && isValidUtf8(texts)) {
+        if (hasLongSequence(texts)) return out;
+        const Judgement j = judgeEncoding(texts);
+        const ClaimedReading t = textReading(texts, j, weighing::detectedReading(texts));
+        if (t.encoding == "GB18030" && j.weight.bad == 0 && t.doubt == Doubt::None && t.rival.empty()) {
+            out.rival = "GB18030";
+            out.judged = true;
+        }
+        return out;
+    }
     const Judgement j = judgeEncoding(texts);
+    // What the text says for itself where it reads whole in another page
+    // than the one claimed: both are shown, and the user chooses.
+    const std::string voice = weighing::detectedReading(texts);
+    const ClaimedReading t = textReading(texts, j, voice);
+    const bool ansi = claim.kind == PageKind::Ansi;
+    // The weighing's doubt names the page's own reading, and uchardet does
+    // not call it GB18030: the text bears the page out (GBK's Cyrillic and
+    // Greek read as Big5 hanzi, which uchardet tells apart).
+    const bool bornOut = doubtNamesPage(j.doubt, claim.kind) && voice != "GB18030";
+    // Japanese in EUC-JP under a page that may stand for any: named.
+    if (t.doubt == Doubt::EucJp && (ansi || claim.kind == PageKind::Gb)) return t;
+    // UTF-8 that only uchardet and its words make UTF-8 (Cyrillic, Greek,
+    // pinyin), under a page that reads it whole as another text.
+    const bool ownUtf8 = t.encoding == "UTF-8" && j.encoding == TextEncoding::Gb18030;
+    const std::string own = ownUtf8 ? std::string("UTF-8") : t.rival;
+    if (!own.empty() && own != claim.encoding && j.doubt != Doubt::Foreign && decodeIn(texts, claim.encoding).whole() &&
+        !bornOut) {
+        // A Western page stands for the writer's ANSI page, whatever it was:
+        // the text's own readings are the two asked about.
+        if (ansi) return t;
+        out.rival = own;
+        out.judged = true;
+        return out;
+    }
     if (claim.kind == PageKind::Gb) {
         // A page naming GBK gives way to whole UTF-8 that reads better; where
         // the two are alike likely it settles their doubt only if its reading
@@ -243,7 +420,12 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         out.privateUse = named.weight.privateUse > 0;
         return out;
     }
-    if (doubtNamesPage(j.doubt, claim.kind)) return out;
+    if (bornOut) return out;
+    if (doubtNamesPage(j.doubt, claim.kind)) {
+        out.rival = "GB18030";
+        out.judged = true;
+        return out;
+    }
     const Rival rival = rivalOf(texts, j, claim.kind);
     if (rival.encoding == claim.encoding) return out;
     // The page's reading holds unless another is whole and the likelier;
@@ -259,7 +441,15 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         out.judged = true;
         return out;
     }
-    if (rival.encoding == "UTF-8" || rival.encoding == "GB18030") return judgedReading(j);
+    // The page's reading whole, the text's another: a page that names its
+    // encoding is asked about, both shown; a Western one gives way, as the
+    // outside text shows right in every case.
+    if (page && claim.kind != PageKind::Ansi) {
+        out.rival = rival.encoding;
+        out.judged = true;
+        return out;
+    }
+    if (rival.encoding == "UTF-8" || rival.encoding == "GB18030") return t;
     out.encoding = rival.encoding;
     out.judged = true;
     return out;

@@ -296,6 +296,14 @@ constexpr long kKoreanPrior = 12;
 enum class KoreanWeighing { Sure, InDoubt };
 std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing = KoreanWeighing::Sure);
 
+// ---- The detector (detected_reading.cpp) ----
+
+// uchardet's reading of bytes, named as the import names readings ("UTF-8",
+// "GB18030", "Big5", "CP932", "CP949", "CP1252", "CP1251", "CP1258"), or
+// named as uchardet names it where the import reads no such encoding
+// ("EUC-JP"); "" where it finds none.
+std::string detectedReading(std::string_view texts);
+
 // ---- The decision (text_encoding.cpp) ----
 
 // Each character of three or four bytes of the UTF-8 reading counts for it:

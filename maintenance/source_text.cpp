@@ -327,7 +327,7 @@ std::string decode(std::string&& file, const std::string& path, const AskEncodin
         chooseReading(reading, judged, eachLine(judged, path), ask);
         if (const std::string refusal = namedRefusal(reading.doubt); !refusal.empty())
             sourceError("文本文件 " + path + " " + refusal);
-        if (reading.chosen) {
+        if (reading.chosen || (reading.encoding != "UTF-8" && reading.encoding != "GB18030")) {
             text = decodeIn(bytes, reading.encoding);
         } else if (reading.encoding == "UTF-8") {
             // Whole UTF-8 is the file's own bytes; no copy of them is made.

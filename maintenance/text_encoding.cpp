@@ -356,6 +356,7 @@ std::string namedRefusal(Doubt doubt) {
     case Doubt::Big5: return big5Refusal();
     case Doubt::Korean: return koreanRefusal();
     case Doubt::ShiftJis: return shiftJisRefusal();
+    case Doubt::EucJp: return "看来是 EUC-JP（日文）编码的文字；不能读取这种编码的文字。";
     default: return {};
     }
 }

@@ -102,7 +102,8 @@ constexpr long kBelievableMargin = 12;
 // (Big5OrGb: refused showing both, as Close is); or an EUC-KR reading
 // likelier than the GB18030 one, but not by the prior a Korean file needs
 // (KoreanOrGb: a short Korean word, or a Chinese name, asked about).
-enum class Doubt { None, Close, Big5, Korean, ShiftJis, Foreign, Big5OrGb, KoreanOrGb };
+// EucJp: the bytes are Japanese in EUC-JP, which the import does not read.
+enum class Doubt { None, Close, Big5, Korean, ShiftJis, Foreign, Big5OrGb, KoreanOrGb, EucJp };
 
 // The reading of bytes whose characters make the likelier text, and how
 // likely that reading and the other are. Valid multi-byte UTF-8 sequences

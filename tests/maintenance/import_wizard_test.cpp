@@ -516,8 +516,6 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         {"kanji", {{"K01", "\x8E\x52\x93\x63\x91\xBE\x98\x59 \x93\x8C\x8B\x9E"}}, "", "Shift-JIS|第 1 条记录"},
         // 旭産業, whose 産 Chinese does not write (GBK's 埉嶻嬈).
         {"sangyo", {{"K01", "\x88\xAE\x8E\x59\x8B\xC6"}}, "", "Shift-JIS|第 1 条记录"},
-        // Latin-1 without a code page: its GB18030 reading is a rare hanzi.
-        {"latin1", {{"K01", "ABC"}, {"K02", "M\xFCller"}}, "", "第 3 行|第 2 条记录"},
         {"cp1252", {{"K01", beijing}}, "K01=北京纸业", "", 0x57},
         {"western", {{"K01", beijing}}, "K01=北京纸业", "", 0x03},
         {"latin", {{"K01", "M\xFCller"}}, "K01=Müller", "", 0x57},

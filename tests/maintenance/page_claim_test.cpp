@@ -365,8 +365,16 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
                 EXPECT_EQ(r.rival, rival);
             } else {
                 beyond[believable] += ahead < margin + 3 * importing::kEncodingMargin;
-                EXPECT_FALSE(r.asked());
-                EXPECT_EQ(r.encoding, rival);
+                // A page that names its encoding is asked about beside the
+                // text's own reading however far that is ahead; a Western
+                // one gives way to it.
+                if (importing::dbaseClaim(c.page).kind == importing::PageKind::Ansi) {
+                    EXPECT_FALSE(r.asked());
+                    EXPECT_EQ(r.encoding, rival);
+                } else {
+                    EXPECT_TRUE(r.asked());
+                    EXPECT_EQ(r.rival, rival);
+                }
             }
         }
     }
