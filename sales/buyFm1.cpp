@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -206,8 +208,16 @@ void buyFm1::layOut() {
     boxes->addWidget(&UpDown1, 10, 2);
     boxes->addWidget(&UpDown2, 12, 2);
     boxes->setColumnStretch(1, 1);
+    // The line's buttons at their caption's width: the style's least width of
+    // a button would carry the window past a screen of 800 px.
     auto* buttons1 = new QHBoxLayout;
-    for (CommandButton* b : {&Command2, &Command13, &Command1, &Command9, &Command4}) buttons1->addWidget(b);
+    for (CommandButton* b : {&Command2, &Command13, &Command1, &Command9, &Command4}) {
+        const QStyle* style = b->style();
+        b->setFixedWidth(std::max(px(855), b->fontMetrics().horizontalAdvance(b->text()) +
+                                               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) +
+                                               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)));
+        buttons1->addWidget(b);
+    }
     auto* right = new QVBoxLayout(&Frame1);
     right->addWidget(&Picture2);
     right->addLayout(boxes);

@@ -7,6 +7,7 @@
 #include "tests/support/dialog_gone.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/grid_cells.h"
+#include "tests/support/layout_check.h"
 
 #include <QHeaderView>
 #include <optional>
@@ -830,6 +831,27 @@ TEST_F(BuyFromCard, ThePurchaseFormOpensWithTheBusyPointer) {
     ASSERT_NE(forms::find<buyFm1>(), nullptr);
     EXPECT_EQ(shown.pointer, forms::vbHourglass);
     EXPECT_EQ(forms::mousePointer(), forms::vbDefault);
+}
+
+// The purchase window on a screen of 800 x 600: it opens no larger than the
+// screen, asks for no more, and every control lies whole inside it, the
+// steppers beside the quantity and the discount among them, at its own size
+// and at the screen's.
+TEST_F(BuyTest, ThePurchaseWindowIsWholeOnAnEightHundredBySixHundredScreen) {
+    buyFm1& f = open();
+    const QSize screen(800, 600);
+    EXPECT_TRUE(screen.expandedTo(f.size()) == screen) << f.width() << " x " << f.height();
+    EXPECT_TRUE(screen.expandedTo(f.minimumSizeHint()) == screen)
+        << f.minimumSizeHint().width() << " x " << f.minimumSizeHint().height();
+    for (const QSize size : {f.size(), screen}) {
+        testsupport::resizeFormTo(f, size);
+        EXPECT_EQ(testsupport::cutOffControls(f), std::vector<std::string>{}) << size.width() << " x " << size.height();
+        for (QWidget* stepper : {static_cast<QWidget*>(&f.UpDown1), static_cast<QWidget*>(&f.UpDown2)}) {
+            EXPECT_TRUE(stepper->isVisible());
+            EXPECT_TRUE(f.rect().contains(QRect(stepper->mapTo(&f, QPoint(0, 0)), stepper->size())));
+        }
+        testsupport::pictureIfAsked(f, "buyFm1-" + std::to_string(size.width()));
+    }
 }
 
 }  // namespace
