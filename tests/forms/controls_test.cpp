@@ -123,6 +123,10 @@ TEST_F(ControlsTest, EnterOnAFocusedButtonPressesIt) {
 // Wherever the focus came from (a key, the program, a mouse click, a question
 // that closed), the control that has it shows it.
 TEST_F(ControlsTest, TheFocusIsAlwaysDrawnWhereItIs) {
+    // The user works in a window that is active; a loaded machine may not have
+    // made it so yet when the test begins.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, 10000));
     form->TextB.SetFocus();
     EXPECT_TRUE(testsupport::focusShown(&form->TextB)) << testsupport::focusName();
     QTest::mouseClick(&form->Command1, Qt::LeftButton);
@@ -134,7 +138,7 @@ TEST_F(ControlsTest, TheFocusIsAlwaysDrawnWhereItIs) {
         testsupport::whenOpen<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
         forms::MsgBox("已保存新记录！", forms::vbOKOnly, "信息提示");
     }
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, 10000));
     EXPECT_TRUE(testsupport::focusShown(&form->Command2)) << testsupport::focusName();
 }
 
