@@ -212,22 +212,8 @@ TEST_F(SalesLines, TheCustomerCountIsTheSameBeforeAndAfterASort) {
 // under it has painted again (nothing paints while the work runs). The
 // period's work begins at its first write to the database, the sort's where
 // the lines take their new order.
-class SalesLinesAfterDialog : public SalesLines {
+class SalesLinesAfterDialog : public testsupport::WorkAfterDialog<SalesLines> {
 protected:
-    std::optional<testsupport::DialogGone> gone;
-    std::optional<testsupport::FileWrites> writes;
-
-    void SetUp() override {
-        writes.emplace([this] {
-            if (gone) gone->workBegins();
-        });
-        SalesLines::SetUp();
-    }
-    void TearDown() override {
-        gone.reset();
-        SalesLines::TearDown();
-        writes.reset();
-    }
     void expectPaintedOver() {
         ASSERT_TRUE(gone->seen);
         EXPECT_FALSE(gone->dialogShown);

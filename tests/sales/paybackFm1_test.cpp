@@ -1228,23 +1228,7 @@ TEST_F(PaybackTest, ClosingTheWindowKeepsTheSetsAnotherWindowShowsOrOpenedSince)
 namespace {
 
 // The window's writes go through a file layer that tells when they begin.
-class PaybackAfterQuestion : public PaybackTest {
-protected:
-    std::optional<testsupport::DialogGone> gone;
-    std::optional<testsupport::FileWrites> writes;
-
-    void SetUp() override {
-        writes.emplace([this] {
-            if (gone) gone->workBegins();
-        });
-        PaybackTest::SetUp();
-    }
-    void TearDown() override {
-        gone.reset();
-        PaybackTest::TearDown();
-        writes.reset();
-    }
-};
+using PaybackAfterQuestion = testsupport::WorkAfterDialog<PaybackTest>;
 
 // A deletion the user confirms begins once the question has left the screen
 // and the window under it has painted its place again.

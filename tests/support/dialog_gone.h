@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 #include "tests/support/scripted_interaction.h"
 
@@ -58,6 +59,27 @@ public:
     ~FileWrites();
     FileWrites(const FileWrites&) = delete;
     FileWrites& operator=(const FileWrites&) = delete;
+};
+
+// A fixture whose window's work is seen to begin at its first file write,
+// over whatever fixture the window's tests already have.
+template <class Fixture>
+class WorkAfterDialog : public Fixture {
+protected:
+    std::optional<DialogGone> gone;
+    std::optional<FileWrites> writes;
+
+    void SetUp() override {
+        writes.emplace([this] {
+            if (gone) gone->workBegins();
+        });
+        Fixture::SetUp();
+    }
+    void TearDown() override {
+        gone.reset();
+        Fixture::TearDown();
+        writes.reset();
+    }
 };
 
 }  // namespace testsupport
