@@ -156,7 +156,9 @@ public:
             return nullptr;
         std::FILE* f = std::fopen(path, "rb");
         if (!f) return nullptr;
-        return reinterpret_cast<SAFile>(new PieceFile(f));
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        return reinterpret_cast<SAFile>(new PieceFile(f, ec ? 0 : size));
     }
     static SAOffset read(void* p, SAOffset size, SAOffset count, SAFile file) {
         return self(file)->read(static_cast<char*>(p), size, count);
@@ -186,7 +188,7 @@ public:
 private:
     static constexpr std::size_t kPiece = std::size_t(1) << 20;
 
-    explicit PieceFile(std::FILE* f) : f_(f) { std::setvbuf(f_, nullptr, _IONBF, 0); }
+    PieceFile(std::FILE* f, std::uint64_t size) : f_(f), size_(size) { std::setvbuf(f_, nullptr, _IONBF, 0); }
     ~PieceFile() { std::fclose(f_); }
     static PieceFile* self(SAFile file) { return reinterpret_cast<PieceFile*>(file); }
 
@@ -210,13 +212,18 @@ private:
     }
     // The piece of the file from the position on; false at its end or on an error.
     bool fill() {
-        piece_.resize(kPiece);
+        // A small table takes a piece of its own size, not a megabyte that is
+        // cleared for each file opened; past the size known at the opening
+        // (a file that grew) a whole piece is read.
+        const std::size_t want =
+            size_ > pos_ ? static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - pos_)) : kPiece;
+        piece_.resize(want);
         start_ = pos_;
         if (std::fseek(f_, static_cast<long>(pos_), SEEK_SET) != 0) {
             piece_.clear();
             return false;
         }
-        const std::size_t got = std::fread(piece_.data(), 1, kPiece, f_);
+        const std::size_t got = std::fread(piece_.data(), 1, want, f_);
         piece_.resize(got);
         return got > 0;
     }
@@ -236,6 +243,7 @@ private:
     }
 
     std::FILE* f_;
+    std::uint64_t size_;
     std::uint64_t pos_ = 0, start_ = 0;
     std::vector<char> piece_;
 };

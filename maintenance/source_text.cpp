@@ -368,8 +368,14 @@ std::unique_ptr<ImportSource> openTextSource(const std::string& path, const std:
     if (!in) sourceError("不能打开文本文件 " + path + "。");
     std::string bytes;
     std::error_code ec;
-    if (const auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(static_cast<std::size_t>(size));
-    std::vector<char> piece(std::size_t(1) << 20);
+    std::size_t pieceSize = std::size_t(1) << 20;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec) {
+        bytes.reserve(static_cast<std::size_t>(size));
+        // A short file is read in a piece of its own size (one byte more, to
+        // meet its end), not a megabyte cleared for each file.
+        pieceSize = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, size + 1));
+    }
+    std::vector<char> piece(pieceSize);
     while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
         bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad()) sourceError("不能读取文本文件 " + path + "。");

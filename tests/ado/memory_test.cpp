@@ -29,6 +29,9 @@ long anonymousKb() {
 class RecordsetMemory : public adotest::AdoTest {};
 
 TEST_F(RecordsetMemory, AReleasedSetGivesItsMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed blocks back in its quarantine";
+#endif
     adotest::rawExec(path, R"SQL(
         WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000)
         INSERT INTO buyList ("订单号","客户编号","日期","品名","单价","数量","折扣","次数")
