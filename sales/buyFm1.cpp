@@ -5,10 +5,8 @@
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QPointer>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -212,10 +210,7 @@ void buyFm1::layOut() {
     // a button would carry the window past a screen of 800 px.
     auto* buttons1 = new QHBoxLayout;
     for (CommandButton* b : {&Command2, &Command13, &Command1, &Command9, &Command4}) {
-        const QStyle* style = b->style();
-        b->setFixedWidth(std::max(px(855), b->fontMetrics().horizontalAdvance(b->text()) +
-                                               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) +
-                                               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)));
+        b->setWidthForCaption(px(855));
         buttons1->addWidget(b);
     }
     auto* right = new QVBoxLayout(&Frame1);

@@ -22,6 +22,10 @@ constexpr int kInvalidPropertyValue = 380;
 constexpr double kTickRoom = 6;
 // Above the chart's background and grid.
 constexpr double kLabelZ = 100;
+// Between two upright labels, beyond the room above and below their glyphs.
+constexpr double kUprightGap = 1;
+// The smallest font a label is drawn in to stand in one tier.
+constexpr double kSmallestPoints = 7;
 }
 
 BarChart::BarChart(QWidget* parent) : QChartView(parent) {
@@ -169,49 +173,82 @@ void BarChart::layoutLabels() {
         delete labelItems_.back();
         labelItems_.pop_back();
     }
-    const QFont font = categories_->labelsFont();
-    const QFontMetricsF fm(font);
     // A label's line is as high as the tallest font that draws it: the
     // Chinese glyphs may come from a fallback font with a taller line.
-    double high = fm.height();
-    const double gap = std::max(2.0, fm.averageCharWidth() / 2);
-    double widest = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        QGraphicsSimpleTextItem* item = labelItems_[i];
-        item->setFont(font);
-        item->setBrush(categories_->labelsBrush());
-        item->setText(labels_[int(i)]);
-        item->setRotation(0);
-        item->setVisible(!labels_[int(i)].isEmpty());
-        if (!item->isVisible()) continue;
-        widest = std::max(widest, item->boundingRect().width());
-        high = std::max(high, item->boundingRect().height());
-    }
+    auto measure = [&](const QFont& font, double& widest, double& high) {
+        widest = 0;
+        high = QFontMetricsF(font).height();
+        for (std::size_t i = 0; i < n; ++i) {
+            QGraphicsSimpleTextItem* item = labelItems_[i];
+            item->setFont(font);
+            item->setBrush(categories_->labelsBrush());
+            item->setText(labels_[int(i)]);
+            item->setRotation(0);
+            item->setVisible(!labels_[int(i)].isEmpty());
+            if (!item->isVisible()) continue;
+            widest = std::max(widest, item->boundingRect().width());
+            high = std::max(high, item->boundingRect().height());
+        }
+    };
 
     // Level labels need their width beside one another, upright ones their
     // height; a label wider than its bar's slot shares its tier with every
-    // tiers-th label only, the others standing in the tiers below. Level
-    // labels read best and are taken when one tier holds them; otherwise the
-    // way that takes the least room under the plot. Level labels also need
-    // half the widest beside the outer bars, which the side margins give.
-    // The plot's width with its side margins does not change with them, so
-    // each way is judged on the width it will have.
+    // tiers-th label only, the others standing in the tiers below. A label
+    // reads best right under its own bar, in one tier: level where they fit
+    // so, else upright, else in a smaller font, down to the smallest that
+    // still reads, level or upright. Only where none of these fits do they
+    // stand in tiers, in the axis' font, the way that takes the least room
+    // under the plot. Level labels also need half the widest beside the outer
+    // bars, which the side margins give. The plot's width with its side
+    // margins does not change with them, so each way is judged on the width
+    // it will have. Upright lines keep the room their fonts give above and
+    // below the glyphs apart; level texts are kept apart by a gap.
     const QMargins now = c->margins();
     const QRectF plot = c->plotArea();
     qreal contentsLeft = 0, ignored = 0;
     if (c->layout()) c->layout()->getContentsMargins(&contentsLeft, &ignored, &ignored, &ignored);
     const double span = plot.width() + now.left() + now.right();
     const double axisRoom = std::max(0.0, plot.left() - contentsLeft - now.left());  // the value axis
-    const int half = int(std::ceil(widest / 2));
-    const int levelLeft = std::max(baseMargins_.left(), half - int(axisRoom));
-    const int levelRight = std::max(baseMargins_.right(), half);
     auto tiersFor = [&](double across, int left, int right) {
         const double slot = n ? (span - left - right) / double(n) : 0;
-        return slot > 0 ? std::max(1, int(std::ceil((across + gap) / slot))) : 1;
+        return slot > 0 ? std::max(1, int(std::ceil(across / slot))) : 1;
     };
-    const int levelTiers = tiersFor(widest, levelLeft, levelRight);
-    const int uprightTiers = tiersFor(high, baseMargins_.left(), baseMargins_.right());
-    upright_ = widest > 0 && levelTiers > 1 && uprightTiers * (widest + gap) < levelTiers * (high + gap);
+    struct Way {
+        double widest = 0, high = 0, levelGap = 0;
+        int levelLeft = 0, levelRight = 0, levelTiers = 1, uprightTiers = 1;
+        bool oneTier() const { return levelTiers == 1 || uprightTiers == 1; }
+    };
+    auto wayOf = [&](const QFont& font) {
+        Way w;
+        measure(font, w.widest, w.high);
+        w.levelGap = std::max(2.0, QFontMetricsF(font).averageCharWidth() / 2);
+        const int half = int(std::ceil(w.widest / 2));
+        w.levelLeft = std::max(baseMargins_.left(), half - int(axisRoom));
+        w.levelRight = std::max(baseMargins_.right(), half);
+        w.levelTiers = tiersFor(w.widest + w.levelGap, w.levelLeft, w.levelRight);
+        w.uprightTiers = tiersFor(w.high + kUprightGap, baseMargins_.left(), baseMargins_.right());
+        return w;
+    };
+    const QFont axisFont = categories_->labelsFont();
+    Way way = wayOf(axisFont);
+    if (way.widest > 0 && !way.oneTier() && axisFont.pointSizeF() > 0) {
+        QFont smaller = axisFont;
+        bool found = false;
+        for (double size = axisFont.pointSizeF() - 0.5; size >= kSmallestPoints && !found; size -= 0.5) {
+            smaller.setPointSizeF(size);
+            const Way w = wayOf(smaller);
+            if (w.oneTier()) {
+                way = w;
+                found = true;
+            }
+        }
+        if (!found) way = wayOf(axisFont);
+    }
+    const double widest = way.widest, high = way.high, gap = way.levelGap;
+    const int levelLeft = way.levelLeft, levelRight = way.levelRight;
+    const int levelTiers = way.levelTiers, uprightTiers = way.uprightTiers;
+    upright_ = widest > 0 && levelTiers > 1 &&
+               (uprightTiers == 1 || uprightTiers * (widest + gap) < levelTiers * (high + gap));
     tiers_ = upright_ ? uprightTiers : levelTiers;
     const double step = upright_ ? widest + gap : high + gap;
 

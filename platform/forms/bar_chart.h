@@ -5,10 +5,12 @@
 // from 1), the current cell's Data and the current row's RowLabel. Row i is
 // bar i, its label under it; each column is one series.
 //
-// The labels under the bars are the chart's own: every one is drawn, upright
-// or level and in as many staggered tiers as it takes for no two to touch at
-// the chart's present width (Qt's category axis drops the labels at its ends
-// and lets long ones run into each other).
+// The labels under the bars are the chart's own: every one is drawn right
+// under its bar, level or upright, in a smaller font where the axis' font
+// does not fit so; only where no readable font fits do they stand in as many
+// staggered tiers as it takes for no two to touch at the chart's present
+// width (Qt's category axis drops the labels at its ends and lets long ones
+// run into each other).
 #include <QChartView>
 #include <QMargins>
 #include <QRectF>

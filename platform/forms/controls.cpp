@@ -353,6 +353,14 @@ CommandButton::CommandButton(const std::string& caption) {
     QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
 
+void CommandButton::setWidthForCaption(int width) {
+    const QStyle* s = style();
+    const int caption = fontMetrics().horizontalAdvance(text()) +
+                        2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) +
+                        s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+    setFixedWidth(std::max(width, caption));
+}
+
 void CommandButton::afterKeyPress(QKeyEvent* e, int keyAscii) {
     // Once a press: a key held down does not press it again.
     if (keyAscii == 13) {

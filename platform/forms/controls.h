@@ -225,6 +225,10 @@ public:
     explicit CommandButton(const std::string& caption = std::string());
     std::string Caption() const { return ss(text()); }
     void setCaption(const std::string& c) { setText(qs(c)); }
+    // Gives the button `width` pixels, or more where its caption needs more:
+    // the style's least width of a button (80 px) would widen a row of short
+    // captions past their design.
+    void setWidthForCaption(int width);
     CommandEvent<> Click;  // also by click() (what a test calls)
 
 protected:

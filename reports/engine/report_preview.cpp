@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,28 @@ std::string pageText(long page) { return "第 " + std::to_string(page) + " 页";
 std::string footerText(long page) { return " 第 " + std::to_string(page) + " 页"; }
 std::string footerWithoutLastBlank(long page) { return " 第 " + std::to_string(page) + "页"; }
 
+// A row of controls at their design places: each control at its design X, or
+// right after the one before where that one is wider than designed. The
+// controls have fixed widths, except the one with a minimum width (the box
+// list), which takes that.
+class DesignRow {
+public:
+    explicit DesignRow(QHBoxLayout& row) : row_(row) {}
+    void place(QWidget& w, int xTwips) {
+        const int gap = forms::px(xTwips) - end_;
+        if (gap > 0) {
+            row_.addSpacing(gap);
+            end_ += gap;
+        }
+        row_.addWidget(&w);
+        end_ += w.minimumWidth();
+    }
+
+private:
+    QHBoxLayout& row_;
+    int end_ = 0;
+};
+
 vb::VbError objectClosed() { return vb::VbError(vb::err::ObjectClosed, "对象关闭时，不允许操作。"); }
 
 // The form's own pointer while it prints: the no-drop shape, back to the
@@ -142,31 +165,38 @@ void ReportPreview::buildWindow() {
     // The strip of move and box controls.
     auto* top = new QHBoxLayout(&Toolbar1);
     top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    DesignRow topRow(*top);
+    const int optionX[] = {0, 1080, 2280};
+    const int optionWidth[] = {1095, 1095, 1215};
     for (size_t i = 0; i < options.size(); ++i) {
         if (i < moveOptions_.size()) {
             options[i].setCaption(moveOptions_[i].caption);
-            top->addWidget(&options[i]);
+            const size_t d = std::min(i, std::size(optionX) - 1);
+            options[i].setFixedWidth(std::max(px(optionWidth[d]), options[i].sizeHint().width()));
+            topRow.place(options[i], i < std::size(optionX) ? optionX[i] : 0);
         } else {
             options[i].setParent(&Toolbar1);
             options[i].hide();
         }
     }
-    top->addSpacing(px(240));
     const char* moves[] = {"左移", "右移", "上移", "下移"};
     CommandButton* moveButtons[] = {&Command5, &Command6, &Command7, &Command11};
     for (int i = 0; i < 4; ++i) {
         moveButtons[i]->setCaption(moves[i]);
-        top->addWidget(moveButtons[i]);
+        moveButtons[i]->setWidthForCaption(px(735));
+        topRow.place(*moveButtons[i], 3720 + 720 * i);
         moveButtons[i]->Click = [this, i] { move_Click(i); };
     }
-    top->addSpacing(px(120));
     Combo1.setText("方框宽窄调整");
     Combo1.setMinimumWidth(px(1815));
-    top->addWidget(&Combo1);
+    topRow.place(Combo1, 7920);
     Command9.setCaption("增宽");
     Command8.setCaption("变窄");
-    top->addWidget(&Command9);
-    top->addWidget(&Command8);
+    Command9.setWidthForCaption(px(735));
+    Command8.setWidthForCaption(px(615));
+    topRow.place(Command9, 9720);
+    topRow.place(Command8, 10440);
     top->addStretch(1);
     Combo1.Click = [this] { Combo1_Click(); };
     Command9.Click = [this] { Command9_Click(); };
@@ -188,27 +218,34 @@ void ReportPreview::buildWindow() {
     // The strip of page and print controls.
     auto* bottom = new QHBoxLayout(&Frame1);
     bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    DesignRow bottomRow(*bottom);
     // The page boxes show their texts whole up to kPageDigits digits.
     const QString pages = forms::widestDigits(Text1[0].font(), kPageDigits);
     const QString widest[] = {forms::qs("终止页：") + pages, forms::qs("起始页：") + pages,
                               forms::qs(pageText(0)).replace(u'0', pages)};
     for (int i = 0; i < 3; ++i) {
         Text1[i].setFixedWidth(std::max(px(1335), Text1[i].widthToShow(widest[i])));
-        bottom->addWidget(&Text1[i]);
+        bottomRow.place(Text1[i], 1320 * i);
     }
-    for (auto& b : Command4) {
-        b.setFixedWidth(px(375) + 8);
-        bottom->addWidget(&b);
+    for (int i = 0; i < 4; ++i) {
+        Command4[i].setWidthForCaption(px(375));
+        bottomRow.place(Command4[i], 3960 + 360 * i);
     }
     Text5.setObjectName(qs(spec_.rowsBoxName));
-    Text5.setFixedWidth(px(615));
-    bottom->addWidget(&Text5);
-    for (auto& b : Command10) bottom->addWidget(&b);
-    bottom->addSpacing(px(600));
+    // Rows per page go up to 32767.
+    Text5.setFixedWidth(std::max(px(615), Text5.widthToShow(QStringLiteral("32767"))));
+    bottomRow.place(Text5, 5520);
+    Command10[0].setWidthForCaption(px(1335));
+    Command10[1].setWidthForCaption(px(495));
+    bottomRow.place(Command10[0], 6120);
+    bottomRow.place(Command10[1], 7440);
     Command3.setCaption("打印测试");
     Command2.setCaption("打印");
-    bottom->addWidget(&Command3);
-    bottom->addWidget(&Command2);
+    Command3.setWidthForCaption(px(1095));
+    Command2.setWidthForCaption(px(975));
+    bottomRow.place(Command3, 8880);
+    bottomRow.place(Command2, 9960);
     bottom->addStretch(1);
     Command4.on(&CommandButton::Click, [this](int i) { Command4_Click(i); });
     Command10.on(&CommandButton::Click, [this](int i) { Command10_Click(i); });
@@ -295,6 +332,7 @@ void ReportPreview::Form_Load() {
         throw closed;
     }
     keepCallerRow();
+    placeAtShowing_ = true;
     // The canvas at its load size (the page size of its orientation from the
     // first drawing on), the box list and the scroll bars.
     if (spec_.canvasPageSizeAtLoad) Picture2.setSize(pageWidthMm(), pageHeightMm());
@@ -340,6 +378,18 @@ void ReportPreview::Form_Load() {
         setUpPaging();
         printA();
     }
+}
+
+void ReportPreview::showEvent(QShowEvent* e) {
+    Form::showEvent(e);
+    if (!placeAtShowing_ || isMaximized() || isMinimized()) return;
+    placeAtShowing_ = false;
+    // The design's size is the window's whole, its frame and title included,
+    // so that the window lies whole on a screen of that size.
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0) return;
+    resize(QSize(forms::px(12000), forms::px(9000)) - frame);
+    centreOnScreen();
 }
 
 void ReportPreview::setFontsAtLoad() {

@@ -366,6 +366,9 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(int& cancel) override;
+    // At its first showing after a load the window with its frame takes the
+    // design size, centred, once the frame is known.
+    void showEvent(QShowEvent* e) override;
 
     // ---- overridable points ----
     // Before the page image is drawn on the canvas or a printed page (a form
@@ -391,6 +394,7 @@ protected:
     ado::Recordset& sourceRs() const;
 
 private:
+    bool placeAtShowing_ = false;
     struct PageImage {
         long drawn = 0;
         long pageSize = 0;

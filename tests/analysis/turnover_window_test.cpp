@@ -3,11 +3,13 @@
 #include "analysis/turnover_commands.h"
 #include "tests/analysis/turnover_fixture.h"
 
+#include <QChart>
 #include <QStyle>
 #include <algorithm>
 
 #include "tests/support/chart_labels.h"
 #include "tests/support/grid_cells.h"
+#include "tests/support/layout_check.h"
 
 using namespace turnovertest;
 
@@ -265,6 +267,39 @@ TEST_F(TurnoverWindowTest, EveryKeyIsDrawnUnderItsBarApartFromTheOthers) {
                   long(c.keys));
         EXPECT_EQ(testsupport::chartLabelFaults(w.MSChart1, keys), std::vector<std::string>{});
         EXPECT_EQ(w.MSChart1.drawnLabels().size(), c.keys);
+    }
+}
+
+// With the main window as large as a screen of 800 x 600, of 1024 x 768 or of
+// 1920 x 1200, each month of the 24 charted stands right under its own bar,
+// within the bar's share of the axis, readable and apart from the others.
+TEST_F(TurnoverWindowTest, TheMonthsStandEachUnderItsBarAtEveryScreenSize) {
+    for (int y = 2003; y <= 2004; ++y)
+        for (int m = 1; m <= 12; ++m) seed.line("1001", std::to_string(y) + "-" + std::to_string(m) + "-10", 1000);
+    app::MDIForm1& main = start();
+    choose("count_Month");
+    auto& w = window<saleroom_statistic>();
+    forms::BarChart& chart = w.MSChart1;
+    std::vector<std::string> keys;
+    for (int i = 1; i <= 24; ++i) keys.push_back(chart.label(i).toStdString());
+    ASSERT_EQ(std::count(keys.begin(), keys.end(), std::string()), 0);
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1920, 1200)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        main.window()->resize(size);
+        settle();
+        ASSERT_EQ(main.window()->size(), size);
+        EXPECT_EQ(testsupport::chartLabelFaults(chart, keys), std::vector<std::string>{});
+        // A bar's share of the axis reaches halfway to the bars beside it.
+        QChart* c = chart.chart();
+        auto barX = [&](int row) {
+            return chart.mapFromScene(c->mapToScene(c->mapToPosition(QPointF(row - 1, 0), chart.series()))).x();
+        };
+        const double share = (barX(2) - barX(1)) / 2;
+        for (const forms::BarChart::DrawnLabel& d : chart.drawnLabels()) {
+            EXPECT_GE(d.rect.left(), barX(d.row) - share) << d.text.toStdString();
+            EXPECT_LE(d.rect.right(), barX(d.row) + share) << d.text.toStdString();
+        }
+        testsupport::pictureIfAsked(*main.window(), "saleroom_statistic-" + std::to_string(size.width()));
     }
 }
 

@@ -1,8 +1,10 @@
 // The list layout on the sold-products statistics print_rs2 and the
 // order-detail report showprint_rs22; printing without a printer; a load over
 // a closed source; the main window while a report is open.
+#include <QAbstractButton>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include "app/app.h"
@@ -12,6 +14,7 @@
 #include "reports/forms/showprint_rs22.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/support/layout_check.h"
+#include "tests/support/screen.h"
 
 using namespace reporttest;
 
@@ -240,6 +243,40 @@ TEST_F(ListReportTest, ARunOfMoreThanAThousandPagesGoesWholeToTheOneFileChosen) 
     EXPECT_EQ(other.readAll(), QByteArray("an earlier file"));
     EXPECT_FALSE(QFile::exists(dir + "/x-3.pdf"));
     EXPECT_EQ(r.Text1[2].Text(), "第 1 页");
+}
+
+// On a screen of 800 x 600 and on one of 1024 x 768 the preview opens at its
+// design's 800 x 600, centred, and every button, box and the page's scroll
+// bars lie inside the screen and inside the window, their texts whole.
+TEST_F(ListReportTest, ThePreviewOpensWholeAtItsDesignSizeCentred) {
+    const std::optional<QSize> screenSize = testsupport::onEachScreen({{800, 600}, {1024, 768}});
+    if (!screenSize) return;
+    lines(45);
+    print_rs2& r = report();
+    const QRect screen = r.screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), *screenSize);
+    const QRect frame = r.frameGeometry();
+    EXPECT_EQ(frame.width(), 800);
+    EXPECT_EQ(frame.height(), 600);
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.y();
+    std::vector<QWidget*> controls{&r.VScroll1, &r.HScroll1, &r.Combo1, &r.Text5};
+    for (QAbstractButton* b : r.findChildren<QAbstractButton*>()) controls.push_back(b);
+    for (forms::TextBox& t : r.Text1) controls.push_back(&t);
+    for (QWidget* c : controls) {
+        if (!c->isVisibleTo(&r)) continue;
+        const QRect global(c->mapToGlobal(QPoint(0, 0)), c->size());
+        EXPECT_TRUE(screen.contains(global)) << testsupport::describeWidget(*c) << " at " << global.x() << ","
+                                             << global.y() << " " << global.width() << " x " << global.height();
+    }
+    EXPECT_TRUE(r.VScroll1.isVisible());
+    EXPECT_TRUE(r.HScroll1.isVisible());
+    // The page canvas is larger than its viewport, which shows the part the
+    // scroll bars bring in.
+    std::vector<std::string> cut = testsupport::cutOffControls(r);
+    std::erase_if(cut, [](const std::string& c) { return c.rfind("draw::ScreenCanvas", 0) == 0; });
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    testsupport::pictureIfAsked(r, "print_rs2-" + std::to_string(screenSize->width()));
 }
 
 TEST_F(ListReportTest, ThePageBoxesShowSixDigitPagesWhole) {

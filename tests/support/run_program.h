@@ -13,8 +13,10 @@ struct ProgramRun {
 };
 
 // Runs program with args in the folder cwd; its outputs go to two files in
-// outputDir (cwd when empty), read back after it ended.
+// outputDir (cwd when empty), read back after it ended. It has this program's
+// environment, with each "NAME=value" of env set over it.
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& cwd, const std::filesystem::path& outputDir = {});
+                      const std::filesystem::path& cwd, const std::filesystem::path& outputDir = {},
+                      const std::vector<std::string>& env = {});
 
 }  // namespace testsupport
