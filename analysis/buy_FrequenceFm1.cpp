@@ -50,6 +50,7 @@ void buy_FrequenceFm1::Form_Load() {
     DataGrid3.hideColumn(0);
     ado::Recordset& table = *monthTableRs;
     table.MoveFirst();
+    const forms::BarChart::Hold hold(MSChart1);
     MSChart1.setChartType(forms::BarChart::k2dBar);
     MSChart1.setRowCount(24);
     MSChart1.setColumnCount(1);

@@ -49,6 +49,7 @@ saleroom_statistic::saleroom_statistic() : Form("saleroom_statistic", forms::For
 
 void saleroom_statistic::Fm_Activate_saleroom_statistic() {
     ado::Recordset& rs = *saleRs;
+    const forms::BarChart::Hold hold(MSChart1);
     MSChart1.setChartType(forms::BarChart::k2dBar);
     MSChart1.setRowCount(24);
     MSChart1.setColumnCount(1);

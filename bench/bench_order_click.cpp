@@ -114,18 +114,20 @@ SHOP_BENCHMARK(BM_chooseOrder_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMilli
 // and clicks one order once; beside the time, the CPU time of the click
 // (cpu_ms), the slowest click (slowest_ms: the first after start-up, which
 // is the first to go through every line of the shop) and plain SQLite
-// reading that order's lines.
+// reading that order's lines; apart, the time the window took to open.
 void BM_firstOrderClick_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     static AnswerOk ok;
     static benchgen::Program program("tolvix_bench_first_order_click", {registerSalesForms}, &ok);
     sqlite3* plain = nullptr;
     sqlite3_open_v2(program.database().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
     const std::vector<std::string> orders = someOrders(plain, 16);
-    double windowSeconds = 0, plainSeconds = 0, cpuSeconds = 0, slowest = 0;
+    double windowSeconds = 0, plainSeconds = 0, cpuSeconds = 0, slowest = 0, opening = 0, firstOpening = 0;
     long clicks = 0;
     for (auto _ : state) {
         program.choose("show_whole_client");
-        program.choose("maintain_order");
+        const double opened = benchgen::timed([&] { program.choose("maintain_order"); });
+        opening += opened;
+        if (clicks == 0) firstOpening = opened;
         auto* w = forms::find<paybackFm1>();
         if (!w) {
             state.SkipWithError("订单维护 did not open");
@@ -151,6 +153,10 @@ void BM_firstOrderClick_paybackFm1_vs_plainSqlite(benchmark::State& state) {
     benchgen::reportRatio(state, windowSeconds, plainSeconds);
     state.counters["slowest_ms"] = benchmark::Counter(1000.0 * slowest);
     if (clicks > 0) state.counters["cpu_ms"] = benchmark::Counter(1000.0 * cpuSeconds / double(clicks));
+    // The window's opening before each click (not timed above): on average,
+    // and the first, which readies the look-ups its clicks go through.
+    if (clicks > 0) state.counters["opening_ms"] = benchmark::Counter(1000.0 * opening / double(clicks));
+    state.counters["firstOpening_ms"] = benchmark::Counter(1000.0 * firstOpening);
     sqlite3_close(plain);
 }
 SHOP_BENCHMARK(BM_firstOrderClick_paybackFm1_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();

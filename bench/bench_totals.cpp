@@ -5,7 +5,8 @@
 // totals are spoiled, so that every customer row has to be written.
 // Then the shop after an import (300,000 lines): the purchase-line
 // maintenance window left as the user leaves it, its totals timed beside the
-// Group By pass on a copy in the same run, the ratio printed.
+// Group By pass on a copy in the same run, the ratio printed; the same on
+// the ordinary shop, which stands for it at 20x.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -76,6 +77,14 @@ benchgen::Program& shopAfterImport() {
     return p;
 }
 
+// The ordinary shop (200,000 lines at 1x), whose database is at hand at 20x
+// where the shop after an import would first have to be made.
+benchgen::Program& ordinaryShop() {
+    static benchgen::Program p("tolvix_bench_totals_ordinary_program", {registerToolsForms, registerMaintenanceForms},
+                               nullptr, benchgen::kShopSize);
+    return p;
+}
+
 long spoiledCustomers(sqlite3* db) {
     benchgen::Stmt s(db, "SELECT count(*) FROM clientTable WHERE 差额利润率 = 'x'");
     s.step();
@@ -85,9 +94,8 @@ long spoiledCustomers(sqlite3* db) {
 // The window is opened from the menu (not timed) and closed, which
 // recomputes every customer's totals over every line; beside it the Group By
 // pass over the same lines on a copy.
-void BM_leaveLineMaintenance_vs_groupBy(benchmark::State& state) {
-    benchgen::Program& p = shopAfterImport();
-    const std::string path = freshCopy("tolvix_bench_totals_leave_sql.mdb", benchgen::kShopAfterImport);
+void leaveLineMaintenance(benchmark::State& state, benchgen::Program& p, const benchgen::Size& size) {
+    const std::string path = freshCopy("tolvix_bench_totals_leave_sql.mdb", size);
     sqlite3* plain = nullptr;
     if (sqlite3_open(path.c_str(), &plain) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
     double window = 0, sql = 0;
@@ -113,6 +121,12 @@ void BM_leaveLineMaintenance_vs_groupBy(benchmark::State& state) {
     sqlite3_close(plain);
     std::filesystem::remove(path);
 }
+void BM_leaveLineMaintenance_vs_groupBy(benchmark::State& state) {
+    leaveLineMaintenance(state, shopAfterImport(), benchgen::kShopAfterImport);
+}
+void BM_leaveLineMaintenanceOrdinaryShop_vs_groupBy(benchmark::State& state) {
+    leaveLineMaintenance(state, ordinaryShop(), benchgen::kShopSize);
+}
 
 // Leaving the purchase-line maintenance for the product maintenance from the
 // menu, which counts every customer's totals again; beside it the Group By
@@ -136,6 +150,7 @@ SHOP_BENCHMARK(BM_groupByStatement)->Unit(benchmark::kMillisecond)->UseRealTime(
 SHOP_BENCHMARK(BM_clientSum_Count)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_requeryLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 SHOP_BENCHMARK(BM_leaveLineMaintenance_vs_groupBy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+SHOP_BENCHMARK(BM_leaveLineMaintenanceOrdinaryShop_vs_groupBy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 SHOP_BENCHMARK(BM_LeaveLineMaintenanceMenu_vs_plainSqlite)->Unit(benchmark::kMillisecond)->Iterations(benchgen::menuIterations())->UseManualTime();
 
 int main(int argc, char** argv) { return benchgen::runWindowBenchmarks(argc, argv); }

@@ -357,6 +357,12 @@ void paybackFm1::Fm_Activate_paybackFm1() {
     fillingEditor = 2;
     step([&] { openOrderList(); });
     step([&] { reopen_rs(buyRs, "Select * From buyList "); });
+    // A click on an order sums what its customer bought of its first line's
+    // product from the purchase lines filtered to the customer: their index
+    // is made while the window opens, not at the first click.
+    step([&] {
+        if (isOpen(buyRs) && buyRs->fieldIndex("客户编号") >= 0) buyRs->optimize("客户编号");
+    });
     step([&] { reopen_rs(productRs, "Select * From productTable "); });
     // The empty copy of buyList behind the lines grid until an order is chosen.
     step([&] {

@@ -5,6 +5,9 @@
 // fault per 2 MB instead of one per 4 kB; a small piece is ordinary heap
 // memory. The bytes are not set.
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace ado::detail {
 
@@ -44,6 +47,57 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
+};
+
+// A growing array of plain values in bulk memory, for the large look-up
+// tables made over every row of a set: filled once, its pages cost what
+// BulkBytes' cost.
+template <class T>
+class BulkArray {
+    static_assert(std::is_trivially_copyable_v<T>, "bulk arrays hold plain values");
+
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+
+    // n values, each fill.
+    void assign(std::size_t n, const T& fill) {
+        size_ = 0;
+        if (capacity() < n) bytes_ = BulkBytes(n * sizeof(T));
+        append(n, fill);
+    }
+    // Grows to n values, the new ones fill; a move keeps room for an eighth more.
+    void resize(std::size_t n, const T& fill) {
+        if (n <= size_) {
+            size_ = n;
+            return;
+        }
+        if (capacity() < n) {
+            BulkBytes more((n + n / 8 + 64) * sizeof(T));
+            if (size_) std::memcpy(more.data(), bytes_.data(), size_ * sizeof(T));
+            bytes_ = std::move(more);
+        }
+        append(n - size_, fill);
+    }
+    void swap(BulkArray& o) noexcept {
+        std::swap(bytes_, o.bytes_);
+        std::swap(size_, o.size_);
+    }
+
+private:
+    T* data() const { return reinterpret_cast<T*>(bytes_.data()); }
+    std::size_t capacity() const { return bytes_.size() / sizeof(T); }
+    void append(std::size_t n, const T& fill) {
+        T* at = data() + size_;
+        for (std::size_t i = 0; i < n; ++i) at[i] = fill;
+        size_ += n;
+    }
+    BulkBytes bytes_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace ado::detail

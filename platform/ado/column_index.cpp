@@ -21,9 +21,9 @@ ColumnIndex::Slot& ColumnIndex::slotOf(std::uint64_t key) {
 }
 
 void ColumnIndex::grow() {
-    std::vector<Slot> old(slots_.empty() ? 0 : slots_.size() * 2);
+    BulkArray<Slot> old;
     old.swap(slots_);
-    if (slots_.empty()) slots_.resize(1024);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     for (const Slot& s : old)
         if (s.head != kNone) slotOf(s.key) = s;
 }
@@ -31,12 +31,11 @@ void ColumnIndex::grow() {
 void ColumnIndex::fileNewRows(const RowStore& store) {
     const std::uint32_t rows = store.rows();
     if (filed_ >= rows) return;
-    keepRoom(next_, rows);
     next_.resize(rows, kNone);
     if (slots_.empty()) {
         std::size_t size = 1024;
         while (size < std::size_t(rows - filed_) / 4) size *= 2;
-        slots_.resize(size);
+        slots_.assign(size, Slot{});
     }
     std::uint64_t lastKey = 0;
     Slot* last = nullptr;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ado/bulk_memory.h"
 #include "platform/ado/row_store.h"
 
 namespace ado::detail {
@@ -52,9 +53,11 @@ private:
 
     int column_;
     std::uint32_t filed_ = 0;  // rows 0 .. filed_-1 are filed
-    std::vector<Slot> slots_;  // open addressing, a power of two in size
+    // In bulk memory: at millions of rows the tables' fresh pages, a few
+    // megabytes, would cost the first look-up more than filing the rows.
+    BulkArray<Slot> slots_;  // open addressing, a power of two in size
     std::size_t used_ = 0;
-    std::vector<std::uint32_t> next_;  // per filed row: the next row of its hash
+    BulkArray<std::uint32_t> next_;  // per filed row: the next row of its hash
     std::vector<std::uint32_t> loose_;
 };
 

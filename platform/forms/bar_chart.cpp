@@ -26,6 +26,8 @@ constexpr double kLabelZ = 100;
 constexpr double kUprightGap = 1;
 // The smallest font a label is drawn in to stand in one tier.
 constexpr double kSmallestPoints = 7;
+// The value axis' ticks before nice numbers are applied (Qt's own default).
+constexpr int kTicks = 5;
 }
 
 BarChart::BarChart(QWidget* parent) : QChartView(parent) {
@@ -144,7 +146,15 @@ void BarChart::rebuildSets() {
     }
 }
 
+void BarChart::release() {
+    if (--held_ > 0) return;
+    if (categoriesDue_) updateCategories();
+    if (rangeDue_) updateRange();
+}
+
 void BarChart::updateCategories() {
+    categoriesDue_ = held_ > 0;
+    if (categoriesDue_) return;
     // The axis needs distinct categories; a label seen before gets as many
     // zero-width spaces as make it new.
     QStringList shown;
@@ -297,6 +307,8 @@ std::vector<BarChart::DrawnLabel> BarChart::drawnLabels() const {
 }
 
 void BarChart::updateRange() {
+    rangeDue_ = held_ > 0;
+    if (rangeDue_) return;
     double lo = 0, hi = 0;
     for (const auto& column : values_)
         for (double v : column) {
@@ -305,6 +317,10 @@ void BarChart::updateRange() {
         }
     if (hi <= lo)
         hi = lo + 1;
+    // Nice numbers change the tick count they start from: each range starts
+    // from the same count, so that the axis follows the values alone, not the
+    // ranges the chart showed before.
+    valueAxis_->setTickCount(kTicks);
     valueAxis_->setRange(lo, hi);
     valueAxis_->applyNiceNumbers();
 }

@@ -86,6 +86,20 @@ public:
     bool labelsUpright() const { return upright_; }
     int labelTiers() const { return tiers_; }
 
+    // Holds the axes while a window sets many cells: the value axis' range
+    // and the labels under the bars are brought up to date once, as the last
+    // hold ends, instead of at every cell (each costs the chart a layout).
+    class Hold {
+    public:
+        explicit Hold(BarChart& chart) : chart_(chart) { ++chart_.held_; }
+        ~Hold() { chart_.release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        BarChart& chart_;
+    };
+
 private:
     void checkRow(int row) const;
     void checkColumn(int column) const;
@@ -95,6 +109,7 @@ private:
     // Places the label items under their bars for the present plot area, and
     // gives the chart's bottom margin the room they take.
     void layoutLabels();
+    void release();
 
     int chartType_ = k2dBar;
     int columns_ = 1;
@@ -110,6 +125,8 @@ private:
     bool upright_ = false;
     int tiers_ = 1;
     bool layingOut_ = false;
+    int held_ = 0;
+    bool rangeDue_ = false, categoriesDue_ = false;
 };
 
 }  // namespace forms

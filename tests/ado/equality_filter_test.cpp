@@ -113,6 +113,28 @@ TEST_F(EqualityFilterTest, AFieldIndexedAheadFiltersAsComparingEveryRow) {
     EXPECT_THROW(lines->optimize("没有的字段"), vb::VbError);
 }
 
+// Thousands of order numbers (the index grows past its first table), then
+// lines added beyond the room it kept, filed at the next look-up.
+TEST_F(EqualityFilterTest, ManyNumbersFilterAsComparingEveryRow) {
+    const char* const orders[] = {"订单号 = '2000'", "订单号 = '2777'", "订单号 = '3999'", "订单号 = '4001'",
+                                  "订单号 = '9000'", "订单号 = 'x'"};
+    ASSERT_EQ(lines->RecordCount(), 6006);
+    for (const char* f : orders) expectSameRows(f);
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < 3000; ++i)
+        sql += "INSERT INTO buyList (订单号, 客户编号) VALUES ('" + std::to_string(4000 + i / 2) + "', 'C9');";
+    rawExec(path, sql + "COMMIT;");
+    std::vector<std::int64_t> added;
+    for (std::int64_t id = 6007; id <= 9006; ++id) added.push_back(id);
+    ASSERT_EQ(std::stoll(db("Select max(流水号) From buyList")), 9006);
+    lines->Resync(added);
+    scanned->Requery();
+    for (const char* f : orders) expectSameRows(f);
+    EXPECT_EQ(lines->RecordCount(), 0);  // 'x' names no order
+    lines->setFilter("订单号 = '4001'");
+    EXPECT_EQ(lines->RecordCount(), 2);
+}
+
 // Lines in runs, as the lines of one order stand together: a run of one
 // number, the same number in another case or spelling right after it, a
 // number stored as a number beside its text, a Null inside a run.

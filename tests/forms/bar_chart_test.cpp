@@ -7,7 +7,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChart>
 #include <QCoreApplication>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 #include "tests/support/chart_labels.h"
@@ -178,6 +180,59 @@ TEST(BarChart, LabelsStandLevelWhenThereIsRoomAndFollowNewTexts) {
     EXPECT_EQ(again.front().row, 2);
     EXPECT_EQ(again.front().text, "2000-3季度");
     EXPECT_EQ(again[1].text, "2000-3季度");
+}
+
+}  // namespace
+
+namespace {
+
+// A window fills its chart held: while held the axes wait; once the hold
+// ends they show what the same cells set one by one show.
+TEST(BarChart, AHeldFillEndsAsTheSameFillCellByCell) {
+    QStringList quarters;
+    for (int k = 0; k < 24; ++k) quarters << QString("%1-%2季度").arg(2000 + k / 4).arg(k % 4 + 1);
+    BarChart byCell, held;
+    for (BarChart* chart : {&byCell, &held}) {
+        chart->resize(440, 400);
+        chart->show();
+        QCoreApplication::processEvents();
+    }
+    auto setCells = [&](BarChart& chart) {
+        chart.setRowCount(24);
+        for (int i = 1; i <= 24; ++i) {
+            chart.setRow(i);
+            chart.setData(1000.0 * (i % 7 + 1));
+            chart.setRowLabel(quarters[i - 1]);
+        }
+    };
+    setCells(byCell);
+    {
+        const BarChart::Hold hold(held);
+        const BarChart::Hold inner(held);  // holds nest
+        setCells(held);
+        EXPECT_TRUE(held.categoryAxis()->categories().isEmpty());
+        EXPECT_DOUBLE_EQ(qobject_cast<QValueAxis*>(held.chart()->axes(Qt::Vertical).first())->max(), 1.0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held.categoryAxis()->categories(), byCell.categoryAxis()->categories());
+    const auto* heldAxis = qobject_cast<QValueAxis*>(held.chart()->axes(Qt::Vertical).first());
+    const auto* cellAxis = qobject_cast<QValueAxis*>(byCell.chart()->axes(Qt::Vertical).first());
+    EXPECT_DOUBLE_EQ(heldAxis->min(), cellAxis->min());
+    EXPECT_DOUBLE_EQ(heldAxis->max(), cellAxis->max());
+    EXPECT_EQ(heldAxis->tickCount(), cellAxis->tickCount());
+    EXPECT_EQ(held.labelsUpright(), byCell.labelsUpright());
+    EXPECT_EQ(held.labelTiers(), byCell.labelTiers());
+    const auto a = held.drawnLabels(), b = byCell.drawnLabels();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].text, b[i].text) << i;
+        EXPECT_EQ(a[i].rect, b[i].rect) << i;
+    }
+    EXPECT_TRUE(testsupport::chartLabelFaults(held, [&] {
+                    std::vector<std::string> keys;
+                    for (const QString& q : quarters) keys.push_back(q.toStdString());
+                    return keys;
+                }()).empty());
 }
 
 }  // namespace
