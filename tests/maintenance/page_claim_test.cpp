@@ -477,3 +477,20 @@ TEST(PageClaimTest, AWorkbookWhoseMiniChainLoopsIsRefusedAtOnce) {
     // its end, each chain takes a second or more.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
+
+// Whole UTF-8 that reads as no GB18030 text at all (a sign of three bytes
+// puts its pairs out of step) is UTF-8 under a page naming GBK; where its
+// GB18030 reading is whole, the page's reading and the text's are asked
+// about.
+TEST(PageClaimTest, WholeUtf8ThatIsNoGbkIsUtf8UnderAPageNamingGbk) {
+    const importing::PageClaim gbk = importing::dbaseClaim("LDID/122");
+    const std::string notGbk = "NAME\nавстралійських доларів\n‰\n";
+    ASSERT_FALSE(importing::decodeIn(notGbk, "GB18030").whole());
+    ASSERT_EQ(importing::judgeEncoding(notGbk).encoding, importing::TextEncoding::Gb18030);
+    const importing::ClaimedReading r = importing::readUnderClaim(notGbk, gbk);
+    EXPECT_EQ(r.encoding, "UTF-8");
+    EXPECT_FALSE(r.asked());
+    const std::string alsoGbk = "NAME\nВалечка\n";
+    ASSERT_TRUE(importing::decodeIn(alsoGbk, "GB18030").whole());
+    EXPECT_TRUE(importing::readUnderClaim(alsoGbk, gbk).asked());
+}
