@@ -431,8 +431,10 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // Japanese in EUC-JP under a page that may stand for any: named.
     if (t.doubt == Doubt::EucJp && (ansi || claim.kind == PageKind::Gb)) return t;
     // UTF-8 that only uchardet and its words make UTF-8 (Cyrillic, Greek,
-    // pinyin), under a page that reads it whole as another text.
-    const bool ownUtf8 = t.encoding == "UTF-8" && j.encoding == TextEncoding::Gb18030;
+    // pinyin), or that its words take out of the weighing's doubt (Gôh), under
+    // a page that reads it whole as another text.
+    const bool ownUtf8 = t.encoding == "UTF-8" && (j.encoding == TextEncoding::Gb18030 || j.doubt == Doubt::Close) &&
+                         t.doubt == Doubt::None;
     const std::string own = ownUtf8 ? std::string("UTF-8") : t.rival;
     if (!own.empty() && own != claim.encoding && j.doubt != Doubt::Foreign && decodeIn(texts, claim.encoding).whole() &&
         !bornOut) {

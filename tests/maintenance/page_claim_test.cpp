@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -493,4 +494,17 @@ TEST(PageClaimTest, WholeUtf8ThatIsNoGbkIsUtf8UnderAPageNamingGbk) {
     const std::string alsoGbk = "NAME\nВалечка\n";
     ASSERT_TRUE(importing::decodeIn(alsoGbk, "GB18030").whole());
     EXPECT_TRUE(importing::readUnderClaim(alsoGbk, gbk).asked());
+}
+
+// UTF-8 that the weighing leaves in doubt beside GB18030 and its words of
+// an alphabet make UTF-8 is the text's own reading: under a page naming
+// GBK that reads it whole as hanzi ("G么h-Djiboua"), both are asked about.
+TEST(PageClaimTest, Utf8ItsWordsTakeOutOfDoubtIsAskedAboutUnderAPageNamingGbk) {
+    const std::string texts = "NAME\nGôh-Djiboua\n";
+    ASSERT_EQ(importing::judgeEncoding(texts).doubt, importing::Doubt::Close);
+    ASSERT_EQ(importing::readUnderClaim(texts, {}).encoding, "UTF-8");
+    const importing::ClaimedReading r = importing::readUnderClaim(texts, importing::dbaseClaim("LDID/122"));
+    EXPECT_TRUE(r.asked());
+    const std::vector<std::string> readings = importing::askedReadings(texts, r);
+    EXPECT_EQ(std::set<std::string>(readings.begin(), readings.begin() + 2), (std::set<std::string>{"UTF-8", "GB18030"}));
 }
