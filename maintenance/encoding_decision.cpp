@@ -98,23 +98,34 @@ bool doubtNamesPage(Doubt doubt, PageKind kind) {
     }
 }
 
-// Whether every character beyond ASCII of whole UTF-8 is a letter of a word
-// of letters of the one alphabet, two letters at least (Xú, Валечка,
-// Αθηνών, Zürich): the text of a script the weighing, made for Chinese,
-// holds rare, and which uchardet knows.
-bool alphabetWords(std::string_view utf8) {
-    const auto script = [](char32_t c) -> int {
-        if (weighing::latinLetter(c)) return 1;
-        if (c >= 0x370 && c <= 0x3FF) return 2;
-        if (c >= 0x400 && c <= 0x52F) return 3;
+}  // namespace
+
+namespace weighing {
+
+bool alphabetWords(std::string_view utf8, Words words) {
+    // The letters of the alphabets' languages as they are written today:
+    // Latin's of Western and Central Europe, pinyin (ǎ ǚ), Vietnamese (ơ ư ạ)
+    // and Romanian (ș ț); Greek's from Ά to ώ; Cyrillic's of Russian,
+    // Ukrainian, Belarusian and the Balkans. The rest of their blocks (ƣ, ǿ,
+    // ϵ, ͳ, ӯ, һ) hardly any text holds, and GBK's hanzi give them read as
+    // UTF-8 (系统 is ϵͳ, 一 is һ, 疲 is ƣ).
+    const auto latin = [](char32_t c) {
+        return asciiLetter(c) || westernLetter(c) || (c >= 0x100 && c <= 0x17F) || c == 0x1A0 || c == 0x1A1 ||
+               c == 0x1AF || c == 0x1B0 || (c >= 0x1CD && c <= 0x1DC) || (c >= 0x218 && c <= 0x21B) ||
+               (c >= 0x1E00 && c <= 0x1EFF);
+    };
+    const auto script = [&](char32_t c) -> int {
+        if (latin(c)) return 1;
+        if (c >= 0x386 && c <= 0x3CE && c != 0x387) return 2;
+        if ((c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491) return 3;
         if (c >= 0x5D0 && c <= 0x5F4) return 4;
         if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) return 5;
         // Hanzi, kana and Hangul of three bytes each: a word of their own.
-        if (weighing::ideograph(c) || weighing::kana(c) || (c >= 0xAC00 && c <= 0xD7A3)) return 6;
+        if (ideograph(c) || kana(c) || (c >= 0xAC00 && c <= 0xD7A3)) return 6;
         // Punctuation, signs and marks say nothing of the script.
         if (c < 0x80 || (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
             (c >= 0x2B0 && c <= 0x36F) || (c >= 0x2100 && c <= 0x214F) || (c >= 0x591 && c <= 0x5C7) ||
-            (c >= 0x64B && c <= 0x65F) || (c >= 0x3000 && c <= 0x303F) ||
+            (c >= 0x64B && c <= 0x65F) || c == 0x60C || c == 0x61B || c == 0x61F || (c >= 0x3000 && c <= 0x303F) ||
             (c >= 0xFF00 && c <= 0xFFEF))
             return 7;
         return 0;
@@ -126,7 +137,8 @@ bool alphabetWords(std::string_view utf8) {
         cps.push_back(cp);
         i += len;
     }
-    bool any = false, shortWord = false, longWord = false;
+    // The words beyond ASCII that are sure, and the letters in them and in the others.
+    std::size_t sure = 0, sureLetters = 0, otherLetters = 0;
     for (std::size_t i = 0; i < cps.size();) {
         const int own = script(cps[i]);
         if (own == 0) return false;
@@ -134,9 +146,9 @@ bool alphabetWords(std::string_view utf8) {
             ++i;
             continue;
         }
-        // A word: letters of one script side by side, two at least, in one
-        // case or capitalised, not run together with a number ("PVCá",
-        // "Ø12" are none: they are a hanzi's GBK bytes after a code).
+        // A word: letters of one script side by side, in one case or
+        // capitalised, not run together with a number ("PVCá", "Ø12" are
+        // none: they are a hanzi's GBK bytes after a code).
         std::size_t to = i;
         bool beyond = false, ascii = own != 1, allUpper = true, restLower = true;
         while (to < cps.size() && script(cps[to]) == own && (own == 1 || cps[to] >= 0x80)) {
@@ -149,20 +161,36 @@ bool alphabetWords(std::string_view utf8) {
             if (to > i) restLower = restLower && !upper;
             ++to;
         }
-        const bool digitBeside = (i > 0 && weighing::asciiDigit(cps[i - 1])) || (to < cps.size() && weighing::asciiDigit(cps[to]));
+        // Letters of two alphabets glued together are no word of either:
+        // they are hanzi's GBK bytes, each read as a letter of its own.
+        if (to < cps.size() && script(cps[to]) >= 1 && script(cps[to]) <= 5) return false;
+        const bool digitBeside = (i > 0 && asciiDigit(cps[i - 1])) || (to < cps.size() && asciiDigit(cps[to]));
         if (beyond) {
+            const std::size_t letters = to - i;
+            if (!(allUpper || restLower) || digitBeside) return false;
+            // One letter alone ("т.", "μ.", "à"), two ("Xú", "Эн"), or three
+            // in Latin with a small first ("ālà"; "xéy" is hardly one): no
+            // word for certain.
+            const bool lone = letters == 1 || (own == 1 && letters == 3 && !QChar::isUpper(cps[i]));
             // A Latin word holds letters of ASCII too ("âã" is 芒茫 in GBK).
-            if (to - i < 2 || !ascii || !(allUpper || restLower) || digitBeside) return false;
-            // Three letters: "São" is a word, "xéy" hardly one.
-            if (own == 1 && to - i == 3 && !QChar::isUpper(cps[i])) return false;
-            any = true;
-            // A word of two ("Xú", "Aè") only beside one of three or more.
-            (to - i < 3 ? shortWord : longWord) = true;
+            if (!lone && !ascii) return false;
+            if (lone && words == Words::Sure) return false;
+            if (lone || letters == 2) {
+                otherLetters += letters;
+            } else {
+                ++sure;
+                sureLetters += letters;
+            }
         }
         i = to;
     }
-    return any && (longWord || !shortWord);
+    if (words == Words::Sure) return sure > 0;
+    return sure > 0 && sureLetters >= otherLetters;
 }
+
+}  // namespace weighing
+
+namespace {
 
 // The page reading a judgement's doubt names: "" where it names none.
 std::string namedReading(Doubt doubt) {
@@ -201,15 +229,21 @@ ClaimedReading judgedReading(const Judgement& j) {
 ClaimedReading textReading(std::string_view texts, const Judgement& j, const std::string& voice) {
     ClaimedReading out = judgedReading(j);
     if (allAscii(texts)) return out;
-    // UTF-8 in doubt beside GB18030 that uchardet names and that is words of
-    // an alphabet (pinyin, Western names) is UTF-8, unasked.
-    if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close && voice == "UTF-8" && alphabetWords(texts)) {
+    // UTF-8 in doubt beside GB18030 that is words of an alphabet (pinyin,
+    // Western names) is UTF-8, unasked, where uchardet names it or the
+    // GB18030 reading is no believable text.
+    if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close && (voice == "UTF-8" || !j.other.believable()) &&
+        alphabetWords(texts, weighing::Words::Beside)) {
         out.rival.clear();
         out.doubt = Doubt::None;
         return out;
     }
     if (j.encoding != TextEncoding::Gb18030) return out;
-    if (voice == "UTF-8" && isValidUtf8(texts) && (j.weight.bad > 0 || alphabetWords(texts))) {
+    // uchardet calls short Latin text in UTF-8 a Western or Central European
+    // page; there the GB18030 reading tells, hanzi glued to Latin letters
+    // (Z眉rich) being no text a person takes as it stands.
+    const bool words = (voice == "UTF-8" || !j.weight.believable()) && alphabetWords(texts, weighing::Words::Beside);
+    if (isValidUtf8(texts) && ((voice == "UTF-8" && j.weight.bad > 0) || words)) {
         out = ClaimedReading{};
         out.encoding = "UTF-8";
         out.judged = true;
@@ -228,7 +262,8 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
         // uchardet calls short Big5 and GBK Windows-1252 or -1258 too: only
         // where that reading is words of Latin letters; Big5 only where
         // GB18030 reads as no plausible text.
-        const bool latin = (voice == "CP1252" || voice == "CP1258") && alphabetWords(decodeIn(texts, voice).text);
+        const bool latin = (voice == "CP1252" || voice == "CP1258") &&
+                           alphabetWords(decodeIn(texts, voice).text, weighing::Words::Sure);
         if (sure || (suspect && latin) || (voice == "Big5" && !j.weight.plausible())) page = voice;
     }
     if (page.empty() || !decodeIn(texts, page).whole()) return out;
@@ -396,8 +431,10 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // Japanese in EUC-JP under a page that may stand for any: named.
     if (t.doubt == Doubt::EucJp && (ansi || claim.kind == PageKind::Gb)) return t;
     // UTF-8 that only uchardet and its words make UTF-8 (Cyrillic, Greek,
-    // pinyin), under a page that reads it whole as another text.
-    const bool ownUtf8 = t.encoding == "UTF-8" && j.encoding == TextEncoding::Gb18030;
+    // pinyin), or that its words take out of the weighing's doubt (Gôh), under
+    // a page that reads it whole as another text.
+    const bool ownUtf8 = t.encoding == "UTF-8" && (j.encoding == TextEncoding::Gb18030 || j.doubt == Doubt::Close) &&
+                         t.doubt == Doubt::None;
     const std::string own = ownUtf8 ? std::string("UTF-8") : t.rival;
     if (!own.empty() && own != claim.encoding && j.doubt != Doubt::Foreign && decodeIn(texts, claim.encoding).whole() &&
         !bornOut) {
@@ -409,6 +446,9 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         return out;
     }
     if (claim.kind == PageKind::Gb) {
+        // Whole UTF-8 that the text's own reading takes for UTF-8 and that is
+        // no GB18030 text at all is not the page's.
+        if (t.encoding == "UTF-8" && isValidUtf8(texts) && !decodeIn(texts, claim.encoding).whole()) return t;
         // A page naming GBK gives way to whole UTF-8 that reads better; where
         // the two are alike likely it settles their doubt only if its reading
         // is the likelier. Over Big5 bytes its reading holds private-use codes.

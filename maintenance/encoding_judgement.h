@@ -304,6 +304,19 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing =
 // ("EUC-JP"); "" where it finds none.
 std::string detectedReading(std::string_view texts);
 
+// Whether every character beyond ASCII of whole UTF-8 is a letter of a word
+// of letters of one alphabet, three letters at least or two beside such a
+// word (Xú Jiā, Валечка, Αθηνών, Zürich): the text of a script the weighing,
+// made for Chinese, holds rare. GBK's hanzi read as UTF-8 give one letter
+// each, of any script and case: a word of three letters of one script in
+// one case is seldom their chance. Beside such sure words (Beside), a letter
+// alone ("метр. т", "μ. κύπ.") or a Latin word of three with a small first
+// ("ālà") counts as a word too, as long as the sure words hold as many
+// letters: of the corpus's Chinese written in GBK, no run of one to five
+// characters is such words that is not sure words too.
+enum class Words { Sure, Beside };
+bool alphabetWords(std::string_view utf8, Words words);
+
 // ---- The decision (text_encoding.cpp) ----
 
 // Each character of three or four bytes of the UTF-8 reading counts for it:

@@ -401,3 +401,83 @@ TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
     EXPECT_EQ(w::weigh(line, w::Reading::ShiftJis).score - w::weigh(line, w::Reading::Gb18030).score,
               importing::kEncodingMargin + 8);
 }
+
+// The words of an alphabet in UTF-8, each rule on both sides: the letters
+// its languages write today and the rest of their blocks, the punctuation
+// that belongs to no word, two alphabets glued together, a letter alone and
+// a Latin word of three with a small first (no word for certain; a word
+// beside sure ones as long as the sure ones hold as many letters), a word
+// of two only beside a sure one.
+TEST(EncodingRulesTest, TheWordsOfAnAlphabetAreLettersItsLanguagesWrite) {
+    using W = w::Words;
+    const struct {
+        std::string text;
+        bool sure, beside;
+    } cases[] = {
+        {"Αθηνών ώρες", true, true},        // Ά..ώ
+        {"ϐρες", false, false},             // U+03D0, past ώ
+        {"Άνδρος", true, true},             // U+0386
+        {"΅ab", false, false},              // U+0385, before Ά
+        {"ґанок Київ", true, true},         // Ukrainian ґ, U+0491
+        {"џеп", true, true},                // U+045F
+        {"Ѡар", false, false},              // U+0460
+        {"һын", false, false},              // U+04BB: 一 of GBK
+        {"Brașov", true, true},             // ș U+0219
+        {"Lǚ Xīn", true, true},             // ǚ U+01DA
+        {"aơba", true, true},               // ơ U+01A1
+        {"aƣba", false, false},             // ƣ U+01A3: 疲 of GBK
+        {"Việt Nam", true, true},           // ệ U+1EC7
+        {"مصر، ليبيا؛ تونس؟", true, true},  // Arabic comma, semicolon, question mark
+        {"Николай", true, true},
+        {"Nиколай", false, false},          // Latin glued to Cyrillic
+        {"Ελλάδαд", false, false},          // Greek glued to Cyrillic
+        {"метр. т", false, true},           // a letter alone beside a word
+        {"т.", false, false},               // a letter alone
+        {"Sāi ālà", false, true},           // three letters with a small first: 3 beside 3
+        {"Sāi ālà ū", false, false},        // 3 beside 4
+        {"Эн", false, false},               // two letters alone
+        {"Эн Луара", true, true},           // two beside a word
+    };
+    for (const auto& c : cases) {
+        const std::string t = c.text + "\n";
+        EXPECT_EQ(w::alphabetWords(t, W::Sure), c.sure) << c.text;
+        EXPECT_EQ(w::alphabetWords(t, W::Beside), c.beside) << c.text;
+    }
+}
+
+// What the words of an alphabet decide for whole UTF-8 that the weighing,
+// made for Chinese, reads as GB18030 or leaves in doubt beside it: words
+// beside sure ones are UTF-8 where uchardet names it (метр. т), or,
+// whatever it names, where the GB18030 reading is no believable text (Sāi
+// ālà is S膩i 膩l脿, cuillères is cuill猫res); fewer letters in sure words,
+// or none, leave the weighing's reading; and GBK whose bytes read as letters
+// beyond the alphabets' own (系统 as ϵͳ, 疲 as ƣ) stays GBK.
+TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
+    const struct {
+        std::string bytes, encoding;
+    } cases[] = {
+        {"метр. т", "UTF-8"},
+        {"Sāi ālà", "UTF-8"},
+        {"cuillères à soupe", "UTF-8"},  // uchardet: MAC-CENTRALEUROPE
+        {"Sāi ālà ū", "GB18030"},
+        {"т.", "GB18030"},
+        {gbk("系统系统"), "GB18030"},
+        {gbk("2 位系统"), "GB18030"},
+        {gbk("小写"), "GB18030"},
+        {gbk("疲"), "GB18030"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "NO,NAME\r\nK01,\"" + c.bytes + "\"\r\n";
+        ASSERT_TRUE(importing::isValidUtf8(bytes)) << c.bytes;
+        ASSERT_EQ(importing::judgeEncoding(bytes).encoding, TextEncoding::Gb18030) << c.bytes;
+        const importing::ClaimedReading r = importing::readUnderClaim(bytes, {});
+        EXPECT_EQ(r.encoding, c.encoding) << c.bytes;
+        EXPECT_FALSE(r.asked()) << c.bytes;
+    }
+    // uchardet: ISO-8859-13.
+    const std::string close = "NO,NAME\r\nK01,\"Saône-et-Loire\"\r\n";
+    ASSERT_EQ(importing::judgeEncoding(close).doubt, Doubt::Close);
+    const importing::ClaimedReading r = importing::readUnderClaim(close, {});
+    EXPECT_EQ(r.encoding, "UTF-8");
+    EXPECT_FALSE(r.asked());
+}

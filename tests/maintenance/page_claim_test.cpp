@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -476,4 +477,34 @@ TEST(PageClaimTest, AWorkbookWhoseMiniChainLoopsIsRefusedAtOnce) {
     // Refused at once, a reading takes well under a millisecond; followed to
     // its end, each chain takes a second or more.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// Whole UTF-8 that reads as no GB18030 text at all (a sign of three bytes
+// puts its pairs out of step) is UTF-8 under a page naming GBK; where its
+// GB18030 reading is whole, the page's reading and the text's are asked
+// about.
+TEST(PageClaimTest, WholeUtf8ThatIsNoGbkIsUtf8UnderAPageNamingGbk) {
+    const importing::PageClaim gbk = importing::dbaseClaim("LDID/122");
+    const std::string notGbk = "NAME\nавстралійських доларів\n‰\n";
+    ASSERT_FALSE(importing::decodeIn(notGbk, "GB18030").whole());
+    ASSERT_EQ(importing::judgeEncoding(notGbk).encoding, importing::TextEncoding::Gb18030);
+    const importing::ClaimedReading r = importing::readUnderClaim(notGbk, gbk);
+    EXPECT_EQ(r.encoding, "UTF-8");
+    EXPECT_FALSE(r.asked());
+    const std::string alsoGbk = "NAME\nВалечка\n";
+    ASSERT_TRUE(importing::decodeIn(alsoGbk, "GB18030").whole());
+    EXPECT_TRUE(importing::readUnderClaim(alsoGbk, gbk).asked());
+}
+
+// UTF-8 that the weighing leaves in doubt beside GB18030 and its words of
+// an alphabet make UTF-8 is the text's own reading: under a page naming
+// GBK that reads it whole as hanzi ("G么h-Djiboua"), both are asked about.
+TEST(PageClaimTest, Utf8ItsWordsTakeOutOfDoubtIsAskedAboutUnderAPageNamingGbk) {
+    const std::string texts = "NAME\nGôh-Djiboua\n";
+    ASSERT_EQ(importing::judgeEncoding(texts).doubt, importing::Doubt::Close);
+    ASSERT_EQ(importing::readUnderClaim(texts, {}).encoding, "UTF-8");
+    const importing::ClaimedReading r = importing::readUnderClaim(texts, importing::dbaseClaim("LDID/122"));
+    EXPECT_TRUE(r.asked());
+    const std::vector<std::string> readings = importing::askedReadings(texts, r);
+    EXPECT_EQ(std::set<std::string>(readings.begin(), readings.begin() + 2), (std::set<std::string>{"UTF-8", "GB18030"}));
 }
