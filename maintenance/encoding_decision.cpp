@@ -428,7 +428,9 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // about; a Western page gives way to such a page as below.
     const bool doubleByte = claim.kind == PageKind::Gb || claim.kind == PageKind::Big5 ||
                             claim.kind == PageKind::Korean || claim.kind == PageKind::Japanese;
-    const std::string own = ownUtf8 ? std::string("UTF-8") : !t.rival.empty() || !doubleByte ? t.rival : namedPage(t.doubt);
+    // Big5 under a page naming GBK is doubted as below, by that reading's own weight.
+    const std::string named = claim.kind == PageKind::Gb && t.doubt == Doubt::Big5 ? "" : namedPage(t.doubt);
+    const std::string own = ownUtf8 ? std::string("UTF-8") : !t.rival.empty() || !doubleByte ? t.rival : named;
     if (!own.empty() && own != claim.encoding && (j.doubt != Doubt::Foreign || doubleByte) &&
         decodeIn(texts, claim.encoding).whole() && !bornOut) {
         // A Western page stands for the writer's ANSI page, whatever it was:
@@ -449,9 +451,11 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         if (j.encoding == TextEncoding::Utf8 && j.weight.bad == 0 && j.weight.score > j.other.score &&
             (j.doubt == Doubt::None || j.doubt == Doubt::Close))
             return judgedReading(j);
-        const Judgement named = judgeNamedGb18030(texts);
-        out.doubt = named.doubt;
-        out.privateUse = named.weight.privateUse > 0;
+        const Judgement gb = judgeNamedGb18030(texts);
+        out.doubt = gb.doubt;
+        out.privateUse = gb.weight.privateUse > 0;
+        // Far likelier as Big5: asked about, named where nobody can be asked.
+        if (out.doubt == Doubt::Big5 && decodeIn(texts, "Big5").whole()) out.rival = "Big5";
         return out;
     }
     if (bornOut) return out;
