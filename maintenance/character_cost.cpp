@@ -152,16 +152,27 @@ int Tally::cost(std::size_t i, bool& suspect) {
         // Planes 15 and 16 are no more a shop's than unassigned ones.
         return cp >= 0xF0000 ? 4 * kBadByte : kPrivateUse;
     }
+    // JIS's long-vowel mark ー, which Japanese writes after kana, has the
+    // bytes of GB2312's 〖; GBK writes its own ー elsewhere. So 〖 after a
+    // kana is Japanese read as GB18030.
+    if (cp == 0x3016 && kana(prev)) {
+        suspect = true;
+        return kStraySign;
+    }
     if (chinesePunctuation(cp)) return kPunctuation;
     if (cp == 0x3000) return 12;
     if (cp >= 0xFF10 && cp <= 0xFF5A) return 14;  // full-width digits and letters
     if (kana(cp)) {
         ++result_.kana;
-        if (reading_ == Reading::ShiftJis) return 9;
+        if (reading_ == Reading::ShiftJis) return kJapaneseKana;
         // A word of kana is a Japanese maker's or product's name (ソニー,
         // ボールペン), which GBK writes in kana of its own; one alone among
-        // hanzi is more likely other bytes.
-        if (kana(prev) || kana(next)) return kKanaWord;
+        // hanzi is more likely other bytes. Japanese writes a word in one of
+        // its two kana: hiragana beside katakana ("ニぐ") are the bytes of
+        // other hanzi (Big5's 瓦什).
+        const auto hiragana = [](char32_t c) { return c >= 0x3040 && c <= 0x309F; };
+        const auto sameKana = [&](char32_t c) { return kana(c) && hiragana(c) == hiragana(cp); };
+        if (sameKana(prev) || sameKana(next)) return kKanaWord;
         suspect = true;
         return 24;
     }

@@ -274,6 +274,24 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     return out;
 }
 
+// The page of a doubt that names one the program reads far the likelier
+// than GB18030 (Big5, EUC-KR, Shift-JIS): "" for the others.
+std::string namedPage(Doubt doubt) {
+    return doubt == Doubt::Big5 || doubt == Doubt::Korean || doubt == Doubt::ShiftJis ? namedReading(doubt) : "";
+}
+
+// A text the weighing names far likelier in a page the program reads is
+// that page's to read: the user is asked between it and GB18030, the doubt
+// kept to name it where nobody can be asked.
+ClaimedReading askedAboutNamedPage(std::string_view texts, ClaimedReading t) {
+    const std::string page = namedPage(t.doubt);
+    if (t.rival.empty() && !page.empty() && decodeIn(texts, page).whole()) {
+        t.encoding = "GB18030";
+        t.rival = page;
+    }
+    return t;
+}
+
 }  // namespace
 
 
@@ -397,7 +415,7 @@ PageClaim workbookClaim(unsigned codePage) {
 ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     if (claim.kind == PageKind::None) {
         if (allAscii(texts)) return judgedReading(judgeEncoding(texts));
-        return textReading(texts, judgeEncoding(texts), weighing::detectedReading(texts));
+        return askedAboutNamedPage(texts, textReading(texts, judgeEncoding(texts), weighing::detectedReading(texts)));
     }
     ClaimedReading out;
     out.encoding = claim.encoding;
@@ -430,19 +448,37 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     const bool bornOut = doubtNamesPage(j.doubt, claim.kind) && voice != "GB18030";
     // Japanese in EUC-JP under a page that may stand for any: named.
     if (t.doubt == Doubt::EucJp && (ansi || claim.kind == PageKind::Gb)) return t;
+    // Under another page of two-byte characters, where the page's reading is
+    // no text or far the less likely.
+    if (t.doubt == Doubt::EucJp && claim.kind != PageKind::Other) {
+        const auto page = claimedWeight(texts, claim, j);
+        if (!page || weighing::farLikelierInEucJp(texts, j.encoding == TextEncoding::Gb18030 ? j.weight : j.other, *page))
+            return t;
+    }
     // UTF-8 that only uchardet and its words make UTF-8 (Cyrillic, Greek,
     // pinyin), or that its words take out of the weighing's doubt (Gôh), under
     // a page that reads it whole as another text.
     const bool ownUtf8 = t.encoding == "UTF-8" && (j.encoding == TextEncoding::Gb18030 || j.doubt == Doubt::Close) &&
                          t.doubt == Doubt::None;
-    const std::string own = ownUtf8 ? std::string("UTF-8") : t.rival;
-    if (!own.empty() && own != claim.encoding && j.doubt != Doubt::Foreign && decodeIn(texts, claim.encoding).whole() &&
-        !bornOut) {
+    // A page of two-byte characters over text that reads far likelier in
+    // another page the program reads, Western text among them, is asked
+    // about; a Western page gives way to such a page as below.
+    const bool doubleByte = claim.kind == PageKind::Gb || claim.kind == PageKind::Big5 ||
+                            claim.kind == PageKind::Korean || claim.kind == PageKind::Japanese;
+    // Big5 under a page naming GBK is doubted as below, by that reading's own weight.
+    const std::string named = claim.kind == PageKind::Gb && t.doubt == Doubt::Big5 ? "" : namedPage(t.doubt);
+    const std::string own = ownUtf8 ? std::string("UTF-8") : !t.rival.empty() || !doubleByte ? t.rival : named;
+    if (!own.empty() && own != claim.encoding && (j.doubt != Doubt::Foreign || doubleByte) &&
+        decodeIn(texts, claim.encoding).whole() && !bornOut) {
         // A Western page stands for the writer's ANSI page, whatever it was:
         // the text's own readings are the two asked about.
         if (ansi) return t;
         out.rival = own;
         out.judged = true;
+        // Where nobody can be asked, a page the weighing names is named.
+        if (own == namedPage(t.doubt)) out.doubt = t.doubt;
+        // GBK's reading chosen, its private-use codes are refused as they are unasked.
+        if (claim.kind == PageKind::Gb) out.privateUse = judgeNamedGb18030(texts).weight.privateUse > 0;
         return out;
     }
     if (claim.kind == PageKind::Gb) {
@@ -455,9 +491,11 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         if (j.encoding == TextEncoding::Utf8 && j.weight.bad == 0 && j.weight.score > j.other.score &&
             (j.doubt == Doubt::None || j.doubt == Doubt::Close))
             return judgedReading(j);
-        const Judgement named = judgeNamedGb18030(texts);
-        out.doubt = named.doubt;
-        out.privateUse = named.weight.privateUse > 0;
+        const Judgement gb = judgeNamedGb18030(texts);
+        out.doubt = gb.doubt;
+        out.privateUse = gb.weight.privateUse > 0;
+        // Far likelier as Big5: asked about, named where nobody can be asked.
+        if (out.doubt == Doubt::Big5 && decodeIn(texts, "Big5").whole()) out.rival = "Big5";
         return out;
     }
     if (bornOut) return out;
@@ -489,7 +527,7 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         out.judged = true;
         return out;
     }
-    if (rival.encoding == "UTF-8" || rival.encoding == "GB18030") return t;
+    if (rival.encoding == "UTF-8" || rival.encoding == "GB18030") return askedAboutNamedPage(texts, t);
     out.encoding = rival.encoding;
     out.judged = true;
     return out;
@@ -507,6 +545,11 @@ std::vector<std::string> askedReadings(std::string_view texts, const ClaimedRead
 
 void chooseReading(ClaimedReading& reading, std::string_view texts, const EachText& eachText, const AskEncoding& ask) {
     if (!reading.asked()) return;
+    // Nobody to ask: a text the weighing names in a page is refused naming it.
+    if (!ask && !namedPage(reading.doubt).empty()) {
+        reading.rival.clear();
+        return;
+    }
     const std::vector<std::string> readings = askedReadings(texts, reading);
     std::optional<EncodingQuestion> question;
     eachText([&](std::string_view bytes, const std::function<std::string()>& where) {

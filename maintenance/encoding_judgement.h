@@ -219,6 +219,7 @@ constexpr int kCapitalLetter = 24;    // É in CAFÉ: shops seldom write accente
 constexpr int kShortWordLetter = 30;  // é in "xéy": hardly a word
 constexpr int kStrayLetter = 30;      // é alone, after a digit or in "PEé"
 constexpr int kKanaWord = 14;         // ソ in ソニー
+constexpr int kJapaneseKana = 9;      // a kana in Japanese text
 constexpr int kAgainst = 28;          // a character at least this rare speaks against its reading
 constexpr int kFor = 22;              // one at most this rare speaks for it
 
@@ -318,6 +319,18 @@ enum class Words { Sure, Beside };
 bool alphabetWords(std::string_view utf8, Words words);
 
 // ---- The decision (text_encoding.cpp) ----
+
+// EUC-JP puts its kana on the byte pairs where GB2312 put its own, so
+// Japanese in EUC-JP read as GB18030 is its kana as written among hanzi
+// that are its kanji's bytes, and no byte of it speaks against that
+// reading. Its own reading tells it, weighed as Japanese, as Shift-JIS's
+// is: the weight of the EUC-JP reading of bytes whose GB18030 reading (gb)
+// holds kana; nothing where it is no whole text or the same text as the
+// GB18030 one (GBK's kana words alone).
+std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& gb);
+// Whether that reading is likelier than a rival one by the margin and the
+// prior of a foreign file.
+bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& rival);
 
 // Each character of three or four bytes of the UTF-8 reading counts for it:
 // other text rarely forms them.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 #include "maintenance/import_source.h"
@@ -252,6 +253,38 @@ Doubt koreanBelievable(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// The weight of the Big5 reading of bytes, as low as any where it is no whole text.
+Plausibility big5OrNone(std::string_view s) {
+    Plausibility p = weigh(s, Reading::Big5);
+    if (p.bad > 0) p.score = std::numeric_limits<long>::min() / 2;
+    return p;
+}
+
+}  // namespace
+
+std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& gb) {
+    if (gb.kana == 0) return std::nullopt;
+    const Decoded japanese = decodeIn(s, "EUC-JP");
+    if (!japanese.whole() || japanese.text == decodeAs(s, TextEncoding::Gb18030).text)
+        return std::nullopt;
+    Tally t(Reading::ShiftJis);
+    tallyUtf8(t, japanese.text);
+    Plausibility p = t.finish();
+    if (p.bad > 0 || p.privateUse > 0) return std::nullopt;
+    // The kana of both readings are the same characters, which Japanese
+    // weighs the cheaper: they are weighed alike, so that GBK's kana words
+    // beside hanzi ("カメラ店") do not make their bytes Japanese.
+    p.score -= long(gb.kana) * (kKanaWord - kJapaneseKana);
+    return p;
+}
+
+bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& rival) {
+    const auto japanese = eucJpWeight(s, gb);
+    return japanese && japanese->score >= rival.score + kEncodingMargin + kForeignPrior;
+}
+
 Judgement decide(std::string_view s, const Readings& r) {
     Judgement j;
     j.weight = r.utf8;
@@ -271,6 +304,8 @@ Judgement decide(std::string_view s, const Readings& r) {
     else if (const auto korean = isUtf8 ? std::nullopt : koreanEvidence(s);
              korean && *korean >= kEncodingMargin + kKoreanPrior)
         j.doubt = Doubt::Korean;
+    else if (!isUtf8 && farLikelierInEucJp(s, j.weight, j.weight) && farLikelierInEucJp(s, j.weight, big5OrNone(s)))
+        j.doubt = Doubt::EucJp;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);

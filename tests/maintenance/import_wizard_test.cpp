@@ -478,8 +478,9 @@ TEST_F(WizardTest, EachFileIsReadInTheEncodingItsTextIsWrittenIn) {
 // Short files as a shop writes them, each a text file and a dBase file laid
 // out byte by byte: GBK product names and addresses after a code or a number
 // are read as GBK, European names in UTF-8 stay UTF-8; Big5 (by its
-// characters or by its words) and Korean (EUC-KR) and Japanese (Shift-JIS, with kana or kanji alone) are refused naming
-// them, Latin-1, whose GB18030 reading is rare hanzi, naming its line or record; GBK under a Western code page byte is read as GBK,
+// characters or by its words) and Korean (EUC-KR) and Japanese (Shift-JIS, with kana or kanji alone) are asked about
+// between their page and GB18030, at the first row the two read apart, and 是 reads them as written; Latin-1, whose
+// GB18030 reading is rare hanzi, is refused naming its line or record; GBK under a Western code page byte is read as GBK,
 // and UTF-8 under a stale Western or GBK one as UTF-8.
 TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
     // The two customers of a file: number and company as bytes.
@@ -488,7 +489,7 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
         std::string name;
         Customers bytes;
         std::string stored;   // "number=company|...", when imported
-        std::string refusal;  // what follows the file's path in the message, when refused
+        std::string asked;    // "page|where": the page asked about beside GB18030, and the first row the two read apart
         unsigned char language = 0;
     };
     const std::string big5 = "\xBB\x4F\xC6\x57\xB6\x54\xA9\xF6\xA4\xBD\xA5\x71";      // 臺灣貿易公司
@@ -541,41 +542,31 @@ TEST_F(WizardTest, EachShortFileIsReadAsItsTextMostLikelyIsOrRefused) {
             }
             const std::string table = dbf ? c.name : c.name + ".txt";
             const std::int64_t last = db.integer("Select Coalesce(Max(流水号), 0) From clientTable");
-            const std::int64_t before = rows("clientTable");
             FileInputFm2& w = openWizard(1);
-            if (!c.refusal.empty()) {
-                const std::string where = c.refusal.substr(0, c.refusal.find('|'));
-                const std::string record = c.refusal.substr(c.refusal.find('|') + 1);
-                // Big5, EUC-KR and Shift-JIS are named; other encodings are neither of the two read.
-                const bool named = where == "Big5" || where == "EUC-KR" || where == "Shift-JIS";
-                const std::string neither = "既不是 UTF-8 也不是 GB18030 编码的文字！";
-                const std::string says = std::string("看来是 ") +
-                                         (where == "Big5" ? "Big5（繁体）" : where == "EUC-KR" ? "EUC-KR（韩文）" : "Shift-JIS（日文）") +
-                                         "编码的文字；只能读取 GB18030 和 Unicode 编码的文字！";
-                if (dbf) {
-                    openSource(w, 0, path);
-                    script.expectMsgBox("数据表不能读取：dBase 文件 " + path + " 的" + record + "中字段 NAME " +
-                                        (named ? says : neither))
-                        .title("信息提示");
-                    loadTable(w, table);
-                } else {
-                    script.expectOpenFile(path);
-                    script.expectMsgBox("数据源不能打开：文本文件 " + path + " " + (named ? says : where + neither))
-                        .title("信息提示");
-                    click(w.Command7[1]);
-                }
-                EXPECT_EQ(w.List1.ListCount(), 0);
-                click(w.Command5);
-                EXPECT_EQ(rows("clientTable"), before);
-                continue;
+            const std::string where = c.asked.substr(0, c.asked.find('|'));
+            const std::string record = c.asked.substr(c.asked.find('|') + 1);
+            // Big5, EUC-KR and Shift-JIS are the program's to read: asked about.
+            const std::string page = where == "Big5" ? "Big5" : where == "EUC-KR" ? "CP949" : where == "Shift-JIS" ? "CP932" : "";
+            std::string stored = c.stored;
+            script.expectOpenFile(path);
+            if (!page.empty()) {
+                const std::size_t n = std::size_t(std::stoi(record.substr(record.find(' ') + 1)));
+                const std::string bytes = (dbf ? "" : c.bytes[n - 1].first + ",") + c.bytes[n - 1].second;
+                const std::string at = dbf ? "dBase 文件 " + path + " 的" + record + "中字段 NAME "
+                                           : "文本文件 " + path + " 第 " + std::to_string(n + 1) + " 行";
+                script.expectMsgBox(importing::encodingQuestion(at, bytes, {page, "GB18030"}).prompt(), forms::vbYes)
+                    .title("信息提示");
+                stored.clear();
+                for (const auto& [no, name] : c.bytes)
+                    stored += (stored.empty() ? "" : "|") + no + "=" + importing::decodeIn(name, page).text;
             }
-            openSource(w, dbf ? 0 : 1, path);
+            click(w.Command7[dbf ? 0 : 1]);
             loadTable(w, table);
             pair(w, {{"NO", "客户编号"}, {"NAME", "单位名称"}});
             FileInputFm3& step2 = confirm(w, {kOk});
             EXPECT_EQ(db.text("Select group_concat(客户编号 || '=' || 单位名称, '|') From (Select 客户编号, 单位名称 "
                               "From clientTable Where 流水号 > " + std::to_string(last) + " Order By 流水号)"),
-                      c.stored);
+                      stored);
             ASSERT_TRUE(step2.close());
             settle();
             // Each file brings its customers anew.

@@ -214,6 +214,8 @@ TEST(PageClaimTest, GeneratedDbaseTablesAreNeverStoredChanged) {
         // Pages neither Western nor GB over other text.
         {kGbk, 0x78, ""}, {kGbk, 0x4F, ""}, {kGbk, 0x7B, ""}, {kGbk, 0x13, ""}, {kGbk, 0x79, ""}, {kGbk, 0x4E, ""},
         {kGbk, 0x64, ""}, {kGbk, 0x65, ""}, {kGbk, 0xC8, ""}, {kGbk, 0xC9, ""}, {kUtf8, 0x78, ""}, {kUtf8, 0x79, ""},
+        // Japanese, Korean and Western text under the GB and Big5 pages.
+        {kShiftJis, 0x7A, ""}, {kKorean, 0x7A, ""}, {kWestern, 0x7A, ""}, {kShiftJis, 0x78, ""}, {kKorean, 0x78, ""},
         // UTF-8 under the GB page.
         {kUtf8, 0x4D, ""}, {kTwoByte, 0x4D, ""}, {kTwoByte, 0x7A, ""},
         // .cpg files.
@@ -226,6 +228,17 @@ TEST(PageClaimTest, GeneratedDbaseTablesAreNeverStoredChanged) {
         const Counts counts = dbaseClass(c.kind, c.language, c.cpg);
         print(what, counts);
         expectSound(what, c.kind, counts);
+    }
+}
+
+// A page of two-byte characters over text that reads far likelier in
+// another page the program reads is asked about, both shown; a Western page,
+// which stands for whatever ANSI page the writer had, gives way to it unasked.
+TEST(PageClaimTest, ATwoBytePageOverAnotherPagesTextIsAskedAboutAWesternOneGivesWay) {
+    for (const Kind* k : {&kShiftJis, &kKorean}) {
+        const Counts underGbk = dbaseClass(*k, 0x7A, ""), underWestern = dbaseClass(*k, 0x57, "");
+        EXPECT_EQ(underGbk.n[kAsked], kTables) << k->what;
+        EXPECT_EQ(underWestern.n[kRight], kTables) << k->what;
     }
 }
 

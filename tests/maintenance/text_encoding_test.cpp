@@ -238,8 +238,14 @@ Imported importOne(const std::string& name, unsigned char language = 0, const st
     // Where the readings are asked about, the answer is the one that reads
     // as written (given), or 取消.
     const importing::AskEncoding ask = [&](const importing::EncodingQuestion& q) -> std::optional<std::string> {
-        for (std::size_t k = 0; k < 2 && !written.empty(); ++k)
-            if (q.readings[k].second.ends_with(written)) return q.readings[k].first;
+        // A long text is shown cut, "…" after its first characters.
+        for (std::size_t k = 0; k < 2 && !written.empty(); ++k) {
+            std::string shown = q.readings[k].second;
+            const bool cut = shown.ends_with("…");
+            if (cut) shown.resize(shown.size() - std::string("…").size());
+            if (shown.ends_with(written) || (cut && shown.find(written.substr(0, 12)) != std::string::npos))
+                return q.readings[k].first;
+        }
         return std::nullopt;
     };
     const auto cancelled = [](auto read) {
@@ -392,7 +398,9 @@ TEST(TextEncodingTest, Big5IsRefusedNamingIt) {
     }
     // GBK under that page stays GBK, and private-use codes under it are refused.
     EXPECT_EQ(importOne(gbk("钢管 螺丝"), 0x7A).dbf, "钢管 螺丝");
-    EXPECT_EQ(importOne("\xAA\xA1\xAA\xA2", 0x7A).dbf.rfind("refused: ", 0), 0u);
+    // Such codes read as Big5 too: asked about, and GBK's reading chosen, refused.
+    const std::string privateUse = "\xAA\xA1\xAA\xA2";
+    EXPECT_EQ(importOne(privateUse, 0x7A, importing::decodeIn(privateUse, "GB18030").text).dbf.rfind("refused: ", 0), 0u);
 }
 
 // Where the two readings are alike likely (within kEncodingMargin bits) the
@@ -524,21 +532,18 @@ TEST(TextEncodingTest, EveryHanziAloneAndAmongLettersDigitsAndSigns) {
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 const std::string kKoreanRefusal = "看来是 EUC-KR（韩文）编码的文字；只能读取 GB18030 和 Unicode 编码的文字。";
 
 }  // namespace
 
 // Korean text in EUC-KR takes the bytes of GB2312's commonest hanzi, and its
-// GB18030 reading is whole text ("서울종이" as "辑匡辆捞"): it is refused
-// naming Korean, in a text file and in a dBase file without a code page,
-// short or long. (A person's name alone whose syllables form no Korean word,
-// as 박민수, is as short as a Chinese name and told from none: it is read
-// as GB18030.)
-TEST(TextEncodingTest, KoreanIsRefusedNamingIt) {
+// GB18030 reading is whole text ("서울종이" as "辑匡辆捞"): the user is asked
+// between its Korean reading and that one, in a text file and in a dBase
+// file without a code page, short or long, and it is stored as written;
+// where nobody can be asked it is refused naming Korean. (A person's name
+// alone whose syllables form no Korean word, as 박민수, is as short as a
+// Chinese name and told from none: it is read as GB18030.)
+TEST(TextEncodingTest, KoreanIsAskedAboutOrRefusedNamingIt) {
     const std::vector<std::string> korean = {
         // shops and companies
         "서울종이", "한국상사", "부산무역", "대한제지", "삼성전자", "우리식품", "행복마트", "미래산업", "동아문구",
@@ -554,17 +559,18 @@ TEST(TextEncodingTest, KoreanIsRefusedNamingIt) {
         // a long text
         "저희 회사는 서울에서 삼십 년 동안 종이와 문구를 판매해 온 도매상입니다. 주문은 전화로 받습니다.",
     };
-    long refused = 0, total = 0;
+    long right = 0, total = 0;
     for (const std::string& text : korean) {
-        const Imported got = importOne(encoded(text, "CP949"));
+        const Imported got = importOne(encoded(text, "CP949"), 0, text);
         for (const std::string* result : {&got.txt, &got.dbf}) {
+            // The dBase field holds 40 bytes of the text.
+            if (result == &got.dbf && encoded(text, "CP949").size() > 40) continue;
             ++total;
-            const bool named = endsWith(*result, kKoreanRefusal);
-            refused += named;
-            EXPECT_TRUE(named) << text << " gave " << *result;
+            right += *result == text;
+            EXPECT_EQ(*result, text);
         }
     }
-    std::printf("[ encoding ] Korean texts refused naming Korean: %ld of %ld\n", refused, total);
+    std::printf("[ encoding ] Korean texts asked about and stored as written: %ld of %ld\n", right, total);
 
     // A Korean header line over rows, as a Korean program exports them.
     testsupport::TempDir dir;
@@ -585,6 +591,48 @@ TEST(TextEncodingTest, KoreanIsRefusedNamingIt) {
               }),
               "refused: dBase 文件 " + dbf + " 的第 1 条记录中字段 NAME " + kKoreanRefusal);
     EXPECT_EQ(importing::judgeEncoding(encoded("서울종이", "CP949")).doubt, importing::Doubt::Korean);
+}
+
+// Japanese in EUC-JP has its kana on the byte pairs of GB2312's, so its
+// GB18030 reading is its kana among other hanzi: it is refused naming
+// EUC-JP where its own reading, kana weighed alike in both, is likelier
+// than the GB18030 and the Big5 one by the margin and the prior of a
+// foreign file (サーラワン県, ahead of its Big5 reading by a bit more than
+// those), and left to the others short of it (ポーランド, ahead by a few
+// bits less). JIS's long-vowel mark after kana is GB2312's 〖, which tells
+// kana words of EUC-JP (ギニア シリー). GBK's own kana words beside hanzi
+// (カメラ店, ミドリ文具) are the same kana in both and stay GBK, and 〖 after
+// a hanzi is a bracket.
+TEST(TextEncodingTest, JapaneseInEucJpIsNamedWhereItsReadingIsFarTheLikelier) {
+    const std::string named = "看来是 EUC-JP（日文）编码的文字；不能读取这种编码的文字。";
+    for (const std::string text : {"サーラワン県", "ギニア シリー", "東京の会社"}) {
+        const std::string bytes = encoded(text, "EUC-JP");
+        EXPECT_EQ(importing::judgeEncoding(bytes).doubt, importing::Doubt::EucJp) << text;
+        const Imported got = importOne(bytes);
+        EXPECT_TRUE(got.txt.ends_with(named)) << text << " gave " << got.txt;
+        EXPECT_TRUE(got.dbf.ends_with(named)) << text << " gave " << got.dbf;
+    }
+    EXPECT_NE(importing::judgeEncoding(encoded("ポーランド", "EUC-JP")).doubt, importing::Doubt::EucJp);
+    for (const std::string text : {"カメラ店", "ミドリ文具", "山田さん", "新品〖特价〗"}) {
+        const Imported got = importOne(gbk(text));
+        EXPECT_EQ(got.txt, text);
+        EXPECT_EQ(got.dbf, text);
+    }
+}
+
+// Big5 hanzi whose bytes are GB2312's kana rows read as kana of both
+// kinds side by side ("楚瓦什文" is "贰ニぐゅ"), which no Japanese word is:
+// such a reading is doubted, the Big5 one asked about and taken as
+// answered; GBK's kana words of one kind stay GBK.
+TEST(TextEncodingTest, HiraganaBesideKatakanaIsNoKanaWord) {
+    const Imported big5 = importOne(encoded("楚瓦什文", "BIG5-HKSCS"), 0, "楚瓦什文");
+    EXPECT_EQ(big5.txt, "楚瓦什文");
+    EXPECT_EQ(big5.dbf, "楚瓦什文");
+    for (const std::string text : {"ソニー", "ひらがな文具"}) {
+        const Imported got = importOne(gbk(text));
+        EXPECT_EQ(got.txt, text);
+        EXPECT_EQ(got.dbf, text);
+    }
 }
 
 // Chinese text whose GBK bytes are all on the grid of Hangul syllables reads

@@ -75,12 +75,14 @@ struct TextClass {
 };
 
 // The classes whose zeros are not held yet: printed, and left to be read
-// right (Windows-1258 composes its accents; the others are at times stored
-// as other text where neither the weighing nor uchardet tells them).
+// right. Short texts of them read as whole GB18030 of common enough hanzi
+// that neither the weighing nor uchardet tells them: EUC-JP of kanji beside
+// a kana word, Korean names of rare syllables, Big5 of a few hanzi, Western,
+// Cyrillic and Vietnamese words of one letter beyond ASCII.
 bool held(const TextClass& tc) {
     const std::string w = tc.writer->name;
     if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949" || w == "Windows-1251" || w == "Windows-1252" ||
-        w == "Windows-1258" || w == "Big5" || w == "Big5-HKSCS")
+        w == "Windows-1258" || w == "Big5")
         return false;
     // GBK's own Cyrillic and Greek beside hanzi read as Big5 hanzi, and are
     // so stored under a Western or a Big5 page; pinyin of GBK's own letters
@@ -313,10 +315,15 @@ Said importFile(const std::vector<Row>& rows, const Writer& w, const Container& 
         if (refusal.find("看来是 " + name) != std::string::npos ||
             (name == "UTF-16" && refusal.find(name) != std::string::npos))
             return {kNamed, refusal};
-    const std::string shown = rows[0][0] + " → ";
+    // The first value stored otherwise than written, the first one where none was stored.
+    std::size_t r = 0, k = 0;
+    while (r < rows.size() && r < stored.size() && stored[r] == rows[r]) ++r;
+    if (r == rows.size()) r = 0;
+    while (r < stored.size() && k + 1 < rows[r].size() && k < stored[r].size() && stored[r][k] == rows[r][k]) ++k;
+    const std::string shown = rows[r][k] + " → ";
     if (!refusal.empty() && refusal != "cancelled") return {kRefused, shown + refusal};
     // Stored as other text, or asked without the reading it was written in.
-    std::string got = stored.empty() || stored[0].empty() ? "" : stored[0][0];
+    std::string got = r < stored.size() && k < stored[r].size() ? stored[r][k] : "";
     return {kChanged, shown + got + (asked ? "  (asked: " + question + ")" : "")};
 }
 
@@ -380,8 +387,11 @@ TEST(OutsideTextTest, EachClassOfRealTextIsReadRightAskedOrNamedAndNeverStoredCh
                 filesPerClass());
     std::printf("[ corpus ] %-26s %-15s %-24s %5s %6s %6s %6s %6s %7s %8s %5s\n", "kind", "encoding", "as", "files",
                 "right", "asked", "named", "refused", "changed", "uchardet", "ICU");
+    // TOLVIX_CORPUS_WRITERS=EUC-KR,CP949 prints the classes of those writers alone.
+    const char* only = std::getenv("TOLVIX_CORPUS_WRITERS");
     for (const TextClass& tc : textClasses()) {
         const Writer& w = *tc.writer;
+        if (only && *only && ("," + std::string(only) + ",").find("," + std::string(w.name) + ",") == std::string::npos) continue;
         const auto files = filesOf(tc, half, filesPerClass(), rng);
         ASSERT_FALSE(files.empty()) << corpus::kindName(tc.kind) << " in " << w.name;
         // What the detectors make of the files' bytes, whatever holds them.
@@ -421,9 +431,6 @@ TEST(OutsideTextTest, EachClassOfRealTextIsReadRightAskedOrNamedAndNeverStoredCh
                         f.share(f.uchardet), f.share(f.icu));
             for (const std::string& e : f.examples) std::printf("             %s\n", e.c_str());
             if (!held(tc)) continue;
-            // Shift-JIS under a claim of GBK is still read as the claim says.
-            const bool gbkClaim = c.name.find("GBK") != std::string::npos || c.name.find("936") != std::string::npos;
-            if (tc.writer == &kShiftJis && gbkClaim) continue;
             EXPECT_EQ(f.n[kChanged], 0) << corpus::kindName(tc.kind) << " in " << w.name << ", " << c.name;
             // Where a detector reads the class right, the import does, unasked,
             // at least as often, unless a page claims otherwise: then it may ask.
