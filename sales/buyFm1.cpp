@@ -25,6 +25,7 @@
 #include "platform/vb/variant.h"
 #include "sales/checkout.h"
 #include "sales/line_rules.h"
+#include "sales/rows.h"
 
 using namespace forms;
 
@@ -309,7 +310,7 @@ void buyFm1::Form_Load() {
     showProductPosition();
     // Every checkout filters the purchase lines to the customer: their index
     // is made while the window opens, not in the middle of the first checkout.
-    if (isOpen(buyRs) && buyRs->fieldIndex("客户编号") >= 0) buyRs->optimize("客户编号");
+    salesrows::indexByCustomer(buyRs);
 
     record_Clear3();
     lineMode = 0;

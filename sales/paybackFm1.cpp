@@ -20,6 +20,7 @@
 #include "platform/vb/variant.h"
 #include "sales/line_rules.h"
 #include "sales/order_ops.h"
+#include "sales/rows.h"
 
 using namespace forms;
 using vb::Variant;
@@ -360,9 +361,7 @@ void paybackFm1::Fm_Activate_paybackFm1() {
     // A click on an order sums what its customer bought of its first line's
     // product from the purchase lines filtered to the customer: their index
     // is made while the window opens, not at the first click.
-    step([&] {
-        if (isOpen(buyRs) && buyRs->fieldIndex("客户编号") >= 0) buyRs->optimize("客户编号");
-    });
+    step([&] { salesrows::indexByCustomer(buyRs); });
     step([&] { reopen_rs(productRs, "Select * From productTable "); });
     // The empty copy of buyList behind the lines grid until an order is chosen.
     step([&] {

@@ -41,4 +41,8 @@ std::vector<std::int64_t> firstProductRows(ado::Connection& db, const std::vecto
     return rows;
 }
 
+void indexByCustomer(const ado::RecordsetPtr& lines) {
+    if (isOpen(lines) && lines->fieldIndex("客户编号") >= 0) lines->optimize("客户编号");
+}
+
 }  // namespace salesrows

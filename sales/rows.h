@@ -19,4 +19,9 @@ std::int64_t firstProductRow(ado::Connection& db, const std::string& productNo);
 // spellings of all of them looked up at once.
 std::vector<std::int64_t> firstProductRows(ado::Connection& db, const std::vector<std::string>& productNos);
 
+// Makes the index by 客户编号 of an open set of purchase lines, which the
+// windows that filter them to one customer make while they open rather than
+// at the user's first click.
+void indexByCustomer(const ado::RecordsetPtr& lines);
+
 }  // namespace salesrows
