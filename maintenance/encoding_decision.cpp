@@ -87,6 +87,28 @@ Rival rivalOf(std::string_view texts, const Judgement& j, PageKind claimed) {
     return r;
 }
 
+// Whether every text of s (a line) that reads otherwise in a Big5 page than
+// in the text's own reading is likelier in its own by more than the wider
+// margin. Of the outside text's Big5, none is likelier as GB18030 or UTF-8
+// than as Big5 by more than 8 bits; a GBK text under a Big5 page mostly is,
+// by 10 to 40 bits a name. A file is weighed text by text, so that a few
+// short Big5 texts each a little likelier otherwise do not add up.
+bool eachTextFarFromBig5(std::string_view s, Reading own) {
+    bool any = false;
+    for (std::size_t from = 0; from < s.size();) {
+        std::size_t to = s.find('\n', from);
+        to = to == std::string_view::npos ? s.size() : to + 1;
+        const std::string_view line = s.substr(from, to - from);
+        from = to;
+        if (allAscii(line)) continue;
+        const Plausibility big5 = weighing::weigh(line, Reading::Big5), text = weighing::weigh(line, own);
+        if (text.bad > 0 || text.privateUse > 0) return false;
+        if (big5.bad == 0 && text.score <= big5.score + kBelievableMargin) return false;
+        any = true;
+    }
+    return any;
+}
+
 // Whether the judgement's doubt names the page's own reading: the text
 // bears the page out.
 bool doubtNamesPage(Doubt doubt, PageKind kind) {
@@ -460,6 +482,12 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // a page that reads it whole as another text.
     const bool ownUtf8 = t.encoding == "UTF-8" && (j.encoding == TextEncoding::Gb18030 || j.doubt == Doubt::Close) &&
                          t.doubt == Doubt::None;
+    // Under a page naming GBK, such UTF-8 that uchardet names and whose every
+    // letter beyond ASCII stands in a sure word of one alphabet is the
+    // writer's: of the outside text's Chinese in GBK, no run of one to six
+    // characters is such words that uchardet calls UTF-8 (three are words).
+    if (ownUtf8 && claim.kind == PageKind::Gb && voice == "UTF-8" && weighing::alphabetWords(texts, weighing::Words::Sure))
+        return t;
     // A page of two-byte characters over text that reads far likelier in
     // another page the program reads, Western text among them, is asked
     // about; a Western page gives way to such a page as below.
@@ -516,6 +544,14 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     if (page && (w.score < page->score + kEncodingMargin ||
                  (page->believable() && w.believable() && w.score < page->score + kBelievableMargin))) {
         out.rival = rival.encoding;
+        out.judged = true;
+        return out;
+    }
+    // A Big5 page over text far likelier, text by text, in its own reading
+    // gives way, as the outside text shows right in every case.
+    if (page && claim.kind == PageKind::Big5 && (rival.encoding == "GB18030" || rival.encoding == "UTF-8") &&
+        eachTextFarFromBig5(texts, rival.encoding == "UTF-8" ? Reading::Utf8 : Reading::Gb18030)) {
+        out.encoding = rival.encoding;
         out.judged = true;
         return out;
     }

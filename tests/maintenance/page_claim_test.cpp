@@ -380,9 +380,13 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
             } else {
                 beyond[believable] += ahead < margin + 3 * importing::kEncodingMargin;
                 // A page that names its encoding is asked about beside the
-                // text's own reading however far that is ahead; a Western
-                // one gives way to it.
-                if (importing::dbaseClaim(c.page).kind == importing::PageKind::Ansi) {
+                // text's own reading; a Western one gives way to it, and so
+                // does a Big5 page to a text ahead by more than the wide
+                // margin (one text here: each of a file's texts must be).
+                const bool givesWay = importing::dbaseClaim(c.page).kind == importing::PageKind::Ansi ||
+                                      (importing::dbaseClaim(c.page).kind == importing::PageKind::Big5 &&
+                                       ahead > importing::kBelievableMargin);
+                if (givesWay) {
                     EXPECT_FALSE(r.asked());
                     EXPECT_EQ(r.encoding, rival);
                 } else {
@@ -397,6 +401,39 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
         EXPECT_GT(close[believable], 0) << believable;
         EXPECT_GT(beyond[believable], 0) << believable;
     }
+}
+
+// A Big5 page gives way to text far likelier as GB18030 only text by
+// text: a file of one such text and one only a little likelier is asked
+// about, however far ahead the two are together.
+TEST(PageClaimTest, ABig5PageGivesWayOnlyWhereEveryTextIsFarLikelierOtherwise) {
+    using importing::weighing::Reading;
+    const importing::PageClaim big5 = importing::dbaseClaim("LDID/120");
+    const auto ahead = [](const std::string& t) {
+        const importing::Plausibility b = importing::weighing::weigh(t, Reading::Big5),
+                                      g = importing::weighing::weigh(t, Reading::Gb18030);
+        return b.bad || g.bad || g.privateUse || b.privateUse ? std::optional<long>() : std::optional(g.score - b.score);
+    };
+    std::string far, near;
+    for (std::size_t a = 0; a < kHanzi.size() && (far.empty() || near.empty()); ++a)
+        for (std::size_t b = 0; b < kHanzi.size(); ++b) {
+            const std::string t = gbk(kHanzi[a] + kHanzi[b]) + "\n";
+            const auto by = ahead(t);
+            if (!by || importing::judgeEncoding(t).doubt != importing::Doubt::None) continue;
+            if (far.empty() && *by > importing::kBelievableMargin + 8) far = t;
+            if (near.empty() && *by > importing::kEncodingMargin && *by <= importing::kBelievableMargin - 4) near = t;
+        }
+    ASSERT_FALSE(far.empty());
+    ASSERT_FALSE(near.empty());
+    const importing::ClaimedReading alone = importing::readUnderClaim(far, big5);
+    EXPECT_FALSE(alone.asked());
+    EXPECT_EQ(alone.encoding, "GB18030");
+    EXPECT_TRUE(importing::readUnderClaim(near, big5).asked());
+    const std::string both = far + near;
+    ASSERT_GT(*ahead(both), importing::kBelievableMargin);
+    const importing::ClaimedReading r = importing::readUnderClaim(both, big5);
+    EXPECT_TRUE(r.asked());
+    EXPECT_EQ(r.rival, "GB18030");
 }
 
 // A page's reading and another alike likely beside it are the user's to
@@ -493,9 +530,7 @@ TEST(PageClaimTest, AWorkbookWhoseMiniChainLoopsIsRefusedAtOnce) {
 }
 
 // Whole UTF-8 that reads as no GB18030 text at all (a sign of three bytes
-// puts its pairs out of step) is UTF-8 under a page naming GBK; where its
-// GB18030 reading is whole, the page's reading and the text's are asked
-// about.
+// puts its pairs out of step) is UTF-8 under a page naming GBK.
 TEST(PageClaimTest, WholeUtf8ThatIsNoGbkIsUtf8UnderAPageNamingGbk) {
     const importing::PageClaim gbk = importing::dbaseClaim("LDID/122");
     const std::string notGbk = "NAME\nавстралійських доларів\n‰\n";
@@ -504,20 +539,34 @@ TEST(PageClaimTest, WholeUtf8ThatIsNoGbkIsUtf8UnderAPageNamingGbk) {
     const importing::ClaimedReading r = importing::readUnderClaim(notGbk, gbk);
     EXPECT_EQ(r.encoding, "UTF-8");
     EXPECT_FALSE(r.asked());
-    const std::string alsoGbk = "NAME\nВалечка\n";
-    ASSERT_TRUE(importing::decodeIn(alsoGbk, "GB18030").whole());
-    EXPECT_TRUE(importing::readUnderClaim(alsoGbk, gbk).asked());
 }
 
-// UTF-8 that the weighing leaves in doubt beside GB18030 and its words of
-// an alphabet make UTF-8 is the text's own reading: under a page naming
-// GBK that reads it whole as hanzi ("G么h-Djiboua"), both are asked about.
-TEST(PageClaimTest, Utf8ItsWordsTakeOutOfDoubtIsAskedAboutUnderAPageNamingGbk) {
-    const std::string texts = "NAME\nGôh-Djiboua\n";
-    ASSERT_EQ(importing::judgeEncoding(texts).doubt, importing::Doubt::Close);
-    ASSERT_EQ(importing::readUnderClaim(texts, {}).encoding, "UTF-8");
-    const importing::ClaimedReading r = importing::readUnderClaim(texts, importing::dbaseClaim("LDID/122"));
-    EXPECT_TRUE(r.asked());
-    const std::vector<std::string> readings = importing::askedReadings(texts, r);
-    EXPECT_EQ(std::set<std::string>(readings.begin(), readings.begin() + 2), (std::set<std::string>{"UTF-8", "GB18030"}));
+// UTF-8 that its words of an alphabet make the text's own reading, where
+// the page naming GBK reads it whole as hanzi too: it is the writer's,
+// unasked, where every letter beyond ASCII stands in a sure word and
+// uchardet names UTF-8 (no run of GBK's Chinese is so); where a letter
+// stands only beside sure words ("Валечка Т."), or the weighing leaves the
+// two in doubt ("G么h-Djiboua"), both are asked about.
+TEST(PageClaimTest, Utf8OfAnAlphabetsWordsIsUtf8UnderAPageNamingGbkOrAskedAbout) {
+    const importing::PageClaim gbk = importing::dbaseClaim("LDID/122");
+    ASSERT_EQ(importing::judgeEncoding("NAME\nGôh-Djiboua\n").doubt, importing::Doubt::Close);
+    for (const char* sure : {"Валечка", "Gôh-Djiboua", "Ωμέγα"}) {
+        const std::string texts = std::string("NAME\n") + sure + "\n";
+        SCOPED_TRACE(texts);
+        ASSERT_TRUE(importing::decodeIn(texts, "GB18030").whole());
+        ASSERT_EQ(importing::readUnderClaim(texts, {}).encoding, "UTF-8");
+        const importing::ClaimedReading r = importing::readUnderClaim(texts, gbk);
+        EXPECT_EQ(r.encoding, "UTF-8");
+        EXPECT_FALSE(r.asked());
+    }
+    for (const char* beside : {"Валечка Т.", "Gôh-Djiboua ê", "Ωμέγα κ."}) {
+        const std::string texts = std::string("NAME\n") + beside + "\n";
+        SCOPED_TRACE(texts);
+        ASSERT_EQ(importing::readUnderClaim(texts, {}).encoding, "UTF-8");
+        const importing::ClaimedReading r = importing::readUnderClaim(texts, gbk);
+        EXPECT_TRUE(r.asked());
+        const std::vector<std::string> readings = importing::askedReadings(texts, r);
+        EXPECT_EQ(std::set<std::string>(readings.begin(), readings.begin() + 2),
+                  (std::set<std::string>{"UTF-8", "GB18030"}));
+    }
 }
