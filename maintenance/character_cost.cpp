@@ -211,6 +211,13 @@ int Tally::cost(std::size_t i, bool& suspect) {
         suspect = true;
         return script(prev) || script(next) ? 24 : kPrivateUse;
     }
+    // A table's lines are drawn beside its words, never between two hanzi:
+    // there they are the bytes of another page's hanzi (Big5's 緬甸語 is
+    // 絨╨粂 read as GB18030).
+    if (cp >= 0x2500 && cp <= 0x257F && ideograph(prev) && ideograph(next)) {
+        suspect = true;
+        return kStraySign;
+    }
     if (cp >= 0x2000 && cp <= 0x206F) return 16;  // other general punctuation
     if (cp >= 0x2100 && cp <= 0x27BF) return 14;  // letterlike, ①, arrows, maths, boxes, shapes
     if (cp >= 0xAC00 && cp <= 0xD7A3) return 24;  // hangul

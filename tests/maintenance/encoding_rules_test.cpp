@@ -254,7 +254,8 @@ TEST(EncodingRulesTest, Big5WordsNameBig5OrLeaveItInDoubt) {
 // beside a number does; ¥ after a number does not (3楼). A word of kana
 // costs kKanaWord and is no suspect, one kana alone is; a hanzi glued to
 // small letters is suspect (Caf茅); a plane-2 hanzi is rare in GB18030's
-// reading, where it has four bytes of its own, and no character of UTF-8's.
+// reading, where it has four bytes of its own, and no character of UTF-8's;
+// a box-drawing line is one beside a word, not between two hanzi.
 TEST(EncodingRulesTest, SignsSetApartKanaWordsAndGluedHanzi) {
     const struct {
         w::Reading reading;
@@ -274,6 +275,11 @@ TEST(EncodingRulesTest, SignsSetApartKanaWordsAndGluedHanzi) {
         {w::Reading::Gb18030, U"Caf\u8305", 3, -1, true},
         {w::Reading::Gb18030, U"\U0002C317", 0, w::kUnlistedIdeograph, true},
         {w::Reading::Utf8, U"\U0002C317", 0, w::kSupplementaryIdeograph, true},
+        // A table's line between two hanzi is another page's hanzi (Big5's 緬甸語);
+        // beside a word, a line.
+        {w::Reading::Gb18030, U"\u7D68\u2568\u7C82", 1, w::kStraySign, true},
+        {w::Reading::Gb18030, U"\u540D\u2502 ", 1, 14, false},
+        {w::Reading::Gb18030, U"\u2502\u540D", 0, 14, false},
     };
     for (const auto& c : cases) {
         bool suspect = false;
