@@ -152,6 +152,12 @@ bool alphabetWords(std::string_view utf8, Words words) {
             return 7;
         return 0;
     };
+    // Hebrew's points, but for its punctuation (maqaf, paseq, sof pasuq,
+    // nun hafukha); Arabic's vowel marks and its superscript alef.
+    const auto hebrewPoint = [](char32_t c) {
+        return c >= 0x591 && c <= 0x5C7 && c != 0x5BE && c != 0x5C0 && c != 0x5C3 && c != 0x5C6;
+    };
+    const auto arabicMark = [](char32_t c) { return (c >= 0x64B && c <= 0x65F) || c == 0x670; };
     std::u32string cps;
     char32_t cp;
     for (std::size_t i = 0; i < utf8.size();) {
@@ -171,9 +177,17 @@ bool alphabetWords(std::string_view utf8, Words words) {
         // A word: letters of one script side by side, in one case or
         // capitalised, not run together with a number ("PVCá", "Ø12" are
         // none: they are a hanzi's GBK bytes after a code).
-        std::size_t to = i;
+        std::size_t to = i, marks = 0;
         bool beyond = false, ascii = own != 1, allUpper = true, restLower = true;
-        while (to < cps.size() && script(cps[to]) == own && (own == 1 || cps[to] >= 0x80)) {
+        while (to < cps.size()) {
+            // Hebrew's points and Arabic's vowel marks stand on the letter
+            // before them, inside its word (אפַקה).
+            if (to > i && ((own == 4 && hebrewPoint(cps[to])) || (own == 5 && arabicMark(cps[to])))) {
+                ++marks;
+                ++to;
+                continue;
+            }
+            if (script(cps[to]) != own || (own != 1 && cps[to] < 0x80)) break;
             beyond = beyond || cps[to] >= 0x80;
             ascii = ascii || cps[to] < 0x80;
             const bool upper = QChar::isUpper(cps[to]);
@@ -188,7 +202,7 @@ bool alphabetWords(std::string_view utf8, Words words) {
         if (to < cps.size() && script(cps[to]) >= 1 && script(cps[to]) <= 5) return false;
         const bool digitBeside = (i > 0 && asciiDigit(cps[i - 1])) || (to < cps.size() && asciiDigit(cps[to]));
         if (beyond) {
-            const std::size_t letters = to - i;
+            const std::size_t letters = to - i - marks;
             if (!(allUpper || restLower) || digitBeside) return false;
             // One letter alone ("т.", "μ.", "à"), two ("Xú", "Эн"), or three
             // in Latin with a small first ("ālà"; "xéy" is hardly one): no

@@ -413,7 +413,8 @@ TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
 // that belongs to no word, two alphabets glued together, a letter alone and
 // a Latin word of three with a small first (no word for certain; a word
 // beside sure ones as long as the sure ones hold as many letters), a word
-// of two only beside a sure one.
+// of two only beside a sure one; Hebrew's points and Arabic's vowel marks
+// inside a word, counted as no letter.
 TEST(EncodingRulesTest, TheWordsOfAnAlphabetAreLettersItsLanguagesWrite) {
     using W = w::Words;
     const struct {
@@ -443,6 +444,10 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetAreLettersItsLanguagesWrite) {
         {"Sāi ālà ū", false, false},        // 3 beside 4
         {"Эн", false, false},               // two letters alone
         {"Эн Луара", true, true},           // two beside a word
+        {"אפַקה", true, true},              // a point inside a word: four letters
+        {"אַב", false, false},              // two letters and a point
+        {"ַאב", false, false},              // a point before any letter
+        {"كَتَبَ", true, true},              // Arabic vowel marks inside a word
     };
     for (const auto& c : cases) {
         const std::string t = c.text + "\n";
