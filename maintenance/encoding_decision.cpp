@@ -203,7 +203,16 @@ bool alphabetWords(std::string_view utf8, Words words) {
         const bool digitBeside = (i > 0 && asciiDigit(cps[i - 1])) || (to < cps.size() && asciiDigit(cps[to]));
         if (beyond) {
             const std::size_t letters = to - i - marks;
-            if (!(allUpper || restLower) || digitBeside) return false;
+            // Beside sure words, a word of another alphabet than Latin's in
+            // other case or glued to a number (МВт, פוטיר1708) counts as
+            // letters that are no sure word's: hanzi read as UTF-8 form no
+            // sure word of those alphabets for it to stand beside.
+            if (!(allUpper || restLower) || digitBeside) {
+                if (words == Words::Sure || own == 1) return false;
+                otherLetters += letters;
+                i = to;
+                continue;
+            }
             // One letter alone ("т.", "μ.", "à"), two ("Xú", "Эн"), or three
             // in Latin with a small first ("ālà"; "xéy" is hardly one): no
             // word for certain.

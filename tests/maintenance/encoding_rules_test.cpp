@@ -414,7 +414,8 @@ TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
 // a Latin word of three with a small first (no word for certain; a word
 // beside sure ones as long as the sure ones hold as many letters), a word
 // of two only beside a sure one; Hebrew's points and Arabic's vowel marks
-// inside a word, counted as no letter.
+// inside a word, counted as no letter; a word of another alphabet than
+// Latin's in other case or glued to a number, beside sure ones.
 TEST(EncodingRulesTest, TheWordsOfAnAlphabetAreLettersItsLanguagesWrite) {
     using W = w::Words;
     const struct {
@@ -448,6 +449,11 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetAreLettersItsLanguagesWrite) {
         {"אַב", false, false},              // two letters and a point
         {"ַאב", false, false},              // a point before any letter
         {"كَتَبَ", true, true},              // Arabic vowel marks inside a word
+        {"Москва МВт", false, true},        // a word in other case beside a sure one
+        {"МВт", false, false},              // alone
+        {"ירושלים פוטיר1708", false, true}, // glued to a number, beside a sure word
+        {"Москва ВтВтВтВ", false, false},   // more letters than the sure word holds
+        {"Москва PVCá", false, false},      // a Latin word in other case is a hanzi glued to a code
     };
     for (const auto& c : cases) {
         const std::string t = c.text + "\n";
