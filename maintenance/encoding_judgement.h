@@ -215,6 +215,7 @@ constexpr int kSignBesideNumber = 10; // ¥120, 100°C, ±2, 3×4, m², 10µm, 1
 constexpr int kStraySign = 28;        // the same signs elsewhere, and the others of Latin-1
 constexpr int kEuropeanLetter = 12;   // ü in Müller
 constexpr int kEuropeanExtended = 15; // ř in Dvořák
+constexpr int kAlphabetLetter = 6;    // а in Иванов: after the first, a letter of an alphabet of 33
 constexpr int kCapitalLetter = 24;    // É in CAFÉ: shops seldom write accented words in capitals
 constexpr int kShortWordLetter = 30;  // é in "xéy": hardly a word
 constexpr int kStrayLetter = 30;      // é alone, after a digit or in "PEé"
@@ -257,6 +258,7 @@ public:
 
 private:
     int letterCost(std::size_t i);
+    bool inGbkAlphabetWord(std::size_t i);
     int cost(std::size_t i, bool& suspect);
     void weighLine();
 
@@ -264,6 +266,8 @@ private:
     std::vector<char32_t> cps_;
     std::size_t wordFrom_ = 0, wordTo_ = 0;
     bool wordEuropean_ = false, wordCapitals_ = false;
+    std::size_t alphabetFrom_ = 0, alphabetTo_ = 0, wordLetters_ = 0, shortLetters_ = 0;
+    bool alphabetWord_ = false, alphabetLine_ = false;
     std::size_t multiByte_ = 0, longSequences_ = 0;
     Plausibility result_;
 };

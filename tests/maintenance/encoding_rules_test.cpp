@@ -6,6 +6,7 @@
 // Korean enough.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -480,4 +481,84 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
     const importing::ClaimedReading r = importing::readUnderClaim(close, {});
     EXPECT_EQ(r.encoding, "UTF-8");
     EXPECT_FALSE(r.asked());
+}
+
+// GBK writes Russian's and Greek's letters in two bytes of its own, where
+// Big5 writes common hanzi. In the GB18030 reading a word of one of those
+// alphabets (three letters or more, in one case, capitalised, or a unit's
+// prefix before a capitalised name), an abbreviation (a letter or two before
+// a full stop or beside a slash) and a short word of two letters cost what a
+// European word's letters do, the letters after a word's first what a letter
+// of an alphabet does; a letter alone only beside words holding as many
+// letters. Glued to a hanzi, another letter, a digit or a sign, or in mixed
+// case, they stay foreign script; and the UTF-8 reading's letters, which
+// GBK's hanzi give (系统 is ϵͳ), are not weighed so.
+TEST(EncodingRulesTest, WordsOfGbksOwnCyrillicAndGreekCostWhatAWordsLettersDo) {
+    const int word = w::kEuropeanLetter, letter = w::kAlphabetLetter;
+    const struct {
+        std::u32string line;
+        std::size_t at;
+        int bits;  // -1: foreign script (as before)
+    } cases[] = {
+        {U"Иванов", 0, word},
+        {U"Иванов", 1, letter},
+        {U"КФА", 2, letter},
+        {U"βολτ", 3, letter},
+        {U"ΟΗΕ", 0, word},
+        {U"кВт", 2, letter},          // a unit's prefix before a capitalised name
+        {U"кВТ", 2, -1},              // no such case
+        {U"иВАН", 1, -1},             // mixed case
+        {U"陈Иванов", 1, -1},         // glued to a hanzi
+        {U"Иванов静", 1, -1},
+        {U"NИван", 1, -1},            // glued to a Latin letter
+        {U"Иван3", 1, -1},            // glued to a digit
+        {U"ΟΗΕ\u2530", 0, -1},        // glued to a sign (Big5's hanzi beside a box line)
+        {U"(Иван)", 1, word},         // punctuation sets it apart
+        {U"Эр", 0, word},             // a short word of two letters
+        {U"т.", 0, word},             // abbreviations
+        {U"κ.φρ.", 2, word},
+        {U"км/ч", 3, word},
+        {U"т", 0, -1},                // a letter alone
+        {U"и Иван", 0, word},         // beside a word of as many letters
+        {U"и и и и Иван", 6, word},
+        {U"и и и и и Иван", 6, -1},
+    };
+    for (const auto& c : cases) {
+        bool suspect = false;
+        const int bits = w::Tally::costIn(w::Reading::Gb18030, c.line, c.at, &suspect);
+        std::string shown;
+        for (const char32_t cp : c.line) maintenance::appendUtf8(shown, cp);
+        if (c.bits >= 0) {
+            EXPECT_EQ(bits, c.bits) << shown << " at " << c.at;
+            EXPECT_FALSE(suspect) << shown << " at " << c.at;
+        } else {
+            EXPECT_GE(bits, 24) << shown << " at " << c.at;
+            EXPECT_TRUE(suspect) << shown << " at " << c.at;
+        }
+        // Read as UTF-8, the same letters weigh as before.
+        if (c.bits >= 0) {
+            EXPECT_GE(w::Tally::costIn(w::Reading::Utf8, c.line, c.at), 24) << shown;
+        }
+    }
+}
+
+// A GBK table of Russian or Greek suppliers with Chinese contacts is GBK:
+// its Big5 reading (坐扯忘扶抉忌 for Иванов) is not the likelier. Under a
+// Western page it is read as GBK, under a Big5 page asked about with
+// GBK's reading offered.
+TEST(EncodingRulesTest, GbksOwnCyrillicAndGreekBesideHanziAreGbk) {
+    for (const std::string text : {"фунти\n陈静\n", "Америка\n卡齐纳州\n", "кашмири\n杯\n", "βολτ\n陈静\n",
+                                   "π.μ./μ.μ.\n马拉维克瓦查\n", "Эр и Луар\n马六甲\n"}) {
+        const std::string bytes = gbk(text);
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << text;
+        EXPECT_EQ(j.doubt, Doubt::None) << text;
+        const importing::ClaimedReading western = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/87"));
+        EXPECT_EQ(western.encoding, "GB18030") << text;
+        EXPECT_FALSE(western.asked()) << text;
+        const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
+        ASSERT_TRUE(big5.asked()) << text << " read as " << big5.encoding;
+        const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
+        EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
+    }
 }
