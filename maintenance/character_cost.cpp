@@ -147,7 +147,63 @@ int signCost(char32_t cp, char32_t prev, char32_t next) {
     return beside ? kSignBesideNumber : kStraySign;
 }
 
+
+// The letters with pinyin's tones that GBK writes in two bytes of its own
+// (A8A1..A8C0): ā á ǎ à, ê, ü and ǖ ǘ ǚ ǜ, ń ň ǹ.
+bool gbkPinyinLetter(char32_t c) {
+    switch (c) {
+    case 0xE0: case 0xE1: case 0xE8: case 0xE9: case 0xEA: case 0xEC: case 0xED: case 0xF2: case 0xF3:
+    case 0xF9: case 0xFA: case 0xFC: case 0x101: case 0x113: case 0x11B: case 0x12B: case 0x144: case 0x148:
+    case 0x14D: case 0x16B: case 0x1CE: case 0x1D0: case 0x1D2: case 0x1D4: case 0x1D6: case 0x1D8:
+    case 0x1DA: case 0x1DC: case 0x1F9:
+        return true;
+    default: return false;
+    }
+}
+
+// Whether a word of Latin letters writes pinyin in GBK's own letters: every
+// letter beyond ASCII one of those, one at least.
+bool gbkPinyin(const std::vector<char32_t>& cps, std::size_t from, std::size_t to) {
+    bool pinyin = false;
+    for (std::size_t k = from; k < to; ++k) {
+        if (cps[k] >= 0x80 && !gbkPinyinLetter(cps[k])) return false;
+        pinyin = pinyin || cps[k] >= 0x80;
+    }
+    return pinyin;
+}
+
 }  // namespace
+
+// Whether the word of Latin letters the letter at wordFrom_ stands in is a
+// syllable of pinyin of GBK's own letters (Yà, ā, Mǎ) on a line whose
+// European words hold at least as many letters as such syllables do: the
+// syllables of a name beside its other syllables (Yà Qíyǔ). One alone is as
+// likely two bytes of Big5 ("Y角").
+bool Tally::pinyinBesideWords() {
+    const auto syllable = [&](std::size_t from, std::size_t to) {
+        if (to - from > 3 || (from > 0 && asciiDigit(cps_[from - 1])) || (to < cps_.size() && asciiDigit(cps_[to])))
+            return false;
+        for (std::size_t k = from + 1; k < to; ++k)
+            if (upperLetter(cps_[k])) return false;
+        return gbkPinyin(cps_, from, to);
+    };
+    if (!pinyinLine_) {
+        pinyinLine_ = true;
+        europeanLetters_ = syllableLetters_ = 0;
+        for (std::size_t k = 0; k < cps_.size();) {
+            if (!latinLetter(cps_[k])) {
+                ++k;
+                continue;
+            }
+            std::size_t to = k;
+            while (to < cps_.size() && latinLetter(cps_[to])) ++to;
+            if (europeanWord(cps_, k, to)) europeanLetters_ += to - k;
+            else if (syllable(k, to)) syllableLetters_ += to - k;
+            k = to;
+        }
+    }
+    return europeanLetters_ > 0 && europeanLetters_ >= syllableLetters_ && syllable(wordFrom_, wordTo_);
+}
 
 // A letter's cost: by the word of Latin letters it stands in.
 int Tally::letterCost(std::size_t i) {
@@ -162,9 +218,12 @@ int Tally::letterCost(std::size_t i) {
         for (std::size_t k = wordFrom_; k < wordTo_; ++k) wordCapitals_ = wordCapitals_ && upperLetter(cps_[k]);
     }
     const char32_t cp = cps_[i];
-    if (!wordEuropean_) return kStrayLetter;
-    // Three letters: São is a word, "xéy" hardly one.
-    if (wordTo_ - wordFrom_ == 3 && !upperLetter(cps_[wordFrom_])) return kShortWordLetter;
+    if (!wordEuropean_) return reading_ == Reading::Gb18030 && pinyinBesideWords() ? kEuropeanLetter : kStrayLetter;
+    // Three letters: São is a word, "xéy" hardly one; but a syllable of
+    // pinyin in GBK's own letters is one (ālà, éyǔ).
+    if (wordTo_ - wordFrom_ == 3 && !upperLetter(cps_[wordFrom_]) &&
+        !(reading_ == Reading::Gb18030 && gbkPinyin(cps_, wordFrom_, wordTo_)))
+        return kShortWordLetter;
     if (wordCapitals_) return westernLetter(cp) ? kCapitalLetter : kShortWordLetter;
     return westernLetter(cp) ? kEuropeanLetter : kEuropeanExtended;
 }
@@ -312,7 +371,7 @@ void Tally::weighLine() {
     const std::size_t n = cps_.size();
     wordTo_ = 0;
     alphabetFrom_ = alphabetTo_ = 0;
-    alphabetLine_ = false;
+    alphabetLine_ = pinyinLine_ = false;
     for (std::size_t i = 0; i < n; ++i) {
         bool suspect = false;
         const int bits = cost(i, suspect);

@@ -259,6 +259,7 @@ public:
 private:
     int letterCost(std::size_t i);
     bool inGbkAlphabetWord(std::size_t i);
+    bool pinyinBesideWords();
     int cost(std::size_t i, bool& suspect);
     void weighLine();
 
@@ -268,6 +269,8 @@ private:
     bool wordEuropean_ = false, wordCapitals_ = false;
     std::size_t alphabetFrom_ = 0, alphabetTo_ = 0, wordLetters_ = 0, shortLetters_ = 0;
     bool alphabetWord_ = false, alphabetLine_ = false;
+    std::size_t europeanLetters_ = 0, syllableLetters_ = 0;
+    bool pinyinLine_ = false;
     std::size_t multiByte_ = 0, longSequences_ = 0;
     Plausibility result_;
 };

@@ -562,3 +562,42 @@ TEST(EncodingRulesTest, GbksOwnCyrillicAndGreekBesideHanziAreGbk) {
         EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
     }
 }
+
+// GBK writes pinyin's letters with tones in two bytes of its own, where Big5
+// writes hanzi (Yà Qíyǔ is Y角 Q赤y迅). In the GB18030 reading a syllable of
+// those letters (three letters or fewer, capitalised at most) beside
+// European words holding as many letters, and a syllable of three with a
+// small first (ālà), cost what a European word's letters do; one alone, one
+// after a digit, one of letters GBK writes otherwise (ã), and the same in the
+// UTF-8 reading, as before. Under a Big5 page such a name is asked about with
+// GBK's reading offered.
+TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
+    const struct {
+        std::u32string line;
+        std::size_t at;
+        int gb, utf8;
+    } cases[] = {
+        {U"Y\u00E0 Q\u00EDy\u01D4", 1, w::kEuropeanLetter, w::kStrayLetter},        // Yà Qíyǔ
+        {U"Y\u00E0", 1, w::kStrayLetter, w::kStrayLetter},                         // alone
+        {U"Y\u00E0 Y\u00E0 Q\u00EDy\u01D4", 1, w::kEuropeanLetter, w::kStrayLetter},  // as many letters
+        {U"Y\u00E0 Y\u00E0 Y\u00E0 Q\u00EDy\u01D4", 1, w::kStrayLetter, w::kStrayLetter},
+        {U"3\u00E0 Q\u00EDy\u01D4", 1, w::kStrayLetter, w::kStrayLetter},            // after a digit
+        {U"Y\u00E3 Q\u00EDy\u01D4", 1, w::kStrayLetter, w::kStrayLetter},            // ã
+        {U"\u0101l\u00E0", 2, w::kEuropeanLetter, w::kShortWordLetter},             // ālà
+        {U"x\u00E3y", 1, w::kShortWordLetter, w::kShortWordLetter},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const char32_t cp : c.line) maintenance::appendUtf8(shown, cp);
+        EXPECT_EQ(w::Tally::costIn(w::Reading::Gb18030, c.line, c.at), c.gb) << shown;
+        EXPECT_EQ(w::Tally::costIn(w::Reading::Utf8, c.line, c.at), c.utf8) << shown;
+    }
+    for (const std::string text : {"Yà Qíyǔ\n", "Mǎ ēnyǔ\n", "Sāi ālà\n"}) {
+        const std::string bytes = gbk(text);
+        const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
+        ASSERT_TRUE(big5.asked()) << text << " read as " << big5.encoding;
+        const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
+        EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
+        EXPECT_EQ(importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/87")).encoding, "GB18030") << text;
+    }
+}

@@ -84,8 +84,6 @@ bool held(const TextClass& tc) {
     if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949" || w == "Windows-1251" || w == "Windows-1252" ||
         w == "Windows-1258" || w == "Big5")
         return false;
-    // Pinyin of GBK's own letters under a Big5 page now and then.
-    if (tc.writer == &kGbk && tc.kind == Kind::Pinyin) return false;
     // Greek abbreviations of a letter or two ("κ.φρ.") beside Chinese under a
     // page naming GBK, and Vietnamese syllables of three letters and fewer
     // ("An-giê-ri"), are no sure words: at times still read as hanzi.
