@@ -322,7 +322,10 @@ std::string detectedReading(std::string_view texts);
 // ("ālà") counts as a word too, as long as the sure words hold as many
 // letters: of the corpus's Chinese written in GBK, no run of one to five
 // characters is such words that is not sure words too.
-enum class Words { Sure, Beside };
+// Where uchardet names UTF-8 (Named), as Beside, and a Latin word of two
+// letters is a sure word, and an accented capital whose bytes are no hanzi of
+// GB2312 a letter (Đô, Ô-man).
+enum class Words { Sure, Beside, Named };
 bool alphabetWords(std::string_view utf8, Words words);
 
 // ---- The decision (text_encoding.cpp) ----

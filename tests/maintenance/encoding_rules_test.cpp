@@ -460,6 +460,8 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         {"метр. т", "UTF-8"},
         {"Sāi ālà", "UTF-8"},
         {"cuillères à soupe", "UTF-8"},  // uchardet: MAC-CENTRALEUROPE
+        {"Mã Lai", "UTF-8"},             // uchardet: UTF-8
+        {"Đô la Belize", "UTF-8"},
         {"Sāi ālà ū", "GB18030"},
         {"т.", "GB18030"},
         {gbk("系统系统"), "GB18030"},
@@ -475,12 +477,13 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         EXPECT_EQ(r.encoding, c.encoding) << c.bytes;
         EXPECT_FALSE(r.asked()) << c.bytes;
     }
-    // uchardet: ISO-8859-13.
-    const std::string close = "NO,NAME\r\nK01,\"Saône-et-Loire\"\r\n";
-    ASSERT_EQ(importing::judgeEncoding(close).doubt, Doubt::Close);
-    const importing::ClaimedReading r = importing::readUnderClaim(close, {});
-    EXPECT_EQ(r.encoding, "UTF-8");
-    EXPECT_FALSE(r.asked());
+    // uchardet: ISO-8859-13; and Greek abbreviations beside hanzi, UTF-8.
+    for (const std::string close : {"NO,NAME\r\nK01,\"Saône-et-Loire\"\r\n", "NO,NAME,C\r\nK01,\"κ.φρ.\",\"兆赫\"\r\n"}) {
+        ASSERT_EQ(importing::judgeEncoding(close).doubt, Doubt::Close) << close;
+        const importing::ClaimedReading r = importing::readUnderClaim(close, {});
+        EXPECT_EQ(r.encoding, "UTF-8") << close;
+        EXPECT_FALSE(r.asked()) << close;
+    }
 }
 
 // GBK writes Russian's and Greek's letters in two bytes of its own, where
@@ -599,5 +602,42 @@ TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
         const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
         EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
         EXPECT_EQ(importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/87")).encoding, "GB18030") << text;
+    }
+}
+
+// Where uchardet names UTF-8 (Named), a Latin word of two letters of
+// Western Europe's and Vietnam's set apart by ASCII beside words of ASCII
+// letters is a word; a Vietnamese capital first in a word whose bytes are no
+// GB2312 hanzi (its second below A1) marks a Latin word; a Greek or Cyrillic
+// letter or two before a full stop beside hanzi of three bytes is an
+// abbreviation. Elsewhere, as Beside.
+TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
+    using W = w::Words;
+    const struct {
+        std::string text;
+        bool beside, named;
+    } cases[] = {
+        {"Hà Lan", false, true},          // two letters beside a word of the name
+        {"Gu-ăm", false, true},
+        {"Hà", false, false},             // alone
+        {"Hà 12", false, false},          // beside no word
+        {"Hà L", false, false},           // beside a letter
+        {"NAME\nAè", false, false},       // beside a word of another text (A猫 of GBK)
+        {"Hà,Lan", false, false},         // beside a word across a comma
+        {"Aů Lai", false, false},         // ů: no letter of that set (A暖 of GBK)
+        {"Mâ\u02F9 Lai", false, false},   // glued to a modifier (M芒斯)
+        {"Đô la Belize", false, true},    // Đ: C4 90
+        {"Ơn Lan", false, true},          // Ơ: C6 A0
+        {"Ưa Lan", false, false},         // Ư: C6 AF, a GB2312 hanzi's bytes
+        {"ĐÔ Lan", false, false},         // a capital not first
+        {"Ngôi vua Ô-man", false, true},  // a capital alone beside a word
+        {"κ.φρ.\n兆赫", false, true},     // abbreviations beside hanzi
+        {"κ.φρ.", false, false},          // without hanzi
+        {"κ φρ\n兆赫", false, false},      // no full stop
+    };
+    for (const auto& c : cases) {
+        const std::string t = c.text + "\n";
+        EXPECT_EQ(w::alphabetWords(t, W::Beside), c.beside) << c.text;
+        EXPECT_EQ(w::alphabetWords(t, W::Named), c.named) << c.text;
     }
 }
