@@ -192,23 +192,23 @@ bool alphabetWords(std::string_view utf8, Words words) {
             // in Latin with a small first ("ālà"; "xéy" is hardly one): no
             // word for certain.
             const bool lone = letters == 1 || (own == 1 && letters == 3 && !QChar::isUpper(cps[i]));
+            // Whether a Latin word of two letters or more stands across a blank
+            // or a hyphen from the word [from, until), on its left or right.
+            const auto wordBeside = [&](std::size_t from, std::size_t until, bool left) {
+                const auto gap = [](char32_t c) { return c == ' ' || c == '-'; };
+                std::size_t run = 0;
+                if (left && from >= 2 && gap(cps[from - 1]))
+                    for (std::size_t k = from - 1; k > 0 && script(cps[k - 1]) == 1; --k) ++run;
+                if (!left && until + 1 < cps.size() && gap(cps[until]))
+                    for (std::size_t k = until + 1; k < cps.size() && script(cps[k]) == 1; ++k) ++run;
+                return run >= 2;
+            };
             // Where uchardet names UTF-8, a Latin word of two letters, of the
             // letters of Western Europe and Vietnam, set apart by ASCII, and
             // a blank or a hyphen from another word of the name, is a word
             // (Hà Lan, Mã Lai, Gu-ăm: Vietnamese syllables); alone ("Aè" is
             // A猫 after a product code), of other letters ("Aů Lai" is A暖 Lai),
             // or glued to a mark ("Mâ˹" is M芒斯) it is none.
-            // Whether a Latin word of two letters or more stands across a blank
-            // or a hyphen from the one at [from, to), on its left or right.
-            const auto wordBeside = [&](std::size_t from, std::size_t to, bool left) {
-                const auto gap = [](char32_t c) { return c == ' ' || c == '-'; };
-                std::size_t run = 0;
-                if (left && from >= 2 && gap(cps[from - 1]))
-                    for (std::size_t k = from - 1; k > 0 && script(cps[k - 1]) == 1; --k) ++run;
-                if (!left && to + 1 < cps.size() && gap(cps[to]))
-                    for (std::size_t k = to + 1; k < cps.size() && script(cps[k]) == 1; ++k) ++run;
-                return run >= 2;
-            };
             const bool named = words == Words::Named && own == 1 && letters == 2 && ascii &&
                                vietnameseLetter(cps[i]) && vietnameseLetter(cps[i + 1]) &&
                                (i == 0 || cps[i - 1] < 0x80) && (to == cps.size() || cps[to] < 0x80) &&
