@@ -49,6 +49,60 @@ bool europeanWord(const std::vector<char32_t>& cps, std::size_t from, std::size_
     return ascii && (allUpper || restLower);
 }
 
+// The Cyrillic and Greek letters GBK writes in two bytes of its own
+// (A7A1..A7F1, A6A1..A6D8): Russian's alphabet with Ё, Greek's without
+// accents or final sigma. 1 for Cyrillic, 2 for Greek, 0 for the others.
+int gbkAlphabet(char32_t c) {
+    if ((c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451) return 1;
+    if (((c >= 0x391 && c <= 0x3A9) || (c >= 0x3B1 && c <= 0x3C9)) && c != 0x3A2 && c != 0x3C2) return 2;
+    return 0;
+}
+
+// What a run [from, to) of letters of one of those alphabets is, as Russian
+// and Greek are written: a word of three letters or more (Иванов, КФА, and a
+// unit's prefix before a capitalised name, кВт, МГц), an abbreviation of one
+// or two ending in a full stop or beside a slash (т., κ.φρ., км/ч), or a
+// short word (и, Эр); in one case or capitalised, and set apart from other
+// letters, hanzi, numbers and signs by blanks and punctuation. Big5 writes
+// common hanzi on those bytes (陈静 beside Иванов is 麻噙 beside 坐扯忘扶抉忌),
+// and a word of them read as GBK stands among other hanzi; hanzi read as
+// UTF-8 give letters of these alphabets too (系统 is ϵͳ), which the UTF-8
+// reading weighs by its own rule.
+enum class AlphabetRun { None, Short, Abbreviation, Word };
+AlphabetRun gbkAlphabetRun(const std::vector<char32_t>& cps, std::size_t from, std::size_t to) {
+    const auto apart = [](char32_t c) {
+        if (c < 0x80) return !asciiLetter(c) && !asciiDigit(c);
+        switch (QChar::category(c)) {
+        case QChar::Punctuation_Connector: case QChar::Punctuation_Dash: case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close: case QChar::Punctuation_InitialQuote: case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other: case QChar::Separator_Space:
+            return true;
+        default: return false;
+        }
+    };
+    const char32_t before = from > 0 ? cps[from - 1] : U'\n', after = to < cps.size() ? cps[to] : U'\n';
+    if (!apart(before) || !apart(after)) return AlphabetRun::None;
+    // In one case, capitalised, or capitalised after a unit's prefix.
+    bool allUpper = true, restLower = true, prefixed = to - from >= 3 && upperLetter(cps[from + 1]);
+    for (std::size_t k = from; k < to; ++k) {
+        const bool upper = upperLetter(cps[k]);
+        allUpper = allUpper && upper;
+        if (k > from) restLower = restLower && !upper;
+        if (k > from + 1) prefixed = prefixed && !upper;
+    }
+    if (!allUpper && !restLower && !prefixed) return AlphabetRun::None;
+    if (to - from >= 3) return AlphabetRun::Word;
+    return after == '.' || after == '/' || before == '/' ? AlphabetRun::Abbreviation : AlphabetRun::Short;
+}
+
+// The end of the run of letters of one of those alphabets that begins at from.
+std::size_t gbkAlphabetRunEnd(const std::vector<char32_t>& cps, std::size_t from) {
+    const int own = gbkAlphabet(cps[from]);
+    std::size_t to = from + 1;
+    while (to < cps.size() && gbkAlphabet(cps[to]) == own) ++to;
+    return to;
+}
+
 // The signs a shop writes beside numbers and words: ¥ £ € © ® ° × ± µ ½ ² ³ ¼ ¾.
 bool shopSign(char32_t cp) {
     switch (cp) {
@@ -93,7 +147,63 @@ int signCost(char32_t cp, char32_t prev, char32_t next) {
     return beside ? kSignBesideNumber : kStraySign;
 }
 
+
+// The letters with pinyin's tones that GBK writes in two bytes of its own
+// (A8A1..A8C0): ā á ǎ à, ê, ü and ǖ ǘ ǚ ǜ, ń ň ǹ.
+bool gbkPinyinLetter(char32_t c) {
+    switch (c) {
+    case 0xE0: case 0xE1: case 0xE8: case 0xE9: case 0xEA: case 0xEC: case 0xED: case 0xF2: case 0xF3:
+    case 0xF9: case 0xFA: case 0xFC: case 0x101: case 0x113: case 0x11B: case 0x12B: case 0x144: case 0x148:
+    case 0x14D: case 0x16B: case 0x1CE: case 0x1D0: case 0x1D2: case 0x1D4: case 0x1D6: case 0x1D8:
+    case 0x1DA: case 0x1DC: case 0x1F9:
+        return true;
+    default: return false;
+    }
+}
+
+// Whether a word of Latin letters writes pinyin in GBK's own letters: every
+// letter beyond ASCII one of those, one at least.
+bool gbkPinyin(const std::vector<char32_t>& cps, std::size_t from, std::size_t to) {
+    bool pinyin = false;
+    for (std::size_t k = from; k < to; ++k) {
+        if (cps[k] >= 0x80 && !gbkPinyinLetter(cps[k])) return false;
+        pinyin = pinyin || cps[k] >= 0x80;
+    }
+    return pinyin;
+}
+
 }  // namespace
+
+// Whether the word of Latin letters the letter at wordFrom_ stands in is a
+// syllable of pinyin of GBK's own letters (Yà, ā, Mǎ) on a line whose
+// European words hold at least as many letters as such syllables do: the
+// syllables of a name beside its other syllables (Yà Qíyǔ). One alone is as
+// likely two bytes of Big5 ("Y角").
+bool Tally::pinyinBesideWords() {
+    const auto syllable = [&](std::size_t from, std::size_t to) {
+        if (to - from > 3 || (from > 0 && asciiDigit(cps_[from - 1])) || (to < cps_.size() && asciiDigit(cps_[to])))
+            return false;
+        for (std::size_t k = from + 1; k < to; ++k)
+            if (upperLetter(cps_[k])) return false;
+        return gbkPinyin(cps_, from, to);
+    };
+    if (!pinyinLine_) {
+        pinyinLine_ = true;
+        europeanLetters_ = syllableLetters_ = 0;
+        for (std::size_t k = 0; k < cps_.size();) {
+            if (!latinLetter(cps_[k])) {
+                ++k;
+                continue;
+            }
+            std::size_t to = k;
+            while (to < cps_.size() && latinLetter(cps_[to])) ++to;
+            if (europeanWord(cps_, k, to)) europeanLetters_ += to - k;
+            else if (syllable(k, to)) syllableLetters_ += to - k;
+            k = to;
+        }
+    }
+    return europeanLetters_ > 0 && europeanLetters_ >= syllableLetters_ && syllable(wordFrom_, wordTo_);
+}
 
 // A letter's cost: by the word of Latin letters it stands in.
 int Tally::letterCost(std::size_t i) {
@@ -108,11 +218,47 @@ int Tally::letterCost(std::size_t i) {
         for (std::size_t k = wordFrom_; k < wordTo_; ++k) wordCapitals_ = wordCapitals_ && upperLetter(cps_[k]);
     }
     const char32_t cp = cps_[i];
-    if (!wordEuropean_) return kStrayLetter;
-    // Three letters: São is a word, "xéy" hardly one.
-    if (wordTo_ - wordFrom_ == 3 && !upperLetter(cps_[wordFrom_])) return kShortWordLetter;
+    if (!wordEuropean_) return reading_ == Reading::Gb18030 && pinyinBesideWords() ? kEuropeanLetter : kStrayLetter;
+    // Three letters: São is a word, "xéy" hardly one; but a syllable of
+    // pinyin in GBK's own letters is one (ālà, éyǔ).
+    if (wordTo_ - wordFrom_ == 3 && !upperLetter(cps_[wordFrom_]) &&
+        !(reading_ == Reading::Gb18030 && gbkPinyin(cps_, wordFrom_, wordTo_)))
+        return kShortWordLetter;
     if (wordCapitals_) return westernLetter(cp) ? kCapitalLetter : kShortWordLetter;
     return westernLetter(cp) ? kEuropeanLetter : kEuropeanExtended;
+}
+
+// Whether a letter of GBK's own Cyrillic or Greek stands in a word of its
+// alphabet: a word, an abbreviation, a short word of two letters, or one of
+// a letter on a line whose words hold at least as many letters as its
+// letters alone do (Эр и Луар). A letter alone with no word beside it is as
+// likely a hanzi of Big5 (米 is μ).
+bool Tally::inGbkAlphabetWord(std::size_t i) {
+    if (!alphabetLine_) {
+        alphabetLine_ = true;
+        wordLetters_ = shortLetters_ = 0;
+        for (std::size_t k = 0; k < cps_.size();) {
+            if (!gbkAlphabet(cps_[k])) {
+                ++k;
+                continue;
+            }
+            const std::size_t to = gbkAlphabetRunEnd(cps_, k);
+            const AlphabetRun run = gbkAlphabetRun(cps_, k, to);
+            if (run == AlphabetRun::Word) wordLetters_ += to - k;
+            if (run == AlphabetRun::Short && to - k == 1) ++shortLetters_;
+            k = to;
+        }
+    }
+    if (i >= alphabetTo_ || i < alphabetFrom_) {
+        alphabetFrom_ = i;
+        while (alphabetFrom_ > 0 && gbkAlphabet(cps_[alphabetFrom_ - 1]) == gbkAlphabet(cps_[i])) --alphabetFrom_;
+        alphabetTo_ = gbkAlphabetRunEnd(cps_, alphabetFrom_);
+        const AlphabetRun run = gbkAlphabetRun(cps_, alphabetFrom_, alphabetTo_);
+        alphabetWord_ = run == AlphabetRun::Word || run == AlphabetRun::Abbreviation ||
+                        (run == AlphabetRun::Short &&
+                         (alphabetTo_ - alphabetFrom_ == 2 || (wordLetters_ > 0 && wordLetters_ >= shortLetters_)));
+    }
+    return alphabetWord_;
 }
 
 int Tally::cost(std::size_t i, bool& suspect) {
@@ -190,6 +336,10 @@ int Tally::cost(std::size_t i, bool& suspect) {
         suspect = true;
         return kBadByte;
     }
+    // The first letter of a word of GBK's own Cyrillic or Greek tells its
+    // script; the others are letters of that alphabet.
+    if (reading_ == Reading::Gb18030 && gbkAlphabet(cp) && inGbkAlphabetWord(i))
+        return i == alphabetFrom_ ? kEuropeanLetter : kAlphabetLetter;
     if (cp >= 0x370 && cp <= 0x3FF) {  // Greek: 10Ω, 5μF, φ12
         const bool sign = cp == 0x3A9 || cp == 0x3BC || cp == 0x3C6 || cp == 0x3A6 || cp == 0x3B1 ||
                           cp == 0x3B2 || cp == 0x3C0 || cp == 0x394 || cp == 0x3BB;
@@ -227,6 +377,8 @@ int Tally::cost(std::size_t i, bool& suspect) {
 void Tally::weighLine() {
     const std::size_t n = cps_.size();
     wordTo_ = 0;
+    alphabetFrom_ = alphabetTo_ = 0;
+    alphabetLine_ = pinyinLine_ = false;
     for (std::size_t i = 0; i < n; ++i) {
         bool suspect = false;
         const int bits = cost(i, suspect);

@@ -124,6 +124,17 @@ bool doubtNamesPage(Doubt doubt, PageKind kind) {
 
 namespace weighing {
 
+namespace {
+// Whether a letter's UTF-8 bytes are none of a GB2312 hanzi: three or four
+// of them, or two whose second lies below A1.
+bool outsideGb2312(char32_t c) { return c >= 0x800 || (c & 0x3F) < 0x21; }
+// The letters of Western Europe's languages and Vietnamese, ASCII's among them.
+bool vietnameseLetter(char32_t c) {
+    return c < 0x80 || westernLetter(c) || c == 0x102 || c == 0x103 || c == 0x110 || c == 0x111 || c == 0x1A0 ||
+           c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x1EA0 && c <= 0x1EF9);
+}
+}  // namespace
+
 bool alphabetWords(std::string_view utf8, Words words) {
     // The letters of the alphabets' languages as they are written today:
     // Latin's of Western and Central Europe, pinyin (ǎ ǚ), Vietnamese (ơ ư ạ)
@@ -166,11 +177,12 @@ bool alphabetWords(std::string_view utf8, Words words) {
         i += len;
     }
     // The words beyond ASCII that are sure, and the letters in them and in the others.
-    std::size_t sure = 0, sureLetters = 0, otherLetters = 0;
+    std::size_t sure = 0, sureLetters = 0, otherLetters = 0, namedShort = 0, abbreviated = 0, hanzi = 0;
     for (std::size_t i = 0; i < cps.size();) {
         const int own = script(cps[i]);
         if (own == 0) return false;
         if (own >= 6) {
+            hanzi += ideograph(cps[i]);
             ++i;
             continue;
         }
@@ -191,8 +203,16 @@ bool alphabetWords(std::string_view utf8, Words words) {
             beyond = beyond || cps[to] >= 0x80;
             ascii = ascii || cps[to] < 0x80;
             const bool upper = QChar::isUpper(cps[to]);
-            // Shops seldom write accented Latin capitals ("PVCĢ", "DÖÝ" are GBK hanzi).
-            if (own == 1 && cps[to] >= 0x80 && upper) return false;
+            // Shops seldom write accented Latin capitals ("PVCĢ", "DÖÝ" are GBK
+            // hanzi); Vietnamese does, first in a word (Đô, Ô-man): where
+            // uchardet names UTF-8, such a capital whose bytes are no hanzi of
+            // GB2312 (Đ is GBK's rare 膼, Ĥ its common 膜) marks a Latin word
+            // as an ASCII letter does.
+            if (own == 1 && cps[to] >= 0x80 && upper) {
+                if (words != Words::Named || to != i || !vietnameseLetter(cps[to]) || !outsideGb2312(cps[to]))
+                    return false;
+                ascii = true;
+            }
             allUpper = allUpper && upper;
             if (to > i) restLower = restLower && !upper;
             ++to;
@@ -217,6 +237,33 @@ bool alphabetWords(std::string_view utf8, Words words) {
             // in Latin with a small first ("ālà"; "xéy" is hardly one): no
             // word for certain.
             const bool lone = letters == 1 || (own == 1 && letters == 3 && !QChar::isUpper(cps[i]));
+            // Whether a Latin word of two letters or more stands across a blank
+            // or a hyphen from the word [from, until), on its left or right.
+            const auto wordBeside = [&](std::size_t from, std::size_t until, bool left) {
+                const auto gap = [](char32_t c) { return c == ' ' || c == '-'; };
+                std::size_t run = 0;
+                if (left && from >= 2 && gap(cps[from - 1]))
+                    for (std::size_t k = from - 1; k > 0 && script(cps[k - 1]) == 1; --k) ++run;
+                if (!left && until + 1 < cps.size() && gap(cps[until]))
+                    for (std::size_t k = until + 1; k < cps.size() && script(cps[k]) == 1; ++k) ++run;
+                return run >= 2;
+            };
+            // Where uchardet names UTF-8, a Latin word of two letters, of the
+            // letters of Western Europe and Vietnam, set apart by ASCII, and
+            // a blank or a hyphen from another word of the name, is a word
+            // (Hà Lan, Mã Lai, Gu-ăm: Vietnamese syllables); alone ("Aè" is
+            // A猫 after a product code), of other letters ("Aů Lai" is A暖 Lai),
+            // or glued to a mark ("Mâ˹" is M芒斯) it is none.
+            const bool named = words == Words::Named && own == 1 && letters == 2 && ascii &&
+                               vietnameseLetter(cps[i]) && vietnameseLetter(cps[i + 1]) &&
+                               (i == 0 || cps[i - 1] < 0x80) && (to == cps.size() || cps[to] < 0x80) &&
+                               (wordBeside(i, to, true) || wordBeside(i, to, false));
+            if (named) ++namedShort;
+            // Where uchardet names UTF-8 and the text holds hanzi of three
+            // bytes, which GBK seldom forms whole, a Greek or Cyrillic letter
+            // or two before a full stop are an abbreviation (κ.φρ. beside 兆赫).
+            if (words == Words::Named && own != 1 && letters <= 2 && to < cps.size() && cps[to] == '.')
+                abbreviated += letters;
             // A Latin word holds letters of ASCII too ("âã" is 芒茫 in GBK).
             if (!lone && !ascii) return false;
             if (lone && words == Words::Sure) return false;
@@ -228,6 +275,17 @@ bool alphabetWords(std::string_view utf8, Words words) {
             }
         }
         i = to;
+    }
+    // The words of two letters beside other words of a name are sure ones.
+    if (namedShort > 0) {
+        sure += namedShort;
+        sureLetters += 2 * namedShort;
+        otherLetters -= 2 * namedShort;
+    }
+    if (abbreviated > 0 && hanzi > 0) {
+        ++sure;
+        sureLetters += abbreviated;
+        otherLetters -= abbreviated;
     }
     if (words == Words::Sure) return sure > 0;
     return sure > 0 && sureLetters >= otherLetters;
@@ -278,7 +336,7 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     // Western names) is UTF-8, unasked, where uchardet names it or the
     // GB18030 reading is no believable text.
     if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close && (voice == "UTF-8" || !j.other.believable()) &&
-        alphabetWords(texts, weighing::Words::Beside)) {
+        alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside)) {
         out.rival.clear();
         out.doubt = Doubt::None;
         return out;
@@ -287,7 +345,8 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     // uchardet calls short Latin text in UTF-8 a Western or Central European
     // page; there the GB18030 reading tells, hanzi glued to Latin letters
     // (Z眉rich) being no text a person takes as it stands.
-    const bool words = (voice == "UTF-8" || !j.weight.believable()) && alphabetWords(texts, weighing::Words::Beside);
+    const bool words = (voice == "UTF-8" || !j.weight.believable()) &&
+                       alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside);
     if (isValidUtf8(texts) && ((voice == "UTF-8" && j.weight.bad > 0) || words)) {
         out = ClaimedReading{};
         out.encoding = "UTF-8";

@@ -215,6 +215,7 @@ constexpr int kSignBesideNumber = 10; // ¥120, 100°C, ±2, 3×4, m², 10µm, 1
 constexpr int kStraySign = 28;        // the same signs elsewhere, and the others of Latin-1
 constexpr int kEuropeanLetter = 12;   // ü in Müller
 constexpr int kEuropeanExtended = 15; // ř in Dvořák
+constexpr int kAlphabetLetter = 6;    // а in Иванов: after the first, a letter of an alphabet of 33
 constexpr int kCapitalLetter = 24;    // É in CAFÉ: shops seldom write accented words in capitals
 constexpr int kShortWordLetter = 30;  // é in "xéy": hardly a word
 constexpr int kStrayLetter = 30;      // é alone, after a digit or in "PEé"
@@ -257,6 +258,8 @@ public:
 
 private:
     int letterCost(std::size_t i);
+    bool inGbkAlphabetWord(std::size_t i);
+    bool pinyinBesideWords();
     int cost(std::size_t i, bool& suspect);
     void weighLine();
 
@@ -264,6 +267,10 @@ private:
     std::vector<char32_t> cps_;
     std::size_t wordFrom_ = 0, wordTo_ = 0;
     bool wordEuropean_ = false, wordCapitals_ = false;
+    std::size_t alphabetFrom_ = 0, alphabetTo_ = 0, wordLetters_ = 0, shortLetters_ = 0;
+    bool alphabetWord_ = false, alphabetLine_ = false;
+    std::size_t europeanLetters_ = 0, syllableLetters_ = 0;
+    bool pinyinLine_ = false;
     std::size_t multiByte_ = 0, longSequences_ = 0;
     Plausibility result_;
 };
@@ -315,7 +322,10 @@ std::string detectedReading(std::string_view texts);
 // ("ālà") counts as a word too, as long as the sure words hold as many
 // letters: of the corpus's Chinese written in GBK, no run of one to five
 // characters is such words that is not sure words too.
-enum class Words { Sure, Beside };
+// Where uchardet names UTF-8 (Named), as Beside, and a Latin word of two
+// letters is a sure word, and an accented capital whose bytes are no hanzi of
+// GB2312 a letter (Đô, Ô-man).
+enum class Words { Sure, Beside, Named };
 bool alphabetWords(std::string_view utf8, Words words);
 
 // ---- The decision (text_encoding.cpp) ----

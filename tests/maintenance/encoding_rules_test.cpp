@@ -6,6 +6,7 @@
 // Korean enough.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -476,6 +477,8 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         {"метр. т", "UTF-8"},
         {"Sāi ālà", "UTF-8"},
         {"cuillères à soupe", "UTF-8"},  // uchardet: MAC-CENTRALEUROPE
+        {"Mã Lai", "UTF-8"},             // uchardet: UTF-8
+        {"Đô la Belize", "UTF-8"},
         {"Sāi ālà ū", "GB18030"},
         {"т.", "GB18030"},
         {gbk("系统系统"), "GB18030"},
@@ -491,10 +494,167 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         EXPECT_EQ(r.encoding, c.encoding) << c.bytes;
         EXPECT_FALSE(r.asked()) << c.bytes;
     }
-    // uchardet: ISO-8859-13.
-    const std::string close = "NO,NAME\r\nK01,\"Saône-et-Loire\"\r\n";
-    ASSERT_EQ(importing::judgeEncoding(close).doubt, Doubt::Close);
-    const importing::ClaimedReading r = importing::readUnderClaim(close, {});
-    EXPECT_EQ(r.encoding, "UTF-8");
-    EXPECT_FALSE(r.asked());
+    // uchardet: ISO-8859-13; and Greek abbreviations beside hanzi, UTF-8.
+    for (const std::string close : {"NO,NAME\r\nK01,\"Saône-et-Loire\"\r\n", "NO,NAME,C\r\nK01,\"κ.φρ.\",\"兆赫\"\r\n"}) {
+        ASSERT_EQ(importing::judgeEncoding(close).doubt, Doubt::Close) << close;
+        const importing::ClaimedReading r = importing::readUnderClaim(close, {});
+        EXPECT_EQ(r.encoding, "UTF-8") << close;
+        EXPECT_FALSE(r.asked()) << close;
+    }
+}
+
+// GBK writes Russian's and Greek's letters in two bytes of its own, where
+// Big5 writes common hanzi. In the GB18030 reading a word of one of those
+// alphabets (three letters or more, in one case, capitalised, or a unit's
+// prefix before a capitalised name), an abbreviation (a letter or two before
+// a full stop or beside a slash) and a short word of two letters cost what a
+// European word's letters do, the letters after a word's first what a letter
+// of an alphabet does; a letter alone only beside words holding as many
+// letters. Glued to a hanzi, another letter, a digit or a sign, or in mixed
+// case, they stay foreign script; and the UTF-8 reading's letters, which
+// GBK's hanzi give (系统 is ϵͳ), are not weighed so.
+TEST(EncodingRulesTest, WordsOfGbksOwnCyrillicAndGreekCostWhatAWordsLettersDo) {
+    const int word = w::kEuropeanLetter, letter = w::kAlphabetLetter;
+    const struct {
+        std::u32string line;
+        std::size_t at;
+        int bits;  // -1: foreign script (as before)
+    } cases[] = {
+        {U"Иванов", 0, word},
+        {U"Иванов", 1, letter},
+        {U"КФА", 2, letter},
+        {U"βολτ", 3, letter},
+        {U"ΟΗΕ", 0, word},
+        {U"кВт", 2, letter},          // a unit's prefix before a capitalised name
+        {U"кВТ", 2, -1},              // no such case
+        {U"иВАН", 1, -1},             // mixed case
+        {U"陈Иванов", 1, -1},         // glued to a hanzi
+        {U"Иванов静", 1, -1},
+        {U"NИван", 1, -1},            // glued to a Latin letter
+        {U"Иван3", 1, -1},            // glued to a digit
+        {U"ΟΗΕ\u2530", 0, -1},        // glued to a sign (Big5's hanzi beside a box line)
+        {U"(Иван)", 1, word},         // punctuation sets it apart
+        {U"Эр", 0, word},             // a short word of two letters
+        {U"т.", 0, word},             // abbreviations
+        {U"κ.φρ.", 2, word},
+        {U"км/ч", 3, word},
+        {U"т", 0, -1},                // a letter alone
+        {U"и Иван", 0, word},         // beside a word of as many letters
+        {U"и и и и Иван", 6, word},
+        {U"и и и и и Иван", 6, -1},
+    };
+    for (const auto& c : cases) {
+        bool suspect = false;
+        const int bits = w::Tally::costIn(w::Reading::Gb18030, c.line, c.at, &suspect);
+        std::string shown;
+        for (const char32_t cp : c.line) maintenance::appendUtf8(shown, cp);
+        if (c.bits >= 0) {
+            EXPECT_EQ(bits, c.bits) << shown << " at " << c.at;
+            EXPECT_FALSE(suspect) << shown << " at " << c.at;
+        } else {
+            EXPECT_GE(bits, 24) << shown << " at " << c.at;
+            EXPECT_TRUE(suspect) << shown << " at " << c.at;
+        }
+        // Read as UTF-8, the same letters weigh as before.
+        if (c.bits >= 0) {
+            EXPECT_GE(w::Tally::costIn(w::Reading::Utf8, c.line, c.at), 24) << shown;
+        }
+    }
+}
+
+// A GBK table of Russian or Greek suppliers with Chinese contacts is GBK:
+// its Big5 reading (坐扯忘扶抉忌 for Иванов) is not the likelier. Under a
+// Western page it is read as GBK, under a Big5 page asked about with
+// GBK's reading offered.
+TEST(EncodingRulesTest, GbksOwnCyrillicAndGreekBesideHanziAreGbk) {
+    for (const std::string text : {"фунти\n陈静\n", "Америка\n卡齐纳州\n", "кашмири\n杯\n", "βολτ\n陈静\n",
+                                   "π.μ./μ.μ.\n马拉维克瓦查\n", "Эр и Луар\n马六甲\n"}) {
+        const std::string bytes = gbk(text);
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << text;
+        EXPECT_EQ(j.doubt, Doubt::None) << text;
+        const importing::ClaimedReading western = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/87"));
+        EXPECT_EQ(western.encoding, "GB18030") << text;
+        EXPECT_FALSE(western.asked()) << text;
+        const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
+        ASSERT_TRUE(big5.asked()) << text << " read as " << big5.encoding;
+        const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
+        EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
+    }
+}
+
+// GBK writes pinyin's letters with tones in two bytes of its own, where Big5
+// writes hanzi (Yà Qíyǔ is Y角 Q赤y迅). In the GB18030 reading a syllable of
+// those letters (three letters or fewer, capitalised at most) beside
+// European words holding as many letters, and a syllable of three with a
+// small first (ālà), cost what a European word's letters do; one alone, one
+// after a digit, one of letters GBK writes otherwise (ã), and the same in the
+// UTF-8 reading, as before. Under a Big5 page such a name is asked about with
+// GBK's reading offered.
+TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
+    const struct {
+        std::u32string line;
+        std::size_t at;
+        int gb, utf8;
+    } cases[] = {
+        {U"Y\u00E0 Q\u00EDy\u01D4", 1, w::kEuropeanLetter, w::kStrayLetter},        // Yà Qíyǔ
+        {U"Y\u00E0", 1, w::kStrayLetter, w::kStrayLetter},                         // alone
+        {U"Y\u00E0 Y\u00E0 Q\u00EDy\u01D4", 1, w::kEuropeanLetter, w::kStrayLetter},  // as many letters
+        {U"Y\u00E0 Y\u00E0 Y\u00E0 Q\u00EDy\u01D4", 1, w::kStrayLetter, w::kStrayLetter},
+        {U"3\u00E0 Q\u00EDy\u01D4", 1, w::kStrayLetter, w::kStrayLetter},            // after a digit
+        {U"Y\u00E3 Q\u00EDy\u01D4", 1, w::kStrayLetter, w::kStrayLetter},            // ã
+        {U"\u0101l\u00E0", 2, w::kEuropeanLetter, w::kShortWordLetter},             // ālà
+        {U"x\u00E3y", 1, w::kShortWordLetter, w::kShortWordLetter},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const char32_t cp : c.line) maintenance::appendUtf8(shown, cp);
+        EXPECT_EQ(w::Tally::costIn(w::Reading::Gb18030, c.line, c.at), c.gb) << shown;
+        EXPECT_EQ(w::Tally::costIn(w::Reading::Utf8, c.line, c.at), c.utf8) << shown;
+    }
+    for (const std::string text : {"Yà Qíyǔ\n", "Mǎ ēnyǔ\n", "Sāi ālà\n"}) {
+        const std::string bytes = gbk(text);
+        const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
+        ASSERT_TRUE(big5.asked()) << text << " read as " << big5.encoding;
+        const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
+        EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
+        EXPECT_EQ(importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/87")).encoding, "GB18030") << text;
+    }
+}
+
+// Where uchardet names UTF-8 (Named), a Latin word of two letters of
+// Western Europe's and Vietnam's set apart by ASCII beside words of ASCII
+// letters is a word; a Vietnamese capital first in a word whose bytes are no
+// GB2312 hanzi (its second below A1) marks a Latin word; a Greek or Cyrillic
+// letter or two before a full stop beside hanzi of three bytes is an
+// abbreviation. Elsewhere, as Beside.
+TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
+    using W = w::Words;
+    const struct {
+        std::string text;
+        bool beside, named;
+    } cases[] = {
+        {"Hà Lan", false, true},          // two letters beside a word of the name
+        {"Gu-ăm", false, true},
+        {"Hà", false, false},             // alone
+        {"Hà 12", false, false},          // beside no word
+        {"Hà L", false, false},           // beside a letter
+        {"NAME\nAè", false, false},       // beside a word of another text (A猫 of GBK)
+        {"Hà,Lan", false, false},         // beside a word across a comma
+        {"Aů Lai", false, false},         // ů: no letter of that set (A暖 of GBK)
+        {"Mâ\u02F9 Lai", false, false},   // glued to a modifier (M芒斯)
+        {"Đô la Belize", false, true},    // Đ: C4 90
+        {"Ơn Lan", false, true},          // Ơ: C6 A0
+        {"Ưa Lan", false, false},         // Ư: C6 AF, a GB2312 hanzi's bytes
+        {"ĐÔ Lan", false, false},         // a capital not first
+        {"Ngôi vua Ô-man", false, true},  // a capital alone beside a word
+        {"κ.φρ.\n兆赫", false, true},     // abbreviations beside hanzi
+        {"κ.φρ.", false, false},          // without hanzi
+        {"κ φρ\n兆赫", false, false},      // no full stop
+    };
+    for (const auto& c : cases) {
+        const std::string t = c.text + "\n";
+        EXPECT_EQ(w::alphabetWords(t, W::Beside), c.beside) << c.text;
+        EXPECT_EQ(w::alphabetWords(t, W::Named), c.named) << c.text;
+    }
 }

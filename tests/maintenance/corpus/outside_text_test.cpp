@@ -84,19 +84,6 @@ bool held(const TextClass& tc) {
     if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949" || w == "Windows-1251" || w == "Windows-1252" ||
         w == "Windows-1258" || w == "Big5")
         return false;
-    // GBK's own Cyrillic and Greek beside hanzi read as Big5 hanzi, and are
-    // so stored under a Western or a Big5 page; pinyin of GBK's own letters
-    // under a Big5 page now and then.
-    if (tc.writer == &kGbk &&
-        (tc.kind == Kind::RussianWithChinese || tc.kind == Kind::GreekWithChinese || tc.kind == Kind::Pinyin))
-        return false;
-    // Greek abbreviations of a letter or two ("κ.φρ.") beside Chinese under a
-    // page naming GBK, and Vietnamese syllables of three letters and fewer
-    // ("An-giê-ri"), are no sure words: at times still read as hanzi.
-    if (tc.writer == &kUtf8 && (tc.kind == Kind::GreekWithChinese || tc.kind == Kind::Vietnamese)) return false;
-    // Western words of two letters in UTF-8 ("tè") are at times still read as
-    // one hanzi.
-    if (tc.kind == Kind::Western && tc.writer == &kUtf8) return false;
     return true;
 }
 
