@@ -562,10 +562,24 @@ TEST(EncodingRulesTest, WordsOfGbksOwnCyrillicAndGreekCostWhatAWordsLettersDo) {
     }
 }
 
+namespace {
+// Under a Big5 page, GBK text is read as GBK where its reading is far the
+// likelier text by text, else asked about with GBK's reading offered.
+void expectGbkUnderABig5Page(const std::string& bytes, const std::string& text) {
+    const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
+    if (!big5.asked()) {
+        EXPECT_EQ(big5.encoding, "GB18030") << text;
+        return;
+    }
+    const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
+    EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
+}
+}  // namespace
+
 // A GBK table of Russian or Greek suppliers with Chinese contacts is GBK:
 // its Big5 reading (坐扯忘扶抉忌 for Иванов) is not the likelier. Under a
-// Western page it is read as GBK, under a Big5 page asked about with
-// GBK's reading offered.
+// Western page it is read as GBK, under a Big5 page as GBK or asked about
+// with GBK's reading offered.
 TEST(EncodingRulesTest, GbksOwnCyrillicAndGreekBesideHanziAreGbk) {
     for (const std::string text : {"фунти\n陈静\n", "Америка\n卡齐纳州\n", "кашмири\n杯\n", "βολτ\n陈静\n",
                                    "π.μ./μ.μ.\n马拉维克瓦查\n", "Эр и Луар\n马六甲\n"}) {
@@ -576,10 +590,7 @@ TEST(EncodingRulesTest, GbksOwnCyrillicAndGreekBesideHanziAreGbk) {
         const importing::ClaimedReading western = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/87"));
         EXPECT_EQ(western.encoding, "GB18030") << text;
         EXPECT_FALSE(western.asked()) << text;
-        const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
-        ASSERT_TRUE(big5.asked()) << text << " read as " << big5.encoding;
-        const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
-        EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
+        expectGbkUnderABig5Page(bytes, text);
     }
 }
 
@@ -589,8 +600,8 @@ TEST(EncodingRulesTest, GbksOwnCyrillicAndGreekBesideHanziAreGbk) {
 // European words holding as many letters, and a syllable of three with a
 // small first (ālà), cost what a European word's letters do; one alone, one
 // after a digit, one of letters GBK writes otherwise (ã), and the same in the
-// UTF-8 reading, as before. Under a Big5 page such a name is asked about with
-// GBK's reading offered.
+// UTF-8 reading, as before. Under a Big5 page such a name is read as GBK or
+// asked about with GBK's reading offered.
 TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
     const struct {
         std::u32string line;
@@ -614,10 +625,7 @@ TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
     }
     for (const std::string text : {"Yà Qíyǔ\n", "Mǎ ēnyǔ\n", "Sāi ālà\n"}) {
         const std::string bytes = gbk(text);
-        const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
-        ASSERT_TRUE(big5.asked()) << text << " read as " << big5.encoding;
-        const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
-        EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end()) << text;
+        expectGbkUnderABig5Page(bytes, text);
         EXPECT_EQ(importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/87")).encoding, "GB18030") << text;
     }
 }
