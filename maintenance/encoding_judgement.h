@@ -301,7 +301,12 @@ constexpr long kKoreanPrior = 12;
 // against a Korean file; and the text must be Korean words throughout, every
 // two syllables side by side of a word, as a short Korean text of common
 // words is and Chinese read as syllables ("瑞丰家具" is "흩료소야") is not.
-enum class KoreanWeighing { Sure, InDoubt };
+// Korean sets its words apart with blanks, where Chinese writes its hanzi
+// on. Weighed for a text of syllables so set apart (Apart), as for certain,
+// the syllables side by side need form no word (a Korean transliteration,
+// "야즈드 주", forms none), but every character of two bytes must be a
+// syllable on the grid, and two runs of them must stand a blank apart.
+enum class KoreanWeighing { Sure, InDoubt, Apart };
 std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing = KoreanWeighing::Sure);
 
 // ---- The detector (detected_reading.cpp) ----
@@ -338,9 +343,16 @@ bool alphabetWords(std::string_view utf8, Words words);
 // holds kana; nothing where it is no whole text or the same text as the
 // GB18030 one (GBK's kana words alone).
 std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& gb);
-// Whether that reading is likelier than a rival one by the margin and the
-// prior of a foreign file.
-bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& rival);
+// Whether that reading, its kana weighed as Japanese's, is likelier than
+// the reading of a page that claims another encoding (Big5, Shift-JIS,
+// EUC-KR) by the margin, the prior of a foreign file and as much for the
+// page's claim.
+bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& page);
+// Japanese glues kana and kanji into one word (ロストフ州): what a reading's
+// hanzi glued to kana cost beyond their own, in bits, where they are none
+// of the commonest kanji of Japanese (japaneseKanjiCost), each weighed as
+// an unlisted one.
+long kanjiBesideKanaCost(std::string_view utf8);
 
 // Each character of three or four bytes of the UTF-8 reading counts for it:
 // other text rarely forms them.

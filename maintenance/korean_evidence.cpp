@@ -85,9 +85,13 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
         runEvidence = 0;
     };
     const std::size_t n = s.size();
+    // Apart: whether blanks follow a run of syllables, and whether another
+    // run followed them.
+    bool blankAfterRun = false, apart = false;
     for (std::size_t i = 0; i < n;) {
         const unsigned char c = byteAt(s, i);
         if (c < 0x80) {
+            blankAfterRun = c == ' ' && (run > 0 || blankAfterRun);
             endRun();
             before = -1;
             beforeGb = 0;
@@ -105,6 +109,10 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
                                : ideograph(asKorean)                                 ? hanzi(asKorean) + kHanjaInKorean
                                                                                      : kOtherCharacter;
         const int place = gridPlace(c, d);
+        const bool syllable = asKorean >= kFirstSyllable && asKorean <= kLastSyllable;
+        if (weighing == KoreanWeighing::Apart && (place < 0 || !syllable)) return std::nullopt;
+        if (place >= 0 && run == 0 && blankAfterRun) apart = true;
+        blankAfterRun = false;
         if (place < 0) {
             endRun();
             evidence += gbBits - koreanBits;
@@ -129,6 +137,7 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
         i += 2;
     }
     endRun();
+    if (weighing == KoreanWeighing::Apart) return apart ? std::optional(evidence) : std::nullopt;
     if (!onGrid || koreanWords == 0) return std::nullopt;
     return evidence;
 }

@@ -248,7 +248,11 @@ Doubt big5Believable(std::string_view s, const Plausibility& gb) {
 // chooses between them.
 Doubt koreanBelievable(std::string_view s) {
     const auto evidence = koreanEvidence(s, KoreanWeighing::InDoubt);
-    return evidence && *evidence >= kEncodingMargin ? Doubt::KoreanOrGb : Doubt::None;
+    if (evidence && *evidence >= kEncodingMargin) return Doubt::KoreanOrGb;
+    // Syllables set apart by blanks as Korean words are ("야즈드 주") speak
+    // as much as Korean words throughout: the margin alone is needed.
+    const auto apart = koreanEvidence(s, KoreanWeighing::Apart);
+    return apart && *apart >= kEncodingMargin ? Doubt::KoreanOrGb : Doubt::None;
 }
 
 }  // namespace
@@ -264,15 +268,69 @@ Plausibility big5OrNone(std::string_view s) {
 
 }  // namespace
 
-std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& gb) {
-    if (gb.kana == 0) return std::nullopt;
+namespace {
+
+// Whether each of hiragana's small ゃ, ゅ and ょ follows a kana of the i
+// row, as Japanese writes them (きゃ, じゅ): Big5's commonest hanzi have the
+// bytes of kana, and their EUC-JP reading puts such small ones elsewhere
+// (楚瓦什文 is "掘ニぐゅ", 歐甘文 "借ヌゅ").
+bool smallKanaAfterTheIRow(std::string_view utf8) {
+    const auto iRow = [](char32_t c) {
+        switch (c) {
+        case 0x304D: case 0x304E: case 0x3057: case 0x3058: case 0x3061: case 0x3062: case 0x306B: case 0x3072:
+        case 0x3073: case 0x3074: case 0x307F: case 0x308A:
+            return true;
+        default: return false;
+        }
+    };
+    char32_t before = 0, cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        i += std::max<std::size_t>(1, utf8At(utf8, i, cp));
+        if ((cp == 0x3083 || cp == 0x3085 || cp == 0x3087) && !iRow(before)) return false;
+        before = cp;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The EUC-JP reading of bytes weighed as Japanese, and the pairs of its
+// kanji side by side that form words (Chinese's words, simplified or
+// traditional, which Japanese shares for the most part); nothing where it
+// is no whole Japanese text or the same text as the GB18030 reading.
+struct JapaneseReading {
+    Plausibility weight;
+    std::size_t words = 0;
+};
+std::optional<JapaneseReading> japaneseReading(std::string_view s) {
     const Decoded japanese = decodeIn(s, "EUC-JP");
     if (!japanese.whole() || japanese.text == decodeAs(s, TextEncoding::Gb18030).text)
         return std::nullopt;
+    if (!smallKanaAfterTheIRow(japanese.text)) return std::nullopt;
     Tally t(Reading::ShiftJis);
     tallyUtf8(t, japanese.text);
-    Plausibility p = t.finish();
+    JapaneseReading r{t.finish()};
+    Plausibility& p = r.weight;
     if (p.bad > 0 || p.privateUse > 0) return std::nullopt;
+    p.score -= kanjiBesideKanaCost(japanese.text);
+    char32_t before = 0, cp;
+    for (std::size_t i = 0; i < japanese.text.size();) {
+        i += std::max<std::size_t>(1, utf8At(japanese.text, i, cp));
+        r.words += chineseWordPair(before, cp);
+        before = cp;
+    }
+    return r;
+}
+
+}  // namespace
+
+std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& gb) {
+    if (gb.kana == 0) return std::nullopt;
+    const auto japanese = japaneseReading(s);
+    if (!japanese) return std::nullopt;
+    Plausibility p = japanese->weight;
     // The kana of both readings are the same characters, which Japanese
     // weighs the cheaper: they are weighed alike, so that GBK's kana words
     // beside hanzi ("カメラ店") do not make their bytes Japanese.
@@ -280,10 +338,65 @@ std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& 
     return p;
 }
 
-bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& rival) {
+bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& page) {
     const auto japanese = eucJpWeight(s, gb);
-    return japanese && japanese->score >= rival.score + kEncodingMargin + kForeignPrior;
+    // The page's reading is not GB18030's: the kana are no characters of
+    // both, and weigh as Japanese's. The page claims its reading: odds of
+    // their own against a foreign file, as many as the prior.
+    const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
+    return japanese && japanese->score + kanaAlike >= page.score + kEncodingMargin + 2 * kForeignPrior;
 }
+
+long kanjiBesideKanaCost(std::string_view utf8) {
+    std::u32string cps;
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = utf8At(utf8, i, cp);
+        cps.push_back(len ? cp : kBad);
+        i += std::max<std::size_t>(len, 1);
+    }
+    long bits = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (!ideograph(cps[i]) || japaneseKanjiCost(cps[i])) continue;
+        if ((i > 0 && kana(cps[i - 1])) || (i + 1 < cps.size() && kana(cps[i + 1])))
+            bits += std::max(0, kUnlistedIdeograph - hanziCosts()(cps[i]));
+    }
+    return bits;
+}
+
+namespace {
+
+// Whether bytes are Japanese in EUC-JP, far likelier so than GBK and than
+// Big5 by the margin and the prior of a foreign file. Where the GB18030
+// reading holds kana, it is Japanese written in GBK if anything, and the
+// hanzi glued to its kana are the kanji of its words: weighed so in both
+// readings, one that is none of Japanese's common kanji (剑, the bytes of
+// 州) is as rare as a kanji can be. Kanji side by side that form words tell
+// as they tell Big5 (文字 is "矢机"), each worth kOneWord beyond twice the
+// words of the GB18030 reading. Kanji alone read as GB18030 are common hanzi
+// as often, and only words tell them (南極大陸 is "祁端络桅"): a Chinese name
+// of no word reads as two words of EUC-JP now and then (洛拉省 as 代性福),
+// and EUC-JP is refused, not asked about, so it needs one word more than
+// Big5 needs to be asked about. Against Big5's hanzi, the kana weigh as
+// Japanese's, and Big5's hanzi that form words count for it as well.
+bool eucJpNamed(std::string_view s, const Plausibility& gb) {
+    const auto gbWords = wordPairsIn(s, gbTable(), kChineseWords, false);
+    // Kanji alone: a GB18030 reading of that many words is Chinese, and a
+    // long file is not read as EUC-JP for the rule.
+    if (gb.kana == 0 && (!gbWords || *gbWords >= kChineseWords)) return false;
+    const auto japanese = japaneseReading(s);
+    if (!japanese) return false;
+    const long chinese = long(gbWords.value_or(0));
+    if (gb.kana == 0 && long(japanese->words) < 2 * chinese + long(kBig5Words) + 1) return false;
+    const long score = japanese->weight.score + kOneWord * (long(japanese->words) - 2 * chinese);
+    const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
+    const long asJapanese = gb.score - (gb.kana > 0 ? kanjiBesideKanaCost(decodeAs(s, TextEncoding::Gb18030).text) : 0);
+    const long big5 = big5OrNone(s).score + kOneWord * long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    return score - kanaAlike >= asJapanese + kEncodingMargin + kForeignPrior &&
+           score >= big5 + kEncodingMargin + kForeignPrior;
+}
+
+}  // namespace
 
 Judgement decide(std::string_view s, const Readings& r) {
     Judgement j;
@@ -304,7 +417,7 @@ Judgement decide(std::string_view s, const Readings& r) {
     else if (const auto korean = isUtf8 ? std::nullopt : koreanEvidence(s);
              korean && *korean >= kEncodingMargin + kKoreanPrior)
         j.doubt = Doubt::Korean;
-    else if (!isUtf8 && farLikelierInEucJp(s, j.weight, j.weight) && farLikelierInEucJp(s, j.weight, big5OrNone(s)))
+    else if (!isUtf8 && eucJpNamed(s, j.weight))
         j.doubt = Doubt::EucJp;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
@@ -368,6 +481,12 @@ Judgement judgeNamedGb18030(std::string_view s) {
     j.encoding = TextEncoding::Gb18030;
     j.weight = weigh(s, Reading::Gb18030);
     if (j.weight.suspicious() && foreignDoubt(s, j.weight) == Doubt::Big5) j.doubt = Doubt::Big5;
+    // Hanzi that form words read as Big5 and none read as GB18030 say Big5
+    // whatever the page claims (南極洲 is "玭伐瑆"); not where the GB18030
+    // reading is words of GBK's own Cyrillic or Greek, which read as Big5
+    // are hanzi that form words now and then.
+    else if (big5ByWords(s) == Doubt::Big5 && !alphabetWords(decodeAs(s, TextEncoding::Gb18030).text, Words::Sure))
+        j.doubt = Doubt::Big5;
     return j;
 }
 

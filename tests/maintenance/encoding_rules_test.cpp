@@ -666,3 +666,102 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
         EXPECT_EQ(w::alphabetWords(t, W::Named), c.named) << c.text;
     }
 }
+
+// Japanese glues kana and kanji into words: a hanzi glued to kana that is
+// none of Japanese's common kanji (剑, which EUC-JP's 州 reads as in GBK)
+// weighs as rare as a kanji can be; one set apart by a blank, or one
+// Japanese writes (店), loses nothing. So kana words with a kanji of EUC-JP
+// are named, GBK's kana words beside its hanzi stay GBK.
+TEST(EncodingRulesTest, AHanziGluedToKanaIsWeighedAsAKanji) {
+    EXPECT_GT(w::kanjiBesideKanaCost("ロストフ剑"), 0);
+    EXPECT_GT(w::kanjiBesideKanaCost("剑ロストフ"), 0);
+    EXPECT_EQ(w::kanjiBesideKanaCost("ロストフ 剑"), 0);
+    EXPECT_EQ(w::kanjiBesideKanaCost("ロストフ州"), 0);
+    EXPECT_EQ(w::kanjiBesideKanaCost("カメラ店"), 0);
+    EXPECT_EQ(w::kanjiBesideKanaCost("剑州"), 0);
+    for (const std::string text : {"ロストフ州", "アダマワ州", "セブアノ語", "ブシア県"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+    for (const std::string text : {"カメラ店", "ミドリ文具", "山田さん"})
+        EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
+}
+
+// Against Big5's hanzi, EUC-JP's kana weigh as Japanese's (ブータン, whose
+// Big5 reading is hanzi of no word), and Big5's hanzi that form words count
+// for it as elsewhere. Hiragana's small ゃ, ゅ and ょ follow a kana of the i
+// row: Big5 read as EUC-JP puts them elsewhere (歐甘文 as 借ヌゅ, 楚瓦什文 as
+// 掘ニぐゅ).
+TEST(EncodingRulesTest, EucJpIsWeighedAgainstBig5AsJapanese) {
+    for (const std::string text : {"ブータン", "ポーランド", "トーゴ"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+    for (const std::string text : {"丹麥", "黎巴嫩鎊", "蘇丹鎊", "歐甘文", "楚瓦什文", "瓦紹文"})
+        EXPECT_NE(importing::judgeEncoding(encoded(text, "BIG5-HKSCS")).doubt, Doubt::EucJp) << text;
+    // Small kana where Japanese writes them leave the reading Japanese.
+    for (const std::string text : {"キュタヒヤ県", "しゅう州"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+}
+
+// Korean sets its words apart with blanks, where Chinese writes its hanzi
+// on: a transliteration of syllables that form no Korean word ("야즈드 주")
+// whose runs of syllables stand a blank apart, likelier Korean by the
+// margin, is asked about; run together, or beside a character off the grid
+// of syllables (ㄱ, a hanja), it is not.
+TEST(EncodingRulesTest, KoreanWordsSetApartAreAskedAbout) {
+    for (const std::string text : {"야즈드 주", "샤랑트 주", "카숭구 현", "소라 솜펭 문자"}) {
+        const std::string bytes = encoded(text, "CP949");
+        EXPECT_TRUE(w::koreanEvidence(bytes, w::KoreanWeighing::Apart)) << text;
+        EXPECT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::KoreanOrGb) << text;
+    }
+    EXPECT_FALSE(w::koreanEvidence(encoded("야즈드주", "CP949"), w::KoreanWeighing::Apart));
+    EXPECT_NE(importing::judgeEncoding(encoded("야즈드주", "CP949")).doubt, Doubt::KoreanOrGb);
+    EXPECT_FALSE(w::koreanEvidence(encoded("야즈드 주 ㄱ", "CP949"), w::KoreanWeighing::Apart));
+    EXPECT_FALSE(w::koreanEvidence(encoded("야즈드 주 主", "CP949"), w::KoreanWeighing::Apart));
+    for (const std::string text : {"北京海淀 黄河路 12 号", "广东江门 建国路 8 号", "陈 红"})
+        EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
+}
+
+// Kanji side by side that form words tell EUC-JP from GBK, each word worth
+// as much as it is for Big5: beside kana (アファカ文字 is "アファカ矢机", hanzi
+// Japanese writes too), and, where no kana is, only three words more than
+// twice the GB18030 reading's (南極大陸, 朝鮮民主主義人民共和国); a Chinese name
+// whose EUC-JP reading forms two words by chance (洛拉省 as 代性福) stays GBK.
+TEST(EncodingRulesTest, KanjiThatFormWordsTellEucJp) {
+    for (const std::string text : {"アファカ文字", "アラビア文字", "南極大陸", "朝鮮民主主義人民共和国", "中華人民共和国"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+    for (const std::string text : {"洛拉省", "索洛拉省", "布维拉省", "中华人民共和国", "ミドリ文具"})
+        EXPECT_NE(importing::judgeEncoding(gbk(text)).doubt, Doubt::EucJp) << text;
+}
+
+// Under a page naming GBK, traditional Chinese in Big5 whose hanzi form words
+// read as Big5 and none read as GB18030 (南極洲 is "玭伐瑆") is asked about,
+// Big5 offered; GBK's own Cyrillic beside hanzi, whose Big5 reading forms
+// words now and then, is not.
+TEST(EncodingRulesTest, Big5ThatFormsWordsIsAskedAboutUnderAPageNamingGbk) {
+    const importing::PageClaim gbkPage = importing::dbaseClaim("LDID/122");
+    for (const std::string text : {"南極洲", "柬埔寨", "聖誕島"}) {
+        const std::string bytes = encoded(text, "CP950") + "\n";
+        const importing::ClaimedReading r = importing::readUnderClaim(bytes, gbkPage);
+        EXPECT_EQ(r.rival, "Big5") << text;
+    }
+    for (const std::string text : {"Чхаттисгарх\n库鲁萨", "Верхние Пиренеи\n撒丁语", "Куритенга\n恩坎普"}) {
+        const std::string bytes = gbk(text) + "\n";
+        EXPECT_NE(importing::judgeNamedGb18030(bytes).doubt, Doubt::Big5) << text;
+    }
+}
+
+// Under a page naming Big5, EUC-JP far likelier than the page's reading,
+// its kana weighed as Japanese's, by the margin and the prior twice (of a
+// foreign file and of the page's claim), is named; Big5 under its own page
+// is read.
+TEST(EncodingRulesTest, EucJpUnderAPageNamingBig5IsNamedWhereFarTheLikelier) {
+    const importing::PageClaim big5Page = importing::dbaseClaim("LDID/120");
+    for (const std::string text : {"ロストフ州", "アラビア文字", "ソフィア市州"}) {
+        const std::string bytes = encoded(text, "EUC-JP") + "\n";
+        EXPECT_EQ(importing::readUnderClaim(bytes, big5Page).doubt, Doubt::EucJp) << text;
+    }
+    for (const std::string text : {"公釐", "釐升", "丹麥", "皮奧伊"}) {
+        const std::string bytes = encoded(text, "CP950") + "\n";
+        const importing::ClaimedReading r = importing::readUnderClaim(bytes, big5Page);
+        EXPECT_EQ(r.encoding, "Big5") << text;
+        EXPECT_NE(r.doubt, Doubt::EucJp) << text;
+    }
+}

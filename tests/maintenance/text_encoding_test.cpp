@@ -595,11 +595,9 @@ TEST(TextEncodingTest, KoreanIsAskedAboutOrRefusedNamingIt) {
 
 // Japanese in EUC-JP has its kana on the byte pairs of GB2312's, so its
 // GB18030 reading is its kana among other hanzi: it is refused naming
-// EUC-JP where its own reading, kana weighed alike in both, is likelier
-// than the GB18030 and the Big5 one by the margin and the prior of a
-// foreign file (サーラワン県, ahead of its Big5 reading by a bit more than
-// those), and left to the others short of it (ポーランド, ahead by a few
-// bits less). JIS's long-vowel mark after kana is GB2312's 〖, which tells
+// EUC-JP where its own reading is likelier by the margin and the prior of
+// a foreign file than the GB18030 one, kana weighed alike in both, and than
+// the Big5 one, its kana weighed as Japanese's (サーラワン県, ポーランド). JIS's long-vowel mark after kana is GB2312's 〖, which tells
 // kana words of EUC-JP (ギニア シリー). GBK's own kana words beside hanzi
 // (カメラ店, ミドリ文具) are the same kana in both and stay GBK, and 〖 after
 // a hanzi is a bracket.
@@ -612,7 +610,7 @@ TEST(TextEncodingTest, JapaneseInEucJpIsNamedWhereItsReadingIsFarTheLikelier) {
         EXPECT_TRUE(got.txt.ends_with(named)) << text << " gave " << got.txt;
         EXPECT_TRUE(got.dbf.ends_with(named)) << text << " gave " << got.dbf;
     }
-    EXPECT_NE(importing::judgeEncoding(encoded("ポーランド", "EUC-JP")).doubt, importing::Doubt::EucJp);
+    EXPECT_EQ(importing::judgeEncoding(encoded("ポーランド", "EUC-JP")).doubt, importing::Doubt::EucJp);
     for (const std::string text : {"カメラ店", "ミドリ文具", "山田さん", "新品〖特价〗"}) {
         const Imported got = importOne(gbk(text));
         EXPECT_EQ(got.txt, text);

@@ -76,13 +76,14 @@ struct TextClass {
 
 // The classes whose zeros are not held yet: printed, and left to be read
 // right. Short texts of them read as whole GB18030 of common enough hanzi
-// that neither the weighing nor uchardet tells them: EUC-JP of kanji beside
-// a kana word, Korean names of rare syllables, Big5 of a few hanzi, Western,
-// Cyrillic and Vietnamese words of one letter beyond ASCII.
+// that neither the weighing nor uchardet tells them: EUC-JP of a kanji or
+// two (金, 茨城), Korean transliterations of syllables run together
+// (마우렌, 앵귈라), Western, Cyrillic and Vietnamese words of one letter
+// beyond ASCII.
 bool held(const TextClass& tc) {
     const std::string w = tc.writer->name;
     if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949" || w == "Windows-1251" || w == "Windows-1252" ||
-        w == "Windows-1258" || w == "Big5")
+        w == "Windows-1258")
         return false;
     return true;
 }
