@@ -177,10 +177,26 @@ bool alphabetWords(std::string_view utf8, Words words) {
         i += len;
     }
     // The words beyond ASCII that are sure, and the letters in them and in the others.
-    std::size_t sure = 0, sureLetters = 0, otherLetters = 0, namedShort = 0, abbreviated = 0, hanzi = 0;
+    std::size_t sure = 0, sureLetters = 0, otherLetters = 0, namedShort = 0, abbreviated = 0, hanzi = 0,
+                latinBeyond = 0;
+    // AmongAscii: the ASCII words of a line stand beside the Latin words
+    // beyond ASCII of that line alone (a field's name is no word beside them).
+    struct Line {
+        std::size_t asciiWords = 0, asciiLetters = 0, otherLetters = 0, latinBeyond = 0;
+    } line;
+    const auto endLine = [&] {
+        const Line l = line;
+        line = {};
+        if (words != Words::AmongAscii || l.latinBeyond == 0) return true;
+        if (l.asciiLetters < l.otherLetters) return false;
+        sure += l.asciiWords;
+        sureLetters += l.asciiLetters;
+        return true;
+    };
     for (std::size_t i = 0; i < cps.size();) {
         const int own = script(cps[i]);
         if (own == 0) return false;
+        if (cps[i] == '\n' && !endLine()) return false;
         if (own >= 6) {
             hanzi += ideograph(cps[i]);
             ++i;
@@ -221,7 +237,21 @@ bool alphabetWords(std::string_view utf8, Words words) {
         // they are hanzi's GBK bytes, each read as a letter of its own.
         if (to < cps.size() && script(cps[to]) >= 1 && script(cps[to]) <= 5) return false;
         const bool digitBeside = (i > 0 && asciiDigit(cps[i - 1])) || (to < cps.size() && asciiDigit(cps[to]));
+        if (!beyond && words == Words::AmongAscii && to - i >= 3 && !digitBeside) {
+            ++line.asciiWords;
+            line.asciiLetters += to - i;
+        }
         if (beyond) {
+            // Beside ASCII words, words of Western Europe's letters set apart
+            // by ASCII ("Kitty±ç" is Kitty卤莽).
+            if (words == Words::AmongAscii && own == 1) {
+                if ((i > 0 && cps[i - 1] >= 0x80) || (to < cps.size() && cps[to] >= 0x80)) return false;
+                for (std::size_t k = i; k < to; ++k)
+                    if (cps[k] >= 0x80 && !westernLetter(cps[k])) return false;
+            }
+            latinBeyond += own == 1;
+            line.latinBeyond += own == 1;
+            const std::size_t otherBefore = otherLetters;
             const std::size_t letters = to - i - marks;
             // Beside sure words, a word of another alphabet than Latin's in
             // other case or glued to a number (МВт, פוטיר1708) counts as
@@ -273,9 +303,11 @@ bool alphabetWords(std::string_view utf8, Words words) {
                 ++sure;
                 sureLetters += letters;
             }
+            line.otherLetters += otherLetters - otherBefore;
         }
         i = to;
     }
+    if (!endLine()) return false;
     // The words of two letters beside other words of a name are sure ones.
     if (namedShort > 0) {
         sure += namedShort;
@@ -288,6 +320,8 @@ bool alphabetWords(std::string_view utf8, Words words) {
         otherLetters -= abbreviated;
     }
     if (words == Words::Sure) return sure > 0;
+    // ASCII words stand beside Latin words beyond ASCII, and beside no hanzi.
+    if (words == Words::AmongAscii && (latinBeyond == 0 || hanzi > 0)) return false;
     return sure > 0 && sureLetters >= otherLetters;
 }
 
@@ -345,8 +379,9 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     // uchardet calls short Latin text in UTF-8 a Western or Central European
     // page; there the GB18030 reading tells, hanzi glued to Latin letters
     // (Z眉rich) being no text a person takes as it stands.
-    const bool words = (voice == "UTF-8" || !j.weight.believable()) &&
-                       alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside);
+    const bool words = ((voice == "UTF-8" || !j.weight.believable()) &&
+                        alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside)) ||
+                       (!j.weight.believable() && alphabetWords(texts, weighing::Words::AmongAscii));
     if (isValidUtf8(texts) && ((voice == "UTF-8" && j.weight.bad > 0) || words)) {
         out = ClaimedReading{};
         out.encoding = "UTF-8";

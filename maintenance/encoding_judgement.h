@@ -330,7 +330,10 @@ std::string detectedReading(std::string_view texts);
 // Where uchardet names UTF-8 (Named), as Beside, and a Latin word of two
 // letters is a sure word, and an accented capital whose bytes are no hanzi of
 // GB2312 a letter (Đô, Ô-man).
-enum class Words { Sure, Beside, Named };
+// Where the GB18030 reading is no believable text (AmongAscii), as Beside,
+// and a word of three ASCII letters or more is a sure Latin word beside
+// which a short one stands ("Antigua và Barbuda", "Kalmar län").
+enum class Words { Sure, Beside, Named, AmongAscii };
 bool alphabetWords(std::string_view utf8, Words words);
 
 // ---- The decision (text_encoding.cpp) ----

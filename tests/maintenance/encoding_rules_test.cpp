@@ -479,7 +479,11 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         {"cuillères à soupe", "UTF-8"},  // uchardet: MAC-CENTRALEUROPE
         {"Mã Lai", "UTF-8"},             // uchardet: UTF-8
         {"Đô la Belize", "UTF-8"},
+        {"Antigua và Barbuda", "UTF-8"},  // a short word beside ASCII words, GB18030 glued
+        {"Kalmar län", "UTF-8"},
         {"Sāi ālà ū", "GB18030"},
+        {gbk("Kitty卤莽"), "GB18030"},    // "Kitty±ç": a letter glued to a sign
+        {gbk("Pipe 猫"), "GB18030"},      // "Pipe è": the GB18030 reading believable
         {"т.", "GB18030"},
         {gbk("系统系统"), "GB18030"},
         {gbk("2 位系统"), "GB18030"},
