@@ -77,13 +77,10 @@ struct TextClass {
 // The classes whose zeros are not held yet: printed, and left to be read
 // right. Short texts of them read as whole GB18030 of common enough hanzi
 // that neither the weighing nor uchardet tells them: EUC-JP of kanji beside
-// a kana word, Korean names of rare syllables, Big5 of a few hanzi, Western,
-// Cyrillic and Vietnamese words of one letter beyond ASCII.
+// a kana word, Korean names of rare syllables, Big5 of a few hanzi.
 bool held(const TextClass& tc) {
     const std::string w = tc.writer->name;
-    if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949" || w == "Windows-1251" || w == "Windows-1252" ||
-        w == "Windows-1258" || w == "Big5")
-        return false;
+    if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949" || w == "Big5") return false;
     // GBK's own Cyrillic and Greek beside hanzi read as Big5 hanzi, and are
     // so stored under a Western or a Big5 page; pinyin of GBK's own letters
     // under a Big5 page now and then.
