@@ -53,16 +53,18 @@ bool westernPageLetter(char32_t c) {
 }
 bool anyWesternLetter(char32_t c) { return asciiLetter(c) || westernPageLetter(c); }
 
-// The characters of bytes in a single-byte page, kBad for a byte that is none.
-std::u32string readIn(std::string_view s, const std::array<char32_t, 256>& page) {
-    std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char b = byteAt(s, i);
-        out.push_back(b < 0x80 ? char32_t(b) : page[b] ? page[b] : kBad);
+// The characters of bytes in a single-byte page, kBad for a byte that is
+// none, each read where it is looked at: a file that is no such text is
+// left at its first bytes beyond ASCII.
+struct PageText {
+    std::string_view bytes;
+    const std::array<char32_t, 256>& page;
+    char32_t operator[](std::size_t i) const {
+        const unsigned char b = byteAt(bytes, i);
+        return b < 0x80 ? char32_t(b) : page[b] ? page[b] : kBad;
     }
-    return out;
-}
+    std::size_t size() const { return bytes.size(); }
+};
 
 std::array<char32_t, 256> singlesOf(const char* encoding) {
     std::array<char32_t, 256> out{};
@@ -77,7 +79,7 @@ std::array<char32_t, 256> singlesOf(const char* encoding) {
 }  // namespace
 
 bool westernWords(std::string_view s) {
-    const std::u32string t = readIn(s, windows1252Table().singles);
+    const PageText t{s, windows1252Table().singles};
     const std::size_t n = t.size();
     std::size_t sure = 0, signs = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -175,7 +177,7 @@ bool cyrillicOneLetterWord(char32_t c) {
 
 bool cyrillicWords(std::string_view s) {
     static const std::array<char32_t, 256> page = singlesOf("CP1251");
-    const std::u32string t = readIn(s, page);
+    const PageText t{s, page};
     const std::size_t n = t.size();
     std::size_t sure = 0;
     for (std::size_t i = 0; i < n;) {
