@@ -353,6 +353,59 @@ ClaimedReading judgedReading(const Judgement& j) {
     return out;
 }
 
+// Bytes that are words of the letters of a single-byte page, Western,
+// Cyrillic or Vietnamese, are that page's text: asked about between it and
+// GB18030, or between Windows-1258 and -1252 where both read as words. out
+// becomes the question; the page asked about is returned, "" where there is
+// none. A doubt that names Korean, Shift-JIS or EUC-JP keeps its own
+// reading, and so does text that reads as believable Big5. Western and
+// Vietnamese words never read as believable GB18030 on their own, but two
+// hanzi now and then read as such words: where nothing claims another page
+// than one Chinese is written in (gbUnbelied: none, GBK's, Big5's), a
+// believable GB18030 reading stands against them. Cyrillic reads as
+// believable GB18030 now and then ("Иран" is "瑞囗"), and common hanzi as
+// a Cyrillic word ("茶壶" is "Іиєш"): there uchardet's voice tells. Under
+// another claim both are shown.
+std::string letterPageReading(std::string_view texts, const Judgement& j, const std::string& voice,
+                              ClaimedReading& out, bool gbUnbelied = true) {
+    if (j.doubt == Doubt::Korean || j.doubt == Doubt::ShiftJis || j.doubt == Doubt::EucJp ||
+        j.doubt == Doubt::KoreanOrGb)
+        return {};
+    const std::vector<std::string> pages = weighing::letterPages(texts);
+    if (pages.empty()) return {};
+    // Big5 text that reads as believable hanzi where its GB18030 reading is
+    // none, likelier too, is Big5's, whatever its letters (德語 is "¼w»y" in
+    // Windows-1252). Big5 puts its common hanzi on the leads A4..C6, which
+    // Windows-1251 reads as Ukrainian letters and signs (的港 is "Єєґд"):
+    // Russian words, which hold none of those bytes but Ё, are not Big5's.
+    const bool gbBelievable = j.encoding == TextEncoding::Gb18030 && j.weight.believable() && !j.weight.suspicious();
+    const Plausibility big5 = weighing::weigh(texts, Reading::Big5);
+    const Plausibility& gb = j.encoding == TextEncoding::Gb18030 ? j.weight : j.other;
+    const auto big5Leads = [&] {
+        for (const char c : texts) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (b >= 0xA1 && b <= 0xBF && b != 0xA8 && b != 0xB8) return true;
+        }
+        return false;
+    };
+    if (!gbBelievable && big5.believable() && !big5.suspicious() && big5.score > gb.score &&
+        (pages[0] != "CP1251" || big5Leads()))
+        return {};
+    if (gbBelievable && gbUnbelied && (pages[0] != "CP1251" || voice != "CP1251")) return {};
+    out = ClaimedReading{};
+    out.judged = true;
+    // Western words whose GB18030 reading is no believable text and that no
+    // other page's words read as are Windows-1252's, as the outside text
+    // shows in every case: read unasked.
+    if (pages.size() == 1 && pages[0] == "CP1252" && !j.weight.believable() && !weighing::cyrillicWords(texts)) {
+        out.encoding = "CP1252";
+        return pages[0];
+    }
+    out.encoding = pages.size() > 1 ? pages[1] : "GB18030";
+    out.rival = pages[0];
+    return pages[0];
+}
+
 // The reading the text itself makes likeliest, where nothing is claimed:
 // the weighing's, with uchardet's beside it where the outside text shows
 // that voice right. Whole UTF-8 that uchardet names is UTF-8 where its
@@ -375,6 +428,7 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
         out.doubt = Doubt::None;
         return out;
     }
+    if (const std::string page = letterPageReading(texts, j, voice, out); !page.empty()) return out;
     if (j.encoding != TextEncoding::Gb18030) return out;
     // uchardet calls short Latin text in UTF-8 a Western or Central European
     // page; there the GB18030 reading tells, hanzi glued to Latin letters
@@ -585,6 +639,40 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // not call it GB18030: the text bears the page out (GBK's Cyrillic and
     // Greek read as Big5 hanzi, which uchardet tells apart).
     const bool bornOut = doubtNamesPage(j.doubt, claim.kind) && voice != "GB18030";
+    // A Korean or Japanese page whose reading is the likelier than GB18030's
+    // holds against Cyrillic words (뉴욕 in EUC-KR is one).
+    const auto heldByPage = [&](const std::string& page) {
+        if ((claim.kind != PageKind::Korean && claim.kind != PageKind::Japanese) || page != "CP1251") return false;
+        const auto own = claimedWeight(texts, claim, j);
+        return own && own->score >= (j.encoding == TextEncoding::Gb18030 ? j.weight : j.other).score;
+    };
+    // Words of a single-byte page's letters: read as claimed where the claim
+    // names that page (a Western page, which stands for any ANSI page, only
+    // where no other page's words are as believable); else the claim's
+    // reading, where it is whole text, is shown beside the letters' page;
+    // GB18030's instead where that is believable text and the claim is a
+    // page Chinese text is written in or given (ANSI, Big5, UTF-8).
+    ClaimedReading lettered;
+    if (const std::string page =
+            letterPageReading(texts, j, voice, lettered, claim.kind == PageKind::Gb || claim.kind == PageKind::Big5);
+        !page.empty() && !heldByPage(page)) {
+        // Under a claim the page read unasked where nothing is claimed is
+        // weighed against it as the others are.
+        if (lettered.rival.empty()) {
+            lettered.encoding = "GB18030";
+            lettered.rival = page;
+        }
+        const bool named = lettered.rival == claim.encoding ||
+                           (lettered.encoding != "GB18030" && lettered.encoding == claim.encoding);
+        if (named && (!ansi || lettered.encoding == "GB18030")) return out;
+        const bool gbBelievable = j.encoding == TextEncoding::Gb18030 && j.weight.believable();
+        const bool pageOfItsOwn = claim.kind == PageKind::Other || claim.kind == PageKind::Korean ||
+                                  claim.kind == PageKind::Japanese;
+        if (named || (gbBelievable && !pageOfItsOwn) || !decodeIn(texts, claim.encoding).whole()) return lettered;
+        out.rival = lettered.rival;
+        out.judged = true;
+        return out;
+    }
     // Japanese in EUC-JP under a page that may stand for any: named.
     if (t.doubt == Doubt::EucJp && (ansi || claim.kind == PageKind::Gb)) return t;
     // Under another page of two-byte characters, where the page's reading is

@@ -336,6 +336,28 @@ std::string detectedReading(std::string_view texts);
 enum class Words { Sure, Beside, Named, AmongAscii };
 bool alphabetWords(std::string_view utf8, Words words);
 
+// ---- The single-byte pages told by their letters (page_letters.cpp) ----
+
+// Whether bytes read in Windows-1252 are Western words: every letter beyond
+// ASCII in a word with ASCII letters (Région, île), a capital only first, no
+// two glued but inside such a word (Lääne), or a small one alone (à); or
+// only the page's own marks beside letters (Ra’s). None of what Vietnamese
+// in Windows-1258 gives read so (Haòt, ðoa, Vãn).
+bool westernWords(std::string_view bytes);
+// Whether bytes read in Windows-1251 are Cyrillic words: capitalised or
+// small, a vowel in each, none glued to Latin letters, digits or signs, one
+// word of three letters at least.
+bool cyrillicWords(std::string_view bytes);
+// Whether bytes read in Windows-1258 are Vietnamese syllables: each tone
+// mark after the letter it sits on, ă ơ ư before what a syllable has after
+// them, and one of its own letters or a tone mark after a vowel at least,
+// in a word with ASCII letters (wordsOfAscii) or in any.
+bool vietnameseSyllables(std::string_view bytes, bool wordsOfAscii);
+// The single-byte pages whose letters bytes are words of: Windows-1258,
+// -1252 or -1251; two where Vietnamese's and Western words are alike
+// believable; none where the text is no such words.
+std::vector<std::string> letterPages(std::string_view bytes);
+
 // ---- The decision (text_encoding.cpp) ----
 
 // EUC-JP puts its kana on the byte pairs where GB2312 put its own, so

@@ -5,6 +5,7 @@
 // for Korean makes of a Chinese name, of hanja and of a text not quite
 // Korean enough.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <optional>
@@ -768,4 +769,94 @@ TEST(EncodingRulesTest, EucJpUnderAPageNamingBig5IsNamedWhereFarTheLikelier) {
         EXPECT_EQ(r.encoding, "Big5") << text;
         EXPECT_NE(r.doubt, Doubt::EucJp) << text;
     }
+}
+
+namespace {
+
+// The bytes of UTF-8 text in a single-byte page, a character the page holds
+// back (Windows-1258 waits for a tone mark) flushed at the end.
+std::string inPage(const std::string& utf8, const char* page) {
+    iconv_t cd = iconv_open(page, "UTF-8");
+    std::string out(utf8.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    char* o = out.data();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<std::size_t>(-1)) << utf8;
+    iconv(cd, nullptr, nullptr, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace
+
+// The Western, Cyrillic and Vietnamese pages told by the words their
+// languages write, each rule on both sides of its boundary: Windows-1252's
+// letters beyond ASCII in words with ASCII letters, and none of what
+// Vietnamese or a double-byte character gives read as them; Windows-1251's
+// words capitalised or small, each with a vowel, of one language's letters;
+// Windows-1258's tone marks after the letter they sit on and its ă ơ ư đ
+// where a syllable has them.
+TEST(EncodingRulesTest, TheLettersOfASingleBytePageAreWordsOfItsLanguages) {
+    const struct {
+        std::string bytes;
+        bool western, cyrillic, vietnamese;
+        const char* what;
+    } cases[] = {
+        {inPage("Région", "CP1252"), true, false, false, "a letter in a word"},
+        {inPage("RÉgion", "CP1252"), false, false, false, "an accented capital inside a word"},
+        {inPage("Régi0n", "CP1252") + inPage(" é1", "CP1252"), false, false, false, "a letter glued to a digit"},
+        {inPage("éG", "CP1252"), false, false, false, "a capital after an accented letter (a Big5 hanzi)"},
+        {inPage("McDonaldöarna", "CP1252"), true, false, false, "a capital before it"},
+        {inPage("Lääne", "CP1252"), true, false, false, "two side by side inside a word"},
+        {inPage("ää", "CP1252"), false, false, false, "two side by side alone"},
+        {inPage("tè", "CP1252"), true, false, false, "two letters, the accented one last"},
+        {inPage("Új", "CP1252"), false, false, false, "two letters, an ASCII one after the accented one"},
+        {inPage("Reyðar", "CP1252"), true, false, false, "ð inside a word"},
+        {"\xF0oa", false, false, true, "ð beginning a word: đ of Windows-1258"},
+        {inPage("São", "CP1252"), true, false, false, "ã before a vowel"},
+        {"V\xE3n", false, false, true, "ã before a final consonant: ă of Windows-1258"},
+        {inPage("Ra’s", "CP1252"), true, false, false, "the page's own apostrophe beside a letter"},
+        {inPage("°C", "CP1252"), true, false, false, "a degree sign before a letter"},
+        {gbk("°C"), false, false, false, "GBK's degree sign: a lead byte read as ¡ and a letter"},
+        {inPage("Віррал", "CP1251"), false, true, false, "a capitalised Cyrillic word"},
+        {inPage("ВІррал", "CP1251"), false, false, false, "a capital inside it"},
+        {inPage("Вр", "CP1251"), false, false, false, "a word with no vowel"},
+        {inPage("МБ Вир", "CP1251"), false, true, false, "an abbreviation beside a word"},
+        {inPage("США", "CP1251"), false, false, false, "an abbreviation alone"},
+        {inPage("Віёл", "CP1251"), false, false, false, "Ukrainian і beside Russian ё"},
+        {inPage("Вир ьар", "CP1251"), false, false, false, "a word beginning with ь"},
+        {inPage("Вир", "CP1251") + "a", false, false, false, "glued to a Latin letter"},
+        {inPage("М’янма", "CP1251"), false, true, false, "Ukrainian's apostrophe inside a word"},
+        {inPage("Hạt", "CP1258"), true, false, true, "a tone mark after its vowel"},
+        {"Warmin\xECsko", true, false, true, "a tone mark making a letter with the one before (ń)"},
+        {"Ahq\xCC" "a", false, false, false, "a tone mark after a letter it makes nothing with"},
+        {inPage("Sơn La", "CP1258"), true, false, true, "ơ before a final consonant"},
+        {"S\xE3o", true, false, false, "ă before a vowel: ã of Portuguese"},
+        {inPage("Đô-la", "CP1258"), false, false, true, "đ beginning a syllable joined to others"},
+        {inPage("Ра", "CP1251"), false, false, false, "a Cyrillic word read as đ and a vowel: no ASCII letter"},
+    };
+    for (const auto& c : cases) {
+        const std::string t = c.bytes + "\n";
+        EXPECT_EQ(w::westernWords(t), c.western) << c.what;
+        EXPECT_EQ(w::cyrillicWords(t), c.cyrillic) << c.what;
+        EXPECT_EQ(w::vietnameseSyllables(t, true), c.vietnamese) << c.what;
+    }
+    // Vietnamese's own letters alone ("độ") count where the words need no ASCII letter.
+    EXPECT_FALSE(w::vietnameseSyllables(inPage("độ", "CP1258") + "\n", true));
+    EXPECT_TRUE(w::vietnameseSyllables(inPage("độ", "CP1258") + "\n", false));
+}
+
+// The pages a text's letters name: Windows-1258 and -1252 both where both
+// read as words, -1251 where neither does, Vietnamese's own letters alone
+// last; none for whole UTF-8 or for GBK's hanzi.
+TEST(EncodingRulesTest, TheLettersOfATextNameItsSingleBytePages) {
+    using Pages = std::vector<std::string>;
+    EXPECT_EQ(w::letterPages(inPage("Sơn La", "CP1258") + "\n"), (Pages{"CP1258", "CP1252"}));
+    EXPECT_EQ(w::letterPages(inPage("Đô-la", "CP1258") + "\n"), (Pages{"CP1258"}));
+    EXPECT_EQ(w::letterPages(inPage("Région", "CP1252") + "\n"), (Pages{"CP1252"}));
+    EXPECT_EQ(w::letterPages(inPage("Віррал", "CP1251") + "\n"), (Pages{"CP1251"}));
+    EXPECT_EQ(w::letterPages(inPage("độ", "CP1258") + "\n"), (Pages{"CP1258"}));
+    EXPECT_EQ(w::letterPages("Région\n"), Pages{});
+    EXPECT_EQ(w::letterPages(gbk("中国 张伟") + "\n"), Pages{});
 }

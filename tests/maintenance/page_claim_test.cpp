@@ -6,6 +6,7 @@
 // printed, class by class, and no table may be stored as other text than
 // it holds, nor a plain GBK, GB18030 or UTF-8 one refused.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <chrono>
 #include <cstdio>
@@ -568,5 +569,62 @@ TEST(PageClaimTest, Utf8OfAnAlphabetsWordsIsUtf8UnderAPageNamingGbkOrAskedAbout)
         const std::vector<std::string> readings = importing::askedReadings(texts, r);
         EXPECT_EQ(std::set<std::string>(readings.begin(), readings.begin() + 2),
                   (std::set<std::string>{"UTF-8", "GB18030"}));
+    }
+}
+
+// Words of the letters of a single-byte page, under no claim and under each
+// claim programs write: Western words whose GB18030 reading is no text are
+// read as Windows-1252; Cyrillic and Vietnamese words are asked about, their
+// page shown beside GB18030 or beside the claim's own reading where that is
+// whole text; a claim naming the page the words are of is taken. Where the
+// GB18030 reading is believable text of the commonest hanzi and nothing
+// claims another page, it stands.
+TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
+    const auto in = [](const std::string& utf8, const char* page) {
+        iconv_t cd = iconv_open(page, "UTF-8");
+        std::string out(utf8.size() * 4 + 8, '\0');
+        char* i = const_cast<char*>(utf8.data());
+        std::size_t inLeft = utf8.size(), outLeft = out.size();
+        char* o = out.data();
+        iconv(cd, &i, &inLeft, &o, &outLeft);
+        iconv(cd, nullptr, nullptr, &o, &outLeft);
+        iconv_close(cd);
+        out.resize(out.size() - outLeft);
+        return out + "\n";
+    };
+    const struct {
+        std::string texts;
+        const char* claim;  // a .cpg's text; "" for none
+        std::vector<std::string> readings;  // the two asked about, or the one read
+    } cases[] = {
+        {in("Région du Haut Ghana oriental", "CP1252"), "", {"CP1252"}},
+        {in("Speziell für Testzwecke", "CP1252"), "1252", {"CP1252"}},
+        {in("Région du Haut Ghana oriental", "CP1252"), "936", {"CP1252", "GB18030"}},
+        {in("Région du Haut Ghana oriental", "CP1252"), "950", {"CP1252", "Big5"}},
+        {in("Віррал", "CP1251"), "", {"CP1251", "GB18030"}},
+        {in("Віррал", "CP1251"), "1251", {"CP1251"}},
+        {in("Лімбазький край", "CP1251"), "1252", {"CP1251", "CP1252"}},
+        {in("Провінція Енна", "CP1251"), "936", {"CP1251", "GB18030"}},
+        {in("Chữ Malayalam", "CP1258"), "", {"CP1258", "GB18030"}},
+        {in("Hạt Kildare", "CP1258"), "1252", {"CP1258", "CP1252"}},
+        {in("Hạt Kildare", "CP1258"), "1258", {"CP1258"}},
+        {in("Sơn La", "CP1258"), "", {"CP1258", "CP1252"}},
+        {gbk("茶壶") + "\n", "", {"GB18030"}},
+        {gbk("茶壶") + "\n", "936", {"GB18030"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
+        const importing::ClaimedReading r = importing::readUnderClaim(
+            c.texts, *c.claim ? importing::dbaseClaim(c.claim) : importing::PageClaim{});
+        if (c.readings.size() == 1) {
+            EXPECT_FALSE(r.asked());
+            EXPECT_EQ(r.encoding, c.readings[0]);
+            EXPECT_TRUE(importing::readText(c.texts, r).whole());
+        } else {
+            ASSERT_TRUE(r.asked());
+            const std::vector<std::string> asked = importing::askedReadings(c.texts, r);
+            ASSERT_GE(asked.size(), 2u);
+            EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 2), c.readings);
+        }
     }
 }

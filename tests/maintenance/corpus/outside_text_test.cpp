@@ -78,13 +78,10 @@ struct TextClass {
 // right. Short texts of them read as whole GB18030 of common enough hanzi
 // that neither the weighing nor uchardet tells them: EUC-JP of a kanji or
 // two (金, 茨城), Korean transliterations of syllables run together
-// (마우렌, 앵귈라), Western, Cyrillic and Vietnamese words of one letter
-// beyond ASCII.
+// (마우렌, 앵귈라).
 bool held(const TextClass& tc) {
     const std::string w = tc.writer->name;
-    if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949" || w == "Windows-1251" || w == "Windows-1252" ||
-        w == "Windows-1258")
-        return false;
+    if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949") return false;
     return true;
 }
 
