@@ -17,6 +17,7 @@
 #include <future>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "maintenance/import_source.h"
@@ -82,7 +83,13 @@ Readings weighBothByLines(std::string_view s) {
     // Below a few hundred kB a second thread costs more than it saves.
     constexpr std::size_t kSideBySide = std::size_t(256) << 10;
     std::future<Plausibility> gbWeighed;
-    if (highBytes >= kSideBySide) gbWeighed = std::async(std::launch::async, weighGb);
+    if (highBytes >= kSideBySide) {
+        try {
+            gbWeighed = std::async(std::launch::async, weighGb);
+        } catch (const std::system_error&) {
+            // No thread to be had: the reading is weighed after the other.
+        }
+    }
     for (const Run& run : runs) {
         const std::string_view text = s.substr(run.from, run.to - run.from);
         if (!run.high) {
