@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/vb/keys.h"
@@ -42,7 +43,7 @@ bool fitsNumText(double x) {
 }
 
 // A date text whose year is written in four digits.
-bool fullYear(const std::string& t) {
+bool fullYear(std::string_view t) {
     if (t.size() < 5) return false;
     for (int i = 0; i < 4; ++i)
         if (t[static_cast<std::size_t>(i)] < '0' || t[static_cast<std::size_t>(i)] > '9') return false;
@@ -54,9 +55,16 @@ bool fullYear(const std::string& t) {
 bool emptyRow(const SourceRow& row) {
     for (const vb::Variant& v : row) {
         if (v.isNull() || v.isEmpty()) continue;
-        if (!v.isText() || !vb::trimBlanks(v.text()).empty()) return false;
+        if (!v.isText() || !vb::trimmedBlanks(v.text()).empty()) return false;
     }
     return true;
+}
+
+// vb::textOf(v), read in place where v holds a text.
+std::string_view textIn(const vb::Variant& v, std::string& owned) {
+    if (v.isText()) return v.text();
+    owned = vb::textOf(v);
+    return owned;
 }
 
 // Why a source row without a number is refused: a customer or product that
@@ -140,7 +148,25 @@ ado::RecordsetPtr openFields(ado::Connection& conn, const std::vector<std::strin
     return rs;
 }
 
-vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
+namespace {
+
+std::string_view spacesTrimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+std::string_view trailingSpacesTrimmed(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && s[e - 1] == ' ') --e;
+    return s.substr(0, e);
+}
+
+// convertValue with whether the field is a key already known: the copy asks
+// once a field, not once a cell. The texts are read in place and copied once,
+// into the value written.
+vb::Variant convertAs(const vb::Variant& source, const TargetField& field, bool key) {
     // Numbers and dates that arrive as such skip the trip through their text
     // where it gives them back unchanged: a number of at most 15 significant
     // digits, a date of a four-digit year.
@@ -153,11 +179,13 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
     // A number and a key lose every kind of blank at their ends, as the
     // key's checks read it: a key stored with a no-break space after it names
     // no customer the purchase lines name.
-    const bool key = isKeyField(field.name);
     const bool number = field.form == ado::FieldForm::Number || field.form == ado::FieldForm::Integer ||
                         field.form == ado::FieldForm::Boolean;
-    const std::string raw = source.isNumber() ? numberText(source.number()) : vb::textOf(source);
-    const std::string t = key || number ? vb::trimBlanks(raw) : vb::Trim(raw);
+    std::string made;
+    if (source.isNumber()) made = numberText(source.number());
+    else if (!source.isText()) made = vb::textOf(source);
+    const std::string_view raw = source.isText() ? std::string_view(source.text()) : std::string_view(made);
+    const std::string_view t = key || number ? vb::trimmedBlanks(raw) : spacesTrimmed(raw);
     switch (field.form) {
     case ado::FieldForm::Number:
     case ado::FieldForm::Integer:
@@ -170,9 +198,9 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
             x = vb::Val(t, whole);
         } catch (const vb::VbError& e) {
             if (e.number() != vb::err::Overflow) throw;
-            throw vb::VbError(vb::err::Overflow, field.name + " 的值“" + t + "”溢出");
+            throw vb::VbError(vb::err::Overflow, field.name + " 的值“" + std::string(t) + "”溢出");
         }
-        if (!whole) throw vb::VbError(vb::err::TypeMismatch, field.name + " 的值“" + t + "”不是数字");
+        if (!whole) throw vb::VbError(vb::err::TypeMismatch, field.name + " 的值“" + std::string(t) + "”不是数字");
         return vb::Variant(x);
     }
     case ado::FieldForm::Date: {
@@ -181,15 +209,25 @@ vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
         vb::DateSerial d = 0;
         const std::string first = vb::RTrim(vb::Left(t, 10));
         if (fullYear(first) && vb::parseDate(first, d)) return vb::Variant::date(std::floor(d));
-        if (t.find(' ') != std::string::npos && fullYear(t) && vb::parseDate(t, d)) return vb::Variant::date(std::floor(d));
+        if (t.find(' ') != std::string_view::npos && fullYear(t) && vb::parseDate(t, d))
+            return vb::Variant::date(std::floor(d));
         if (t.empty()) throw vb::VbError(vb::err::TypeMismatch, "日期为空");
-        throw vb::VbError(vb::err::TypeMismatch, "“" + t + "”不是有效的日期");
+        throw vb::VbError(vb::err::TypeMismatch, "“" + std::string(t) + "”不是有效的日期");
     }
     case ado::FieldForm::Text:
         break;
     }
-    const std::string cut = field.size > 0 ? vb::Left(t, field.size) : t;
-    return vb::Variant(key ? vb::trimBlanks(cut) : vb::RTrim(cut));
+    // A text of no more bytes than the field has characters is whole.
+    std::string longer;
+    std::string_view cut = t;
+    if (field.size > 0 && t.size() > static_cast<std::size_t>(field.size)) cut = longer = vb::Left(t, field.size);
+    return vb::Variant(key ? vb::trimmedBlanks(cut) : trailingSpacesTrimmed(cut));
+}
+
+}  // namespace
+
+vb::Variant convertValue(const vb::Variant& source, const TargetField& field) {
+    return convertAs(source, field, isKeyField(field.name));
 }
 
 bool isKeyField(const std::string& name) { return name == "客户编号" || name == "订单号" || name == "产品编号"; }
@@ -216,6 +254,9 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
         for (int k = 0; k < columns; ++k)
             if (const std::string& name = targets[static_cast<std::size_t>(k)].name; name == "客户编号" || name == "产品编号")
                 namingColumns.push_back(k);
+
+    std::vector<bool> keyTargets;
+    for (const TargetField& t : targets) keyTargets.push_back(isKeyField(t.name));
 
     // The numbers already in the table, and which source row brought each new one.
     std::unordered_map<std::string, long> keys;
@@ -282,12 +323,14 @@ long transferRows(ado::Connection& db, ado::Recordset& source, const std::string
             if (values.empty()) first = r;
             try {
                 for (int k = 0; k < columns; ++k)
-                    values.push_back(convertValue(source.cell(r, k), targets[static_cast<std::size_t>(k)]));
+                    values.push_back(convertAs(source.cell(r, k), targets[static_cast<std::size_t>(k)],
+                                               keyTargets[static_cast<std::size_t>(k)]));
             } catch (const vb::VbError& e) {
                 throw RowError(row, withoutFullStop(e.description()));
             }
+            std::string owned;
             for (const int k : namingColumns)
-                if (vb::numberKey(vb::textOf(values[values.size() - width + static_cast<std::size_t>(k)])).empty())
+                if (vb::numberKey(textIn(values[values.size() - width + static_cast<std::size_t>(k)], owned)).empty())
                     throw RowError(row, emptyKey(targets[static_cast<std::size_t>(k)].name));
             if (keyColumn >= 0) {
                 const std::string number = vb::textOf(values[values.size() - width + static_cast<std::size_t>(keyColumn)]);

@@ -14,8 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include "maintenance/import_source.h"
 #include "platform/ado/detail.h"
@@ -38,23 +41,24 @@ Readings weighBoth(std::string_view s) {
 // line of ASCII alone is the same characters in both readings. Such lines
 // are weighed once, for both; the others in each reading, each run of lines
 // of one kind in one go, so that a file of no such line costs what the full
-// weighing does.
+// weighing does. The two readings of a large file are weighed side by side,
+// each tally taking the same runs in the same order as it would alone.
 Readings weighBothByLines(std::string_view s) {
-    Tally shared(Reading::Utf8), utf8(Reading::Utf8), gb(Reading::Gb18030);
+    Tally shared(Reading::Utf8), utf8(Reading::Utf8);
     Readings r;
     const std::size_t n = s.size();
-    std::size_t runFrom = 0;
+    // The runs of lines, each of ASCII alone or not.
+    struct Run {
+        std::size_t from, to;
+        bool high;
+    };
+    std::vector<Run> runs;
+    std::size_t runFrom = 0, highBytes = 0;
     bool runHigh = false;
-    const auto weighRun = [&](std::size_t to) {
-        const std::string_view run = s.substr(runFrom, to - runFrom);
-        if (run.empty()) return;
-        if (!runHigh) {
-            tallyUtf8(shared, run);
-            return;
-        }
-        r.ascii = false;
-        tallyUtf8(utf8, run);
-        tallyReading(gb, run, Reading::Gb18030);
+    const auto endRun = [&](std::size_t to) {
+        if (to == runFrom) return;
+        runs.push_back({runFrom, to, runHigh});
+        if (runHigh) highBytes += to - runFrom;
     };
     for (std::size_t i = 0; i < n;) {
         const std::size_t lineFrom = i;
@@ -62,15 +66,43 @@ Readings weighBothByLines(std::string_view s) {
         for (; i < n && s[i] != '\n'; ++i) high |= byteAt(s, i);
         if (i < n) ++i;
         if ((high >= 0x80) != runHigh) {
-            weighRun(lineFrom);
+            endRun(lineFrom);
             runFrom = lineFrom;
             runHigh = high >= 0x80;
         }
     }
-    weighRun(n);
+    endRun(n);
+    // The GB18030 tally lives on the thread that weighs it: two tallies
+    // written side by side in one cache line would slow both.
+    const auto weighGb = [&] {
+        Tally gb(Reading::Gb18030);
+        for (const Run& run : runs)
+            if (run.high) tallyReading(gb, s.substr(run.from, run.to - run.from), Reading::Gb18030);
+        return gb.finish();
+    };
+    // Below a few hundred kB a second thread costs more than it saves.
+    constexpr std::size_t kSideBySide = std::size_t(256) << 10;
+    std::future<Plausibility> gbWeighed;
+    if (highBytes >= kSideBySide) {
+        try {
+            gbWeighed = std::async(std::launch::async, weighGb);
+        } catch (const std::system_error&) {
+            // No thread to be had: the reading is weighed after the other.
+        }
+    }
+    for (const Run& run : runs) {
+        const std::string_view text = s.substr(run.from, run.to - run.from);
+        if (!run.high) {
+            tallyUtf8(shared, text);
+            continue;
+        }
+        r.ascii = false;
+        tallyUtf8(utf8, text);
+    }
+    const Plausibility gb = gbWeighed.valid() ? gbWeighed.get() : weighGb();
     const Plausibility common = shared.finish();
     r.utf8 = common + utf8.finish();
-    r.gb = common + gb.finish();
+    r.gb = common + gb;
     r.utf8Multi = utf8.multiByte();
     r.utf8Long = utf8.longSequences();
     return r;

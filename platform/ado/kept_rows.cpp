@@ -529,6 +529,28 @@ void Recordset::Impl::noteRead(sqlite3* db, bool ownDatabase, bool copied) {
         readVersion = describedVersion;
         conn->noteWholeTable(table, self->shared_from_this());
     }
+    // The ids of a table without an id column may change (a VACUUM numbers
+    // its rows again, and changes the schema, which moves every mark): its
+    // rows are given on only while the mark is the very one of the read.
+    wholeWithoutIdColumn = false;
+    if (!versioned && pkCol < 0 && hiddenId && ownDatabase && !copied && readsEveryRow(&star) && star) {
+        bool rising = true;
+        for (std::uint32_t r = 1; r < nrows && rising; ++r) rising = store.rowid[r - 1] < store.rowid[r];
+        if (rising) {
+            wholeWithoutIdColumn = true;
+            wholeReadVersion = describedVersion;
+            conn->noteWholeTable(table, self->shared_from_this());
+        }
+    }
+}
+
+bool Recordset::Impl::givesWholeTable() {
+    if (versioned) {
+        const bool unchanged = unchangedSinceRead();
+        return unchanged && idsAscending;
+    }
+    return wholeWithoutIdColumn && open && !late && detail::shortcutsOn() && store.rows() == rowsRead &&
+           goneRows.empty() && rowsAsStored() && conn->tableVersion(table) == wholeReadVersion;
 }
 
 void Recordset::Impl::keepRows() {
@@ -559,8 +581,8 @@ bool Recordset::Impl::copyFromWholeTable(sqlite3* db, const std::string& sql, co
     for (const RecordsetPtr& rs : conn->wholeTableReaders(table)) {
         Impl& o = *rs->d;
         // Rows are copied as stored, in their storage order.
-        if (rs.get() == self || !o.unchangedSinceRead() || detail::compareFolded(o.table, table) != 0 ||
-            !o.goneRows.empty() || !o.idsAscending)
+        if (rs.get() == self || !o.givesWholeTable() || detail::compareFolded(o.table, table) != 0 ||
+            !o.goneRows.empty())
             continue;
         bool all = true;
         for (std::size_t k = 0; k < fs.size() && all; ++k) {

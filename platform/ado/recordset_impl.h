@@ -74,6 +74,13 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // the same, reading the statement again would give these rows again
     // (kept_rows.cpp says why).
     bool versioned = false;
+    // For "Select * From T" over a table with row ids but no id column, the
+    // ids read beside the rows and rising: the table's mark when the rows
+    // were read. Such a set only gives its rows to a read of some of T's
+    // columns (copyFromWholeTable), and only while the mark is exactly this
+    // one and the set holds the rows it read and nothing else.
+    bool wholeWithoutIdColumn = false;
+    Connection::TableVersion wholeReadVersion;
     bool oneQuery = false;  // the last read ran the set's statement as one query, nothing before it
     Connection::TableVersion readVersion;
     // The base table's mark taken as the statement was described, at its
@@ -112,6 +119,9 @@ struct Recordset::Impl final : detail::ValueSource, detail::LateRows::Owner {
     // Also brings the own writes counted into the mark noted, where they are
     // the only change of the table since the read.
     bool unchangedSinceRead();
+    // Whether the set holds every row of its table as stored now, in the
+    // order of their ids, for a read of some of the table's columns to take.
+    bool givesWholeTable();
     // Stored rows the table no longer holds, as a Resync that kept the mark
     // found them (rising): they stay deleted when the rows are kept.
     std::vector<std::uint32_t> goneRows;

@@ -36,19 +36,30 @@ bool showsNothing(char32_t cp) { return isBlank(cp) || isZeroWidth(cp); }
 
 }  // namespace
 
-std::string trimBlanks(std::string_view s) {
-    std::size_t begin = 0, end = 0;  // the bytes from the first to past the last character that shows
+std::string_view trimmedBlanks(std::string_view s) {
+    // The first character that shows, read from the front.
+    std::size_t begin = 0;
     char32_t cp = 0;
-    for (std::size_t i = 0; i < s.size();) {
+    for (std::size_t len = 0;; begin += len) {
+        if (begin == s.size()) return s.substr(0, 0);
+        len = charAt(s, begin, cp);
+        if (!showsNothing(cp)) break;
+    }
+    // An ASCII byte is a character of its own wherever it stands (no
+    // sequence of several bytes holds one): a text ending in one that shows
+    // keeps its end without being read through.
+    const char last = s.back();
+    if (static_cast<unsigned char>(last) < 0x80 && !showsNothing(static_cast<unsigned char>(last))) return s.substr(begin);
+    std::size_t end = 0;  // past the last character that shows
+    for (std::size_t i = begin; i < s.size();) {
         const std::size_t len = charAt(s, i, cp);
-        if (!showsNothing(cp)) {
-            if (end == 0) begin = i;
-            end = i + len;
-        }
+        if (!showsNothing(cp)) end = i + len;
         i += len;
     }
-    return std::string(s.substr(begin, end - begin));
+    return s.substr(begin, end - begin);
 }
+
+std::string trimBlanks(std::string_view s) { return std::string(trimmedBlanks(s)); }
 
 std::string numberKey(std::string_view s) {
     // Printable ASCII alone, as most numbers are: nothing to trim or read.

@@ -15,6 +15,8 @@ namespace vb {
 // no-break, full-width and the typeset spaces) and zero-width characters.
 // Bytes that are no UTF-8 (vb::utf8At) stay as they are and show.
 std::string trimBlanks(std::string_view s);
+// trimBlanks as the part of s it keeps, for callers going over many texts.
+std::string_view trimmedBlanks(std::string_view s);
 
 // The key a number is told apart by: trimBlanks, zero-width characters
 // inside dropped, full-width letters, digits and signs read as their ASCII

@@ -620,3 +620,69 @@ TEST_F(AdoFileTest, AResyncIsOneReadOfTheFile) {
     }
     conn.Close();
 }
+
+// A table without an id column (the import's work table): a read of some of
+// its columns takes the rows of a set holding the whole table, instead of
+// reading them, while nothing changed the table since that set's read; after
+// a write on the connection, another program's commit, or a VACUUM (which
+// numbers such a table's rows again) it reads them, and a row it writes is
+// the row it shows.
+TEST_F(AdoTest, AReadOfSomeColumnsOfATableWithoutAnIdColumnTakesAWholeReadsRowsOnlyWhileTheTableStands) {
+    std::string fill = "CREATE TABLE N (a TEXT(10), v DOUBLE, d DATE);";
+    for (int i = 0; i < 60; ++i)
+        fill += "INSERT INTO N VALUES ('t" + std::to_string(i) + "', " + std::to_string(i) + ".5, '2005-01-" +
+                std::to_string(10 + i % 20) + "');";
+    // Gaps in the ids, which a VACUUM closes.
+    fill += "DELETE FROM N WHERE v < 3 OR v BETWEEN 20 AND 29;";
+    rawExec(path, fill);
+    const char* const part = "Select v, a From N";
+    auto plainly = [&] {
+        const ShortcutsSet off(false);
+        return rows(open(part));
+    };
+    auto readOf = [&](std::string& shown) {
+        RowsRead counting(conn.handle(), "N");
+        RecordsetPtr rs = open(part);
+        shown = rows(rs);
+        return counting.count();
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a write on the connection", [&] { conn.Execute("Update N Set a = 'w' Where v = 40.5"); }},
+        {"another program's commit", [&] { rawExec(path, "UPDATE N SET a = 'o' WHERE v = 41.5"); }},
+        {"a vacuum on the connection's handle", [&] { ASSERT_EQ(sqlite3_exec(conn.handle(), "VACUUM", nullptr, nullptr, nullptr), SQLITE_OK); }},
+        {"another program's vacuum", [&] { rawExec(path, "VACUUM"); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        RecordsetPtr whole = open("Select * From N");
+        ASSERT_EQ(whole->RecordCount(), 48);
+        c.make();
+        std::string shown;
+        const long read = readOf(shown);
+        EXPECT_EQ(shown, plainly());
+        const bool unchanged = std::string(c.name) == "nothing";
+        if (unchanged && ado::detail::shortcutsOn()) {
+            EXPECT_LT(read, 10);
+        } else {
+            EXPECT_GE(read, 48);
+        }
+    }
+    // After the VACUUM the rows' ids are new: a row written through a set of
+    // some columns is the row it shows.
+    rawExec(path, "DELETE FROM N WHERE v BETWEEN 30 AND 35");
+    RecordsetPtr whole = open("Select * From N");
+    ASSERT_EQ(sqlite3_exec(conn.handle(), "VACUUM", nullptr, nullptr, nullptr), SQLITE_OK);
+    RecordsetPtr some = open(part);
+    some->MoveFirst();
+    some->Move(28);
+    ASSERT_EQ(text(some->Fields("a").Value()), "t45");
+    some->Fields("a") = vb::Variant(std::string("changed"));
+    some->Update();
+    EXPECT_EQ(db("Select v From N Where a = 'changed'"), "45.5");
+    EXPECT_EQ(db("Select count(*) From N Where a = 't45'"), "0");
+}

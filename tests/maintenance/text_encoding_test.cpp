@@ -4,6 +4,8 @@
 // decide it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iconv.h>
 
 #include <cctype>
@@ -104,6 +106,28 @@ TEST(TextEncodingTest, TheQuickJudgementIsTheFullOne) {
         std::string s = "NO,NAME\n";
         for (int k = 0; k < 30000; ++k) s += k % every ? "ab\xE7\xBA\xB8" "cd" : ",";
         expectSameJudgement(s, "long line of words, a comma every " + std::to_string(every));
+    }
+}
+
+// A file of a few MB, its lines by turns of ASCII alone and not in runs of
+// every length, as the quick judgement weighs its two readings side by side.
+TEST(TextEncodingTest, TheQuickJudgementOfALargeFileIsTheFullOne) {
+    std::mt19937 rng(20051231);
+    for (int t = 0; t < 3; ++t) {
+        std::string s = "NO,NAME,ADDR\n";
+        for (int run = 0; s.size() < (std::size_t(3) << 20); ++run) {
+            const bool high = run % 2 == 1;
+            for (int line = 0; line <= run % 7; ++line) {
+                std::string text = mixture(rng, 12, false);
+                if (!high)
+                    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+                               text.end());
+                else
+                    text += "\xD6\xBD";
+                s += text + "\n";
+            }
+        }
+        expectSameJudgement(s, "large file " + std::to_string(t));
     }
 }
 

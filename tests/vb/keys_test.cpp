@@ -170,3 +170,54 @@ TEST(Utf8At, ASequenceCutByTheEndOfAViewIsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// What shows nothing, as the rule of trimBlanks says it.
+bool showsNothingForTest(char32_t cp) {
+    return cp == ' ' || (cp >= '\t' && cp <= '\r') || cp == 0x85 || cp == 0x2028 || cp == 0x2029 || cp == 0xA0 ||
+           cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
+           (cp >= 0x200B && cp <= 0x200D) || cp == 0x2060 || cp == 0xFEFF;
+}
+
+// trimBlanks the long way: every character read from the first byte on, the
+// text kept from the first that shows to the last that shows.
+std::string trimmedTheLongWay(const std::string& s) {
+    std::size_t begin = 0, end = 0;
+    bool seen = false;
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        std::size_t len = vb::utf8At(s, i, cp);
+        if (len == 0) len = 1, cp = 0xFFFFFFFF;
+        if (!showsNothingForTest(cp)) {
+            if (!seen) begin = i;
+            seen = true;
+            end = i + len;
+        }
+        i += len;
+    }
+    return s.substr(begin, end - begin);
+}
+
+}  // namespace
+
+// The text of every string of up to four pieces (ASCII that shows, ASCII
+// blanks, blanks and zero-width characters beyond ASCII, a hanzi, bytes that
+// are no UTF-8, a cut sequence, a lead byte before ASCII) is trimmed as the
+// long way trims it: the quick end of a text ending in ASCII changes nothing.
+TEST(TrimBlanks, EveryTextIsTrimmedAsReadingItWholeTrimsIt) {
+    const std::vector<std::string> pieces = {"7", "C", " ", "\t", "\r", "\u00A0", "\u3000", "\u200B", "\uFEFF",
+                                             "号", "\x80", "\xC2", "\xE5\x8F", "\xF0\x9F\x98", "\xC0\xA0", "~"};
+    std::vector<std::string> texts = {""};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& t : texts)
+            for (const std::string& p : pieces) longer.push_back(t + p);
+        for (const std::string& t : longer) {
+            SCOPED_TRACE(t);
+            ASSERT_EQ(vb::trimBlanks(t), trimmedTheLongWay(t));
+            ASSERT_EQ(vb::trimmedBlanks(t), trimmedTheLongWay(t));
+        }
+        texts = std::move(longer);
+    }
+}
