@@ -13,7 +13,7 @@
 // least as often.
 //
 // TOLVIX_CORPUS_HALF=build reports on the other half; TOLVIX_CORPUS_FILES=n
-// makes n files of each class and container (6 by default) for the table.
+// makes n files of each class and container (20 by default) for the table.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <unicode/ucsdet.h>
@@ -353,7 +353,7 @@ std::vector<std::vector<Row>> filesOf(const TextClass& tc, corpus::Half half, in
 
 int filesPerClass() {
     const char* n = std::getenv("TOLVIX_CORPUS_FILES");
-    return n && std::atoi(n) > 0 ? std::atoi(n) : 6;
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 20;
 }
 corpus::Half reportedHalf() {
     const char* h = std::getenv("TOLVIX_CORPUS_HALF");
