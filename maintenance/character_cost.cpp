@@ -141,7 +141,9 @@ int signCost(char32_t cp, char32_t prev, char32_t next) {
         if (latinLetter(next) || !(asciiLetter(prev) || asciiDigit(prev))) return kStraySign;
         return asciiLower(prev) ? kSignBesideNumber : 22;
     case 0xA9: beside = prev < 0x30 && next == ' '; break;                                    // © 2004
-    case 0xA0: beside = asciiDigit(prev) && asciiDigit(next); break;                          // 1 000
+    case 0xA0:  // 1 000, and a web page's indent of several ("聽聽" is no text of GBK)
+        beside = (asciiDigit(prev) && asciiDigit(next)) || prev == 0xA0 || next == 0xA0;
+        break;
     default: break;
     }
     return beside ? kSignBesideNumber : kStraySign;

@@ -282,6 +282,10 @@ TEST(EncodingRulesTest, SignsSetApartKanaWordsAndGluedHanzi) {
         {w::Reading::Gb18030, U"\u7D68\u2568\u7C82", 1, w::kStraySign, true},
         {w::Reading::Gb18030, U"\u540D\u2502 ", 1, 14, false},
         {w::Reading::Gb18030, U"\u2502\u540D", 0, 14, false},
+        // No-break spaces: between digits, or several of an indent; one alone is stray.
+        {w::Reading::Utf8, U"1\u00A0000", 1, w::kSignBesideNumber, false},
+        {w::Reading::Utf8, U"\u00A0\u00A0 $ make", 1, w::kSignBesideNumber, false},
+        {w::Reading::Utf8, U"\u00A0 $ make", 0, w::kStraySign, false},
     };
     for (const auto& c : cases) {
         bool suspect = false;
@@ -291,6 +295,8 @@ TEST(EncodingRulesTest, SignsSetApartKanaWordsAndGluedHanzi) {
         }
         EXPECT_EQ(suspect, c.suspect) << c.at;
     }
+    // A line a web page indented with no-break spaces is UTF-8 ("聽聽聽" is none of GBK's).
+    EXPECT_EQ(importing::readUnderClaim("NAME\n\xC2\xA0\xC2\xA0\xC2\xA0 $ info make\n", {}).encoding, "UTF-8");
 }
 
 // Two whole readings a person would both take for text (characters beyond
