@@ -150,7 +150,7 @@ bool alphabetWords(std::string_view utf8, Words words) {
     const auto script = [&](char32_t c) -> int {
         if (latin(c)) return 1;
         if (c >= 0x386 && c <= 0x3CE && c != 0x387) return 2;
-        if ((c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491) return 3;
+        if (cyrillicLetter(c)) return 3;
         if (c >= 0x5D0 && c <= 0x5F4) return 4;
         if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) return 5;
         // Hanzi, kana and Hangul of three bytes each: a word of their own.

@@ -34,6 +34,9 @@ constexpr char32_t kBad = 0xFFFFFFFF;  // a byte that is no character of the rea
 // Extended-A and -B (Central European letters, the tone letters of pinyin).
 inline bool westernLetter(char32_t c) { return c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7; }
 inline bool latinLetter(char32_t c) { return asciiLetter(c) || westernLetter(c) || (c >= 0x100 && c <= 0x24F); }
+// The Cyrillic letters of Russian, Ukrainian, Belarusian and the Balkans'
+// languages; the rest of the block (ӯ, һ) hardly any text holds.
+inline bool cyrillicLetter(char32_t c) { return (c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491; }
 
 // The ideographs of planes 2 and 3 (extensions B to I and the
 // compatibility supplement): GBK has no bytes for them, so a shop's text

@@ -150,19 +150,6 @@ ado::RecordsetPtr openFields(ado::Connection& conn, const std::vector<std::strin
 
 namespace {
 
-std::string_view spacesTrimmed(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return s.substr(b, e - b);
-}
-
-std::string_view trailingSpacesTrimmed(std::string_view s) {
-    std::size_t e = s.size();
-    while (e > 0 && s[e - 1] == ' ') --e;
-    return s.substr(0, e);
-}
-
 // convertValue with whether the field is a key already known: the copy asks
 // once a field, not once a cell. The texts are read in place and copied once,
 // into the value written.
@@ -185,7 +172,7 @@ vb::Variant convertAs(const vb::Variant& source, const TargetField& field, bool 
     if (source.isNumber()) made = numberText(source.number());
     else if (!source.isText()) made = vb::textOf(source);
     const std::string_view raw = source.isText() ? std::string_view(source.text()) : std::string_view(made);
-    const std::string_view t = key || number ? vb::trimmedBlanks(raw) : spacesTrimmed(raw);
+    const std::string_view t = key || number ? vb::trimmedBlanks(raw) : vb::trimmedSpaces(raw);
     switch (field.form) {
     case ado::FieldForm::Number:
     case ado::FieldForm::Integer:
@@ -221,7 +208,7 @@ vb::Variant convertAs(const vb::Variant& source, const TargetField& field, bool 
     std::string longer;
     std::string_view cut = t;
     if (field.size > 0 && t.size() > static_cast<std::size_t>(field.size)) cut = longer = vb::Left(t, field.size);
-    return vb::Variant(key ? vb::trimmedBlanks(cut) : trailingSpacesTrimmed(cut));
+    return vb::Variant(key ? vb::trimmedBlanks(cut) : vb::rtrimmedSpaces(cut));
 }
 
 }  // namespace

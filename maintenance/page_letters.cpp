@@ -153,7 +153,6 @@ bool westernWords(std::string_view s) {
 
 namespace {
 
-bool cyrillicLetter(char32_t c) { return (c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491; }
 bool cyrillicVowel(char32_t c) {
     const char32_t l = QChar::toLower(c);
     switch (l) {

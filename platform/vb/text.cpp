@@ -65,12 +65,20 @@ std::string Mid(std::string_view s, std::int64_t start, std::int64_t length) {
     return std::string(rest.substr(0, byteOfChar(rest, length)));
 }
 
-std::string Trim(std::string_view s) {
+std::string_view trimmedSpaces(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
+
+std::string_view rtrimmedSpaces(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && s[e - 1] == ' ') --e;
+    return s.substr(0, e);
+}
+
+std::string Trim(std::string_view s) { return std::string(trimmedSpaces(s)); }
 
 std::string LTrim(std::string_view s) {
     std::size_t b = 0;
@@ -78,11 +86,7 @@ std::string LTrim(std::string_view s) {
     return std::string(s.substr(b));
 }
 
-std::string RTrim(std::string_view s) {
-    std::size_t e = s.size();
-    while (e > 0 && s[e - 1] == ' ') --e;
-    return std::string(s.substr(0, e));
-}
+std::string RTrim(std::string_view s) { return std::string(rtrimmedSpaces(s)); }
 
 std::string UCase(std::string_view s) {
     std::string r(s);

@@ -159,6 +159,9 @@ std::string Mid(std::string_view s, std::int64_t start, std::int64_t length);
 std::string Trim(std::string_view s);   // ASCII blanks only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
+// Trim and RTrim as the part of s they keep, for callers going over many texts.
+std::string_view trimmedSpaces(std::string_view s);
+std::string_view rtrimmedSpaces(std::string_view s);
 std::string UCase(std::string_view s);  // Latin letters only
 std::string LCase(std::string_view s);
 // 1-based character position of needle in s from character start, 0 when absent.
