@@ -585,7 +585,10 @@ void Recordset::Impl::placeLateRows(const std::vector<std::uint32_t>& rows) {
     while (j < rows.size()) merged.push_back(rows[j++]);
     while (i < order.size()) merged.push_back(order[i++]);
     order = std::move(merged);
-    if (order.size() > rows.size()) idsAscending = false;
+    // The rows read are stored after every row stored before them, deleted
+    // ones too, which a view made again has taken out of the order: the
+    // stored ids go on rising only where these rise past the last of those.
+    for (std::uint32_t r : rows) noteAppendedId(r);
 }
 
 void Recordset::Impl::readRest() {

@@ -626,6 +626,33 @@ TEST_F(LateSet, AFirstFilterOnAColumnThatKeepsCaseFindsBothCases) {
     }
 }
 
+// A row read for a first filter and deleted, the view made again without it
+// and the rest read after: the rows read last are stored after the deleted
+// one, under lower ids. Resync of one of them reads that row again in its
+// place, as over a whole read, and adds no second row of its id.
+TEST_F(LateSet, AResyncAfterTheRestIsReadFindsTheRowItHolds) {
+    fill("(1, 'x', 1, ''), (2, 'y', 2, ''), (3, 'c', 3, ''), (4, 'x', 4, ''), (5, 'y', 5, '')");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "read whole" : "read late");
+        const ShortcutsSet plainReads(false, whole);
+        auto rs = open("Select * From T");
+        rs->setFilter("a = 'c'");
+        rs->Delete();
+        rs->setFilter("a = 'c'");
+        EXPECT_EQ(rs->RecordCount(), 0);
+        rs->setFilter("a Like 'x%'");
+        EXPECT_EQ(ids(rs), (std::vector<long long>{1, 4}));
+        conn.Execute("Update T Set v = 10 Where 流水号 = 1");
+        rs->Resync(std::vector<std::int64_t>{1});
+        EXPECT_EQ(ids(rs), (std::vector<long long>{1, 4}));
+        EXPECT_EQ(rs->cell(0, rs->fieldIndex("v")).toDouble(), 10);
+        rs->setFilter("");
+        EXPECT_EQ(ids(rs), (std::vector<long long>{1, 2, 4, 5}));
+        conn.Execute("Update T Set v = 3 Where 流水号 = 1");
+        fill("(3, 'c', 3, '')");
+    }
+}
+
 // A kept statement of the late read meets the table's columns changed past
 // the data layer (a statement straight on the handle): the set reads the
 // table as it stands, never the values of one column under another's name.
