@@ -500,7 +500,9 @@ TEST_F(LateSet, AnotherProgramsChangeShowsTheTableAsItStoodOrAsItStands) {
             EXPECT_TRUE(got == stood || got == stands)
                 << "shown: " << got[0] << " / " << got[1] << " / " << got[2] << "\nas it stood: " << stood[2]
                 << "\nas it stands: " << stands[2];
-            if (ado::detail::shortcutsOn()) EXPECT_EQ(got, stands);
+            if (ado::detail::shortcutsOn()) {
+                EXPECT_EQ(got, stands);
+            }
         }
 }
 
@@ -519,7 +521,9 @@ TEST_F(LateSet, ReadAgainAsItStandsTheSetKeepsItsCurrentRowAndBookmarks) {
     EXPECT_EQ(rs->Fields("流水号").Value().integer(), 3);
     const double v = rs->Fields("v").Value().toDouble();
     EXPECT_TRUE((count == 2 && v == 3) || (count == 3 && v == 30)) << count << " rows, v = " << v;
-    if (ado::detail::shortcutsOn()) EXPECT_EQ(ids(rs), (std::vector<long long>{1, 3, 5}));
+    if (ado::detail::shortcutsOn()) {
+        EXPECT_EQ(ids(rs), (std::vector<long long>{1, 3, 5}));
+    }
     rs->MoveFirst();
     rs->setBookmark(mark);
     EXPECT_EQ(rs->Fields("流水号").Value().integer(), 3);
