@@ -271,6 +271,48 @@ Doubt big5Believable(std::string_view s, const Plausibility& gb) {
     return big5.believable() && big5.score >= gb.score + kEncodingMargin ? Doubt::Big5OrGb : Doubt::None;
 }
 
+// Big5 puts its commonest hanzi (A440..C67E) on the trails 40..7E as well
+// as A1..FE; GBK reads the first as its extras, where GB2312 put nothing,
+// and there its hanzi are traditional and rare forms that a mainland writer
+// seldom writes (Big5's 點 is 翴, 島 畄, 柏 琭). Whether the GB18030 reading
+// of s holds such an extra that the simplified weights hold at their least
+// (kRareExtra) on the bytes of one of Big5's common hanzi.
+constexpr int kRareExtra = 21;
+bool rareExtraOnCommonBig5(std::string_view s) {
+    std::size_t at = 0;
+    bool found = false;
+    walkGb18030(
+        s,
+        [&](char32_t cp, std::size_t len) {
+            if (len == 2) {
+                const unsigned char lead = byteAt(s, at), trail = byteAt(s, at + 1);
+                found = trail < 0xA1 && lead >= 0xA4 && lead <= 0xC6 && ideograph(cp) &&
+                        hanziCosts()(cp) >= kRareExtra && ideograph(big5Table().pairs[PairTable::index(lead, trail)]);
+            }
+            at += len;
+            return !found;
+        },
+        [&](std::size_t bad) {
+            at = bad + 1;
+            return true;
+        });
+    return found;
+}
+
+// A short text whose GB18030 reading holds such an extra, and whose Big5
+// reading is believable text and the likelier by kRareExtraLead, leaves the
+// user to choose between them. GBK's own texts of such rare hanzi (the Book
+// of Songs' 玼, whose bytes are Big5's 哎) are as far behind their Big5
+// reading now and then: of the outside text's Chinese written in GBK, 1.7
+// million runs of one to six characters, six are; more the nearer the lead
+// comes to the margin.
+constexpr long kRareExtraLead = 7;
+Doubt big5OverRareExtra(std::string_view s, const Plausibility& gb) {
+    if (!rareExtraOnCommonBig5(s)) return Doubt::None;
+    const Plausibility big5 = weigh(s, Reading::Big5);
+    return big5.believable() && big5.score >= gb.score + kRareExtraLead ? Doubt::Big5OrGb : Doubt::None;
+}
+
 // Korean of a word or two read as GB18030 is as often whole text of common
 // hanzi, and its evidence falls short of the prior a Korean file needs
 // ("고객" by 15 bits), or is none where its first syllable reads as a
@@ -454,6 +496,7 @@ Judgement decide(std::string_view s, const Readings& r) {
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);
+    if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5OverRareExtra(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = koreanBelievable(s);
     return j;
 }
