@@ -336,7 +336,6 @@ struct JapaneseReading {
     Plausibility weight;
     std::size_t words = 0;
     std::size_t ownForms = 0;  // kanji in a form of Japanese's own (japaneseOwnForm)
-    bool kanjiOnly = true;     // every character beyond ASCII a kanji
 };
 
 // Whether a kanji is one of Japanese's commonest in a form of its own, which
@@ -378,7 +377,6 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
         i += std::max<std::size_t>(1, utf8At(japanese.text, i, cp));
         r.words += chineseWordPair(before, cp);
         r.ownForms += japaneseOwnForm(cp);
-        if (cp >= 0x80 && !ideograph(cp)) r.kanjiOnly = false;
         before = cp;
     }
     return r;
@@ -495,9 +493,8 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     const auto japanese = japaneseReading(s);
     if (!japanese) return false;
     const long chinese = long(gbWords.value_or(0));
-    // In a text of kanji alone, each of Japanese's own forms counts as a
-    // word does: no Chinese gives it.
-    const long own = japanese->kanjiOnly ? long(japanese->ownForms) : 0;
+    // Each of Japanese's own forms counts as a word does: no Chinese gives it.
+    const long own = long(japanese->ownForms);
     if (gb.kana == 0 && long(japanese->words) + own < 2 * chinese + long(kBig5Words) + 1) return false;
     const long score = japanese->weight.score + kOneWord * (long(japanese->words) - 2 * chinese);
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);

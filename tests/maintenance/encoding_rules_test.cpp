@@ -778,11 +778,11 @@ TEST(EncodingRulesTest, EucJpUnderAPageNamingBig5IsNamedWhereFarTheLikelier) {
 }
 
 // Japanese writes some of its commonest kanji in forms of its own, which
-// neither GB2312 nor Big5 holds (県 広 圏 黒): in a text of kanji alone each
-// counts for EUC-JP as a word does, so that with two words it is named
-// (大邱広域市, 神奈川県). GBK whose EUC-JP reading holds such a form beside a
-// sign (·京 is "，奨"), or beside one word only (布韦岛 is "下里戯"), stays
-// GBK: Chinese of rarer hanzi reads so now and then.
+// neither GB2312 nor Big5 holds (県 広 圏 黒): each counts for EUC-JP as a
+// word does, so that kanji alone with two words beside it are named
+// (大邱広域市, 神奈川県). GBK whose EUC-JP reading holds such a form alone
+// (·京 is "，奨") or beside one word only (布韦岛 is "下里戯") stays GBK:
+// Chinese of rarer hanzi reads so now and then.
 TEST(EncodingRulesTest, JapanesesOwnFormsOfKanjiCountAsWords) {
     for (const std::string text : {"大邱広域市", "神奈川県", "黒竜江省", "中部開発区域"})
         EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
