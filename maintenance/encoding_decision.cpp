@@ -767,6 +767,9 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // gives way, as the outside text shows right in every case.
     if (page && claim.kind == PageKind::Big5 && (rival.encoding == "GB18030" || rival.encoding == "UTF-8") &&
         eachTextFarFromBig5(texts, rival.encoding == "UTF-8" ? Reading::Utf8 : Reading::Gb18030)) {
+        // Where that reading is itself far less likely than EUC-JP's, the
+        // text is named as it is where nothing is claimed.
+        if (t.doubt == Doubt::EucJp) return t;
         out.encoding = rival.encoding;
         out.judged = true;
         return out;

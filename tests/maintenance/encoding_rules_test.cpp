@@ -790,6 +790,18 @@ TEST(EncodingRulesTest, JapanesesOwnFormsOfKanjiCountAsWords) {
         EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
 }
 
+// A page naming Big5 gives way to a reading far likelier in every text; where
+// that reading is GB18030's and EUC-JP's is far likelier still, the text is
+// named EUC-JP, as with no page, never stored as the GB18030 hanzi.
+TEST(EncodingRulesTest, ABig5PageGivesWayToEucJpWhereGb18030IsFarLessLikely) {
+    const importing::PageClaim big5Page = importing::dbaseClaim("LDID/120");
+    for (const std::string text : {"大邱広域市", "仁川広域市", "中部開発区域"}) {
+        const std::string bytes = encoded(text, "EUC-JP") + "\n";
+        ASSERT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::EucJp) << text;
+        EXPECT_EQ(importing::readUnderClaim(bytes, big5Page).doubt, Doubt::EucJp) << text;
+    }
+}
+
 // Kana alone are the same characters in EUC-JP as in GB18030, and a page
 // naming Big5 reads their bytes as its commonest hanzi (シンド is "扑件玉"):
 // katakana words as Japanese writes them, likelier as Japanese's kana than
