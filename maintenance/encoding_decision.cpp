@@ -682,6 +682,17 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         if (!page || weighing::farLikelierInEucJp(texts, j.encoding == TextEncoding::Gb18030 ? j.weight : j.other, *page))
             return t;
     }
+    // Kana alone under a page naming Big5, likelier as kana than as the
+    // page's hanzi: both are shown, unless each text is far from Big5 (below).
+    if (claim.kind == PageKind::Big5 && j.encoding == TextEncoding::Gb18030) {
+        const auto page = claimedWeight(texts, claim, j);
+        if (page && weighing::kanaLikelierThanPage(texts, j.weight, *page)) {
+            if (eachTextFarFromBig5(texts, Reading::Gb18030)) out.encoding = "GB18030";
+            else out.rival = "GB18030";
+            out.judged = true;
+            return out;
+        }
+    }
     // UTF-8 that only uchardet and its words make UTF-8 (Cyrillic, Greek,
     // pinyin), or that its words take out of the weighing's doubt (Gôh), under
     // a page that reads it whole as another text.
@@ -756,6 +767,9 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // gives way, as the outside text shows right in every case.
     if (page && claim.kind == PageKind::Big5 && (rival.encoding == "GB18030" || rival.encoding == "UTF-8") &&
         eachTextFarFromBig5(texts, rival.encoding == "UTF-8" ? Reading::Utf8 : Reading::Gb18030)) {
+        // Where that reading is itself far less likely than EUC-JP's, the
+        // text is named as it is where nothing is claimed.
+        if (t.doubt == Doubt::EucJp) return t;
         out.encoding = rival.encoding;
         out.judged = true;
         return out;

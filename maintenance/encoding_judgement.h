@@ -376,6 +376,12 @@ std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& 
 // EUC-KR) by the margin, the prior of a foreign file and as much for the
 // page's claim.
 bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& page);
+// Kana alone are the same characters in EUC-JP as in GB18030 (シンド), and a
+// page naming Big5 reads their bytes as its commonest hanzi, which it puts
+// on the leads A4 and A5 where JIS and GB2312 put their kana (扑件玉):
+// whether that reading (gb), plausible, its kana weighed as Japanese's, is
+// likelier than the page's by the margin and the prior of a foreign file.
+bool kanaLikelierThanPage(std::string_view s, const Plausibility& gb, const Plausibility& page);
 // Japanese glues kana and kanji into one word (ロストフ州): what a reading's
 // hanzi glued to kana cost beyond their own, in bits, where they are none
 // of the commonest kanji of Japanese (japaneseKanjiCost), each weighed as

@@ -377,7 +377,32 @@ namespace {
 struct JapaneseReading {
     Plausibility weight;
     std::size_t words = 0;
+    std::size_t ownForms = 0;  // kanji in a form of Japanese's own (japaneseOwnForm)
 };
+
+// Whether a kanji is one of Japanese's commonest in a form of its own, which
+// neither simplified Chinese (GB2312) nor traditional (Big5) writes: 県 広 圏
+// 駅 (县 广 圈 站, 縣 廣 圈 驛). JIS X 0208 and GB2312 lay their rows out
+// alike, not their characters: Japanese in EUC-JP read as GB18030 is hanzi
+// of other characters, and its own reading holds such forms, which Chinese
+// text never gives.
+bool japaneseOwnForm(char32_t c) {
+    static const std::vector<bool> own = [] {
+        std::vector<bool> chinese(0xA000 - 0x4E00, false), out(chinese.size(), false);
+        const auto mark = [&](char32_t cp) {
+            if (cp >= 0x4E00 && cp < 0xA000) chinese[cp - 0x4E00] = true;
+        };
+        for (int lead = 0xA1; lead <= 0xF7; ++lead)
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) mark(gbTable().pairs[PairTable::index(lead, trail)]);
+        for (int lead = 0xA1; lead <= 0xF9; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail)
+                if (trail < 0x7F || trail > 0xA0) mark(big5Table().pairs[PairTable::index(lead, trail)]);
+        for (char32_t cp = 0x4E00; cp < 0xA000; ++cp)
+            out[cp - 0x4E00] = !chinese[cp - 0x4E00] && japaneseKanjiCost(cp).has_value();
+        return out;
+    }();
+    return c >= 0x4E00 && c < 0xA000 && own[c - 0x4E00];
+}
 std::optional<JapaneseReading> japaneseReading(std::string_view s) {
     const Decoded japanese = decodeIn(s, "EUC-JP");
     if (!japanese.whole() || japanese.text == decodeAs(s, TextEncoding::Gb18030).text)
@@ -393,6 +418,7 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
     for (std::size_t i = 0; i < japanese.text.size();) {
         i += std::max<std::size_t>(1, utf8At(japanese.text, i, cp));
         r.words += chineseWordPair(before, cp);
+        r.ownForms += japaneseOwnForm(cp);
         before = cp;
     }
     return r;
@@ -419,6 +445,54 @@ bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausi
     // their own against a foreign file, as many as the prior.
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
     return japanese && japanese->score + kanaAlike >= page.score + kEncodingMargin + 2 * kForeignPrior;
+}
+
+namespace {
+
+// Whether every kana of a text is katakana, in words as Japanese writes
+// them: none begins with a small kana, ン or ー, and a small kana follows a
+// full one (ッ a small ャ ュ ョ too: チャット). Big5 puts its commonest hanzi
+// on the leads A4 and A5, where JIS and GB2312 put hiragana and katakana;
+// read so they are kana of both kinds in no order (公尺 is "そへ", 尼尼 "ェェ").
+bool katakanaWords(std::string_view utf8) {
+    const auto small = [](char32_t c) {
+        switch (c) {
+        case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5:
+        case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
+            return true;
+        default: return false;
+        }
+    };
+    const auto smallYa = [](char32_t c) { return c == 0x30E3 || c == 0x30E5 || c == 0x30E7; };
+    char32_t before = 0, cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        i += std::max<std::size_t>(1, utf8At(utf8, i, cp));
+        if (kana(cp)) {
+            if (cp < 0x30A0) return false;
+            const bool first = !kana(before);
+            if (first && (small(cp) || cp == 0x30F3 || cp == 0x30FC)) return false;
+            const bool fullBefore = !first && !small(before) && before != 0x30F3 && before != 0x30FC;
+            if (small(cp) && !fullBefore && !(cp == 0x30C3 && smallYa(before))) return false;
+        }
+        before = cp;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool kanaLikelierThanPage(std::string_view s, const Plausibility& gb, const Plausibility& page) {
+    if (gb.kana == 0 || gb.bad > 0 || gb.suspicious()) return false;
+    const Decoded japanese = decodeIn(s, "EUC-JP");
+    if (!japanese.whole() || japanese.text != decodeAs(s, TextEncoding::Gb18030).text) return false;
+    if (!katakanaWords(japanese.text)) return false;
+    Tally t(Reading::ShiftJis);
+    tallyUtf8(t, japanese.text);
+    const Plausibility p = t.finish();
+    // The page's hanzi that form words count for it, as they count for Big5 elsewhere.
+    const long words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    return p.bad == 0 && p.privateUse == 0 &&
+           p.score >= page.score + kOneWord * words + kEncodingMargin + kForeignPrior;
 }
 
 long kanjiBesideKanaCost(std::string_view utf8) {
@@ -461,7 +535,9 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     const auto japanese = japaneseReading(s);
     if (!japanese) return false;
     const long chinese = long(gbWords.value_or(0));
-    if (gb.kana == 0 && long(japanese->words) < 2 * chinese + long(kBig5Words) + 1) return false;
+    // Each of Japanese's own forms counts as a word does: no Chinese gives it.
+    const long own = long(japanese->ownForms);
+    if (gb.kana == 0 && long(japanese->words) + own < 2 * chinese + long(kBig5Words) + 1) return false;
     const long score = japanese->weight.score + kOneWord * (long(japanese->words) - 2 * chinese);
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
     const long asJapanese = gb.score - (gb.kana > 0 ? kanjiBesideKanaCost(decodeAs(s, TextEncoding::Gb18030).text) : 0);

@@ -813,6 +813,52 @@ TEST(EncodingRulesTest, EucJpUnderAPageNamingBig5IsNamedWhereFarTheLikelier) {
     }
 }
 
+// Japanese writes some of its commonest kanji in forms of its own, which
+// neither GB2312 nor Big5 holds (県 広 圏 黒): each counts for EUC-JP as a
+// word does, so that kanji alone with two words beside it are named
+// (大邱広域市, 神奈川県). GBK whose EUC-JP reading holds such a form alone
+// (·京 is "，奨") or beside one word only (布韦岛 is "下里戯") stays GBK:
+// Chinese of rarer hanzi reads so now and then.
+TEST(EncodingRulesTest, JapanesesOwnFormsOfKanjiCountAsWords) {
+    for (const std::string text : {"大邱広域市", "神奈川県", "黒竜江省", "中部開発区域"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+    for (const std::string text : {"·京", "·借", "布韦岛", "叹垂虹", "东邻蚕种"})
+        EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
+}
+
+// A page naming Big5 gives way to a reading far likelier in every text; where
+// that reading is GB18030's and EUC-JP's is far likelier still, the text is
+// named EUC-JP, as with no page, never stored as the GB18030 hanzi.
+TEST(EncodingRulesTest, ABig5PageGivesWayToEucJpWhereGb18030IsFarLessLikely) {
+    const importing::PageClaim big5Page = importing::dbaseClaim("LDID/120");
+    for (const std::string text : {"大邱広域市", "仁川広域市", "中部開発区域"}) {
+        const std::string bytes = encoded(text, "EUC-JP") + "\n";
+        ASSERT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::EucJp) << text;
+        EXPECT_EQ(importing::readUnderClaim(bytes, big5Page).doubt, Doubt::EucJp) << text;
+    }
+}
+
+// Kana alone are the same characters in EUC-JP as in GB18030, and a page
+// naming Big5 reads their bytes as its commonest hanzi (シンド is "扑件玉"):
+// katakana words as Japanese writes them, likelier as Japanese's kana than
+// the page's hanzi by the margin and a foreign file's prior, are asked
+// about, GB18030 offered. Big5 whose GB18030 reading is kana as no Japanese
+// word has them, hiragana (公尺 is "そへ") or a small one first (尼尼 is
+// "ェェ"), or whose hanzi form a word, is read as its page says.
+TEST(EncodingRulesTest, KatakanaWordsUnderAPageNamingBig5AreAskedAbout) {
+    const importing::PageClaim big5Page = importing::dbaseClaim("LDID/120");
+    for (const std::string text : {"シンド", "ゴイアス", "アフガニスタン", "バレッタ", "フィンランド"}) {
+        const importing::ClaimedReading r = importing::readUnderClaim(encoded(text, "EUC-JP") + "\n", big5Page);
+        EXPECT_EQ(r.encoding, "Big5") << text;
+        EXPECT_EQ(r.rival, "GB18030") << text;
+    }
+    for (const std::string text : {"公尺", "尼尼", "匹夫", "中心弔", "之夭夭", "平平左"}) {
+        const importing::ClaimedReading r = importing::readUnderClaim(encoded(text, "CP950") + "\n", big5Page);
+        EXPECT_EQ(r.encoding, "Big5") << text;
+        EXPECT_EQ(r.rival, "") << text;
+    }
+}
+
 namespace {
 
 // The bytes of UTF-8 text in a single-byte page, a character the page holds
