@@ -82,6 +82,9 @@ Rival rivalOf(std::string_view texts, const Judgement& j, PageKind claimed) {
     if (j.doubt == Doubt::Korean) {
         Plausibility p = j.weight;
         p.score += weighing::koreanEvidence(texts).value_or(0);
+        // Korean's letters and signs beyond Hangul (², ぁ, Ж) are GB18030's
+        // private-use codes; the Korean reading, whole text, holds none.
+        p.privateUse = 0;
         return {"CP949", p};
     }
     return r;

@@ -628,3 +628,26 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         }
     }
 }
+
+// A Western page over Korean the weighing names far likelier: the page's
+// reading is no Western words, and Korean's signs beyond Hangul (², the
+// bytes of a GB18030 private-use code) do not make the Korean reading
+// less whole than the page's.
+TEST(PageClaimTest, AWesternPageOverKoreanWithSignsGivesWayToTheKoreanReading) {
+    iconv_t cd = iconv_open("EUC-KR", "UTF-8");
+    std::string utf8 = "아자드 카슈미르 주\n마나프와 구²\n메지트 섬\n", out(256, '\0');
+    char* i = utf8.data();
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    char* o = out.data();
+    iconv(cd, &i, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    ASSERT_EQ(importing::judgeEncoding(out).doubt, importing::Doubt::Korean);
+    for (const char* claim : {"1252", "LDID/87", "LDID/3"}) {
+        SCOPED_TRACE(claim);
+        const importing::ClaimedReading r = importing::readUnderClaim(out, importing::dbaseClaim(claim));
+        const std::vector<std::string> readings =
+            r.asked() ? importing::askedReadings(out, r) : std::vector<std::string>{r.encoding};
+        EXPECT_EQ(readings[0], "CP949");
+    }
+}
