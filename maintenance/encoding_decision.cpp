@@ -82,6 +82,9 @@ Rival rivalOf(std::string_view texts, const Judgement& j, PageKind claimed) {
     if (j.doubt == Doubt::Korean) {
         Plausibility p = j.weight;
         p.score += weighing::koreanEvidence(texts).value_or(0);
+        // Korean's letters and signs beyond Hangul (², ぁ, Ж) are GB18030's
+        // private-use codes; the Korean reading, whole text, holds none.
+        p.privateUse = 0;
         return {"CP949", p};
     }
     return r;
@@ -107,6 +110,29 @@ bool eachTextFarFromBig5(std::string_view s, Reading own) {
         any = true;
     }
     return any;
+}
+
+// Whether the text is Hangul syllables throughout whose Korean reading is
+// the likelier than its GB18030 one by the margin, weighed as Korean of a
+// name with no word of either language (마우렌 is "付快坊"). Such a short
+// text is as often GBK's common hanzi, and nothing but a claim makes it
+// doubted; where the claim gives way, the Korean reading is one of the
+// text's own, asked about beside GB18030's.
+std::optional<long> koreanLikelier(std::string_view texts) {
+    const auto evidence = weighing::koreanEvidence(texts, weighing::KoreanWeighing::Throughout);
+    return evidence && *evidence >= kEncodingMargin ? evidence : std::nullopt;
+}
+
+// The text's own readings asked about, Korean's first: where the claim
+// that left them in doubt gives way.
+ClaimedReading askedKoreanOrGb(Doubt doubt) {
+    ClaimedReading out;
+    out.encoding = "GB18030";
+    out.rival = "CP949";
+    out.judged = true;
+    // Where nobody can be asked, a text the weighing names Korean is refused naming it.
+    if (doubt == Doubt::Korean) out.doubt = doubt;
+    return out;
 }
 
 // Whether the judgement's doubt names the page's own reading: the text
@@ -646,6 +672,12 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         const auto own = claimedWeight(texts, claim, j);
         return own && own->score >= (j.encoding == TextEncoding::Gb18030 ? j.weight : j.other).score;
     };
+    // Hangul syllables throughout, likelier Korean than GB18030, under a
+    // Western page or one naming UTF-8: the letters of a single-byte page
+    // their bytes read as ("ёс»юѕо" for 목샤어) are no words of the writer's.
+    const std::optional<long> throughout = j.encoding == TextEncoding::Gb18030 ? koreanLikelier(texts) : std::nullopt;
+    const bool koreanOwn = j.encoding == TextEncoding::Gb18030 && (j.doubt == Doubt::Korean || throughout);
+    const bool singleBytePage = ansi || claim.kind == PageKind::Utf8;
     // Words of a single-byte page's letters: read as claimed where the claim
     // names that page (a Western page, which stands for any ANSI page, only
     // where no other page's words are as believable); else the claim's
@@ -655,7 +687,7 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     ClaimedReading lettered;
     if (const std::string page =
             letterPageReading(texts, j, voice, lettered, claim.kind == PageKind::Gb || claim.kind == PageKind::Big5);
-        !page.empty() && !heldByPage(page)) {
+        !page.empty() && !heldByPage(page) && !(koreanOwn && singleBytePage)) {
         // Under a claim the page read unasked where nothing is claimed is
         // weighed against it as the others are.
         if (lettered.rival.empty()) {
@@ -754,6 +786,25 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // by less than the margin, the two are alike likely and both shown.
     const std::optional<Plausibility> page = claimedWeight(texts, claim, j);
     const Plausibility& w = rival.weight;
+    // Korean the weighing names far likelier than the page's reading is read as below.
+    const bool koreanRead = j.doubt == Doubt::Korean && page && w.score >= page->score + kBelievableMargin;
+    // A Western page over Korean whose reading in it is no Western words
+    // (메지트 섬 is "¸ÞÁöÆ® ¼¶") stands for the writer's ANSI page,
+    // whatever it was, and one naming UTF-8 over Korean it reads as no text
+    // at all says nothing: the text's own readings are asked about, Korean's
+    // among them.
+    if (koreanOwn && !koreanRead && (ansi ? !weighing::westernWords(texts) : !page && claim.kind == PageKind::Utf8))
+        return askedKoreanOrGb(j.doubt);
+    // Under a Big5 page, such Korean likelier than the page's reading too
+    // leaves three readings: the two likeliest are asked about, Korean's and
+    // GB18030's (마우렌 is "葆辦溶" in Big5) or the page's where that holds
+    // over GB18030's (앵귈라 is "操教塭").
+    if (claim.kind == PageKind::Big5 && throughout && page && j.weight.score + *throughout >= page->score) {
+        if (w.score > page->score) return askedKoreanOrGb(j.doubt);
+        out.rival = "CP949";
+        out.judged = true;
+        return out;
+    }
     if (page && (w.bad > 0 || w.privateUse > 0 || w.score <= page->score)) return out;
     // Two readings a person would both take for text stay the user's to
     // choose up to the wider margin, as where no page is named.

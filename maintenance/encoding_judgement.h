@@ -309,7 +309,12 @@ constexpr long kKoreanPrior = 12;
 // the syllables side by side need form no word (a Korean transliteration,
 // "야즈드 주", forms none), but every character of two bytes must be a
 // syllable on the grid, and two runs of them must stand a blank apart.
-enum class KoreanWeighing { Sure, InDoubt, Apart };
+// Weighed as Hangul syllables throughout (Throughout), every character of
+// two bytes a syllable on the grid as for Apart, no blank and no word is
+// needed, and a run that may be a Chinese name speaks as any other: what
+// tells whether the Korean reading is the likelier at all, where something
+// else than the text (a claim it belies) leaves the readings in doubt.
+enum class KoreanWeighing { Sure, InDoubt, Apart, Throughout };
 std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing = KoreanWeighing::Sure);
 
 // ---- The detector (detected_reading.cpp) ----

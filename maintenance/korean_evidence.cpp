@@ -76,7 +76,8 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
     // A run that may be a Chinese name does not speak for Korean: a surname
     // and one or two hanzi more, or one or two after a surname off the grid.
     const auto endRun = [&] {
-        const bool name = (runSurname && (run == 2 || run == 3)) || (afterSurname && (run == 1 || run == 2));
+        const bool name = weighing != KoreanWeighing::Throughout &&
+                          ((runSurname && (run == 2 || run == 3)) || (afterSurname && (run == 1 || run == 2)));
         // In doubt, a name speaks for Korean by what it has beyond the prior a
         // Korean file needs: "주문" read as "林巩" does, "丁磊" does not.
         const long beyond = weighing == KoreanWeighing::InDoubt ? std::max(runEvidence - kKoreanPrior, 0L) : 0L;
@@ -110,7 +111,8 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
                                                                                      : kOtherCharacter;
         const int place = gridPlace(c, d);
         const bool syllable = asKorean >= kFirstSyllable && asKorean <= kLastSyllable;
-        if (weighing == KoreanWeighing::Apart && (place < 0 || !syllable)) return std::nullopt;
+        if ((weighing == KoreanWeighing::Apart || weighing == KoreanWeighing::Throughout) && (place < 0 || !syllable))
+            return std::nullopt;
         if (place >= 0 && run == 0 && blankAfterRun) apart = true;
         blankAfterRun = false;
         if (place < 0) {
@@ -138,6 +140,7 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
     }
     endRun();
     if (weighing == KoreanWeighing::Apart) return apart ? std::optional(evidence) : std::nullopt;
+    if (weighing == KoreanWeighing::Throughout) return onGrid ? std::optional(evidence) : std::nullopt;
     if (!onGrid || koreanWords == 0) return std::nullopt;
     return evidence;
 }

@@ -371,6 +371,17 @@ TEST(PageClaimTest, AReadingTakesAPageOverOnlyByTheMargin) {
             const long margin = believable ? importing::kBelievableMargin : importing::kEncodingMargin;
             const importing::ClaimedReading r = importing::readUnderClaim(t, importing::dbaseClaim(c.page));
             SCOPED_TRACE(testing::PrintToString(t) + " ahead by " + std::to_string(ahead));
+            // Hanzi whose bytes are Hangul syllables likelier as Korean than
+            // as hanzi and than the page's reading leave three readings in
+            // doubt under a Big5 page: the Korean one is among those asked.
+            const auto korean =
+                importing::weighing::koreanEvidence(t, importing::weighing::KoreanWeighing::Throughout);
+            if (importing::dbaseClaim(c.page).kind == importing::PageKind::Big5 && korean &&
+                *korean >= importing::kEncodingMargin && j.weight.score + *korean >= page->score) {
+                EXPECT_TRUE(r.asked());
+                EXPECT_EQ(r.rival, "CP949");
+                continue;
+            }
             if (ahead <= 0) {
                 EXPECT_FALSE(r.asked());
                 EXPECT_NE(r.encoding, rival);
@@ -626,5 +637,86 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
             ASSERT_GE(asked.size(), 2u);
             EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 2), c.readings);
         }
+    }
+}
+
+// Korean of a few syllables run together (a transliterated name) reads as
+// GBK's common hanzi as often as not; only a claim its text belies leaves
+// the two in doubt, and then the Korean reading is one of the two asked
+// about, wherever it is the likelier than GB18030's by the margin and, under
+// a Big5 page, than the page's too. Without such a claim, or under a page
+// naming GBK, the GB18030 reading stands: GBK's own hanzi read as such
+// syllables as often.
+TEST(PageClaimTest, KoreanSyllablesUnderAPageTheyBelieAreAskedAboutWithTheKoreanReading) {
+    const auto in = [](const std::string& utf8, const char* page) {
+        iconv_t cd = iconv_open(page, "UTF-8");
+        std::string out(utf8.size() * 4 + 8, '\0');
+        char* i = const_cast<char*>(utf8.data());
+        std::size_t inLeft = utf8.size(), outLeft = out.size();
+        char* o = out.data();
+        iconv(cd, &i, &inLeft, &o, &outLeft);
+        iconv_close(cd);
+        out.resize(out.size() - outLeft);
+        return out + "\n";
+    };
+    const struct {
+        std::string texts;
+        const char* claim;  // a .cpg's text; "" for none
+        std::vector<std::string> readings;  // the two asked about, or the one read
+    } cases[] = {
+        {in("버몬트", "EUC-KR"), "1252", {"CP949", "GB18030"}},
+        {in("버몬트", "EUC-KR"), "UTF-8", {"CP949", "GB18030"}},
+        {in("버몬트", "EUC-KR"), "950", {"CP949", "GB18030"}},
+        // Likelier as Big5 than as GB18030, as Korean by less than the margin than as Big5.
+        {in("앵귈라", "EUC-KR"), "950", {"CP949", "Big5"}},
+        // Its GB18030 reading ("付快坊") may be a Chinese name: the Korean is no less likely.
+        {in("마우렌", "EUC-KR"), "1252", {"CP949", "GB18030"}},
+        // Its Windows-1251 reading ("ёс»юѕо") is no words of that page.
+        {in("목샤어", "EUC-KR"), "1252", {"CP949", "GB18030"}},
+        {in("버몬트", "EUC-KR"), "", {"GB18030"}},
+        {in("버몬트", "EUC-KR"), "936", {"GB18030"}},
+        // Likelier as Korean by less than the margin.
+        {in("베냉", "EUC-KR"), "1252", {"GB18030"}},
+        {in("베냉", "EUC-KR"), "UTF-8", {"GB18030"}},
+        // Syllables throughout, but likelier as hanzi.
+        {gbk("北京") + "\n", "1252", {"GB18030"}},
+        {gbk("北京") + "\n", "UTF-8", {"GB18030"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
+        const importing::ClaimedReading r = importing::readUnderClaim(
+            c.texts, *c.claim ? importing::dbaseClaim(c.claim) : importing::PageClaim{});
+        if (c.readings.size() == 1) {
+            EXPECT_FALSE(r.asked());
+            EXPECT_EQ(r.encoding, c.readings[0]);
+        } else {
+            ASSERT_TRUE(r.asked());
+            const std::vector<std::string> asked = importing::askedReadings(c.texts, r);
+            ASSERT_GE(asked.size(), 2u);
+            EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 2), c.readings);
+        }
+    }
+}
+
+// A Western page over Korean the weighing names far likelier: the page's
+// reading is no Western words, and Korean's signs beyond Hangul (², the
+// bytes of a GB18030 private-use code) do not make the Korean reading
+// less whole than the page's.
+TEST(PageClaimTest, AWesternPageOverKoreanWithSignsGivesWayToTheKoreanReading) {
+    iconv_t cd = iconv_open("EUC-KR", "UTF-8");
+    std::string utf8 = "아자드 카슈미르 주\n마나프와 구²\n메지트 섬\n", out(256, '\0');
+    char* i = utf8.data();
+    std::size_t inLeft = utf8.size(), outLeft = out.size();
+    char* o = out.data();
+    iconv(cd, &i, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    ASSERT_EQ(importing::judgeEncoding(out).doubt, importing::Doubt::Korean);
+    for (const char* claim : {"1252", "LDID/87", "LDID/3"}) {
+        SCOPED_TRACE(claim);
+        const importing::ClaimedReading r = importing::readUnderClaim(out, importing::dbaseClaim(claim));
+        const std::vector<std::string> readings =
+            r.asked() ? importing::askedReadings(out, r) : std::vector<std::string>{r.encoding};
+        EXPECT_EQ(readings[0], "CP949");
     }
 }
