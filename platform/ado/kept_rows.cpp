@@ -554,6 +554,11 @@ bool Recordset::Impl::givesWholeTable() {
 }
 
 void Recordset::Impl::keepRows() {
+    // Kept or read, these are the rows of a new reading: a bookmark handed
+    // out before names its row by id from now on, as after a load, so that a
+    // row deleted since (through the set, or found gone by a Resync) is one
+    // no longer in the set, not one of the rows this reading holds deleted.
+    newReading();
     grid.clear();
     std::fill(store.flags.begin(), store.flags.end(), std::uint8_t(0));
     for (std::uint32_t r : goneRows) store.flags[r] = detail::RowDeleted;

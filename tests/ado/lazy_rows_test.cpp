@@ -459,6 +459,36 @@ TEST_F(LateSet, ABookmarkOfARowGoneSinceTheRequeryIsRefused) {
     }
 }
 
+// A bookmark taken before a Requery that found the table as read, of a row
+// the set then holds deleted: deleted through the set after the Requery, or
+// found gone by a Resync before it. The Requery read the rows again, whether
+// it kept those it held or not: the bookmark names a row no longer in the
+// set, and one of a row still there goes to it.
+TEST_F(LateSet, ABookmarkFromBeforeARequeryOfARowDeletedSinceNamesARowGone) {
+    for (const bool resynced : {false, true}) {
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(std::string(resynced ? "found gone by a Resync" : "deleted through the set") +
+                         (whole ? ", read whole" : ", read late"));
+            conn.Execute("Delete From T");
+            fill("(1, 'p', 10, ''), (2, 'q', 20, ''), (3, 'r', 30, '')");
+            const ShortcutsSet plainReads(false, whole);
+            auto rs = open("Select * From T");
+            const auto first = rs->getBookmark();
+            rs->MoveLast();
+            const auto last = rs->getBookmark();
+            if (resynced) {
+                conn.Execute("Delete From T Where 流水号 = 1");
+                rs->Resync(std::vector<std::int64_t>{1});
+            }
+            rs->Requery();
+            if (!resynced) rs->Delete();
+            EXPECT_EQ(descriptionOf([&] { rs->setBookmark(first); }), "书签所指的记录已不在记录集中。");
+            rs->setBookmark(last);
+            EXPECT_EQ(rs->Fields("流水号").Value().integer(), 3);
+        }
+    }
+}
+
 // Another program changes the table between the opening and the late read:
 // every view of the set shows the table as it stood at the opening or as it
 // stands then, whole (a set read late cannot give the first: it reads the
