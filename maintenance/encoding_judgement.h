@@ -344,7 +344,8 @@ bool alphabetWords(std::string_view utf8, Words words);
 // Whether bytes read in Windows-1252 are Western words: every letter beyond
 // ASCII in a word with ASCII letters (Région, île), a capital only first, no
 // two glued but inside such a word (Lääne), or a small one alone (à); or
-// only the page's own marks beside letters (Ra’s). None of what Vietnamese
+// only the page's own marks beside letters (Ra’s), or a superscript after a
+// word's letters (mi³). None of what Vietnamese
 // in Windows-1258 gives read so (Haòt, ðoa, Vãn).
 bool westernWords(std::string_view bytes);
 // Whether bytes read in Windows-1251 are Cyrillic words: capitalised or

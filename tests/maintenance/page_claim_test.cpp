@@ -611,6 +611,8 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         {in("Sơn La", "CP1258"), "", {"CP1258", "CP1252"}},
         {gbk("茶壶") + "\n", "", {"GB18030"}},
         {gbk("茶壶") + "\n", "936", {"GB18030"}},
+        {in("mi³", "CP1252"), "", {"CP1252"}},
+        {in("Distrikt²", "CP1252"), "936", {"CP1252", "GB18030"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
