@@ -233,6 +233,21 @@ bool alphabetWords(std::string_view utf8, Words words) {
             if (to > i) restLower = restLower && !upper;
             ++to;
         }
+        // Where uchardet names UTF-8, Greek's μ glued to a unit's symbol of
+        // Latin letters (μm, μg, μsecs) is the micro prefix: a unit. GBK
+        // reads its bytes as 渭, and a hanzi before small Latin letters is
+        // what a European letter's bytes give, no Chinese.
+        if (words == Words::Named && cps[i] == 0x3BC && to == i + 1 && to < cps.size() && asciiLetter(cps[to]) &&
+            (i == 0 || (cps[i - 1] < 0x80 && !asciiLetter(cps[i - 1])))) {
+            std::size_t end = to;
+            while (end < cps.size() && asciiLetter(cps[end])) ++end;
+            if (end - to <= 4 && (end == cps.size() || cps[end] < 0x80)) {
+                ++sure;
+                sureLetters += end - i;
+                i = end;
+                continue;
+            }
+        }
         // Letters of two alphabets glued together are no word of either:
         // they are hanzi's GBK bytes, each read as a letter of its own.
         if (to < cps.size() && script(cps[to]) >= 1 && script(cps[to]) <= 5) return false;
@@ -278,6 +293,46 @@ bool alphabetWords(std::string_view utf8, Words words) {
                     for (std::size_t k = until + 1; k < cps.size() && script(cps[k]) == 1; ++k) ++run;
                 return run >= 2;
             };
+            // Where uchardet names UTF-8, these are words for certain:
+            // - Arabic and Hebrew write no capitals, so no case tells their
+            //   short words from a hanzi's bytes; a word of two letters a
+            //   blank or a hyphen from another word of its script is one of a
+            //   name's or a unit's (ك سع, סן לה).
+            // - Vietnamese joins a foreign name's syllables by hyphens
+            //   (Ê-cu-a-đoa, Cô-lôm-bi-a): a syllable of such a name of three
+            //   or more, its letters Vietnam's, set apart by ASCII but digits.
+            //   GBK's hanzi read so stand glued to small Latin letters.
+            const auto besideOwn = [&](bool left) {
+                const auto gap = [](char32_t c) { return c == ' ' || c == '-'; };
+                if (left) return i >= 2 && gap(cps[i - 1]) && script(cps[i - 2]) == own;
+                return to + 1 < cps.size() && gap(cps[to]) && script(cps[to + 1]) == own;
+            };
+            const auto inHyphenedName = [&] {
+                std::size_t from = i, until = to, hyphens = 0;
+                while (from >= 2 && cps[from - 1] == '-' && script(cps[from - 2]) == 1) {
+                    ++hyphens;
+                    --from;
+                    while (from > 0 && script(cps[from - 1]) == 1) --from;
+                }
+                while (until + 1 < cps.size() && cps[until] == '-' && script(cps[until + 1]) == 1) {
+                    ++hyphens;
+                    ++until;
+                    while (until < cps.size() && script(cps[until]) == 1) ++until;
+                }
+                const auto apart = [](char32_t c) { return c < 0x80 && !asciiDigit(c); };
+                if (hyphens < 2 || (from > 0 && !apart(cps[from - 1])) || (until < cps.size() && !apart(cps[until])))
+                    return false;
+                for (std::size_t k = from; k < until; ++k)
+                    if (cps[k] != '-' && !vietnameseLetter(cps[k])) return false;
+                return true;
+            };
+            const bool caselessBeside = letters == 2 && (own == 4 || own == 5) && (besideOwn(true) || besideOwn(false));
+            if (words == Words::Named && (caselessBeside || (own == 1 && inHyphenedName()))) {
+                ++sure;
+                sureLetters += letters;
+                i = to;
+                continue;
+            }
             // Where uchardet names UTF-8, a Latin word of two letters, of the
             // letters of Western Europe and Vietnam, set apart by ASCII, and
             // a blank or a hyphen from another word of the name, is a word
@@ -292,8 +347,22 @@ bool alphabetWords(std::string_view utf8, Words words) {
             // Where uchardet names UTF-8 and the text holds hanzi of three
             // bytes, which GBK seldom forms whole, a Greek or Cyrillic letter
             // or two before a full stop are an abbreviation (κ.φρ. beside 兆赫).
-            if (words == Words::Named && own != 1 && letters <= 2 && to < cps.size() && cps[to] == '.')
+            if (words == Words::Named && own != 1 && letters <= 2 && to < cps.size() && cps[to] == '.') {
+                // One of two letters set apart as a word is (кр., мм рт. ст.,
+                // "кр."), by blanks, ASCII's signs but a full stop, or the
+                // text's edge, is one for certain: Chinese ends its sentences
+                // with 。 and abbreviates no word. One of a letter is as often
+                // a hanzi's bytes before a full stop ("围." is "Χ.").
+                const auto edge = [](char32_t c) { return c < 0x80 && c != '.' && !asciiLetter(c) && !asciiDigit(c); };
+                if ((own == 2 || own == 3) && letters == 2 && (i == 0 || edge(cps[i - 1])) &&
+                    (to + 1 == cps.size() || edge(cps[to + 1]))) {
+                    ++sure;
+                    sureLetters += letters;
+                    i = to;
+                    continue;
+                }
                 abbreviated += letters;
+            }
             // A Latin word holds letters of ASCII too ("âã" is 芒茫 in GBK).
             if (!lone && !ascii) return false;
             if (lone && words == Words::Sure) return false;

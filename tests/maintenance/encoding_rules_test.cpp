@@ -646,7 +646,11 @@ TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
 // letters is a word; a Vietnamese capital first in a word whose bytes are no
 // GB2312 hanzi (its second below A1) marks a Latin word; a Greek or Cyrillic
 // letter or two before a full stop beside hanzi of three bytes is an
-// abbreviation. Elsewhere, as Beside.
+// abbreviation, and one of two letters set apart by blanks or the text's edge
+// is one alone; μ glued to a unit's symbol is the micro prefix; an Arabic or
+// Hebrew word of two letters beside another of its script is a word, and so
+// is a syllable of a Vietnamese name of three or more joined by hyphens.
+// Elsewhere, as Beside.
 TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
     using W = w::Words;
     const struct {
@@ -670,6 +674,27 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
         {"κ.φρ.\n兆赫", false, true},     // abbreviations beside hanzi
         {"κ.φρ.", false, false},          // without hanzi
         {"κ φρ\n兆赫", false, false},      // no full stop
+        {"кр.", false, true},             // an abbreviation set apart by blanks or the text's edge
+        {"мм рт. ст.", false, true},
+        {"\"кр.\"", false, true},
+        {"a.кр.", false, false},          // not set apart
+        {"Χ.", false, false},             // of one letter ("围." of GBK)
+        {"кр.x", false, false},
+        {"μm", false, true},              // the micro prefix before a unit's symbol
+        {"10μm", false, true},
+        {"μsecs", false, true},
+        {"μmetre", false, false},         // no unit's symbol
+        {"aμm", false, false},            // glued to a letter before
+        {"μ\u00E9", false, false},        // before a letter beyond ASCII
+        {"ك سع", false, true},            // two letters of Arabic beside a word of its script
+        {"סן לה", false, true},           // and of Hebrew
+        {"سع", false, false},             // alone
+        {"ك/سع", false, false},           // beside a word across a slash
+        {"Ê-cu-a-đoa", false, true},      // a syllable of a name of three or more joined by hyphens
+        {"Cô-lôm-bi-a", false, true},
+        {"Ê-cu", false, false},           // of two
+        {"Ê-cu-a5", false, false},        // glued to a digit
+        {"Ê-cu-ů", false, false},         // ů: no letter of Vietnam's
     };
     for (const auto& c : cases) {
         const std::string t = c.text + "\n";
