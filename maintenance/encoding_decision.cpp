@@ -787,6 +787,13 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         // Whole UTF-8 that the text's own reading takes for UTF-8 and that is
         // no GB18030 text at all is not the page's.
         if (t.encoding == "UTF-8" && isValidUtf8(texts) && !decodeIn(texts, claim.encoding).whole()) return t;
+        // Nor is text that is no GB18030 at all and that the text's own
+        // reading asks about beside a page uchardet names (a Windows-1251
+        // table whose short texts, "пкс/см", leave its letters unsure): its
+        // question is asked, as where nothing is claimed.
+        if (!t.rival.empty() && t.rival == voice && !decodeIn(texts, claim.encoding).whole() &&
+            decodeIn(texts, t.rival).whole())
+            return t;
         // A page naming GBK gives way to whole UTF-8 that reads better; where
         // the two are alike likely it settles their doubt only if its reading
         // is the likelier. Over Big5 bytes its reading holds private-use codes.

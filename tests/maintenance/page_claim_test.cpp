@@ -646,6 +646,11 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         {gbk("茶壶") + "\n", "936", {"GB18030"}},
         {in("mi³", "CP1252"), "", {"CP1252"}},
         {in("Distrikt²", "CP1252"), "936", {"CP1252", "GB18030"}},
+        // A page naming GBK over a table that is no GB18030 and whose
+        // letters leave its words unsure ("пкс/см"), which uchardet names:
+        // asked about as where nothing is claimed.
+        {in("Бушеньи\nРайон Нено\nЛа-Пас\nпкс/см\nстандартный формат", "CP1251"), "936",
+         {"CP1251", "GB18030"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
