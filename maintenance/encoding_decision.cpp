@@ -147,6 +147,8 @@ bool alphabetWords(std::string_view utf8, Words words) {
                c == 0x1AF || c == 0x1B0 || (c >= 0x1CD && c <= 0x1DC) || (c >= 0x218 && c <= 0x21B) ||
                (c >= 0x1E00 && c <= 0x1EFF);
     };
+    // Arabic-Indic digits and the Persian ones.
+    const auto arabicDigit = [](char32_t c) { return (c >= 0x660 && c <= 0x669) || (c >= 0x6F0 && c <= 0x6F9); };
     const auto script = [&](char32_t c) -> int {
         if (latin(c)) return 1;
         if (c >= 0x386 && c <= 0x3CE && c != 0x387) return 2;
@@ -155,11 +157,14 @@ bool alphabetWords(std::string_view utf8, Words words) {
         if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) return 5;
         // Hanzi, kana and Hangul of three bytes each: a word of their own.
         if (ideograph(c) || kana(c) || (c >= 0xAC00 && c <= 0xD7A3)) return 6;
-        // Punctuation, signs and marks say nothing of the script.
+        // Punctuation, signs, marks and digits say nothing of the script:
+        // Arabic's own digits, per cent and per mille (١٠٠, ٪, ؉) among them,
+        // and the dot between a unit's symbols (N⋅m).
         if (c < 0x80 || (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
             (c >= 0x2B0 && c <= 0x36F) || (c >= 0x2100 && c <= 0x214F) || (c >= 0x591 && c <= 0x5C7) ||
             (c >= 0x64B && c <= 0x65F) || c == 0x60C || c == 0x61B || c == 0x61F || (c >= 0x3000 && c <= 0x303F) ||
-            (c >= 0xFF00 && c <= 0xFFEF))
+            (c >= 0xFF00 && c <= 0xFFEF) || arabicDigit(c) || (c >= 0x66A && c <= 0x66D) || c == 0x609 ||
+            c == 0x60A || c == 0x22C5)
             return 7;
         return 0;
     };
@@ -251,7 +256,8 @@ bool alphabetWords(std::string_view utf8, Words words) {
         // Letters of two alphabets glued together are no word of either:
         // they are hanzi's GBK bytes, each read as a letter of its own.
         if (to < cps.size() && script(cps[to]) >= 1 && script(cps[to]) <= 5) return false;
-        const bool digitBeside = (i > 0 && asciiDigit(cps[i - 1])) || (to < cps.size() && asciiDigit(cps[to]));
+        const auto digit = [&](char32_t c) { return asciiDigit(c) || arabicDigit(c); };
+        const bool digitBeside = (i > 0 && digit(cps[i - 1])) || (to < cps.size() && digit(cps[to]));
         if (!beyond && words == Words::AmongAscii && to - i >= 3 && !digitBeside) {
             ++line.asciiWords;
             line.asciiLetters += to - i;

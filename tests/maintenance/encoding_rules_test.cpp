@@ -695,6 +695,9 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
         {"Ê-cu", false, false},           // of two
         {"Ê-cu-a5", false, false},        // glued to a digit
         {"Ê-cu-ů", false, false},         // ů: no letter of Vietnam's
+        {"لتر لكل ١٠٠ كيلومتر", true, true},  // Arabic's own digits say nothing of the script
+        {"ل/١٠٠كم", false, false},        // a word glued to them is no sure one
+        {"λβρ⋅πδ", true, true},           // nor does the dot between a unit's symbols
     };
     for (const auto& c : cases) {
         const std::string t = c.text + "\n";
