@@ -173,6 +173,8 @@ bool alphabetWords(std::string_view utf8, Words words) {
                c == 0x1AF || c == 0x1B0 || (c >= 0x1CD && c <= 0x1DC) || (c >= 0x218 && c <= 0x21B) ||
                (c >= 0x1E00 && c <= 0x1EFF);
     };
+    // Arabic-Indic digits and the Persian ones.
+    const auto arabicDigit = [](char32_t c) { return (c >= 0x660 && c <= 0x669) || (c >= 0x6F0 && c <= 0x6F9); };
     const auto script = [&](char32_t c) -> int {
         if (latin(c)) return 1;
         if (c >= 0x386 && c <= 0x3CE && c != 0x387) return 2;
@@ -181,11 +183,14 @@ bool alphabetWords(std::string_view utf8, Words words) {
         if ((c >= 0x620 && c <= 0x64A) || (c >= 0x671 && c <= 0x6D3)) return 5;
         // Hanzi, kana and Hangul of three bytes each: a word of their own.
         if (ideograph(c) || kana(c) || (c >= 0xAC00 && c <= 0xD7A3)) return 6;
-        // Punctuation, signs and marks say nothing of the script.
+        // Punctuation, signs, marks and digits say nothing of the script:
+        // Arabic's own digits, per cent and per mille (١٠٠, ٪, ؉) among them,
+        // and the dot between a unit's symbols (N⋅m).
         if (c < 0x80 || (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
             (c >= 0x2B0 && c <= 0x36F) || (c >= 0x2100 && c <= 0x214F) || (c >= 0x591 && c <= 0x5C7) ||
             (c >= 0x64B && c <= 0x65F) || c == 0x60C || c == 0x61B || c == 0x61F || (c >= 0x3000 && c <= 0x303F) ||
-            (c >= 0xFF00 && c <= 0xFFEF))
+            (c >= 0xFF00 && c <= 0xFFEF) || arabicDigit(c) || (c >= 0x66A && c <= 0x66D) || c == 0x609 ||
+            c == 0x60A || c == 0x22C5)
             return 7;
         return 0;
     };
@@ -259,10 +264,26 @@ bool alphabetWords(std::string_view utf8, Words words) {
             if (to > i) restLower = restLower && !upper;
             ++to;
         }
+        // Where uchardet names UTF-8, Greek's μ glued to a unit's symbol of
+        // Latin letters (μm, μg, μsecs) is the micro prefix: a unit. GBK
+        // reads its bytes as 渭, and a hanzi before small Latin letters is
+        // what a European letter's bytes give, no Chinese.
+        if (words == Words::Named && cps[i] == 0x3BC && to == i + 1 && to < cps.size() && asciiLetter(cps[to]) &&
+            (i == 0 || (cps[i - 1] < 0x80 && !asciiLetter(cps[i - 1])))) {
+            std::size_t end = to;
+            while (end < cps.size() && asciiLetter(cps[end])) ++end;
+            if (end - to <= 4 && (end == cps.size() || cps[end] < 0x80)) {
+                ++sure;
+                sureLetters += end - i;
+                i = end;
+                continue;
+            }
+        }
         // Letters of two alphabets glued together are no word of either:
         // they are hanzi's GBK bytes, each read as a letter of its own.
         if (to < cps.size() && script(cps[to]) >= 1 && script(cps[to]) <= 5) return false;
-        const bool digitBeside = (i > 0 && asciiDigit(cps[i - 1])) || (to < cps.size() && asciiDigit(cps[to]));
+        const auto digit = [&](char32_t c) { return asciiDigit(c) || arabicDigit(c); };
+        const bool digitBeside = (i > 0 && digit(cps[i - 1])) || (to < cps.size() && digit(cps[to]));
         if (!beyond && words == Words::AmongAscii && to - i >= 3 && !digitBeside) {
             ++line.asciiWords;
             line.asciiLetters += to - i;
@@ -304,6 +325,46 @@ bool alphabetWords(std::string_view utf8, Words words) {
                     for (std::size_t k = until + 1; k < cps.size() && script(cps[k]) == 1; ++k) ++run;
                 return run >= 2;
             };
+            // Where uchardet names UTF-8, these are words for certain:
+            // - Arabic and Hebrew write no capitals, so no case tells their
+            //   short words from a hanzi's bytes; a word of two letters a
+            //   blank or a hyphen from another word of its script is one of a
+            //   name's or a unit's (ك سع, סן לה).
+            // - Vietnamese joins a foreign name's syllables by hyphens
+            //   (Ê-cu-a-đoa, Cô-lôm-bi-a): a syllable of such a name of three
+            //   or more, its letters Vietnam's, set apart by ASCII but digits.
+            //   GBK's hanzi read so stand glued to small Latin letters.
+            const auto besideOwn = [&](bool left) {
+                const auto gap = [](char32_t c) { return c == ' ' || c == '-'; };
+                if (left) return i >= 2 && gap(cps[i - 1]) && script(cps[i - 2]) == own;
+                return to + 1 < cps.size() && gap(cps[to]) && script(cps[to + 1]) == own;
+            };
+            const auto inHyphenedName = [&] {
+                std::size_t from = i, until = to, hyphens = 0;
+                while (from >= 2 && cps[from - 1] == '-' && script(cps[from - 2]) == 1) {
+                    ++hyphens;
+                    --from;
+                    while (from > 0 && script(cps[from - 1]) == 1) --from;
+                }
+                while (until + 1 < cps.size() && cps[until] == '-' && script(cps[until + 1]) == 1) {
+                    ++hyphens;
+                    ++until;
+                    while (until < cps.size() && script(cps[until]) == 1) ++until;
+                }
+                const auto apart = [](char32_t c) { return c < 0x80 && !asciiDigit(c); };
+                if (hyphens < 2 || (from > 0 && !apart(cps[from - 1])) || (until < cps.size() && !apart(cps[until])))
+                    return false;
+                for (std::size_t k = from; k < until; ++k)
+                    if (cps[k] != '-' && !vietnameseLetter(cps[k])) return false;
+                return true;
+            };
+            const bool caselessBeside = letters == 2 && (own == 4 || own == 5) && (besideOwn(true) || besideOwn(false));
+            if (words == Words::Named && (caselessBeside || (own == 1 && inHyphenedName()))) {
+                ++sure;
+                sureLetters += letters;
+                i = to;
+                continue;
+            }
             // Where uchardet names UTF-8, a Latin word of two letters, of the
             // letters of Western Europe and Vietnam, set apart by ASCII, and
             // a blank or a hyphen from another word of the name, is a word
@@ -318,8 +379,22 @@ bool alphabetWords(std::string_view utf8, Words words) {
             // Where uchardet names UTF-8 and the text holds hanzi of three
             // bytes, which GBK seldom forms whole, a Greek or Cyrillic letter
             // or two before a full stop are an abbreviation (κ.φρ. beside 兆赫).
-            if (words == Words::Named && own != 1 && letters <= 2 && to < cps.size() && cps[to] == '.')
+            if (words == Words::Named && own != 1 && letters <= 2 && to < cps.size() && cps[to] == '.') {
+                // One of two letters set apart as a word is (кр., мм рт. ст.,
+                // "кр."), by blanks, ASCII's signs but a full stop, or the
+                // text's edge, is one for certain: Chinese ends its sentences
+                // with 。 and abbreviates no word. One of a letter is as often
+                // a hanzi's bytes before a full stop ("围." is "Χ.").
+                const auto edge = [](char32_t c) { return c < 0x80 && c != '.' && !asciiLetter(c) && !asciiDigit(c); };
+                if ((own == 2 || own == 3) && letters == 2 && (i == 0 || edge(cps[i - 1])) &&
+                    (to + 1 == cps.size() || edge(cps[to + 1]))) {
+                    ++sure;
+                    sureLetters += letters;
+                    i = to;
+                    continue;
+                }
                 abbreviated += letters;
+            }
             // A Latin word holds letters of ASCII too ("âã" is 芒茫 in GBK).
             if (!lone && !ascii) return false;
             if (lone && words == Words::Sure) return false;
@@ -761,6 +836,13 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         // Whole UTF-8 that the text's own reading takes for UTF-8 and that is
         // no GB18030 text at all is not the page's.
         if (t.encoding == "UTF-8" && isValidUtf8(texts) && !decodeIn(texts, claim.encoding).whole()) return t;
+        // Nor is text that is no GB18030 at all and that the text's own
+        // reading asks about beside a page uchardet names (a Windows-1251
+        // table whose short texts, "пкс/см", leave its letters unsure): its
+        // question is asked, as where nothing is claimed.
+        if (!t.rival.empty() && t.rival == voice && !decodeIn(texts, claim.encoding).whole() &&
+            decodeIn(texts, t.rival).whole())
+            return t;
         // A page naming GBK gives way to whole UTF-8 that reads better; where
         // the two are alike likely it settles their doubt only if its reading
         // is the likelier. Over Big5 bytes its reading holds private-use codes.

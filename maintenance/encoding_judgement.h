@@ -337,7 +337,11 @@ std::string detectedReading(std::string_view texts);
 // characters is such words that is not sure words too.
 // Where uchardet names UTF-8 (Named), as Beside, and a Latin word of two
 // letters is a sure word, and an accented capital whose bytes are no hanzi of
-// GB2312 a letter (Đô, Ô-man).
+// GB2312 a letter (Đô, Ô-man); so are, by what their scripts write, a Greek
+// or Cyrillic abbreviation of two letters set apart (кр.), μ glued to a
+// unit's symbol (μm), an Arabic or Hebrew word of two letters beside another
+// of its script (ك سع), and a syllable of a Vietnamese name of three or more
+// joined by hyphens (Ê-cu-a-đoa).
 // Where the GB18030 reading is no believable text (AmongAscii), as Beside,
 // and a word of three ASCII letters or more is a sure Latin word beside
 // which a short one stands ("Antigua và Barbuda", "Kalmar län").
@@ -349,7 +353,8 @@ bool alphabetWords(std::string_view utf8, Words words);
 // Whether bytes read in Windows-1252 are Western words: every letter beyond
 // ASCII in a word with ASCII letters (Région, île), a capital only first, no
 // two glued but inside such a word (Lääne), or a small one alone (à); or
-// only the page's own marks beside letters (Ra’s). None of what Vietnamese
+// only the page's own marks beside letters (Ra’s), or a superscript after a
+// word's letters (mi³). None of what Vietnamese
 // in Windows-1258 gives read so (Haòt, ðoa, Vãn).
 bool westernWords(std::string_view bytes);
 // Whether bytes read in Windows-1251 are Cyrillic words: capitalised or

@@ -101,7 +101,14 @@ bool westernWords(std::string_view s) {
             const bool beside = before < 0x80 && (asciiLetter(after) || asciiDigit(after) || after == ' ' ||
                                                   after == '\n' || after == '\r');
             const bool degrees = c == 0xB0 && (after == 'C' || after == 'F') && (asciiDigit(before) || before == ' ');
-            signs += (mark && beside) || degrees;
+            // A unit's power or a footnote's mark after a word's letters
+            // (mi³, Distrikt²) before a blank, a line's end or a sign of
+            // ASCII: a double-byte lead byte read as a superscript is
+            // followed by its trail, never by one of those (nor by a digit,
+            // which begins GB18030's four-byte forms).
+            const bool superscript = (c == 0xB2 || c == 0xB3 || c == 0xB9) && asciiLetter(before) && after < 0x40 &&
+                                     !asciiDigit(after);
+            signs += (mark && beside) || degrees || superscript;
             continue;
         }
         if (!westernPageLetter(c)) return false;

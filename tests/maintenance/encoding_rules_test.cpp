@@ -682,7 +682,11 @@ TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
 // letters is a word; a Vietnamese capital first in a word whose bytes are no
 // GB2312 hanzi (its second below A1) marks a Latin word; a Greek or Cyrillic
 // letter or two before a full stop beside hanzi of three bytes is an
-// abbreviation. Elsewhere, as Beside.
+// abbreviation, and one of two letters set apart by blanks or the text's edge
+// is one alone; μ glued to a unit's symbol is the micro prefix; an Arabic or
+// Hebrew word of two letters beside another of its script is a word, and so
+// is a syllable of a Vietnamese name of three or more joined by hyphens.
+// Elsewhere, as Beside.
 TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
     using W = w::Words;
     const struct {
@@ -706,6 +710,30 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
         {"κ.φρ.\n兆赫", false, true},     // abbreviations beside hanzi
         {"κ.φρ.", false, false},          // without hanzi
         {"κ φρ\n兆赫", false, false},      // no full stop
+        {"кр.", false, true},             // an abbreviation set apart by blanks or the text's edge
+        {"мм рт. ст.", false, true},
+        {"\"кр.\"", false, true},
+        {"a.кр.", false, false},          // not set apart
+        {"Χ.", false, false},             // of one letter ("围." of GBK)
+        {"кр.x", false, false},
+        {"μm", false, true},              // the micro prefix before a unit's symbol
+        {"10μm", false, true},
+        {"μsecs", false, true},
+        {"μmetre", false, false},         // no unit's symbol
+        {"aμm", false, false},            // glued to a letter before
+        {"μ\u00E9", false, false},        // before a letter beyond ASCII
+        {"ك سع", false, true},            // two letters of Arabic beside a word of its script
+        {"סן לה", false, true},           // and of Hebrew
+        {"سع", false, false},             // alone
+        {"ك/سع", false, false},           // beside a word across a slash
+        {"Ê-cu-a-đoa", false, true},      // a syllable of a name of three or more joined by hyphens
+        {"Cô-lôm-bi-a", false, true},
+        {"Ê-cu", false, false},           // of two
+        {"Ê-cu-a5", false, false},        // glued to a digit
+        {"Ê-cu-ů", false, false},         // ů: no letter of Vietnam's
+        {"لتر لكل ١٠٠ كيلومتر", true, true},  // Arabic's own digits say nothing of the script
+        {"ل/١٠٠كم", false, false},        // a word glued to them is no sure one
+        {"λβρ⋅πδ", true, true},           // nor does the dot between a unit's symbols
     };
     for (const auto& c : cases) {
         const std::string t = c.text + "\n";
@@ -907,6 +935,11 @@ TEST(EncodingRulesTest, TheLettersOfASingleBytePageAreWordsOfItsLanguages) {
         {inPage("Ra’s", "CP1252"), true, false, false, "the page's own apostrophe beside a letter"},
         {inPage("°C", "CP1252"), true, false, false, "a degree sign before a letter"},
         {gbk("°C"), false, false, false, "GBK's degree sign: a lead byte read as ¡ and a letter"},
+        {inPage("mi³", "CP1252"), true, false, false, "a superscript after a word's letters"},
+        {inPage("Distrikt² (x)", "CP1252"), true, false, false, "a superscript before a blank"},
+        {inPage("mi³", "CP1252") + "x", false, false, false, "a letter after it: a lead byte and its trail"},
+        {inPage("mi³", "CP1252") + "5", false, false, false, "a digit after it: GB18030's four bytes"},
+        {inPage("5³", "CP1252"), false, false, false, "after a digit"},
         {inPage("Віррал", "CP1251"), false, true, false, "a capitalised Cyrillic word"},
         {inPage("ВІррал", "CP1251"), false, false, false, "a capital inside it"},
         {inPage("Вр", "CP1251"), false, false, false, "a word with no vowel"},

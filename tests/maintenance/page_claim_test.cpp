@@ -583,6 +583,39 @@ TEST(PageClaimTest, Utf8OfAnAlphabetsWordsIsUtf8UnderAPageNamingGbkOrAskedAbout)
     }
 }
 
+// Short texts of an alphabet in UTF-8 that uchardet names UTF-8, whose
+// words are sure by what their scripts write (an abbreviation of two letters
+// set apart, the micro prefix before a unit, a short Arabic or Hebrew word
+// beside another, a syllable of a hyphened Vietnamese name): UTF-8 unasked
+// with nothing claimed and under a .cpg naming UTF-8; asked about under a
+// page naming GBK, which reads them whole as hanzi. A .cpg naming UTF-8 and
+// uchardet agreeing settle nothing of themselves: GBK's common hanzi are
+// whole UTF-8 that uchardet names UTF-8 too (台山石墨).
+TEST(PageClaimTest, ShortWordsOfAnAlphabetAreUtf8UnderNoClaimAndUnderTheirOwn) {
+    const importing::PageClaim gbkPage = importing::dbaseClaim("LDID/122"), utf8 = importing::dbaseClaim("UTF-8");
+    for (const char* text : {"кр.", "μm", "ك سع", "סן לה", "Ê-cu-a-đoa"}) {
+        const std::string texts = std::string("NAME\n") + text + "\n";
+        SCOPED_TRACE(texts);
+        ASSERT_TRUE(importing::decodeIn(texts, "GB18030").whole());
+        for (const importing::PageClaim& claim : {importing::PageClaim{}, utf8}) {
+            const importing::ClaimedReading r = importing::readUnderClaim(texts, claim);
+            EXPECT_EQ(r.encoding, "UTF-8");
+            EXPECT_FALSE(r.asked());
+        }
+        const importing::ClaimedReading r = importing::readUnderClaim(texts, gbkPage);
+        ASSERT_TRUE(r.asked());
+        const std::vector<std::string> readings = importing::askedReadings(texts, r);
+        EXPECT_EQ(std::set<std::string>(readings.begin(), readings.begin() + 2),
+                  (std::set<std::string>{"UTF-8", "GB18030"}));
+    }
+    const std::string chinese = gbk("台山石墨") + "\n";
+    ASSERT_TRUE(importing::isValidUtf8(chinese));
+    ASSERT_EQ(importing::weighing::detectedReading(chinese), "UTF-8");
+    const importing::ClaimedReading r = importing::readUnderClaim(chinese, utf8);
+    ASSERT_TRUE(r.asked());
+    EXPECT_EQ(r.rival, "GB18030");
+}
+
 // Words of the letters of a single-byte page, under no claim and under each
 // claim programs write: Western words whose GB18030 reading is no text are
 // read as Windows-1252; Cyrillic and Vietnamese words are asked about, their
@@ -622,6 +655,13 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         {in("Sơn La", "CP1258"), "", {"CP1258", "CP1252"}},
         {gbk("茶壶") + "\n", "", {"GB18030"}},
         {gbk("茶壶") + "\n", "936", {"GB18030"}},
+        {in("mi³", "CP1252"), "", {"CP1252"}},
+        {in("Distrikt²", "CP1252"), "936", {"CP1252", "GB18030"}},
+        // A page naming GBK over a table that is no GB18030 and whose
+        // letters leave its words unsure ("пкс/см"), which uchardet names:
+        // asked about as where nothing is claimed.
+        {in("Бушеньи\nРайон Нено\nЛа-Пас\nпкс/см\nстандартный формат", "CP1251"), "936",
+         {"CP1251", "GB18030"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
