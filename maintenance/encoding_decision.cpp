@@ -115,12 +115,24 @@ bool eachTextFarFromBig5(std::string_view s, Reading own) {
 // Whether the text is Hangul syllables throughout whose Korean reading is
 // the likelier than its GB18030 one by the margin, weighed as Korean of a
 // name with no word of either language (마우렌 is "付快坊"). Such a short
-// text is as often GBK's common hanzi, and nothing but a claim makes it
-// doubted; where the claim gives way, the Korean reading is one of the
-// text's own, asked about beside GB18030's.
+// text is as often GBK's common hanzi: unclaimed, or under a page naming
+// GBK, it is doubted only where it is ahead by what a Korean name needs
+// (koreanNameInDoubt); where a claim it belies gives way, the Korean
+// reading is one of the text's own, asked about beside GB18030's.
 std::optional<long> koreanLikelier(std::string_view texts) {
     const auto evidence = weighing::koreanEvidence(texts, weighing::KoreanWeighing::Throughout);
     return evidence && *evidence >= kEncodingMargin ? evidence : std::nullopt;
+}
+
+// A short text of Hangul syllables throughout ("마우렌", "앵귈라") whose
+// Korean reading is the likelier by what a Korean name needs
+// (kKoreanNameEvidence) is asked about where the text alone or a page
+// naming GBK leaves it GB18030's; where nobody can be asked, it stays so.
+bool koreanNameInDoubt(std::string_view texts, const Judgement& j) {
+    if (j.encoding != TextEncoding::Gb18030 || j.doubt != Doubt::None || j.weight.beyondAscii > weighing::kShortText)
+        return false;
+    const auto evidence = weighing::koreanEvidence(texts, weighing::KoreanWeighing::Throughout);
+    return evidence && *evidence >= weighing::kKoreanNameEvidence && decodeIn(texts, "CP949").whole();
 }
 
 // The text's own readings asked about, Korean's first: where the claim
@@ -709,7 +721,13 @@ PageClaim workbookClaim(unsigned codePage) {
 ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     if (claim.kind == PageKind::None) {
         if (allAscii(texts)) return judgedReading(judgeEncoding(texts));
-        return askedAboutNamedPage(texts, textReading(texts, judgeEncoding(texts), weighing::detectedReading(texts)));
+        const Judgement j = judgeEncoding(texts);
+        ClaimedReading t = askedAboutNamedPage(texts, textReading(texts, j, weighing::detectedReading(texts)));
+        if (t.encoding == "GB18030" && !t.asked() && t.doubt == Doubt::None && koreanNameInDoubt(texts, j)) {
+            t.rival = "CP949";
+            t.keptUnasked = true;
+        }
+        return t;
     }
     ClaimedReading out;
     out.encoding = claim.encoding;
@@ -852,6 +870,13 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         const Judgement gb = judgeNamedGb18030(texts);
         out.doubt = gb.doubt;
         out.privateUse = gb.weight.privateUse > 0;
+        // A Korean name that the page leaves GB18030's, as the text alone does.
+        if (gb.doubt == Doubt::None && koreanNameInDoubt(texts, j)) {
+            out.rival = "CP949";
+            out.judged = true;
+            out.keptUnasked = true;
+            return out;
+        }
         // Far likelier as Big5: asked about, named where nobody can be asked.
         if (out.doubt == Doubt::Big5 && decodeIn(texts, "Big5").whole()) out.rival = "Big5";
         return out;
@@ -933,8 +958,9 @@ std::vector<std::string> askedReadings(std::string_view texts, const ClaimedRead
 
 void chooseReading(ClaimedReading& reading, std::string_view texts, const EachText& eachText, const AskEncoding& ask) {
     if (!reading.asked()) return;
-    // Nobody to ask: a text the weighing names in a page is refused naming it.
-    if (!ask && !namedPage(reading.doubt).empty()) {
+    // Nobody to ask: a text the weighing names in a page is refused naming
+    // it; one that is kept unasked is read as it stands.
+    if (!ask && (!namedPage(reading.doubt).empty() || reading.keptUnasked)) {
         reading.rival.clear();
         return;
     }

@@ -101,6 +101,7 @@ struct ClaimedReading {
     bool implausible = false;
     bool privateUse = false;  // under a page naming GBK, the texts hold private-use codes
     bool chosen = false;      // the user chose the reading, asked about it
+    bool keptUnasked = false;  // asked about, but read in encoding where nobody can be asked
     bool asked() const { return !rival.empty(); }
 };
 

@@ -316,6 +316,14 @@ constexpr long kKoreanPrior = 12;
 // else than the text (a claim it belies) leaves the readings in doubt.
 enum class KoreanWeighing { Sure, InDoubt, Apart, Throughout };
 std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing = KoreanWeighing::Sure);
+// A Korean name of a few syllables run together forms no word, and its
+// evidence falls short of the prior a Korean file needs; weighed as
+// syllables throughout, a short text whose Korean reading is the likelier
+// by this many bits is as likely Korean as GBK. GBK's common hanzi reach it
+// too, now and then: of the outside text's Chinese written in GBK, 1.7
+// million runs of one to six characters, 571 of those read unasked reach it
+// (one in three thousand); a bit lower, 884 would.
+constexpr long kKoreanNameEvidence = 9;
 
 // ---- The detector (detected_reading.cpp) ----
 

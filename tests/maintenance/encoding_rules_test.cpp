@@ -794,6 +794,44 @@ TEST(EncodingRulesTest, KoreanWordsSetApartAreAskedAbout) {
         EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
 }
 
+// A short Korean name of syllables run together forms no word and reads as
+// GBK's common hanzi (앵귈라 is "巨毙扼"): with no page, or under one naming
+// GBK, it is asked about, its Korean reading first, where that is the
+// likelier by what a Korean name needs, and read as GB18030 where nobody can
+// be asked; a GBK text a bit short of it (逻辑) is read unasked. Korean the
+// weighing is sure of is still named where nobody can be asked.
+TEST(EncodingRulesTest, AShortKoreanNameOfSyllablesRunTogetherIsAskedAbout) {
+    const std::string korean = encoded("앵귈라", "CP949") + "\n", chinese = gbk("逻辑") + "\n";
+    EXPECT_EQ(w::koreanEvidence(korean, w::KoreanWeighing::Throughout), w::kKoreanNameEvidence);
+    EXPECT_EQ(w::koreanEvidence(chinese, w::KoreanWeighing::Throughout), w::kKoreanNameEvidence - 1);
+    const auto eachText = [](const std::string& texts) {
+        return [texts](const importing::TextVisit& visit) { visit(texts, [] { return std::string("第 1 行"); }); };
+    };
+    const auto nobodyAsked = [&](importing::ClaimedReading r, const std::string& texts) {
+        importing::chooseReading(r, texts, eachText(texts), {});
+        return r.encoding;
+    };
+    for (const char* claim : {"", "936"}) {
+        SCOPED_TRACE(claim);
+        const importing::PageClaim page = *claim ? importing::dbaseClaim(claim) : importing::PageClaim{};
+        const importing::ClaimedReading asked = importing::readUnderClaim(korean, page);
+        ASSERT_TRUE(asked.asked());
+        EXPECT_EQ(importing::askedReadings(korean, asked), (std::vector<std::string>{"CP949", "GB18030"}));
+        EXPECT_EQ(nobodyAsked(asked, korean), "GB18030");
+        const importing::ClaimedReading read = importing::readUnderClaim(chinese, page);
+        EXPECT_FALSE(read.asked());
+        EXPECT_EQ(read.encoding, "GB18030");
+        // 상품 the weighing names Korean: refused naming it where nobody can be asked.
+        const std::string sure = encoded("상품", "CP949") + "\n";
+        if (!*claim) {
+            importing::ClaimedReading named = importing::readUnderClaim(sure, page);
+            EXPECT_EQ(named.doubt, Doubt::Korean);
+            importing::chooseReading(named, sure, eachText(sure), {});
+            EXPECT_EQ(importing::doubtOf(sure, named), importing::koreanRefusal());
+        }
+    }
+}
+
 // Kanji side by side that form words tell EUC-JP from GBK, each word worth
 // as much as it is for Big5: beside kana (アファカ文字 is "アファカ矢机", hanzi
 // Japanese writes too), and, where no kana is, only three words more than

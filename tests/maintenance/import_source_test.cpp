@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -197,7 +198,10 @@ const std::string kAmbiguousHanzi =
 // (written byte by byte): read as GBK. Those whose UTF-8 reading is a sign
 // (lead byte C2: 楼 is ¥, 掳 is °) may instead be refused naming both
 // readings, or, where the sign stands where a shop writes it beside a number
-// (12°), read as that sign; never as another text. European names in UTF-8
+// (12°), read as that sign; never as another text. A few of them, alone or
+// two together, are Hangul syllables throughout, as likely as a short Korean
+// name of syllables run together (摹 is 치, 玫枚 천철): those are asked about,
+// their EUC-KR reading beside GBK's. European names in UTF-8
 // stay UTF-8; "CAFÉ" alone reads as well as "CAF脡" and is asked about,
 // "CAFÉ 上海" is read.
 TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
@@ -236,6 +240,16 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
     const auto besideNumber = [](const std::string& before, const std::string& sign) {
         return !before.empty() && std::isdigit(static_cast<unsigned char>(before.back())) && sign == "°";
     };
+    const std::vector<std::string> askedAsKorean = {"摹",   "懦",   "沤",   "掳卤", "芒茫", "茫盲", "盲氓",
+                                                    "玫枚", "摹蘑", "蘑模", "漠寞", "虐疟", "疟挪", "挪懦",
+                                                    "懦糯", "鸥殴", "殴藕", "藕呕", "沤啪"};
+    const auto korean = [&](const std::string& hanzi) {
+        return std::find(askedAsKorean.begin(), askedAsKorean.end(), hanzi) != askedAsKorean.end();
+    };
+    const auto askedNamingKorean = [](const std::string& got) {
+        return got.starts_with("asked: ") && got.find("读作 EUC-KR 是“") != std::string::npos &&
+               got.find("读作 GB18030 是“") != std::string::npos;
+    };
     int index = 0;
     for (int lead = 0xC2; lead <= 0xC5; ++lead)
         for (int trail = 0xA1; trail <= 0xBF; ++trail, ++index) {
@@ -246,6 +260,10 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
                 const std::string bytes = before + gbk + after;
                 const auto [txt, dbf] = readBoth(bytes);
                 for (const std::string& got : {txt, dbf}) {
+                    if (korean(hanzi)) {
+                        EXPECT_TRUE(askedNamingKorean(got)) << got;
+                        continue;
+                    }
                     if (got == expected) continue;
                     ASSERT_EQ(lead, 0xC2) << got;
                     const bool askedNamingBoth = got.starts_with("asked: ") &&
@@ -258,8 +276,14 @@ TEST_F(SourceTest, AShortGbkTextOfACommonHanziIsGbkAndAEuropeanNameIsUtf8) {
             const int next = (index + 1) % 124;
             const std::string nextGbk{static_cast<char>(0xC2 + next / 31), static_cast<char>(0xA1 + next % 31)};
             const auto [txt, dbf] = readBoth(gbk + nextGbk);
-            EXPECT_EQ(txt, hanzi + kAmbiguousHanzi.substr(std::size_t(next) * 3, 3)) << "text file";
-            EXPECT_EQ(dbf, hanzi + kAmbiguousHanzi.substr(std::size_t(next) * 3, 3)) << "dBase file";
+            const std::string two = hanzi + kAmbiguousHanzi.substr(std::size_t(next) * 3, 3);
+            if (korean(two)) {
+                EXPECT_TRUE(askedNamingKorean(txt)) << txt;
+                EXPECT_TRUE(askedNamingKorean(dbf)) << dbf;
+                continue;
+            }
+            EXPECT_EQ(txt, two) << "text file";
+            EXPECT_EQ(dbf, two) << "dBase file";
         }
     for (const std::string name : {"Müller", "Café", "Señor Núñez", "Dvořák 贸易", "Zürich", "São Paulo", "François",
                                    "Kraków", "Łódź", "Crème brûlée", "CAFÉ 上海", "José García 商行"}) {

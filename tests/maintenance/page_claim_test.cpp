@@ -685,8 +685,8 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
 // the two in doubt, and then the Korean reading is one of the two asked
 // about, wherever it is the likelier than GB18030's by the margin and, under
 // a Big5 page, than the page's too. Without such a claim, or under a page
-// naming GBK, the GB18030 reading stands: GBK's own hanzi read as such
-// syllables as often.
+// naming GBK, only where it is the likelier by what a Korean name needs:
+// GBK's own hanzi read as such syllables as often.
 TEST(PageClaimTest, KoreanSyllablesUnderAPageTheyBelieAreAskedAboutWithTheKoreanReading) {
     const auto in = [](const std::string& utf8, const char* page) {
         iconv_t cd = iconv_open(page, "UTF-8");
@@ -713,8 +713,8 @@ TEST(PageClaimTest, KoreanSyllablesUnderAPageTheyBelieAreAskedAboutWithTheKorean
         {in("마우렌", "EUC-KR"), "1252", {"CP949", "GB18030"}},
         // Its Windows-1251 reading ("ёс»юѕо") is no words of that page.
         {in("목샤어", "EUC-KR"), "1252", {"CP949", "GB18030"}},
-        {in("버몬트", "EUC-KR"), "", {"GB18030"}},
-        {in("버몬트", "EUC-KR"), "936", {"GB18030"}},
+        {in("버몬트", "EUC-KR"), "", {"CP949", "GB18030"}},
+        {in("버몬트", "EUC-KR"), "936", {"CP949", "GB18030"}},
         // Likelier as Korean by less than the margin.
         {in("베냉", "EUC-KR"), "1252", {"GB18030"}},
         {in("베냉", "EUC-KR"), "UTF-8", {"GB18030"}},

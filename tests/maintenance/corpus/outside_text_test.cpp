@@ -77,11 +77,10 @@ struct TextClass {
 // The classes whose zeros are not held yet: printed, and left to be read
 // right. Short texts of them read as whole GB18030 of common enough hanzi
 // that neither the weighing nor uchardet tells them: EUC-JP of a kanji or
-// two (金, 茨城), Korean transliterations of syllables run together
-// (마우렌, 앵귈라).
+// two (金, 茨城).
 bool held(const TextClass& tc) {
     const std::string w = tc.writer->name;
-    if (w == "EUC-JP" || w == "EUC-KR" || w == "CP949") return false;
+    if (w == "EUC-JP") return false;
     return true;
 }
 
