@@ -54,6 +54,8 @@ inline std::string encoded(const std::string& utf8, const char* encoding) {
     std::size_t inLeft = utf8.size(), outLeft = out.size();
     char* o = out.data();
     const std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    // A page that composes its accents (Windows-1258) holds the last letter back until flushed.
+    iconv(cd, nullptr, nullptr, &o, &outLeft);
     iconv_close(cd);
     EXPECT_NE(rc, static_cast<std::size_t>(-1)) << utf8 << " in " << encoding;
     out.resize(out.size() - outLeft);

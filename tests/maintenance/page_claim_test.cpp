@@ -191,6 +191,23 @@ std::string hex(unsigned v) {
     return b;
 }
 
+// A text in a page, as one line of a table's texts.
+std::string lineIn(const std::string& utf8, const char* page) { return encoded(utf8, page) + "\n"; }
+
+importing::ClaimedReading readUnder(const std::string& texts, const char* cpg) {
+    return importing::readUnderClaim(texts, *cpg ? importing::dbaseClaim(cpg) : importing::PageClaim{});
+}
+
+// What texts come to under a .cpg's claim ("" for none): the one reading
+// read unasked, or the two asked about, in the order offered.
+std::vector<std::string> readingsUnderClaim(const std::string& texts, const char* cpg) {
+    const importing::ClaimedReading r = readUnder(texts, cpg);
+    if (!r.asked()) return {r.encoding};
+    std::vector<std::string> asked = importing::askedReadings(texts, r);
+    if (asked.size() > 2) asked.resize(2);
+    return asked;
+}
+
 }  // namespace
 
 // dBase tables under no page, under the page of their text, and under each
@@ -624,58 +641,38 @@ TEST(PageClaimTest, ShortWordsOfAnAlphabetAreUtf8UnderNoClaimAndUnderTheirOwn) {
 // GB18030 reading is believable text of the commonest hanzi and nothing
 // claims another page, it stands.
 TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
-    const auto in = [](const std::string& utf8, const char* page) {
-        iconv_t cd = iconv_open(page, "UTF-8");
-        std::string out(utf8.size() * 4 + 8, '\0');
-        char* i = const_cast<char*>(utf8.data());
-        std::size_t inLeft = utf8.size(), outLeft = out.size();
-        char* o = out.data();
-        iconv(cd, &i, &inLeft, &o, &outLeft);
-        iconv(cd, nullptr, nullptr, &o, &outLeft);
-        iconv_close(cd);
-        out.resize(out.size() - outLeft);
-        return out + "\n";
-    };
     const struct {
         std::string texts;
         const char* claim;  // a .cpg's text; "" for none
         std::vector<std::string> readings;  // the two asked about, or the one read
     } cases[] = {
-        {in("Région du Haut Ghana oriental", "CP1252"), "", {"CP1252"}},
-        {in("Speziell für Testzwecke", "CP1252"), "1252", {"CP1252"}},
-        {in("Région du Haut Ghana oriental", "CP1252"), "936", {"CP1252", "GB18030"}},
-        {in("Région du Haut Ghana oriental", "CP1252"), "950", {"CP1252", "Big5"}},
-        {in("Віррал", "CP1251"), "", {"CP1251", "GB18030"}},
-        {in("Віррал", "CP1251"), "1251", {"CP1251"}},
-        {in("Лімбазький край", "CP1251"), "1252", {"CP1251", "CP1252"}},
-        {in("Провінція Енна", "CP1251"), "936", {"CP1251", "GB18030"}},
-        {in("Chữ Malayalam", "CP1258"), "", {"CP1258", "GB18030"}},
-        {in("Hạt Kildare", "CP1258"), "1252", {"CP1258", "CP1252"}},
-        {in("Hạt Kildare", "CP1258"), "1258", {"CP1258"}},
-        {in("Sơn La", "CP1258"), "", {"CP1258", "CP1252"}},
+        {lineIn("Région du Haut Ghana oriental", "CP1252"), "", {"CP1252"}},
+        {lineIn("Speziell für Testzwecke", "CP1252"), "1252", {"CP1252"}},
+        {lineIn("Région du Haut Ghana oriental", "CP1252"), "936", {"CP1252", "GB18030"}},
+        {lineIn("Région du Haut Ghana oriental", "CP1252"), "950", {"CP1252", "Big5"}},
+        {lineIn("Віррал", "CP1251"), "", {"CP1251", "GB18030"}},
+        {lineIn("Віррал", "CP1251"), "1251", {"CP1251"}},
+        {lineIn("Лімбазький край", "CP1251"), "1252", {"CP1251", "CP1252"}},
+        {lineIn("Провінція Енна", "CP1251"), "936", {"CP1251", "GB18030"}},
+        {lineIn("Chữ Malayalam", "CP1258"), "", {"CP1258", "GB18030"}},
+        {lineIn("Hạt Kildare", "CP1258"), "1252", {"CP1258", "CP1252"}},
+        {lineIn("Hạt Kildare", "CP1258"), "1258", {"CP1258"}},
+        {lineIn("Sơn La", "CP1258"), "", {"CP1258", "CP1252"}},
         {gbk("茶壶") + "\n", "", {"GB18030"}},
         {gbk("茶壶") + "\n", "936", {"GB18030"}},
-        {in("mi³", "CP1252"), "", {"CP1252"}},
-        {in("Distrikt²", "CP1252"), "936", {"CP1252", "GB18030"}},
+        {lineIn("mi³", "CP1252"), "", {"CP1252"}},
+        {lineIn("Distrikt²", "CP1252"), "936", {"CP1252", "GB18030"}},
         // A page naming GBK over a table that is no GB18030 and whose
         // letters leave its words unsure ("пкс/см"), which uchardet names:
         // asked about as where nothing is claimed.
-        {in("Бушеньи\nРайон Нено\nЛа-Пас\nпкс/см\nстандартный формат", "CP1251"), "936",
+        {lineIn("Бушеньи\nРайон Нено\nЛа-Пас\nпкс/см\nстандартный формат", "CP1251"), "936",
          {"CP1251", "GB18030"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
-        const importing::ClaimedReading r = importing::readUnderClaim(
-            c.texts, *c.claim ? importing::dbaseClaim(c.claim) : importing::PageClaim{});
+        EXPECT_EQ(readingsUnderClaim(c.texts, c.claim), c.readings);
         if (c.readings.size() == 1) {
-            EXPECT_FALSE(r.asked());
-            EXPECT_EQ(r.encoding, c.readings[0]);
-            EXPECT_TRUE(importing::readText(c.texts, r).whole());
-        } else {
-            ASSERT_TRUE(r.asked());
-            const std::vector<std::string> asked = importing::askedReadings(c.texts, r);
-            ASSERT_GE(asked.size(), 2u);
-            EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 2), c.readings);
+            EXPECT_TRUE(importing::readText(c.texts, readUnder(c.texts, c.claim)).whole());
         }
     }
 }
@@ -688,53 +685,32 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
 // naming GBK, only where it is the likelier by what a Korean name needs:
 // GBK's own hanzi read as such syllables as often.
 TEST(PageClaimTest, KoreanSyllablesUnderAPageTheyBelieAreAskedAboutWithTheKoreanReading) {
-    const auto in = [](const std::string& utf8, const char* page) {
-        iconv_t cd = iconv_open(page, "UTF-8");
-        std::string out(utf8.size() * 4 + 8, '\0');
-        char* i = const_cast<char*>(utf8.data());
-        std::size_t inLeft = utf8.size(), outLeft = out.size();
-        char* o = out.data();
-        iconv(cd, &i, &inLeft, &o, &outLeft);
-        iconv_close(cd);
-        out.resize(out.size() - outLeft);
-        return out + "\n";
-    };
     const struct {
         std::string texts;
         const char* claim;  // a .cpg's text; "" for none
         std::vector<std::string> readings;  // the two asked about, or the one read
     } cases[] = {
-        {in("버몬트", "EUC-KR"), "1252", {"CP949", "GB18030"}},
-        {in("버몬트", "EUC-KR"), "UTF-8", {"CP949", "GB18030"}},
-        {in("버몬트", "EUC-KR"), "950", {"CP949", "GB18030"}},
+        {lineIn("버몬트", "EUC-KR"), "1252", {"CP949", "GB18030"}},
+        {lineIn("버몬트", "EUC-KR"), "UTF-8", {"CP949", "GB18030"}},
+        {lineIn("버몬트", "EUC-KR"), "950", {"CP949", "GB18030"}},
         // Likelier as Big5 than as GB18030, as Korean by less than the margin than as Big5.
-        {in("앵귈라", "EUC-KR"), "950", {"CP949", "Big5"}},
+        {lineIn("앵귈라", "EUC-KR"), "950", {"CP949", "Big5"}},
         // Its GB18030 reading ("付快坊") may be a Chinese name: the Korean is no less likely.
-        {in("마우렌", "EUC-KR"), "1252", {"CP949", "GB18030"}},
+        {lineIn("마우렌", "EUC-KR"), "1252", {"CP949", "GB18030"}},
         // Its Windows-1251 reading ("ёс»юѕо") is no words of that page.
-        {in("목샤어", "EUC-KR"), "1252", {"CP949", "GB18030"}},
-        {in("버몬트", "EUC-KR"), "", {"CP949", "GB18030"}},
-        {in("버몬트", "EUC-KR"), "936", {"CP949", "GB18030"}},
+        {lineIn("목샤어", "EUC-KR"), "1252", {"CP949", "GB18030"}},
+        {lineIn("버몬트", "EUC-KR"), "", {"CP949", "GB18030"}},
+        {lineIn("버몬트", "EUC-KR"), "936", {"CP949", "GB18030"}},
         // Likelier as Korean by less than the margin.
-        {in("베냉", "EUC-KR"), "1252", {"GB18030"}},
-        {in("베냉", "EUC-KR"), "UTF-8", {"GB18030"}},
+        {lineIn("베냉", "EUC-KR"), "1252", {"GB18030"}},
+        {lineIn("베냉", "EUC-KR"), "UTF-8", {"GB18030"}},
         // Syllables throughout, but likelier as hanzi.
         {gbk("北京") + "\n", "1252", {"GB18030"}},
         {gbk("北京") + "\n", "UTF-8", {"GB18030"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
-        const importing::ClaimedReading r = importing::readUnderClaim(
-            c.texts, *c.claim ? importing::dbaseClaim(c.claim) : importing::PageClaim{});
-        if (c.readings.size() == 1) {
-            EXPECT_FALSE(r.asked());
-            EXPECT_EQ(r.encoding, c.readings[0]);
-        } else {
-            ASSERT_TRUE(r.asked());
-            const std::vector<std::string> asked = importing::askedReadings(c.texts, r);
-            ASSERT_GE(asked.size(), 2u);
-            EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 2), c.readings);
-        }
+        EXPECT_EQ(readingsUnderClaim(c.texts, c.claim), c.readings);
     }
 }
 
@@ -743,14 +719,7 @@ TEST(PageClaimTest, KoreanSyllablesUnderAPageTheyBelieAreAskedAboutWithTheKorean
 // bytes of a GB18030 private-use code) do not make the Korean reading
 // less whole than the page's.
 TEST(PageClaimTest, AWesternPageOverKoreanWithSignsGivesWayToTheKoreanReading) {
-    iconv_t cd = iconv_open("EUC-KR", "UTF-8");
-    std::string utf8 = "아자드 카슈미르 주\n마나프와 구²\n메지트 섬\n", out(256, '\0');
-    char* i = utf8.data();
-    std::size_t inLeft = utf8.size(), outLeft = out.size();
-    char* o = out.data();
-    iconv(cd, &i, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
+    const std::string out = encoded("아자드 카슈미르 주\n마나프와 구²\n메지트 섬\n", "EUC-KR");
     ASSERT_EQ(importing::judgeEncoding(out).doubt, importing::Doubt::Korean);
     for (const char* claim : {"1252", "LDID/87", "LDID/3"}) {
         SCOPED_TRACE(claim);
