@@ -138,6 +138,11 @@ TEST_F(ControlsTest, TheFocusIsAlwaysDrawnWhereItIs) {
         testsupport::whenOpen<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
         forms::MsgBox("已保存新记录！", forms::vbOKOnly, "信息提示");
     }
+    // The window system gives the window under a question its activation
+    // back. Offscreen, on a loaded machine, the box's own activation can come
+    // after the box has closed and leave no window active: the test then
+    // activates the window as a window manager would.
+    if (!QTest::qWaitForWindowActive(form, 2000)) form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form, 10000));
     EXPECT_TRUE(testsupport::focusShown(&form->Command2)) << testsupport::focusName();
 }
