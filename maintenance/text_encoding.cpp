@@ -258,6 +258,8 @@ Doubt big5ByWords(std::string_view s) {
     // 螺絲 a word each, behind by eleven bits).
     const std::size_t makeUp = 2 * *gb + std::size_t((-ahead + kOneWord - 1) / kOneWord);
     if (*big5 >= needed && makeUp > needed) big5 = wordPairsIn(s, big5Table(), makeUp, true);
+    // Counted on, the reading may meet what is no Big5 text further on.
+    if (!big5) return Doubt::None;
     const long words = long(*big5) - 2 * long(*gb);
     return words > 0 && ahead + kOneWord * words >= 0 ? Doubt::Big5OrGb : Doubt::None;
 }
