@@ -354,6 +354,12 @@ int filesPerClass() {
     const char* n = std::getenv("TOLVIX_CORPUS_FILES");
     return n && std::atoi(n) > 0 ? std::atoi(n) : 20;
 }
+// TOLVIX_CORPUS_SEED=n draws another sample of the same half: a rule fitted
+// to the files of one draw shows on the next.
+unsigned corpusSeed() {
+    const char* n = std::getenv("TOLVIX_CORPUS_SEED");
+    return n && std::atoi(n) > 0 ? unsigned(std::atoi(n)) : 63;
+}
 corpus::Half reportedHalf() {
     const char* h = std::getenv("TOLVIX_CORPUS_HALF");
     return h && std::string(h) == "build" ? corpus::Half::Build : corpus::Half::Report;
@@ -364,7 +370,7 @@ corpus::Half reportedHalf() {
 TEST(OutsideTextTest, EachClassOfRealTextIsReadRightAskedOrNamedAndNeverStoredChanged) {
     if (!corpus::installed()) GTEST_SKIP() << "iso-codes, unicode-cldr-core or fortunes-zh is not installed";
     testsupport::TempDir dir;
-    std::mt19937 rng(63);
+    std::mt19937 rng(corpusSeed());
     const corpus::Half half = reportedHalf();
     std::printf("[ corpus ] half: %s, %d files a class and container\n",
                 half == corpus::Half::Build ? "build (iso-codes, fortunes chinese)" : "report (CLDR, Tang and Song poems)",
