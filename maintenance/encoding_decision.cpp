@@ -804,7 +804,9 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // no text or far the less likely.
     if (t.doubt == Doubt::EucJp && claim.kind != PageKind::Other) {
         const auto page = claimedWeight(texts, claim, j);
-        if (!page || weighing::farLikelierInEucJp(texts, j.encoding == TextEncoding::Gb18030 ? j.weight : j.other, *page))
+        const Plausibility& gb = j.encoding == TextEncoding::Gb18030 ? j.weight : j.other;
+        if (!page || weighing::farLikelierInEucJp(texts, gb, *page) ||
+            (claim.kind == PageKind::Big5 && weighing::longVowelKanaLikelierThanPage(texts, gb, *page)))
             return t;
     }
     // Kana alone under a page naming Big5, likelier as kana than as the

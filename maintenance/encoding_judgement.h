@@ -400,6 +400,10 @@ bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausi
 // whether that reading (gb), plausible, its kana weighed as Japanese's, is
 // likelier than the page's by the margin and the prior of a foreign file.
 bool kanaLikelierThanPage(std::string_view s, const Plausibility& gb, const Plausibility& page);
+// Katakana words with JIS's long-vowel mark (エーカー), which GB18030 reads
+// as its 〖 after a kana, no GBK text's: whether their EUC-JP reading is
+// likelier than the page's reading by kanaLikelierThanPage's measure.
+bool longVowelKanaLikelierThanPage(std::string_view s, const Plausibility& gb, const Plausibility& page);
 // Japanese glues kana and kanji into one word (ロストフ州): what a reading's
 // hanzi glued to kana cost beyond their own, in bits, where they are none
 // of the commonest kanji of Japanese (japaneseKanjiCost), each weighed as

@@ -426,6 +426,27 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
     return r;
 }
 
+bool katakanaWords(std::string_view utf8);
+
+// Japanese writes a foreign place's or language's name in katakana and
+// glues to it a kanji that says what it is, often in a form of Japanese's
+// own (アガゴ県): such forms right after katakana, where the text's kana
+// are katakana words, in the EUC-JP reading. Against a page's hanzi each
+// counts as a word does: no Chinese page gives it, and Big5's hanzi read
+// so are mostly hiragana or small kana beside them (僮仆 is "広げ").
+std::size_t ownFormsAfterKatakana(std::string_view s) {
+    const Decoded japanese = decodeIn(s, "EUC-JP");
+    if (!japanese.whole() || !katakanaWords(japanese.text)) return 0;
+    std::size_t n = 0;
+    char32_t before = 0, cp;
+    for (std::size_t i = 0; i < japanese.text.size();) {
+        i += std::max<std::size_t>(1, utf8At(japanese.text, i, cp));
+        n += before >= 0x30A0 && before <= 0x30FF && japaneseOwnForm(cp);
+        before = cp;
+    }
+    return n;
+}
+
 }  // namespace
 
 std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& gb) {
@@ -442,11 +463,13 @@ std::optional<Plausibility> eucJpWeight(std::string_view s, const Plausibility& 
 
 bool farLikelierInEucJp(std::string_view s, const Plausibility& gb, const Plausibility& page) {
     const auto japanese = eucJpWeight(s, gb);
+    if (!japanese) return false;
     // The page's reading is not GB18030's: the kana are no characters of
     // both, and weigh as Japanese's. The page claims its reading: odds of
     // their own against a foreign file, as many as the prior.
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
-    return japanese && japanese->score + kanaAlike >= page.score + kEncodingMargin + 2 * kForeignPrior;
+    return japanese->score + kanaAlike + kOneWord * long(ownFormsAfterKatakana(s)) >=
+           page.score + kEncodingMargin + 2 * kForeignPrior;
 }
 
 namespace {
@@ -492,6 +515,44 @@ bool kanaLikelierThanPage(std::string_view s, const Plausibility& gb, const Plau
     tallyUtf8(t, japanese.text);
     const Plausibility p = t.finish();
     // The page's hanzi that form words count for it, as they count for Big5 elsewhere.
+    const long words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    return p.bad == 0 && p.privateUse == 0 &&
+           p.score >= page.score + kOneWord * words + kEncodingMargin + kForeignPrior;
+}
+
+namespace {
+
+// JIS's long-vowel mark ー has the bytes of GB2312's 〖 (A1BC), and a
+// writer of GBK puts its own ー elsewhere (A960): read as GB18030, the kana
+// words of Japanese in EUC-JP are its kana with an unpaired 〖 after a kana
+// wherever ー stands. The GB18030 text with each such 〖 as that ー.
+std::string withJisLongVowels(std::string_view gbText) {
+    std::string out;
+    char32_t before = 0, cp;
+    for (std::size_t i = 0; i < gbText.size();) {
+        const std::size_t len = std::max<std::size_t>(1, utf8At(gbText, i, cp));
+        if (cp == 0x3016 && kana(before)) maintenance::appendUtf8(out, 0x30FC);
+        else out.append(gbText.substr(i, len));
+        i += len;
+        before = cp;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool longVowelKanaLikelierThanPage(std::string_view s, const Plausibility& gb, const Plausibility& page) {
+    if (gb.kana == 0 || gb.bad > 0) return false;
+    const Decoded japanese = decodeIn(s, "EUC-JP");
+    const std::string gbText = decodeAs(s, TextEncoding::Gb18030).text;
+    // Kana and ー alone, each ー where GB18030 reads JIS's bytes for it.
+    if (!japanese.whole() || japanese.text == gbText || japanese.text != withJisLongVowels(gbText)) return false;
+    if (!katakanaWords(japanese.text)) return false;
+    Tally t(Reading::ShiftJis);
+    tallyUtf8(t, japanese.text);
+    const Plausibility p = t.finish();
+    // The GB18030 reading is out: its ー are no GBK's. What is left is
+    // weighed as kana against a page's hanzi are (kanaLikelierThanPage).
     const long words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
     return p.bad == 0 && p.privateUse == 0 &&
            p.score >= page.score + kOneWord * words + kEncodingMargin + kForeignPrior;

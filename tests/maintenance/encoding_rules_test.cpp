@@ -862,16 +862,22 @@ TEST(EncodingRulesTest, Big5ThatFormsWordsIsAskedAboutUnderAPageNamingGbk) {
 }
 
 // Under a page naming Big5, EUC-JP far likelier than the page's reading,
-// its kana weighed as Japanese's, by the margin and the prior twice (of a
-// foreign file and of the page's claim), is named; Big5 under its own page
-// is read.
+// its kana weighed as Japanese's and each of Japanese's own forms of kanji
+// right after katakana (県 in アガゴ県) as a word, by the margin and the prior twice (of a foreign file and
+// of the page's claim), is named; and so are katakana words with JIS's
+// long-vowel mark, which GB18030 reads as an unpaired 〖 after a kana (no
+// GBK text: GBK has a ー of its own), where they are likelier than the
+// page's hanzi as kana against a page are. Big5 under its own page is
+// read, "□" after a hanzi too where its EUC-JP reading is no katakana word,
+// and Big5 whose EUC-JP reading holds such forms among hiragana (僮仆 is
+// "広げ").
 TEST(EncodingRulesTest, EucJpUnderAPageNamingBig5IsNamedWhereFarTheLikelier) {
     const importing::PageClaim big5Page = importing::dbaseClaim("LDID/120");
-    for (const std::string text : {"ロストフ州", "アラビア文字", "ソフィア市州"}) {
+    for (const std::string text : {"ロストフ州", "アラビア文字", "ソフィア市州", "アガゴ県", "エーカー", "ターク"}) {
         const std::string bytes = encoded(text, "EUC-JP") + "\n";
         EXPECT_EQ(importing::readUnderClaim(bytes, big5Page).doubt, Doubt::EucJp) << text;
     }
-    for (const std::string text : {"公釐", "釐升", "丹麥", "皮奧伊"}) {
+    for (const std::string text : {"公釐", "釐升", "丹麥", "皮奧伊", "公□", "□市", "僮仆", "萊什蒂區"}) {
         const std::string bytes = encoded(text, "CP950") + "\n";
         const importing::ClaimedReading r = importing::readUnderClaim(bytes, big5Page);
         EXPECT_EQ(r.encoding, "Big5") << text;

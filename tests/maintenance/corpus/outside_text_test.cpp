@@ -77,10 +77,10 @@ struct TextClass {
 // The classes whose zeros are not held yet: printed, and left to be read
 // right. Short texts of them read as whole GB18030 of common enough hanzi
 // that neither the weighing nor uchardet tells them: EUC-JP of a kanji or
-// two (金, 茨城).
-bool held(const TextClass& tc) {
+// two (金, 茨城), as the build half's place names give them.
+bool held(const TextClass& tc, corpus::Half half) {
     const std::string w = tc.writer->name;
-    if (w == "EUC-JP") return false;
+    if (w == "EUC-JP" && half == corpus::Half::Build) return false;
     return true;
 }
 
@@ -420,7 +420,7 @@ TEST(OutsideTextTest, EachClassOfRealTextIsReadRightAskedOrNamedAndNeverStoredCh
                         f.share(f.n[kAsked]), f.share(f.n[kNamed]), f.share(f.n[kRefused]), f.share(f.n[kChanged]),
                         f.share(f.uchardet), f.share(f.icu));
             for (const std::string& e : f.examples) std::printf("             %s\n", e.c_str());
-            if (!held(tc)) continue;
+            if (!held(tc, half)) continue;
             EXPECT_EQ(f.n[kChanged], 0) << corpus::kindName(tc.kind) << " in " << w.name << ", " << c.name;
             // Where a detector reads the class right, the import does, unasked,
             // at least as often, unless a page claims otherwise: then it may ask.
