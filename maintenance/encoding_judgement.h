@@ -311,7 +311,9 @@ constexpr long kKoreanPrior = 12;
 // syllable on the grid, and two runs of them must stand a blank apart.
 // Weighed as Hangul syllables throughout (Throughout), every character of
 // two bytes a syllable on the grid as for Apart, no blank and no word is
-// needed, and a run that may be a Chinese name speaks as any other: what
+// needed, a blank between two syllables speaks for Korean by what it says
+// of the two scripts, and a run that may be a Chinese name speaks as any
+// other: what
 // tells whether the Korean reading is the likelier at all, where something
 // else than the text (a claim it belies) leaves the readings in doubt.
 enum class KoreanWeighing { Sure, InDoubt, Apart, Throughout };

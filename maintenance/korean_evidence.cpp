@@ -20,6 +20,12 @@ constexpr long kKoreanWord = 6, kNoKoreanWord = 2, kChineseWord = 6, kNoChineseW
 // The other characters that both readings make: the same sign or letter of
 // another script in both, no more likely in one than in the other.
 constexpr int kOtherCharacter = 14;
+// Korean sets its words apart with blanks, Chinese writes its hanzi on: of
+// the outside text's Korean names, one place between two syllables in nine
+// holds a blank; of its Chinese, one place between two hanzi in four
+// thousand (none in its names). A blank between two syllables says so
+// much for Korean, in bits.
+constexpr long kBlankBetweenSyllables = 9;
 // The commonest surnames of mainland China. A Chinese name is a surname and
 // a given name of one or two hanzi that form no word, and given names take
 // hanzi that are rare in other text: such a name can read as two or three
@@ -113,7 +119,10 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
         const bool syllable = asKorean >= kFirstSyllable && asKorean <= kLastSyllable;
         if ((weighing == KoreanWeighing::Apart || weighing == KoreanWeighing::Throughout) && (place < 0 || !syllable))
             return std::nullopt;
-        if (place >= 0 && run == 0 && blankAfterRun) apart = true;
+        if (place >= 0 && run == 0 && blankAfterRun) {
+            apart = true;
+            if (weighing == KoreanWeighing::Throughout) evidence += kBlankBetweenSyllables;
+        }
         blankAfterRun = false;
         if (place < 0) {
             endRun();
