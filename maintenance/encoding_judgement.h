@@ -326,6 +326,10 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing =
 // million runs of one to six characters, 571 of those read unasked reach it
 // (one in three thousand); a bit lower, 884 would.
 constexpr long kKoreanNameEvidence = 9;
+// Whether every character of two bytes in s is one of Korean's superscript
+// or subscript digits (², ³, ₁) right after an ASCII letter or digit: text
+// only EUC-KR writes, far likelier Korean than GB18030 or Big5.
+bool koreanPowersBesideAscii(std::string_view s);
 
 // ---- The detector (detected_reading.cpp) ----
 

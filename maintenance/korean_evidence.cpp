@@ -8,6 +8,7 @@
 #include "maintenance/encoding_judgement.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace importing::weighing {
 namespace {
@@ -152,6 +153,32 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
     if (weighing == KoreanWeighing::Throughout) return onGrid ? std::optional(evidence) : std::nullopt;
     if (!onGrid || koreanWords == 0) return std::nullopt;
     return evidence;
+}
+
+// Korean writes a unit's power or an index with KS X 1001's superscript and
+// subscript digits (m², cm³, x₁), the bytes A9 F6..FE: GB18030 reads them
+// as private-use codes, no text, and Big5 as common hanzi glued to the
+// letter before them ("m/s²" is "m/s昌"), which Chinese does not write (no
+// text of the outside text's Chinese in Big5 or GBK does).
+bool koreanPowersBesideAscii(std::string_view s) {
+    bool any = false;
+    unsigned char before = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = byteAt(s, i);
+        if (c < 0x80) {
+            before = c;
+            ++i;
+            continue;
+        }
+        if (c != 0xA9 || i + 1 >= s.size()) return false;
+        const unsigned char d = byteAt(s, i + 1);
+        const bool afterLetter = std::isalnum(before) || before == ')';
+        if (d < 0xF6 || d > 0xFE || !afterLetter) return false;
+        any = true;
+        before = 0;
+        i += 2;
+    }
+    return any;
 }
 
 }  // namespace importing::weighing

@@ -869,6 +869,30 @@ TEST(EncodingRulesTest, ABlankBetweenSyllablesSpeaksForAShortKoreanName) {
         }
 }
 
+// Korean writes a unit's power or an index with its own superscript and
+// subscript digits, whose bytes GB18030 reads as private-use codes and Big5
+// as a hanzi glued to the letter ("m/s²" is "m/s昌"): right after a letter,
+// digit or bracket they are Korean's, offered wherever someone can be asked,
+// whatever the claim, and read under a Western page, which stands for any.
+// Set apart from a letter, those bytes are Big5's hanzi as before.
+TEST(EncodingRulesTest, KoreanPowersBesideLettersAreKorean) {
+    for (const std::string text : {"m/s²", "km²", "cm³", "x₁", "(a+b)²"}) {
+        SCOPED_TRACE(text);
+        const std::string bytes = encoded(text, "CP949") + "\n";
+        EXPECT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::Korean);
+        for (const char* claim : {"", "936", "950", "UTF-8"}) {
+            const importing::PageClaim page = *claim ? importing::dbaseClaim(claim) : importing::PageClaim{};
+            const importing::ClaimedReading r = importing::readUnderClaim(bytes, page);
+            ASSERT_TRUE(r.asked()) << claim;
+            const std::vector<std::string> readings = importing::askedReadings(bytes, r);
+            EXPECT_NE(std::find(readings.begin(), readings.end(), "CP949"), readings.end()) << claim;
+        }
+        EXPECT_EQ(importing::readUnderClaim(bytes, importing::dbaseClaim("1252")).encoding, "CP949");
+    }
+    for (const std::string text : {"m 昌", "昌m", "明"})
+        EXPECT_NE(importing::judgeEncoding(encoded(text, "CP950") + "\n").doubt, Doubt::Korean) << text;
+}
+
 // Kanji side by side that form words tell EUC-JP from GBK, each word worth
 // as much as it is for Big5: beside kana (アファカ文字 is "アファカ矢机", hanzi
 // Japanese writes too), and, where no kana is, only three words more than
