@@ -112,27 +112,38 @@ bool eachTextFarFromBig5(std::string_view s, Reading own) {
     return any;
 }
 
-// Whether the text is Hangul syllables throughout whose Korean reading is
-// the likelier than its GB18030 one by the margin, weighed as Korean of a
-// name with no word of either language (마우렌 is "付快坊"). Such a short
-// text is as often GBK's common hanzi: unclaimed, or under a page naming
-// GBK, it is doubted only where it is ahead by what a Korean name needs
-// (koreanNameInDoubt); where a claim it belies gives way, the Korean
-// reading is one of the text's own, asked about beside GB18030's.
-std::optional<long> koreanLikelier(std::string_view texts) {
-    const auto evidence = weighing::koreanEvidence(texts, weighing::KoreanWeighing::Throughout);
-    return evidence && *evidence >= kEncodingMargin ? evidence : std::nullopt;
+// How much likelier the Korean reading of a GB18030 reading's bytes is,
+// weighed as Hangul syllables throughout (마우렌 is "付快坊", a name with
+// no word of either language); nothing for UTF-8 or where they are no such
+// syllables. Weighed once for a text, for both uses below.
+std::optional<long> koreanThroughout(std::string_view texts, const Judgement& j) {
+    if (j.encoding != TextEncoding::Gb18030) return std::nullopt;
+    return weighing::koreanEvidence(texts, weighing::KoreanWeighing::Throughout);
 }
 
-// A short text of Hangul syllables throughout ("마우렌", "앵귈라") whose
-// Korean reading is the likelier by what a Korean name needs
-// (kKoreanNameEvidence) is asked about where the text alone or a page
-// naming GBK leaves it GB18030's; where nobody can be asked, it stays so.
-bool koreanNameInDoubt(std::string_view texts, const Judgement& j) {
-    if (j.encoding != TextEncoding::Gb18030 || j.doubt != Doubt::None || j.weight.beyondAscii > weighing::kShortText)
+// Whether that Korean reading is the likelier by the margin. Such a short
+// text is as often GBK's common hanzi: unclaimed, or under a page naming
+// GBK, it is doubted only where it is ahead by what a Korean name needs
+// (askedAsKoreanName); where a claim it belies gives way, the Korean
+// reading is one of the text's own, asked about beside GB18030's.
+std::optional<long> koreanLikelier(std::optional<long> throughout) {
+    return throughout && *throughout >= kEncodingMargin ? throughout : std::nullopt;
+}
+
+// A short text of Hangul syllables throughout ("마우렌", "앵귈라", "페텐 주")
+// whose Korean reading is the likelier by what a Korean name needs
+// (kKoreanNameEvidence), left GB18030's by the text alone or a page naming
+// GBK, is asked about, Korean's reading first; where nobody can be asked, it
+// stays GB18030's. Whether the reading was so marked.
+bool askedAsKoreanName(ClaimedReading& reading, std::optional<long> throughout, std::string_view texts,
+                       const Judgement& j) {
+    if (j.doubt != Doubt::None || j.weight.beyondAscii > weighing::kShortText || !throughout ||
+        *throughout < weighing::kKoreanNameEvidence || !decodeIn(texts, "CP949").whole())
         return false;
-    const auto evidence = weighing::koreanEvidence(texts, weighing::KoreanWeighing::Throughout);
-    return evidence && *evidence >= weighing::kKoreanNameEvidence && decodeIn(texts, "CP949").whole();
+    reading.rival = "CP949";
+    reading.judged = true;
+    reading.keptUnasked = true;
+    return true;
 }
 
 // The text's own readings asked about, Korean's first: where the claim
@@ -723,10 +734,8 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         if (allAscii(texts)) return judgedReading(judgeEncoding(texts));
         const Judgement j = judgeEncoding(texts);
         ClaimedReading t = askedAboutNamedPage(texts, textReading(texts, j, weighing::detectedReading(texts)));
-        if (t.encoding == "GB18030" && !t.asked() && t.doubt == Doubt::None && koreanNameInDoubt(texts, j)) {
-            t.rival = "CP949";
-            t.keptUnasked = true;
-        }
+        if (t.encoding == "GB18030" && !t.asked() && t.doubt == Doubt::None)
+            askedAsKoreanName(t, koreanThroughout(texts, j), texts, j);
         return t;
     }
     ClaimedReading out;
@@ -768,7 +777,7 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     // Hangul syllables throughout, likelier Korean than GB18030, under a
     // Western page or one naming UTF-8: the letters of a single-byte page
     // their bytes read as ("ёс»юѕо" for 목샤어) are no words of the writer's.
-    const std::optional<long> throughout = j.encoding == TextEncoding::Gb18030 ? koreanLikelier(texts) : std::nullopt;
+    const std::optional<long> ownKorean = koreanThroughout(texts, j), throughout = koreanLikelier(ownKorean);
     const bool koreanOwn = j.encoding == TextEncoding::Gb18030 && (j.doubt == Doubt::Korean || throughout);
     const bool singleBytePage = ansi || claim.kind == PageKind::Utf8;
     // Words of a single-byte page's letters: read as claimed where the claim
@@ -873,12 +882,7 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         out.doubt = gb.doubt;
         out.privateUse = gb.weight.privateUse > 0;
         // A Korean name that the page leaves GB18030's, as the text alone does.
-        if (gb.doubt == Doubt::None && koreanNameInDoubt(texts, j)) {
-            out.rival = "CP949";
-            out.judged = true;
-            out.keptUnasked = true;
-            return out;
-        }
+        if (gb.doubt == Doubt::None && askedAsKoreanName(out, ownKorean, texts, j)) return out;
         // Far likelier as Big5: asked about, named where nobody can be asked.
         if (out.doubt == Doubt::Big5 && decodeIn(texts, "Big5").whole()) out.rival = "Big5";
         return out;

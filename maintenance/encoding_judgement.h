@@ -311,7 +311,9 @@ constexpr long kKoreanPrior = 12;
 // syllable on the grid, and two runs of them must stand a blank apart.
 // Weighed as Hangul syllables throughout (Throughout), every character of
 // two bytes a syllable on the grid as for Apart, no blank and no word is
-// needed, and a run that may be a Chinese name speaks as any other: what
+// needed, a blank between two syllables speaks for Korean by what it says
+// of the two scripts, and a run that may be a Chinese name speaks as any
+// other: what
 // tells whether the Korean reading is the likelier at all, where something
 // else than the text (a claim it belies) leaves the readings in doubt.
 enum class KoreanWeighing { Sure, InDoubt, Apart, Throughout };
@@ -324,6 +326,10 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing =
 // million runs of one to six characters, 571 of those read unasked reach it
 // (one in three thousand); a bit lower, 884 would.
 constexpr long kKoreanNameEvidence = 9;
+// Whether every character of two bytes in s is one of Korean's superscript
+// or subscript digits (², ³, ₁) right after an ASCII letter or digit: text
+// only EUC-KR writes, far likelier Korean than GB18030 or Big5.
+bool koreanPowersBesideAscii(std::string_view s);
 
 // ---- The detector (detected_reading.cpp) ----
 

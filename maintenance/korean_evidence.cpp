@@ -8,6 +8,7 @@
 #include "maintenance/encoding_judgement.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace importing::weighing {
 namespace {
@@ -20,6 +21,12 @@ constexpr long kKoreanWord = 6, kNoKoreanWord = 2, kChineseWord = 6, kNoChineseW
 // The other characters that both readings make: the same sign or letter of
 // another script in both, no more likely in one than in the other.
 constexpr int kOtherCharacter = 14;
+// Korean sets its words apart with blanks, Chinese writes its hanzi on: of
+// the outside text's Korean names, one place between two syllables in nine
+// holds a blank; of its Chinese, one place between two hanzi in four
+// thousand (none in its names). A blank between two syllables says so
+// much for Korean, in bits.
+constexpr long kBlankBetweenSyllables = 9;
 // The commonest surnames of mainland China. A Chinese name is a surname and
 // a given name of one or two hanzi that form no word, and given names take
 // hanzi that are rare in other text: such a name can read as two or three
@@ -113,7 +120,10 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
         const bool syllable = asKorean >= kFirstSyllable && asKorean <= kLastSyllable;
         if ((weighing == KoreanWeighing::Apart || weighing == KoreanWeighing::Throughout) && (place < 0 || !syllable))
             return std::nullopt;
-        if (place >= 0 && run == 0 && blankAfterRun) apart = true;
+        if (place >= 0 && run == 0 && blankAfterRun) {
+            apart = true;
+            if (weighing == KoreanWeighing::Throughout) evidence += kBlankBetweenSyllables;
+        }
         blankAfterRun = false;
         if (place < 0) {
             endRun();
@@ -143,6 +153,32 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
     if (weighing == KoreanWeighing::Throughout) return onGrid ? std::optional(evidence) : std::nullopt;
     if (!onGrid || koreanWords == 0) return std::nullopt;
     return evidence;
+}
+
+// Korean writes a unit's power or an index with KS X 1001's superscript and
+// subscript digits (m², cm³, x₁), the bytes A9 F6..FE: GB18030 reads them
+// as private-use codes, no text, and Big5 as common hanzi glued to the
+// letter before them ("m/s²" is "m/s昌"), which Chinese does not write (no
+// text of the outside text's Chinese in Big5 or GBK does).
+bool koreanPowersBesideAscii(std::string_view s) {
+    bool any = false;
+    unsigned char before = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = byteAt(s, i);
+        if (c < 0x80) {
+            before = c;
+            ++i;
+            continue;
+        }
+        if (c != 0xA9 || i + 1 >= s.size()) return false;
+        const unsigned char d = byteAt(s, i + 1);
+        const bool afterLetter = std::isalnum(before) || before == ')';
+        if (d < 0xF6 || d > 0xFE || !afterLetter) return false;
+        any = true;
+        before = 0;
+        i += 2;
+    }
+    return any;
 }
 
 }  // namespace importing::weighing

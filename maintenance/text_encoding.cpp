@@ -632,6 +632,8 @@ Judgement decide(std::string_view s, const Readings& r) {
         j.doubt = Doubt::Korean;
     else if (!isUtf8 && eucJpNamed(s, j.weight))
         j.doubt = Doubt::EucJp;
+    else if (!isUtf8 && koreanPowersBesideAscii(s))
+        j.doubt = Doubt::Korean;
     else if (j.weight.suspicious()) j.doubt = foreignDoubt(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = big5ByWords(s);
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);

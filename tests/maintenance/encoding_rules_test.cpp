@@ -832,6 +832,67 @@ TEST(EncodingRulesTest, AShortKoreanNameOfSyllablesRunTogetherIsAskedAbout) {
     }
 }
 
+// Korean sets its words apart with blanks, which Chinese hardly ever writes
+// between hanzi: a blank between two syllables speaks for the Korean reading
+// of a short name, so that a one-syllable word after a blank ("페텐 주" is
+// "其刨 林", "부베 섬" is "何海 级") is asked about, Korean's reading first,
+// where nothing is claimed or a page names GBK, and among the readings asked
+// about under a Western, UTF-8 or Big5 claim. Run together, the same
+// syllables fall short of it; GBK hanzi that a blank sets apart are read
+// unasked.
+TEST(EncodingRulesTest, ABlankBetweenSyllablesSpeaksForAShortKoreanName) {
+    EXPECT_EQ(w::koreanEvidence(encoded("페텐 주", "CP949"), w::KoreanWeighing::Throughout), w::kKoreanNameEvidence);
+    for (const std::string text : {"페텐 주", "부베 섬", "맨 섬"}) {
+        SCOPED_TRACE(text);
+        const std::string bytes = encoded(text, "CP949") + "\n";
+        for (const char* claim : {"", "936"}) {
+            const importing::PageClaim page = *claim ? importing::dbaseClaim(claim) : importing::PageClaim{};
+            const importing::ClaimedReading r = importing::readUnderClaim(bytes, page);
+            ASSERT_TRUE(r.asked()) << claim;
+            EXPECT_EQ(importing::askedReadings(bytes, r), (std::vector<std::string>{"CP949", "GB18030"})) << claim;
+        }
+        for (const char* claim : {"1252", "UTF-8", "950"}) {
+            const importing::ClaimedReading r = importing::readUnderClaim(bytes, importing::dbaseClaim(claim));
+            ASSERT_TRUE(r.asked()) << claim;
+            const std::vector<std::string> readings = importing::askedReadings(bytes, r);
+            EXPECT_NE(std::find(readings.begin(), readings.end(), "CP949"), readings.end()) << claim;
+        }
+    }
+    for (const std::string text : {"페텐주", "부베섬"})
+        EXPECT_FALSE(importing::readUnderClaim(encoded(text, "CP949") + "\n", {}).asked()) << text;
+    for (const std::string text : {"开 发", "百 六", "陈 红"})
+        for (const char* claim : {"", "936"}) {
+            const importing::PageClaim page = *claim ? importing::dbaseClaim(claim) : importing::PageClaim{};
+            const importing::ClaimedReading r = importing::readUnderClaim(gbk(text) + "\n", page);
+            EXPECT_FALSE(r.asked()) << text << " " << claim;
+            EXPECT_EQ(r.encoding, "GB18030") << text << " " << claim;
+        }
+}
+
+// Korean writes a unit's power or an index with its own superscript and
+// subscript digits, whose bytes GB18030 reads as private-use codes and Big5
+// as a hanzi glued to the letter ("m/s²" is "m/s昌"): right after a letter,
+// digit or bracket they are Korean's, offered wherever someone can be asked,
+// whatever the claim, and read under a Western page, which stands for any.
+// Set apart from a letter, those bytes are Big5's hanzi as before.
+TEST(EncodingRulesTest, KoreanPowersBesideLettersAreKorean) {
+    for (const std::string text : {"m/s²", "km²", "cm³", "x₁", "(a+b)²"}) {
+        SCOPED_TRACE(text);
+        const std::string bytes = encoded(text, "CP949") + "\n";
+        EXPECT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::Korean);
+        for (const char* claim : {"", "936", "950", "UTF-8"}) {
+            const importing::PageClaim page = *claim ? importing::dbaseClaim(claim) : importing::PageClaim{};
+            const importing::ClaimedReading r = importing::readUnderClaim(bytes, page);
+            ASSERT_TRUE(r.asked()) << claim;
+            const std::vector<std::string> readings = importing::askedReadings(bytes, r);
+            EXPECT_NE(std::find(readings.begin(), readings.end(), "CP949"), readings.end()) << claim;
+        }
+        EXPECT_EQ(importing::readUnderClaim(bytes, importing::dbaseClaim("1252")).encoding, "CP949");
+    }
+    for (const std::string text : {"m 昌", "昌m", "明"})
+        EXPECT_NE(importing::judgeEncoding(encoded(text, "CP950") + "\n").doubt, Doubt::Korean) << text;
+}
+
 // Kanji side by side that form words tell EUC-JP from GBK, each word worth
 // as much as it is for Big5: beside kana (アファカ文字 is "アファカ矢机", hanzi
 // Japanese writes too), and, where no kana is, only three words more than
