@@ -430,6 +430,7 @@ struct JapaneseReading {
     Plausibility weight;
     std::size_t words = 0;
     std::size_t ownForms = 0;  // kanji in a form of Japanese's own (japaneseOwnForm)
+    std::size_t kanaPairs = 0; // kana side by side, as a word of kana writes them
 };
 
 // Whether a kanji is one of Japanese's commonest in a form of its own, which
@@ -471,6 +472,7 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
         i += std::max<std::size_t>(1, utf8At(japanese.text, i, cp));
         r.words += chineseWordPair(before, cp);
         r.ownForms += japaneseOwnForm(cp);
+        r.kanaPairs += kana(before) && kana(cp);
         before = cp;
     }
     return r;
@@ -593,7 +595,13 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     const long score = japanese->weight.score + kOneWord * (long(japanese->words) - 2 * chinese);
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
     const long asJapanese = gb.score - (gb.kana > 0 ? kanjiBesideKanaCost(decodeAs(s, TextEncoding::Gb18030).text) : 0);
-    const long big5 = big5OrNone(s).score + kOneWord * long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    const long big5Words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    // Where no two kana stand side by side, no word of kana speaks for
+    // Japanese, and a Big5 reading whose hanzi form more words than its
+    // kanji is Chinese: Big5's commonest hanzi have the bytes of kana (公釐
+    // is "そ大").
+    if (gb.kana > 0 && japanese->kanaPairs == 0 && big5Words > long(japanese->words) + own) return false;
+    const long big5 = big5OrNone(s).score + kOneWord * big5Words;
     return score - kanaAlike >= asJapanese + kEncodingMargin + kForeignPrior &&
            score >= big5 + kEncodingMargin + kForeignPrior;
 }

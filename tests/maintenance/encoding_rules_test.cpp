@@ -809,6 +809,25 @@ TEST(EncodingRulesTest, EucJpIsWeighedAgainstBig5AsJapanese) {
         EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
 }
 
+// Big5's commonest hanzi have the bytes of kana in EUC-JP (公釐 is "そ大").
+// Where no two kana of the EUC-JP reading stand side by side, no word of
+// kana speaks for Japanese, and a Big5 reading whose hanzi form more words
+// than its kanji is not named EUC-JP: it is asked about, Big5 offered. A
+// syllable's katakana before a kanji (ガ語), whose Big5 reading forms no
+// word, and kana words (フィジー, whose Big5 reading forms one by chance)
+// are still named.
+TEST(EncodingRulesTest, Big5WordsBesideLoneKanaAreNoJapanese) {
+    for (const std::string text : {"公釐", "釐升"})
+        for (const char* encoding : {"CP950", "BIG5-HKSCS"}) {
+            const std::string bytes = encoded(text, encoding);
+            EXPECT_NE(importing::judgeEncoding(bytes).doubt, Doubt::EucJp) << text << " " << encoding;
+            const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
+            EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"})) << text;
+        }
+    for (const std::string text : {"ガ語", "か月", "ハ県", "フィジー"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+}
+
 // Korean sets its words apart with blanks, where Chinese writes its hanzi
 // on: a transliteration of syllables that form no Korean word ("야즈드 주")
 // whose runs of syllables stand a blank apart, likelier Korean by the
