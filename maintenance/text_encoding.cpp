@@ -315,6 +315,56 @@ Doubt big5OverRareExtra(std::string_view s, const Plausibility& gb) {
     return big5.believable() && big5.score >= gb.score + kRareExtraLead ? Doubt::Big5OrGb : Doubt::None;
 }
 
+// Whether a hanzi is one Big5 writes, Hong Kong's additions among them.
+bool inBig5(char32_t c) {
+    static const std::vector<bool> held = [] {
+        std::vector<bool> out(0xA000 - 0x3400, false);
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const char32_t cp = big5Table().pairs[PairTable::index(lead, trail)];
+                if (cp >= 0x3400 && cp < 0xA000) out[cp - 0x3400] = true;
+            }
+        return out;
+    }();
+    return c >= 0x3400 && c < 0xA000 && held[c - 0x3400];
+}
+
+// Whether the GB18030 reading of s holds, on the bytes of one of Big5's
+// commonest hanzi, an extra of GBK that no Chinese writes: neither GB2312
+// (simplified) nor Big5 (traditional) holds it, for it is a Japanese form
+// or a variant (Big5's 語 is 粂, a name's kanji in Japan).
+bool unchineseExtraOnCommonBig5(std::string_view s) {
+    std::size_t at = 0;
+    bool found = false;
+    walkGb18030(
+        s,
+        [&](char32_t cp, std::size_t len) {
+            if (len == 2) {
+                const unsigned char lead = byteAt(s, at), trail = byteAt(s, at + 1);
+                found = trail < 0xA1 && lead >= 0xA4 && lead <= 0xC6 && ideograph(cp) && !inBig5(cp) &&
+                        ideograph(big5Table().pairs[PairTable::index(lead, trail)]);
+            }
+            at += len;
+            return !found;
+        },
+        [&](std::size_t bad) {
+            at = bad + 1;
+            return true;
+        });
+    return found;
+}
+
+// A short text whose GB18030 reading holds such a hanzi is no Chinese a GBK
+// writer wrote where its Big5 reading is believable text and not the less
+// likely: the user chooses between them. Of the outside text's Chinese
+// written in GBK, 1.7 million runs of one to six characters, five are so
+// (Japanese's 続, the Book of Songs' 疷).
+Doubt big5OverUnchineseExtra(std::string_view s, const Plausibility& gb) {
+    if (!unchineseExtraOnCommonBig5(s)) return Doubt::None;
+    const Plausibility big5 = weigh(s, Reading::Big5);
+    return big5.believable() && big5.score >= gb.score ? Doubt::Big5OrGb : Doubt::None;
+}
+
 // Korean of a word or two read as GB18030 is as often whole text of common
 // hanzi, and its evidence falls short of the prior a Korean file needs
 // ("고객" by 15 bits), or is none where its first syllable reads as a
@@ -380,6 +430,7 @@ struct JapaneseReading {
     Plausibility weight;
     std::size_t words = 0;
     std::size_t ownForms = 0;  // kanji in a form of Japanese's own (japaneseOwnForm)
+    std::size_t kanaPairs = 0; // kana side by side, as a word of kana writes them
 };
 
 // Whether a kanji is one of Japanese's commonest in a form of its own, which
@@ -421,6 +472,7 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
         i += std::max<std::size_t>(1, utf8At(japanese.text, i, cp));
         r.words += chineseWordPair(before, cp);
         r.ownForms += japaneseOwnForm(cp);
+        r.kanaPairs += kana(before) && kana(cp);
         before = cp;
     }
     return r;
@@ -604,7 +656,13 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     const long score = japanese->weight.score + kOneWord * (long(japanese->words) - 2 * chinese);
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
     const long asJapanese = gb.score - (gb.kana > 0 ? kanjiBesideKanaCost(decodeAs(s, TextEncoding::Gb18030).text) : 0);
-    const long big5 = big5OrNone(s).score + kOneWord * long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    const long big5Words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    // Where no two kana stand side by side, no word of kana speaks for
+    // Japanese, and a Big5 reading whose hanzi form more words than its
+    // kanji is Chinese: Big5's commonest hanzi have the bytes of kana (公釐
+    // is "そ大").
+    if (gb.kana > 0 && japanese->kanaPairs == 0 && big5Words > long(japanese->words) + own) return false;
+    const long big5 = big5OrNone(s).score + kOneWord * big5Words;
     return score - kanaAlike >= asJapanese + kEncodingMargin + kForeignPrior &&
            score >= big5 + kEncodingMargin + kForeignPrior;
 }
@@ -639,6 +697,8 @@ Judgement decide(std::string_view s, const Readings& r) {
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5Believable(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5OverRareExtra(s, j.weight);
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = koreanBelievable(s);
+    if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText)
+        j.doubt = big5OverUnchineseExtra(s, j.weight);
     return j;
 }
 

@@ -420,6 +420,40 @@ TEST(EncodingRulesTest, ARareGbkExtraOnACommonBig5HanzisBytesLeavesAShortTextInD
     EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"}));
 }
 
+// Some of GBK's extras on the bytes of Big5's commonest hanzi are hanzi that
+// neither GB2312 nor Big5 holds, no Chinese text's: Big5's 語 is 粂, a
+// Japanese form. A short text whose GB18030 reading holds one, and whose
+// Big5 reading is believable and not the less likely, is in doubt between
+// the two, down to even odds (奧杰布瓦語); not a bit behind (濟袞秀, whose
+// 秀 reads as ╭ beside its extra). An extra that Big5 holds itself, a
+// traditional form (Big5's 節 is 竊), is no such hanzi.
+TEST(EncodingRulesTest, AnExtraNoChineseWritesOnACommonBig5HanzisBytesLeavesAShortTextInDoubt) {
+    const struct {
+        std::string text;
+        const char* encoding;
+        long ahead;  // bits by which the Big5 reading is the likelier
+        Doubt doubt;
+    } cases[] = {
+        {"瑤語", "CP950", 1, Doubt::Big5OrGb},
+        {"奧杰布瓦語", "CP950", 0, Doubt::Big5OrGb},
+        {"濟袞秀", "CP950", -1, Doubt::None},
+        {"節", "CP950", 3, Doubt::None},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = "NO,NAME\r\nK01," + encoded(c.text, c.encoding) + "\r\n";
+        const importing::Plausibility big5 = w::weigh(bytes, w::Reading::Big5), gb = w::weigh(bytes, w::Reading::Gb18030);
+        EXPECT_EQ(big5.score - gb.score, c.ahead) << c.text;
+        EXPECT_TRUE(big5.believable() && gb.believable()) << c.text;
+        const importing::Judgement j = importing::judgeEncoding(bytes);
+        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << c.text;
+        EXPECT_EQ(j.doubt, c.doubt) << c.text;
+    }
+    // Asked with Big5 offered first.
+    const std::string bytes = "NO,NAME\r\nK01," + encoded("豐語", "CP950") + "\r\n";
+    const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
+    EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"}));
+}
+
 // A given name written in GBK's extras reads somewhat likelier as kanji
 // (彧晞 by ten bits), as Hong Kong characters of Big5 (塅 by seven) or as
 // Windows-1252 signs ("塅" is "‰J"), and a file of such names adds those
@@ -772,6 +806,25 @@ TEST(EncodingRulesTest, EucJpIsWeighedAgainstBig5AsJapanese) {
         EXPECT_NE(importing::judgeEncoding(encoded(text, "BIG5-HKSCS")).doubt, Doubt::EucJp) << text;
     // Small kana where Japanese writes them leave the reading Japanese.
     for (const std::string text : {"キュタヒヤ県", "しゅう州"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+}
+
+// Big5's commonest hanzi have the bytes of kana in EUC-JP (公釐 is "そ大").
+// Where no two kana of the EUC-JP reading stand side by side, no word of
+// kana speaks for Japanese, and a Big5 reading whose hanzi form more words
+// than its kanji is not named EUC-JP: it is asked about, Big5 offered. A
+// syllable's katakana before a kanji (ガ語), whose Big5 reading forms no
+// word, and kana words (フィジー, whose Big5 reading forms one by chance)
+// are still named.
+TEST(EncodingRulesTest, Big5WordsBesideLoneKanaAreNoJapanese) {
+    for (const std::string text : {"公釐", "釐升"})
+        for (const char* encoding : {"CP950", "BIG5-HKSCS"}) {
+            const std::string bytes = encoded(text, encoding);
+            EXPECT_NE(importing::judgeEncoding(bytes).doubt, Doubt::EucJp) << text << " " << encoding;
+            const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
+            EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"})) << text;
+        }
+    for (const std::string text : {"ガ語", "か月", "ハ県", "フィジー"})
         EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
 }
 
