@@ -520,6 +520,22 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     return pages[0];
 }
 
+// Whether the GB18030 reading of bytes is whole and its hanzi side by side
+// form no word of Chinese.
+bool noGbWord(std::string_view bytes) {
+    char32_t before = 0;
+    bool word = false, whole = true;
+    weighing::walkGb18030(
+        bytes,
+        [&](char32_t c, std::size_t) {
+            word = weighing::chineseWordPair(before, c);
+            before = c;
+            return !word;
+        },
+        [&](std::size_t) { return whole = false; });
+    return whole && !word;
+}
+
 // The letters of the alphabets a short foreign text is written in, by
 // script: Latin's as alphabetWords takes them, and Azerbaijani's ə, Cyrillic,
 // Greek, Hebrew and Arabic's own; 0 for any other character beyond ASCII.
@@ -620,17 +636,7 @@ bool lettersOnGbkExtensions(std::string_view utf8, bool single) {
         for (std::size_t m = from; m + 1 < to; ++m)
             if (asciiLetter(cps[m]) && asciiLetter(cps[m + 1])) return false;
     }
-    char32_t before = 0;
-    bool word = false, whole = true;
-    walkGb18030(
-        utf8,
-        [&](char32_t c, std::size_t) {
-            word = chineseWordPair(before, c);
-            before = c;
-            return !word;
-        },
-        [&](std::size_t) { return whole = false; });
-    return whole && !word;
+    return noGbWord(utf8);
 }
 
 // Whether whole UTF-8 holds, beyond ASCII, small accented Western letters
@@ -662,6 +668,28 @@ bool shortLatinWords(std::string_view utf8) {
     return any;
 }
 
+// Whether the text's own readings are in doubt between UTF-8, the likelier,
+// and GB18030, and its UTF-8 reading is Hangul syllables throughout ("미국"):
+// Korean in UTF-8, which GBK's hanzi read as UTF-8 give only by chance, in
+// characters of three bytes that seldom keep to one script. Under a page
+// its reading is the one shown beside the page's; with nothing claimed,
+// where uchardet names UTF-8 and the hanzi of the GB18030 reading form no
+// word (氙戈淡), it is UTF-8.
+bool hangulUtf8InDoubt(std::string_view texts, const ClaimedReading& t) {
+    if (t.doubt != Doubt::Close || t.encoding != "UTF-8" || !isValidUtf8(texts)) return false;
+    bool any = false;
+    char32_t cp, before = 0;
+    for (std::size_t i = 0; i < texts.size(); before = cp) {
+        i += std::max<std::size_t>(1, utf8At(texts, i, cp));
+        // Korean glues no Latin letter to a syllable.
+        if (weighing::asciiLetter(cp) && before >= 0x80) return false;
+        if (cp < 0x80) continue;
+        if (cp < weighing::kFirstSyllable || cp > weighing::kLastSyllable || weighing::asciiLetter(before)) return false;
+        any = true;
+    }
+    return any;
+}
+
 // The reading the text itself makes likeliest, where nothing is claimed:
 // the weighing's, with uchardet's beside it where the outside text shows
 // that voice right. Whole UTF-8 that uchardet names is UTF-8 where its
@@ -681,7 +709,8 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close &&
         (((voice == "UTF-8" || !j.other.believable()) &&
           alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside)) ||
-         (voice == "UTF-8" && lettersOnGbkExtensions(texts, false)))) {
+         (voice == "UTF-8" && lettersOnGbkExtensions(texts, false)) ||
+         (voice == "UTF-8" && hangulUtf8InDoubt(texts, out) && noGbWord(texts)))) {
         out.rival.clear();
         out.doubt = Doubt::None;
         return out;
@@ -734,26 +763,6 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     out.doubt = Doubt::None;
     out.implausible = false;
     return out;
-}
-
-// Whether the text's own readings are in doubt between UTF-8, the likelier,
-// and GB18030, and its UTF-8 reading is Hangul syllables throughout ("미국"):
-// Korean in UTF-8, which GBK's hanzi read as UTF-8 give only by chance, in
-// characters of three bytes that seldom keep to one script. Under a page
-// its reading is the one shown beside the page's.
-bool hangulUtf8InDoubt(std::string_view texts, const ClaimedReading& t) {
-    if (t.doubt != Doubt::Close || t.encoding != "UTF-8" || !isValidUtf8(texts)) return false;
-    bool any = false;
-    char32_t cp, before = 0;
-    for (std::size_t i = 0; i < texts.size(); before = cp) {
-        i += std::max<std::size_t>(1, utf8At(texts, i, cp));
-        // Korean glues no Latin letter to a syllable.
-        if (weighing::asciiLetter(cp) && before >= 0x80) return false;
-        if (cp < 0x80) continue;
-        if (cp < weighing::kFirstSyllable || cp > weighing::kLastSyllable || weighing::asciiLetter(before)) return false;
-        any = true;
-    }
-    return any;
 }
 
 // The page of a doubt that names one the program reads far the likelier

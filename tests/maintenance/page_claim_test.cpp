@@ -783,12 +783,14 @@ TEST(PageClaimTest, AShortLatinWordWhoseGbReadingIsNoTextIsAskedAboutWithItsUtf8
 }
 
 // Hangul syllables in UTF-8 whose GB18030 reading is as likely (미국 is
-// 氙戈淡), under a page naming Big5: the page's reading is shown beside the
-// UTF-8 one, the text's likelier; a syllable glued to Latin letters is no
-// Korean and keeps GB18030's beside the page's.
-TEST(PageClaimTest, HangulInUtf8InDoubtUnderABig5PageIsShownBesideThePage) {
+// 氙戈淡, no word): UTF-8 with nothing claimed; under a page naming Big5,
+// the page's reading is shown beside the UTF-8 one, the text's likelier. A
+// syllable glued to Latin letters is no Korean and keeps GB18030's beside
+// the page's.
+TEST(PageClaimTest, HangulInUtf8InDoubtIsUtf8AndShownBesideABig5Page) {
     const std::string korean = "NAME\n미국\n";
     ASSERT_EQ(importing::judgeEncoding(korean).doubt, importing::Doubt::Close);
+    EXPECT_EQ(readingsUnderClaim(korean, ""), (std::vector<std::string>{"UTF-8"}));
     EXPECT_EQ(readingsUnderClaim(korean, "LDID/120"), (std::vector<std::string>{"UTF-8", "Big5"}));
     const std::string glued = "NAME\n" + gbk("爰發") + "\n";
     ASSERT_TRUE(importing::isValidUtf8(glued));
