@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -530,6 +531,176 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     return pages[0];
 }
 
+// Whether the GB18030 reading of bytes is whole and its hanzi side by side
+// form no word of Chinese.
+bool noGbWord(std::string_view bytes) {
+    char32_t before = 0;
+    bool word = false, whole = true;
+    weighing::walkGb18030(
+        bytes,
+        [&](char32_t c, std::size_t) {
+            word = weighing::chineseWordPair(before, c);
+            before = c;
+            return !word;
+        },
+        [&](std::size_t) { return whole = false; });
+    return whole && !word;
+}
+
+// The letters of the alphabets a short foreign text is written in, by
+// script: Latin's as alphabetWords takes them, and Azerbaijani's ə, Cyrillic,
+// Greek, Hebrew and Arabic's own; 0 for any other character beyond ASCII.
+int shortTextScript(char32_t c) {
+    using namespace weighing;
+    if (asciiLetter(c) || westernLetter(c) || (c >= 0x100 && c <= 0x17F) || c == 0x1A0 || c == 0x1A1 ||
+        c == 0x1AF || c == 0x1B0 || (c >= 0x1CD && c <= 0x1DC) || (c >= 0x218 && c <= 0x21B) || c == 0x259 ||
+        (c >= 0x1E00 && c <= 0x1EFF))
+        return 1;
+    if (c >= 0x386 && c <= 0x3CE && c != 0x387) return 2;
+    if (cyrillicLetter(c)) return 3;
+    if (c >= 0x5D0 && c <= 0x5EA) return 4;
+    if (c >= 0x620 && c <= 0x64A) return 5;
+    return 0;
+}
+
+// Whether whole UTF-8 is words of one alphabet's letters each, in one case,
+// capitalised, or after a unit's small prefix (кВт), a Latin one with ASCII
+// letters among its own (ānà), beside ASCII and the signs of units (м/с²,
+// фт³); and whether one of its letters has bytes that GBK reads as one of its
+// extension hanzi (a second byte below A1: ч is 褔, ə 蓹, ك 賰, ā 膩), the
+// traditional and rare forms GB2312 left out, where the hanzi of the GB18030
+// reading form no word of Chinese. A mainland shop's short text is seldom
+// such hanzi alone or beside others of no word; GBK's hanzi read as UTF-8
+// give letters of many scripts, glued together, in no case a word has, and
+// mostly on GB2312's common hanzi. Two such letters at least (single:
+// exactly one): a letter alone ("ф") has the bytes of such a hanzi alone
+// (褎), and nothing tells which was written.
+bool lettersOnGbkExtensions(std::string_view utf8, bool single) {
+    using namespace weighing;
+    std::u32string cps;
+    std::vector<std::size_t> at;
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = utf8At(utf8, i, cp);
+        if (len == 0) return false;
+        cps.push_back(cp);
+        at.push_back(i);
+        i += len;
+    }
+    bool extension = false;
+    std::size_t letters = 0, spaces = 0;
+    for (std::size_t i = 0; i < cps.size();) {
+        const char32_t c = cps[i];
+        if (c < 0x80 && !asciiLetter(c)) {
+            ++i;
+            continue;
+        }
+        // ² ³ ° · beside a unit's letters; a no-break space between words,
+        // whose bytes are GBK's 聽.
+        if (c == 0xB0 || c == 0xB2 || c == 0xB3 || c == 0xB7 || c == 0xA0) {
+            extension = extension || c == 0xA0;
+            spaces += c == 0xA0;
+            ++i;
+            continue;
+        }
+        const int own = shortTextScript(c);
+        if (own == 0) return false;
+        std::size_t to = i;
+        bool ascii = false, beyond = false, lower = true, upper = true, capitalised = true, prefixed = true;
+        while (to < cps.size() && (shortTextScript(cps[to]) != 0)) {
+            if (shortTextScript(cps[to]) != own) return false;
+            const bool up = QChar::isUpper(cps[to]);
+            ascii = ascii || cps[to] < 0x80;
+            beyond = beyond || cps[to] >= 0x80;
+            lower = lower && !up;
+            upper = upper && up;
+            if (to > i) capitalised = capitalised && !up;
+            if (to == i) prefixed = !up;
+            else if (to == i + 1) prefixed = prefixed && up;
+            else prefixed = prefixed && !up;
+            // A letter of two bytes whose second lies below A1.
+            if (cps[to] >= 0x80 && cps[to] < 0x800 && byteAt(utf8, at[to] + 1) < 0xA1) extension = true;
+            letters += cps[to] >= 0x80;
+            ++to;
+        }
+        if (!(lower || upper || capitalised || (prefixed && to - i >= 2))) return false;
+        // One letter twice is no word ("ΞΞ", "هه"): Chinese doubles its hanzi (螢螢, 賴賴).
+        if (to - i >= 2 && std::all_of(cps.begin() + i, cps.begin() + to, [&](char32_t l) { return l == c; }))
+            return false;
+        // Latin words hold ASCII letters, and accented capitals only first.
+        if (own == 1 && beyond) {
+            if (!ascii) return false;
+            for (std::size_t k = i + 1; k < to; ++k)
+                if (cps[k] >= 0x80 && QChar::isUpper(cps[k])) return false;
+        }
+        i = to;
+    }
+    if (!extension || (single ? letters != 1 || spaces > 0 : letters + spaces < 2)) return false;
+    // A letter alone stands on its own line but for codes and signs ("K0,ч"):
+    // beside a word ("Shop ه") it is no text, the hanzi's bytes the likelier.
+    if (single) {
+        std::size_t k = 0;
+        while (cps[k] < 0x80) ++k;
+        std::size_t from = k, to = k;
+        while (from > 0 && cps[from - 1] != '\n') --from;
+        while (to < cps.size() && cps[to] != '\n') ++to;
+        for (std::size_t m = from; m + 1 < to; ++m)
+            if (asciiLetter(cps[m]) && asciiLetter(cps[m + 1])) return false;
+    }
+    return noGbWord(utf8);
+}
+
+// Whether whole UTF-8 holds, beyond ASCII, small accented Western letters
+// alone, each in a word of two small letters whose other is ASCII's ("nó",
+// "sí") set apart by blanks or ASCII's signs: a short word of Western
+// Europe or Vietnam, whose GB18030 reading is a hanzi glued to a small
+// Latin letter ("n贸"), no text a person takes as it stands either.
+bool shortLatinWords(std::string_view utf8) {
+    using namespace weighing;
+    std::u32string cps;
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = utf8At(utf8, i, cp);
+        if (len == 0) return false;
+        cps.push_back(cp);
+        i += len;
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (cps[i] < 0x80) continue;
+        if (!westernLetter(cps[i]) || QChar::isUpper(cps[i])) return false;
+        const bool left = i > 0 && asciiLower(cps[i - 1]), right = i + 1 < cps.size() && asciiLower(cps[i + 1]);
+        if (left == right) return false;
+        const std::size_t from = left ? i - 1 : i, to = left ? i + 1 : i + 2;
+        const auto apart = [](char32_t c) { return c < 0x80 && !asciiLetter(c) && !asciiDigit(c); };
+        if ((from > 0 && !apart(cps[from - 1])) || (to < cps.size() && !apart(cps[to]))) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Whether the text's own readings are in doubt between UTF-8, the likelier,
+// and GB18030, and its UTF-8 reading is Hangul syllables throughout ("미국"):
+// Korean in UTF-8, which GBK's hanzi read as UTF-8 give only by chance, in
+// characters of three bytes that seldom keep to one script. Under a page
+// its reading is the one shown beside the page's; with nothing claimed,
+// where uchardet names UTF-8 and the hanzi of the GB18030 reading form no
+// word (氙戈淡), it is UTF-8.
+bool hangulUtf8InDoubt(std::string_view texts, const ClaimedReading& t) {
+    if (t.doubt != Doubt::Close || t.encoding != "UTF-8" || !isValidUtf8(texts)) return false;
+    bool any = false;
+    char32_t cp, before = 0;
+    for (std::size_t i = 0; i < texts.size(); before = cp) {
+        i += std::max<std::size_t>(1, utf8At(texts, i, cp));
+        // Korean glues no Latin letter to a syllable.
+        if (weighing::asciiLetter(cp) && before >= 0x80) return false;
+        if (cp < 0x80) continue;
+        if (cp < weighing::kFirstSyllable || cp > weighing::kLastSyllable || weighing::asciiLetter(before)) return false;
+        any = true;
+    }
+    return any;
+}
+
 // The reading the text itself makes likeliest, where nothing is claimed:
 // the weighing's, with uchardet's beside it where the outside text shows
 // that voice right. Whole UTF-8 that uchardet names is UTF-8 where its
@@ -546,8 +717,11 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     // UTF-8 in doubt beside GB18030 that is words of an alphabet (pinyin,
     // Western names) is UTF-8, unasked, where uchardet names it or the
     // GB18030 reading is no believable text.
-    if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close && (voice == "UTF-8" || !j.other.believable()) &&
-        alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside)) {
+    if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close &&
+        (((voice == "UTF-8" || !j.other.believable()) &&
+          alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside)) ||
+         (voice == "UTF-8" && lettersOnGbkExtensions(texts, false)) ||
+         (voice == "UTF-8" && hangulUtf8InDoubt(texts, out) && noGbWord(texts)))) {
         out.rival.clear();
         out.doubt = Doubt::None;
         return out;
@@ -559,11 +733,22 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     // (Z眉rich) being no text a person takes as it stands.
     const bool words = ((voice == "UTF-8" || !j.weight.believable()) &&
                         alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside)) ||
-                       (!j.weight.believable() && alphabetWords(texts, weighing::Words::AmongAscii));
+                       (!j.weight.believable() && alphabetWords(texts, weighing::Words::AmongAscii)) ||
+                       (voice == "UTF-8" && lettersOnGbkExtensions(texts, false));
     if (isValidUtf8(texts) && ((voice == "UTF-8" && j.weight.bad > 0) || words)) {
         out = ClaimedReading{};
         out.encoding = "UTF-8";
         out.judged = true;
+        return out;
+    }
+    // A short Latin word whose GB18030 reading is no believable text either
+    // ("nó" is "n贸"), or one letter alone on the bytes of an extension hanzi
+    // alone: both are shown.
+    if (j.doubt == Doubt::None &&
+        ((!j.weight.believable() && shortLatinWords(texts)) ||
+         (voice == "UTF-8" && lettersOnGbkExtensions(texts, true)))) {
+        out.rival = "UTF-8";
+        out.implausible = false;
         return out;
     }
     // Where the weighing names Big5, EUC-KR or Shift-JIS far the likelier, it is refused naming it.
@@ -751,7 +936,11 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         if (hasLongSequence(texts)) return out;
         const Judgement j = judgeEncoding(texts);
         const ClaimedReading t = textReading(texts, j, weighing::detectedReading(texts));
-        if (t.encoding == "GB18030" && j.weight.bad == 0 && t.doubt == Doubt::None && t.rival.empty()) {
+        // One that unclaimed is asked about between GB18030 and UTF-8 (a
+        // letter alone, "ч" or 褔) is asked about here too: the page settles
+        // nothing that GBK's hanzi give.
+        if (t.encoding == "GB18030" && j.weight.bad == 0 && t.doubt == Doubt::None &&
+            (t.rival.empty() || t.rival == "UTF-8")) {
             out.rival = "GB18030";
             out.judged = true;
         }
@@ -847,7 +1036,14 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
                             claim.kind == PageKind::Korean || claim.kind == PageKind::Japanese;
     // Big5 under a page naming GBK is doubted as below, by that reading's own weight.
     const std::string named = claim.kind == PageKind::Gb && t.doubt == Doubt::Big5 ? "" : namedPage(t.doubt);
-    const std::string own = ownUtf8 ? std::string("UTF-8") : !t.rival.empty() || !doubleByte ? t.rival : named;
+    // A letter alone on the bytes of an extension hanzi alone is either: a
+    // page naming GBK settles it.
+    const bool loneLetter = claim.kind == PageKind::Gb && t.encoding == "GB18030" && t.rival == "UTF-8" &&
+                            lettersOnGbkExtensions(texts, true);
+    const std::string own = ownUtf8 || hangulUtf8InDoubt(texts, t) ? std::string("UTF-8")
+                            : loneLetter                            ? std::string()
+                            : !t.rival.empty() || !doubleByte       ? t.rival
+                                                                    : named;
     if (!own.empty() && own != claim.encoding && (j.doubt != Doubt::Foreign || doubleByte) &&
         decodeIn(texts, claim.encoding).whole() && !bornOut) {
         // A Western page stands for the writer's ANSI page, whatever it was:

@@ -561,7 +561,6 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         {"Sāi ālà ū", "GB18030"},
         {gbk("Kitty卤莽"), "GB18030"},    // "Kitty±ç": a letter glued to a sign
         {gbk("Pipe 猫"), "GB18030"},      // "Pipe è": the GB18030 reading believable
-        {"т.", "GB18030"},
         {gbk("系统系统"), "GB18030"},
         {gbk("2 位系统"), "GB18030"},
         {gbk("小写"), "GB18030"},
@@ -574,6 +573,14 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         const importing::ClaimedReading r = importing::readUnderClaim(bytes, {});
         EXPECT_EQ(r.encoding, c.encoding) << c.bytes;
         EXPECT_FALSE(r.asked()) << c.bytes;
+    }
+    // A letter alone whose bytes are a GBK extension hanzi alone ("т." is
+    // "褌."): either was written, and both are shown.
+    {
+        const std::string bytes = "NO,NAME\r\nK01,\"т.\"\r\n";
+        const importing::ClaimedReading r = importing::readUnderClaim(bytes, {});
+        ASSERT_TRUE(r.asked());
+        EXPECT_EQ(importing::askedReadings(bytes, r), (std::vector<std::string>{"UTF-8", "GB18030"}));
     }
     // uchardet: ISO-8859-13; and Greek abbreviations beside hanzi, UTF-8.
     for (const std::string close : {"NO,NAME\r\nK01,\"Saône-et-Loire\"\r\n", "NO,NAME,C\r\nK01,\"κ.φρ.\",\"兆赫\"\r\n"}) {

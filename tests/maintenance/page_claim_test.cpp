@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -728,4 +729,71 @@ TEST(PageClaimTest, AWesternPageOverKoreanWithSignsGivesWayToTheKoreanReading) {
             r.asked() ? importing::askedReadings(out, r) : std::vector<std::string>{r.encoding};
         EXPECT_EQ(readings[0], "CP949");
     }
+}
+
+// Short UTF-8 texts of an alphabet whose letters have the bytes of GBK's
+// extension hanzi (ч is 褔, ə 蓹, ك 賰, ā 膩): read as UTF-8 where nothing or
+// UTF-8 is claimed, asked about under a page naming GBK. A letter alone is
+// either, and is asked about where nothing settles it; letters on GB2312's
+// own hanzi (кг is 泻谐) stay as they were.
+TEST(PageClaimTest, AlphabetLettersOnTheBytesOfGbkExtensionHanziAreUtf8UnlessAlone) {
+    using Readings = std::vector<std::string>;
+    const Readings utf8{"UTF-8"}, gb{"GB18030"}, both{"UTF-8", "GB18030"};
+    struct Case {
+        std::string text;
+        const char* claim;
+        Readings readings;
+    };
+    const std::vector<Case> cases = {
+        {"Мл", "", utf8},    {"Мл", "UTF-8", utf8},    {"Мл", "936", both},
+        {"كم/س", "", utf8},  {"كم/س", "UTF-8", utf8},  {"كم/س", "1252", utf8},
+        {"Gəncə", "", utf8}, {"Gəncə", "UTF-8", utf8}, {"Gəncə", "936", both},
+        {"ānà", "", utf8},   {"ч. л.", "", utf8},      {"ч. л.", "936", both},
+        {"a.\u00A0m./p.\u00A0m.", "", utf8},  // no-break spaces, GBK's 聽
+        // One letter alone; beside a word it stays GBK's ("Shop 賴").
+        {"ч", "", both},     {"ч", "UTF-8", both},     {"ч", "936", gb},
+        {"K0 ч", "", both},  {"Shop ه", "", gb},
+        // One letter twice, as GBK doubles a hanzi (螢螢 is ΞΞ).
+        {"ΞΞ", "", gb},
+        // On GB2312's hanzi only.
+        {"кг", "", gb},
+    };
+    for (const Case& c : cases) {
+        const std::string texts = "NAME\n" + c.text + "\n";
+        SCOPED_TRACE(c.text + " under " + c.claim);
+        ASSERT_TRUE(importing::decodeIn(texts, "GB18030").whole());
+        EXPECT_EQ(readingsUnderClaim(texts, c.claim), c.readings);
+    }
+    // The letter alone and the hanzi alone are the same bytes.
+    EXPECT_EQ(gbk("褔"), "ч");
+}
+
+// A Latin word of two small letters whose GB18030 reading is a hanzi glued
+// to a small Latin letter ("nó" is "n贸"): both shown, under any claim but
+// UTF-8's own, which settles nothing of GBK's common hanzi.
+TEST(PageClaimTest, AShortLatinWordWhoseGbReadingIsNoTextIsAskedAboutWithItsUtf8Reading) {
+    const std::string texts = "NAME\nnó\n";
+    for (const char* claim : {"", "1252", "LDID/87", "LDID/3", "936", "LDID/120", "UTF-8"}) {
+        SCOPED_TRACE(claim);
+        const importing::ClaimedReading r = readUnder(texts, claim);
+        ASSERT_TRUE(r.asked());
+        const std::vector<std::string> readings = importing::askedReadings(texts, r);
+        EXPECT_NE(std::find(readings.begin(), readings.begin() + 2, "UTF-8"), readings.begin() + 2);
+    }
+}
+
+// Hangul syllables in UTF-8 whose GB18030 reading is as likely (미국 is
+// 氙戈淡, no word): UTF-8 with nothing claimed; under a page naming Big5,
+// the page's reading is shown beside the UTF-8 one, the text's likelier. A
+// syllable glued to Latin letters is no Korean and keeps GB18030's beside
+// the page's.
+TEST(PageClaimTest, HangulInUtf8InDoubtIsUtf8AndShownBesideABig5Page) {
+    const std::string korean = "NAME\n미국\n";
+    ASSERT_EQ(importing::judgeEncoding(korean).doubt, importing::Doubt::Close);
+    EXPECT_EQ(readingsUnderClaim(korean, ""), (std::vector<std::string>{"UTF-8"}));
+    EXPECT_EQ(readingsUnderClaim(korean, "LDID/120"), (std::vector<std::string>{"UTF-8", "Big5"}));
+    const std::string glued = "NAME\n" + gbk("爰發") + "\n";
+    ASSERT_TRUE(importing::isValidUtf8(glued));
+    ASSERT_EQ(importing::judgeEncoding(glued).doubt, importing::Doubt::Close);
+    EXPECT_EQ(readingsUnderClaim(glued, "LDID/120"), (std::vector<std::string>{"Big5", "GB18030"}));
 }
