@@ -411,6 +411,12 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
         // them too, writes them before a consonant (Côte, Bâle).
         else if ((l == 0xE2 || l == 0xEA || l == 0xF4) && after == '-' && asciiLetter(at(i + 2)))
             own += !wordsOfAscii || inWord(i);
+        // A capitalised syllable of one letter after a name's syllable
+        // (Nam Á, Đông Á) before a blank, a sign or a line's end: no trail
+        // byte follows it.
+        else if (vietnameseLetter(c) && QChar::isUpper(c) && before == ' ' && i >= 2 && asciiLetter(at(i - 2)) &&
+                 after < 0x40 && !asciiDigit(after))
+            ++own;
     }
     return own > 0;
 }

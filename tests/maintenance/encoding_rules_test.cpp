@@ -999,6 +999,8 @@ TEST(EncodingRulesTest, TheLettersOfASingleBytePageAreWordsOfItsLanguages) {
         {inPage("Ô-man", "CP1258"), false, false, true, "a vowel ending a syllable joined by a hyphen"},
         {inPage("Ô man", "CP1258"), false, false, false, "the same set apart by a blank"},
         {inPage("Pré-Alpes", "CP1252"), true, false, false, "French é before a hyphen"},
+        {inPage("Nam Á", "CP1258"), false, false, true, "a capitalised syllable of one letter after a syllable"},
+        {inPage("Nam Áo", "CP1258"), false, false, false, "a capital before an ASCII letter: a trail byte"},
         {inPage("Sơn La", "CP1258"), true, false, true, "ơ before a final consonant"},
         {"S\xE3o", true, false, false, "ă before a vowel: ã of Portuguese"},
         {inPage("Đô-la", "CP1258"), false, false, true, "đ beginning a syllable joined to others"},

@@ -669,6 +669,7 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         {lineIn("Quận Soroca\nNaâma\nWashington²", "CP1258"), "1252", {"CP1258", "CP1252"}},
         {lineIn("Quận Soroca\nNaâma\nWashington²", "CP1258"), "", {"CP1258", "CP1252"}},
         {lineIn("Ô-man", "CP1258"), "", {"CP1258", "GB18030"}},
+        {lineIn("K0,\"Nam Á\"", "CP1258"), "", {"CP1258", "GB18030"}},
         {gbk("茶壶") + "\n", "", {"GB18030"}},
         {gbk("茶壶") + "\n", "936", {"GB18030"}},
         {lineIn("mi³", "CP1252"), "", {"CP1252"}},
