@@ -53,6 +53,19 @@ bool westernPageLetter(char32_t c) {
 }
 bool anyWesternLetter(char32_t c) { return asciiLetter(c) || westernPageLetter(c); }
 
+// The small accented letters Western languages write as a word of their own:
+// à (French, Catalan, Portuguese), è and ò (Italian, Catalan), é and ó
+// (Portuguese, Spanish, Hungarian, a Persian name's ezafe: Sar-é Pol), á í ú
+// (Icelandic), ô (French), å and ö (Swedish, Danish, Norwegian).
+bool loneWesternWord(char32_t c) {
+    switch (c) {
+    case 0xE0: case 0xE1: case 0xE8: case 0xE9: case 0xED: case 0xF2: case 0xF3: case 0xF4: case 0xFA: case 0xE5:
+    case 0xF6:
+        return true;
+    default: return false;
+    }
+}
+
 // The characters of bytes in a single-byte page, kBad for a byte that is
 // none, each read where it is looked at: a file that is no such text is
 // left at its first bytes beyond ASCII.
@@ -81,9 +94,11 @@ std::array<char32_t, 256> singlesOf(const char* encoding) {
 bool westernWords(std::string_view s) {
     const PageText t{s, windows1252Table().singles};
     const std::size_t n = t.size();
-    std::size_t sure = 0, signs = 0;
+    std::size_t sure = 0, signs = 0, lone = 0;
+    bool asciiLetters = false;
     for (std::size_t i = 0; i < n; ++i) {
         const char32_t c = t[i];
+        asciiLetters = asciiLetters || asciiLetter(c);
         if (c < 0x80) continue;
         if (c == kBad) return false;
         if (pageSign(c)) {
@@ -98,8 +113,10 @@ bool westernWords(std::string_view s) {
             const bool mark = c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D || c == 0x201E ||
                               c == 0x2013 || c == 0x2014 || c == 0x2026 || c == 0xA0 || c == 0xAD || c == 0xB7 ||
                               c == 0xB4;
-            const bool beside = before < 0x80 && (asciiLetter(after) || asciiDigit(after) || after == ' ' ||
-                                                  after == '\n' || after == '\r');
+            // After the mark, a byte below 0x40 (a blank, a digit, a line's
+            // end, a sign that closes a word: Perm’", cemet’, roumain ;) is
+            // the trail of no double-byte character.
+            const bool beside = before < 0x80 && (asciiLetter(after) || after < 0x40);
             const bool degrees = c == 0xB0 && (after == 'C' || after == 'F') && (asciiDigit(before) || before == ' ');
             // A unit's power or a footnote's mark after a word's letters
             // (mi³, Distrikt²) before a blank, a line's end or a sign of
@@ -144,6 +161,7 @@ bool westernWords(std::string_view s) {
         if (to - from == 1) {
             // A word of one letter ("à"): a small one between blanks.
             if (QChar::isUpper(c) || before >= 0x80 || after >= 0x80) return false;
+            lone += loneWesternWord(c);
         } else if (!ascii) {
             return false;
         } else if (to - from > 2 || after < 0x40) {
@@ -153,7 +171,10 @@ bool westernWords(std::string_view s) {
             ++sure;
         }
     }
-    return sure > 0 || signs > 0;
+    // A letter that stands alone between ASCII signs is followed by no
+    // trail byte: it is no double-byte character, and beside Latin letters
+    // it is a word of one letter as Western languages write them.
+    return sure > 0 || signs > 0 || (lone > 0 && asciiLetters);
 }
 
 // ---- Windows-1251: Cyrillic words ----
@@ -284,6 +305,12 @@ bool vietnameseLetter(char32_t c) {
     default: return false;
     }
 }
+// The vowels Vietnamese writes a tone on: a e i o u y and â ê ô ă ơ ư.
+bool toneBearer(char32_t c) {
+    const char32_t l = QChar::toLower(c);
+    return l == 'a' || l == 'e' || l == 'i' || l == 'o' || l == 'u' || l == 'y' || l == 0xE2 || l == 0xEA ||
+           l == 0xF4 || l == 0x103 || l == 0x1A1 || l == 0x1B0;
+}
 // Whether a mark after a letter makes one character with it.
 bool composes(char32_t letter, char32_t mark) {
     const char32_t both[2] = {letter, mark};
@@ -333,6 +360,11 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
             // A mark stands after the letter it sits on and makes one
             // character with it (ạ, ń); no letter beyond ASCII follows it.
             if (i == 0 || !letter(i - 1) || !composes(before, c) || highLetter(i + 1)) return false;
+            // Vietnamese sits its tones on vowels; of the marks only the
+            // acute sits on a consonant, in a foreign name's letter (ń ś ź
+            // ŕ). A grave, hook, tilde or dot below after a consonant is
+            // Western text's ò ì Ò Þ (Lòria, Forlì).
+            if (b != 0xEC && !toneBearer(before)) return false;
             own += !wordsOfAscii || inWord(i);
             continue;
         }
@@ -373,9 +405,69 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
         // name's (Međimurska).
         if (l == 0x111 && asciiLetter(before)) continue;
         if (l == 0x103 || l == 0x111 || l == 0x1A1 || l == 0x1B0) own += !wordsOfAscii || inWord(i);
+        // A syllable of a foreign name that ends in â ê ô and is joined by a
+        // hyphen to the next (Ô-man, Ê-cu-a-đoa, Mê-hi-cô): no byte after the
+        // vowel is a double-byte character's trail, and French, which writes
+        // them too, writes them before a consonant (Côte, Bâle).
+        else if ((l == 0xE2 || l == 0xEA || l == 0xF4) && after == '-' && asciiLetter(at(i + 2)))
+            own += !wordsOfAscii || inWord(i);
+        // A capitalised syllable of one letter after a name's syllable
+        // (Nam Á, Đông Á) before a blank, a sign or a line's end: no trail
+        // byte follows it.
+        else if (vietnameseLetter(c) && QChar::isUpper(c) && before == ' ' && i >= 2 && asciiLetter(at(i - 2)) &&
+                 after < 0x40 && !asciiDigit(after))
+            ++own;
     }
     return own > 0;
 }
+
+namespace {
+
+// Whether bytes read alike in Windows-1258 and -1252: none of them is a
+// tone mark or ă đ ơ ư of the one, or Š Ž š ž of the other.
+bool alikeIn1258And1252(std::string_view s) {
+    for (const char ch : s) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && in1258(b) != windows1252Table().singles[b]) return false;
+    }
+    return true;
+}
+
+// Whether the bytes beyond ASCII are signs alone, no letter (‰, €).
+bool signsAlone(std::string_view s) {
+    for (const char ch : s) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && (windows1252Table().singles[b] == 0 || QChar::isLetter(windows1252Table().singles[b])))
+            return false;
+    }
+    return true;
+}
+
+// Vietnamese syllables line by line: a list of Vietnamese names holds
+// foreign ones too (Naâma, Washington², Meta’) and signs (‰), which no
+// rule of its syllables fits. Such a line reads alike in -1252, and is
+// Western words or signs there; every other line is syllables, and one
+// line at least.
+bool vietnameseLines(std::string_view s) {
+    if (vietnameseSyllables(s, true)) return true;
+    bool any = false;
+    for (std::size_t from = 0; from < s.size();) {
+        std::size_t to = s.find('\n', from);
+        to = to == std::string_view::npos ? s.size() : to + 1;
+        const std::string_view line = s.substr(from, to - from);
+        from = to;
+        if (allAscii(line)) continue;
+        // Syllables with ASCII letters, or of Vietnamese's own letters alone (Đô la).
+        if (vietnameseSyllables(line, true) || vietnameseSyllables(line, false)) {
+            any = true;
+            continue;
+        }
+        if (!alikeIn1258And1252(line) || !(westernWords(line) || signsAlone(line))) return false;
+    }
+    return any;
+}
+
+}  // namespace
 
 std::vector<std::string> letterPages(std::string_view s) {
     // Whole UTF-8 is UTF-8's to tell.
@@ -383,7 +475,7 @@ std::vector<std::string> letterPages(std::string_view s) {
     // Vietnamese's own letters read as Western ones make Western words at
     // times ("Sơn La" is "Sõn La"): the two likeliest are shown.
     std::vector<std::string> pages;
-    if (vietnameseSyllables(s, true)) pages.push_back("CP1258");
+    if (vietnameseLines(s)) pages.push_back("CP1258");
     if (westernWords(s)) pages.push_back("CP1252");
     if (pages.size() < 2 && cyrillicWords(s)) pages.push_back("CP1251");
     // Syllables of Vietnamese's own letters alone ("độ", "ở") where the text

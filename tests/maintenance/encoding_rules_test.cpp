@@ -1105,6 +1105,11 @@ TEST(EncodingRulesTest, TheLettersOfASingleBytePageAreWordsOfItsLanguages) {
         {inPage("mi³", "CP1252") + "x", false, false, false, "a letter after it: a lead byte and its trail"},
         {inPage("mi³", "CP1252") + "5", false, false, false, "a digit after it: GB18030's four bytes"},
         {inPage("5³", "CP1252"), false, false, false, "after a digit"},
+        {inPage("c. à c.", "CP1252"), true, false, false, "a word of one letter beside Latin letters"},
+        {inPage("à", "CP1252"), false, false, false, "a word of one letter with no Latin letter"},
+        {inPage("c. ü c.", "CP1252"), false, false, false, "a letter no language writes alone"},
+        {inPage("Perm’", "CP1252") + "\",", true, false, false, "an apostrophe before a sign that closes a word"},
+        {inPage("Perm’", "CP1252") + "@", false, false, false, "an apostrophe before a trail byte's sign"},
         {inPage("Віррал", "CP1251"), false, true, false, "a capitalised Cyrillic word"},
         {inPage("ВІррал", "CP1251"), false, false, false, "a capital inside it"},
         {inPage("Вр", "CP1251"), false, false, false, "a word with no vowel"},
@@ -1117,6 +1122,12 @@ TEST(EncodingRulesTest, TheLettersOfASingleBytePageAreWordsOfItsLanguages) {
         {inPage("Hạt", "CP1258"), true, false, true, "a tone mark after its vowel"},
         {"Warmin\xECsko", true, false, true, "a tone mark making a letter with the one before (ń)"},
         {"Ahq\xCC" "a", false, false, false, "a tone mark after a letter it makes nothing with"},
+        {inPage("Lòria", "CP1252"), true, false, false, "a dot below after a consonant: Western ò"},
+        {inPage("Ô-man", "CP1258"), false, false, true, "a vowel ending a syllable joined by a hyphen"},
+        {inPage("Ô man", "CP1258"), false, false, false, "the same set apart by a blank"},
+        {inPage("Pré-Alpes", "CP1252"), true, false, false, "French é before a hyphen"},
+        {inPage("Nam Á", "CP1258"), false, false, true, "a capitalised syllable of one letter after a syllable"},
+        {inPage("Nam Áo", "CP1258"), false, false, false, "a capital before an ASCII letter: a trail byte"},
         {inPage("Sơn La", "CP1258"), true, false, true, "ơ before a final consonant"},
         {"S\xE3o", true, false, false, "ă before a vowel: ã of Portuguese"},
         {inPage("Đô-la", "CP1258"), false, false, true, "đ beginning a syllable joined to others"},
@@ -1143,6 +1154,14 @@ TEST(EncodingRulesTest, TheLettersOfATextNameItsSingleBytePages) {
     EXPECT_EQ(w::letterPages(inPage("Région", "CP1252") + "\n"), (Pages{"CP1252"}));
     EXPECT_EQ(w::letterPages(inPage("Віррал", "CP1251") + "\n"), (Pages{"CP1251"}));
     EXPECT_EQ(w::letterPages(inPage("độ", "CP1258") + "\n"), (Pages{"CP1258"}));
+    // Line by line: a foreign name among Vietnamese ones reads alike in both
+    // pages and is Western words; one with a byte 1258 reads otherwise is
+    // Vietnamese syllables or none.
+    EXPECT_EQ(w::letterPages(inPage("Quận Soroca\nNaâma", "CP1258") + "\n"), (Pages{"CP1258", "CP1252"}));
+    EXPECT_EQ(w::letterPages(inPage("Quận Soroca\n‰\nĐô la", "CP1258") + "\n"), (Pages{"CP1258"}));
+    EXPECT_EQ(w::letterPages(inPage("Quận Soroca", "CP1258") + "\nL\xF2ria\n"), (Pages{"CP1252"}));
+    EXPECT_EQ(w::letterPages(inPage("Quận Soroca", "CP1258") + "\n" + inPage("Benešov", "CP1252") + "\n"),
+              (Pages{"CP1252"}));
     EXPECT_EQ(w::letterPages("Région\n"), Pages{});
     EXPECT_EQ(w::letterPages(gbk("中国 张伟") + "\n"), Pages{});
 }

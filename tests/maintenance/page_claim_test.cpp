@@ -659,6 +659,18 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         {lineIn("Hạt Kildare", "CP1258"), "1252", {"CP1258", "CP1252"}},
         {lineIn("Hạt Kildare", "CP1258"), "1258", {"CP1258"}},
         {lineIn("Sơn La", "CP1258"), "", {"CP1258", "CP1252"}},
+        // A word of one letter, a mark before a sign that closes a word: no
+        // double-byte character's bytes.
+        {lineIn("c. à c.", "CP1252"), "", {"CP1252"}},
+        {lineIn("Sar-é Pol", "CP1252"), "", {"CP1252"}},
+        {lineIn("K0,\"provincia di Kotayk’\"", "CP1252"), "", {"CP1252"}},
+        // A Western ò after a consonant is no tone of Windows-1258.
+        {lineIn("Sant Julià de Lòria", "CP1252"), "1252", {"CP1252"}},
+        // A list of Vietnamese names with foreign ones among them.
+        {lineIn("Quận Soroca\nNaâma\nWashington²", "CP1258"), "1252", {"CP1258", "CP1252"}},
+        {lineIn("Quận Soroca\nNaâma\nWashington²", "CP1258"), "", {"CP1258", "CP1252"}},
+        {lineIn("Ô-man", "CP1258"), "", {"CP1258", "GB18030"}},
+        {lineIn("K0,\"Nam Á\"", "CP1258"), "", {"CP1258", "GB18030"}},
         {gbk("茶壶") + "\n", "", {"GB18030"}},
         {gbk("茶壶") + "\n", "936", {"GB18030"}},
         {lineIn("mi³", "CP1252"), "", {"CP1252"}},
