@@ -99,12 +99,7 @@ Rival rivalOf(std::string_view texts, const Judgement& j, PageKind claimed) {
 // short Big5 texts each a little likelier otherwise do not add up.
 bool eachTextFarFromBig5(std::string_view s, Reading own) {
     bool any = false;
-    for (std::size_t from = 0; from < s.size();) {
-        std::size_t to = s.find('\n', from);
-        to = to == std::string_view::npos ? s.size() : to + 1;
-        const std::string_view line = s.substr(from, to - from);
-        from = to;
-        if (allAscii(line)) continue;
+    for (const std::string_view line : linesBeyondAscii(s)) {
         const Plausibility big5 = weighing::weigh(line, Reading::Big5), text = weighing::weigh(line, own);
         if (text.bad > 0 || text.privateUse > 0) return false;
         if (big5.bad == 0 && text.score <= big5.score + kBelievableMargin) return false;

@@ -451,12 +451,7 @@ bool signsAlone(std::string_view s) {
 bool vietnameseLines(std::string_view s) {
     if (vietnameseSyllables(s, true)) return true;
     bool any = false;
-    for (std::size_t from = 0; from < s.size();) {
-        std::size_t to = s.find('\n', from);
-        to = to == std::string_view::npos ? s.size() : to + 1;
-        const std::string_view line = s.substr(from, to - from);
-        from = to;
-        if (allAscii(line)) continue;
+    for (const std::string_view line : linesBeyondAscii(s)) {
         // Syllables with ASCII letters, or of Vietnamese's own letters alone (Đô la).
         if (vietnameseSyllables(line, true) || vietnameseSyllables(line, false)) {
             any = true;

@@ -151,11 +151,7 @@ bool firstExtrasOnly(std::string_view s) { return extrasOnly(s, true); }
 // them up; a word of Japanese kanji (東京, 印刷) is far likelier as kanji by
 // itself.
 bool aTextBearsOut(std::string_view s, Reading reading) {
-    for (std::size_t from = 0; from < s.size();) {
-        std::size_t to = s.find('\n', from);
-        to = to == std::string_view::npos ? s.size() : to + 1;
-        const std::string_view line = s.substr(from, to - from);
-        from = to;
+    for (const std::string_view line : linesBeyondAscii(s)) {
         if (weigh(line, reading).score >= weigh(line, Reading::Gb18030).score + kEncodingMargin + kForeignPrior)
             return true;
     }
@@ -558,18 +554,28 @@ bool katakanaWords(std::string_view utf8) {
 
 }  // namespace
 
+namespace {
+
+// Whether katakana words read from a page's bytes weigh far likelier as
+// Japanese than the page's reading of them. The page's hanzi that form
+// words count for it, as they count for Big5 elsewhere.
+bool katakanaLikelierThanPage(std::string_view s, const std::string& japanese, const Plausibility& page) {
+    if (!katakanaWords(japanese)) return false;
+    Tally t(Reading::ShiftJis);
+    tallyUtf8(t, japanese);
+    const Plausibility p = t.finish();
+    const long words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
+    return p.bad == 0 && p.privateUse == 0 &&
+           p.score >= page.score + kOneWord * words + kEncodingMargin + kForeignPrior;
+}
+
+}  // namespace
+
 bool kanaLikelierThanPage(std::string_view s, const Plausibility& gb, const Plausibility& page) {
     if (gb.kana == 0 || gb.bad > 0 || gb.suspicious()) return false;
     const Decoded japanese = decodeIn(s, "EUC-JP");
     if (!japanese.whole() || japanese.text != decodeAs(s, TextEncoding::Gb18030).text) return false;
-    if (!katakanaWords(japanese.text)) return false;
-    Tally t(Reading::ShiftJis);
-    tallyUtf8(t, japanese.text);
-    const Plausibility p = t.finish();
-    // The page's hanzi that form words count for it, as they count for Big5 elsewhere.
-    const long words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
-    return p.bad == 0 && p.privateUse == 0 &&
-           p.score >= page.score + kOneWord * words + kEncodingMargin + kForeignPrior;
+    return katakanaLikelierThanPage(s, japanese.text, page);
 }
 
 namespace {
@@ -599,15 +605,9 @@ bool longVowelKanaLikelierThanPage(std::string_view s, const Plausibility& gb, c
     const std::string gbText = decodeAs(s, TextEncoding::Gb18030).text;
     // Kana and ー alone, each ー where GB18030 reads JIS's bytes for it.
     if (!japanese.whole() || japanese.text == gbText || japanese.text != withJisLongVowels(gbText)) return false;
-    if (!katakanaWords(japanese.text)) return false;
-    Tally t(Reading::ShiftJis);
-    tallyUtf8(t, japanese.text);
-    const Plausibility p = t.finish();
     // The GB18030 reading is out: its ー are no GBK's. What is left is
-    // weighed as kana against a page's hanzi are (kanaLikelierThanPage).
-    const long words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
-    return p.bad == 0 && p.privateUse == 0 &&
-           p.score >= page.score + kOneWord * words + kEncodingMargin + kForeignPrior;
+    // weighed as kana against a page's hanzi are.
+    return katakanaLikelierThanPage(s, japanese.text, page);
 }
 
 long kanjiBesideKanaCost(std::string_view utf8) {

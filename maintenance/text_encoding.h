@@ -25,6 +25,20 @@ inline bool allAscii(std::string_view bytes) {
     return true;
 }
 
+// The lines of a file's texts (each with its line end) that hold a byte
+// beyond ASCII: the texts that one reading can tell from another.
+inline std::vector<std::string_view> linesBeyondAscii(std::string_view s) {
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0; from < s.size();) {
+        std::size_t to = s.find('\n', from);
+        to = to == std::string_view::npos ? s.size() : to + 1;
+        const std::string_view line = s.substr(from, to - from);
+        from = to;
+        if (!allAscii(line)) lines.push_back(line);
+    }
+    return lines;
+}
+
 // bytes in the named encoding (an iconv name) as UTF-8; raises when they are
 // not text in that encoding.
 std::string convertToUtf8(std::string_view bytes, const std::string& encoding);
