@@ -176,7 +176,9 @@ bool outsideGb2312(char32_t c) { return c >= 0x800 || (c & 0x3F) < 0x21; }
 // The letters of Western Europe's languages and Vietnamese, ASCII's among them.
 bool vietnameseLetter(char32_t c) {
     return c < 0x80 || westernLetter(c) || c == 0x102 || c == 0x103 || c == 0x110 || c == 0x111 || c == 0x1A0 ||
-           c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x1EA0 && c <= 0x1EF9);
+           c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x1EA0 && c <= 0x1EF9) ||
+           // ĩ and ũ: Vietnamese's tilde on i and u, which Latin-1 lacks (cũ, Mĩ).
+           c == 0x128 || c == 0x129 || c == 0x168 || c == 0x169;
 }
 }  // namespace
 
@@ -265,7 +267,10 @@ bool alphabetWords(std::string_view utf8, Words words) {
                 ++to;
                 continue;
             }
-            if (script(cps[to]) != own || (own != 1 && cps[to] < 0x80)) break;
+            // Uzbek's oʻ and gʻ, Polynesian's glottal stop (paʻanga) and
+            // Uzbek's ʼ are letters of the Latin word they stand in.
+            const bool apostropheLetter = own == 1 && to > i && (cps[to] == 0x2BB || cps[to] == 0x2BC);
+            if (!apostropheLetter && (script(cps[to]) != own || (own != 1 && cps[to] < 0x80))) break;
             beyond = beyond || cps[to] >= 0x80;
             ascii = ascii || cps[to] < 0x80;
             const bool upper = QChar::isUpper(cps[to]);
@@ -378,7 +383,25 @@ bool alphabetWords(std::string_view utf8, Words words) {
                 return true;
             };
             const bool caselessBeside = letters == 2 && (own == 4 || own == 5) && (besideOwn(true) || besideOwn(false));
-            if (words == Words::Named && (caselessBeside || (own == 1 && inHyphenedName()))) {
+            // Where uchardet names UTF-8, so is a Hebrew abbreviation or
+            // numeral set apart by blanks or ASCII's signs: Hebrew marks one
+            // by a geresh after its last letter (ס׳) or gershayim before it
+            // (צה״ל), and writes them after a letter only. GBK reads the
+            // marks' bytes as 壮 and 状 after a hanzi.
+            const auto hebrewMarked = [&] {
+                const auto apart = [](char32_t c) { return c < 0x80 && !asciiLetter(c) && !asciiDigit(c); };
+                if (own != 4 || (i > 0 && !apart(cps[i - 1])) || (to < cps.size() && !apart(cps[to]))) return false;
+                const auto letter = [](char32_t c) { return c >= 0x5D0 && c <= 0x5EA; };
+                for (std::size_t k = i; k < to; ++k) {
+                    const bool mark = k > i && letter(cps[k - 1]) &&
+                                      ((cps[k] == 0x5F3 && k + 1 == to) ||
+                                       (cps[k] == 0x5F4 && k + 2 == to && letter(cps[k + 1])));
+                    if (!letter(cps[k]) && !hebrewPoint(cps[k]) && !mark) return false;
+                    if (mark) return true;
+                }
+                return false;
+            };
+            if (words == Words::Named && (caselessBeside || hebrewMarked() || (own == 1 && inHyphenedName()))) {
                 ++sure;
                 sureLetters += letters;
                 i = to;

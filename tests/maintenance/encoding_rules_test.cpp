@@ -493,7 +493,8 @@ TEST(EncodingRulesTest, GivenNamesOfGbkExtrasAreNoForeignText) {
 // beside sure ones as long as the sure ones hold as many letters), a word
 // of two only beside a sure one; Hebrew's points and Arabic's vowel marks
 // inside a word, counted as no letter; a word of another alphabet than
-// Latin's in other case or glued to a number, beside sure ones.
+// Latin's in other case or glued to a number, beside sure ones; ʻ and ʼ
+// after a Latin letter as letters of its word (Uzbek, Polynesian).
 TEST(EncodingRulesTest, TheWordsOfAnAlphabetAreLettersItsLanguagesWrite) {
     using W = w::Words;
     const struct {
@@ -532,6 +533,11 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetAreLettersItsLanguagesWrite) {
         {"ירושלים פוטיר1708", false, true}, // glued to a number, beside a sure word
         {"Москва ВтВтВтВ", false, false},   // more letters than the sure word holds
         {"Москва PVCá", false, false},      // a Latin word in other case is a hanzi glued to a code
+        {"Provinz Fargʻona", true, true},   // ʻ and ʼ are letters of the Latin word they stand in
+        {"paʻanga tongani", true, true},
+        {"maʼmuriy", true, true},
+        {"Farg ʻona", false, false},        // set apart: a sign
+        {"мʼята", false, true},             // between Cyrillic letters it stays a sign
     };
     for (const auto& c : cases) {
         const std::string t = c.text + "\n";
@@ -558,6 +564,7 @@ TEST(EncodingRulesTest, WordsOfAnAlphabetInUtf8AreReadAsUtf8) {
         {"Đô la Belize", "UTF-8"},
         {"Antigua và Barbuda", "UTF-8"},  // a short word beside ASCII words, GB18030 glued
         {"Kalmar län", "UTF-8"},
+        {"Provinz Fargʻona", "UTF-8"},    // uchardet: MAC-CENTRALEUROPE
         {"Sāi ālà ū", "GB18030"},
         {gbk("Kitty卤莽"), "GB18030"},    // "Kitty±ç": a letter glued to a sign
         {gbk("Pipe 猫"), "GB18030"},      // "Pipe è": the GB18030 reading believable
@@ -726,8 +733,9 @@ TEST(EncodingRulesTest, SyllablesOfGbksOwnPinyinCostWhatAWordsLettersDo) {
 // abbreviation, and one of two letters set apart by blanks or the text's edge
 // is one alone; μ glued to a unit's symbol is the micro prefix; an Arabic or
 // Hebrew word of two letters beside another of its script is a word, and so
-// is a syllable of a Vietnamese name of three or more joined by hyphens.
-// Elsewhere, as Beside.
+// is a syllable of a Vietnamese name of three or more joined by hyphens
+// (ĩ and ũ among Vietnam's letters); a Hebrew abbreviation, its geresh or
+// gershayim after a letter, set apart, is a word. Elsewhere, as Beside.
 TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
     using W = w::Words;
     const struct {
@@ -772,6 +780,13 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
         {"Ê-cu", false, false},           // of two
         {"Ê-cu-a5", false, false},        // glued to a digit
         {"Ê-cu-ů", false, false},         // ů: no letter of Vietnam's
+        {"Pơ-míc cũ", false, true},       // ũ (ĩ): Vietnam's tilde beyond Latin-1
+        {"Pơ-míc ců", false, false},
+        {"ס׳", false, true},              // a Hebrew abbreviation: geresh after its letter
+        {"(ס׳)", false, true},
+        {"ס׳1", false, false},            // glued to a digit
+        {"׳ס", false, false},             // the mark before a letter
+        {"ס״", false, false},             // gershayim, but before no last letter
         {"لتر لكل ١٠٠ كيلومتر", true, true},  // Arabic's own digits say nothing of the script
         {"ل/١٠٠كم", false, false},        // a word glued to them is no sure one
         {"λβρ⋅πδ", true, true},           // nor does the dot between a unit's symbols
