@@ -427,7 +427,14 @@ struct JapaneseReading {
     std::size_t words = 0;
     std::size_t ownForms = 0;  // kanji in a form of Japanese's own (japaneseOwnForm)
     std::size_t kanaPairs = 0; // kana side by side, as a word of kana writes them
+    std::size_t ranges = 0;    // JIS's 〜 after a digit (jisRange)
 };
+
+// JIS writes a range of numbers with its wave dash 〜 (0〜23), on the bytes
+// A1C1 that GB2312 gives ×; a writer of GBK puts its own ～ elsewhere
+// (A1AB). Such a 〜 after a digit in the EUC-JP reading is JIS's sign in
+// JIS's place.
+bool jisRange(char32_t before, char32_t c) { return c == 0x301C && before >= U'0' && before <= U'9'; }
 
 // Whether a kanji is one of Japanese's commonest in a form of its own, which
 // neither simplified Chinese (GB2312) nor traditional (Big5) writes: 県 広 圏
@@ -469,6 +476,7 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
         r.words += chineseWordPair(before, cp);
         r.ownForms += japaneseOwnForm(cp);
         r.kanaPairs += kana(before) && kana(cp);
+        r.ranges += jisRange(before, cp);
         before = cp;
     }
     return r;
@@ -652,7 +660,14 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     const long chinese = long(gbWords.value_or(0));
     // Each of Japanese's own forms counts as a word does: no Chinese gives it.
     const long own = long(japanese->ownForms);
-    if (gb.kana == 0 && long(japanese->words) + own < 2 * chinese + long(kBig5Words) + 1) return false;
+    // JIS's 〜 after a digit counts as an own form does, and where the
+    // GB18030 reading forms no word it stands for the piece of evidence that
+    // the kanji beside it lack; the EUC-JP reading must then be likelier by
+    // the prior of a foreign file twice, as a page's claim asks for it.
+    const long ranges = long(japanese->ranges), needed = 2 * chinese + long(kBig5Words) + 1;
+    const bool ranged = gb.kana == 0 && long(japanese->words) + own < needed;
+    if (gb.kana == 0 && long(japanese->words) + own + ranges < needed - (chinese == 0 && ranges > 0 ? 1 : 0))
+        return false;
     const long score = japanese->weight.score + kOneWord * (long(japanese->words) - 2 * chinese);
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
     const long asJapanese = gb.score - (gb.kana > 0 ? kanjiBesideKanaCost(decodeAs(s, TextEncoding::Gb18030).text) : 0);
@@ -663,7 +678,7 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     // is "そ大").
     if (gb.kana > 0 && japanese->kanaPairs == 0 && big5Words > long(japanese->words) + own) return false;
     const long big5 = big5OrNone(s).score + kOneWord * big5Words;
-    return score - kanaAlike >= asJapanese + kEncodingMargin + kForeignPrior &&
+    return score - kanaAlike >= asJapanese + kEncodingMargin + kForeignPrior * (ranged ? 2 : 1) &&
            score >= big5 + kEncodingMargin + kForeignPrior;
 }
 

@@ -1034,6 +1034,18 @@ TEST(EncodingRulesTest, JapanesesOwnFormsOfKanjiCountAsWords) {
         EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
 }
 
+// JIS writes a range of numbers with its 〜, on the bytes GB2312 gives ×
+// (24時間制(0〜23) is "24箕粗扩(0×23)"): after a digit it counts as an own
+// form does, and beside kanji that form one word where the GB18030 reading
+// forms none it names EUC-JP if the reading is far the likelier. GBK's
+// sizes (钢管20×30, 角钢5×5), whose hanzi form words, are not named.
+TEST(EncodingRulesTest, JisRangeAfterADigitCountsForEucJp) {
+    for (const std::string text : {"24時間制(0〜23)", "1〜2時間"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+    for (const std::string text : {"钢管20×30", "角钢5×5", "镀锌管3×4", "桌3×4", "东邻蚕种"})
+        EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
+}
+
 // A page naming Big5 gives way to a reading far likelier in every text; where
 // that reading is GB18030's and EUC-JP's is far likelier still, the text is
 // named EUC-JP, as with no page, never stored as the GB18030 hanzi.
