@@ -46,10 +46,10 @@ bool hasLongSequence(std::string_view s) {
 // BB 79), and a lead byte of Big5 may end a UTF-8 sequence of three: two
 // Big5 hanzi so read ("撣語") are whole UTF-8, a lone hanzi glued to a lone
 // Latin letter ("帻y"), which Chinese does not write as a text of its own.
-// Whether every text beyond ASCII is such a hanzi and letter, set apart
-// from other letters and digits, whose Big5 reading is believable text.
+// Whether every text beyond ASCII is such a hanzi and letter, set apart by
+// blanks or a field's bounds from the rest of its text ("对I/O" is
+// Chinese), whose Big5 reading is believable text.
 bool big5PairAsHanziAndLetter(std::string_view texts) {
-    const auto alnum = [](unsigned char c) { return c < 0x80 && std::isalnum(c); };
     bool any = false;
     for (std::size_t start = 0; start < texts.size();) {
         std::size_t end = texts.find('\n', start);
@@ -63,11 +63,15 @@ bool big5PairAsHanziAndLetter(std::string_view texts) {
         char32_t cp = 0;
         if (at + 4 > line.size() || utf8At(line, at, cp) != 3 || cp < 0x3400 || cp > 0x9FFF) return false;
         const unsigned char letter = static_cast<unsigned char>(line[at + 3]);
-        if (!std::isalpha(letter) || (at > 0 && alnum(static_cast<unsigned char>(line[at - 1]))) ||
-            (at + 4 < line.size() && alnum(static_cast<unsigned char>(line[at + 4]))) ||
+        // What sets a text apart: a blank, a field's separator or quote, a line's end.
+        const auto apart = [](char c) { return std::string_view(" \t\r,;\"").find(c) != std::string_view::npos; };
+        if (!std::isalpha(letter) || (at > 0 && !apart(line[at - 1])) || (at + 4 < line.size() && !apart(line[at + 4])) ||
             !allAscii(line.substr(at + 3)) || !allAscii(line.substr(0, at)))
             return false;
-        if (!decodeIn(line, "Big5").whole() || !weighing::weigh(line, Reading::Big5).believable()) return false;
+        // Big5 puts its commoner hanzi first, A440..C67E: the letter must
+        // end one of those (語 does), not a rare or a Hong Kong one.
+        const unsigned char lead = static_cast<unsigned char>(line[at + 2]);
+        if (lead < 0xA4 || lead > 0xC6 || !decodeIn(line, "Big5").whole() || !weighing::weigh(line, Reading::Big5).believable()) return false;
         any = true;
     }
     return any;

@@ -823,7 +823,7 @@ TEST(PageClaimTest, TwoBig5HanziThatReadAsAUtf8HanziAndALetterAreAskedAbout) {
     }
     const std::vector<std::string> underBig5 = readingsUnderClaim(pair, "LDID/120");
     EXPECT_NE(std::find(underBig5.begin(), underBig5.end(), "Big5"), underBig5.end());
-    for (const char* text : {"帻yz", "帻y 帻", "语a12"}) {
+    for (const char* text : {"帻yz", "帻y 帻", "语a12", "对I/O"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(readingsUnderClaim("NAME\n" + std::string(text) + "\n", ""), (std::vector<std::string>{"UTF-8"}));
     }
