@@ -42,6 +42,41 @@ bool hasLongSequence(std::string_view s) {
     return false;
 }
 
+// Big5 puts common hanzi on an ASCII letter as their second byte (語 is
+// BB 79), and a lead byte of Big5 may end a UTF-8 sequence of three: two
+// Big5 hanzi so read ("撣語") are whole UTF-8, a lone hanzi glued to a lone
+// Latin letter ("帻y"), which Chinese does not write as a text of its own.
+// Whether every text beyond ASCII is such a hanzi and letter, set apart by
+// blanks or a field's bounds from the rest of its text ("对I/O" is
+// Chinese), whose Big5 reading is believable text.
+bool big5PairAsHanziAndLetter(std::string_view texts) {
+    bool any = false;
+    for (std::size_t start = 0; start < texts.size();) {
+        std::size_t end = texts.find('\n', start);
+        if (end == std::string_view::npos) end = texts.size();
+        const std::string_view line = texts.substr(start, end - start);
+        start = end + 1;
+        const std::size_t at = std::find_if(line.begin(), line.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+                               line.begin();
+        if (at == line.size()) continue;
+        char32_t cp = 0;
+        if (at + 4 > line.size() || utf8At(line, at, cp) != 3 || cp < 0x3400 || cp > 0x9FFF) return false;
+        const unsigned char letter = static_cast<unsigned char>(line[at + 3]);
+        // What sets a text apart: a blank, a field's separator or quote, a line's end.
+        const auto apart = [](char c) { return std::string_view(" \t\r,;\"").find(c) != std::string_view::npos; };
+        if (!std::isalpha(letter) || (at > 0 && !apart(line[at - 1])) || (at + 4 < line.size() && !apart(line[at + 4])) ||
+            !allAscii(line.substr(at + 3)) || !allAscii(line.substr(0, at)))
+            return false;
+        // Big5 puts its commoner hanzi first, A440..C67E: the letter must
+        // end one of those (語 does), not a rare or a Hong Kong one.
+        const unsigned char lead = static_cast<unsigned char>(line[at + 2]);
+        if (lead < 0xA4 || lead > 0xC6 || !decodeIn(line, "Big5").whole() || !weighing::weigh(line, Reading::Big5).believable()) return false;
+        any = true;
+    }
+    return any;
+}
+
 // The weight of the texts in the claim's own reading; nothing where they
 // are no text in it. UTF-8 and GB18030 weigh as the judgement weighed them.
 std::optional<Plausibility> claimedWeight(std::string_view texts, const PageClaim& claim, const Judgement& j) {
@@ -932,7 +967,24 @@ PageClaim workbookClaim(unsigned codePage) {
     }
 }
 
+namespace {
+ClaimedReading readAsClaimAndTextSay(std::string_view texts, const PageClaim& claim);
+}  // namespace
+
 ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
+    ClaimedReading out = readAsClaimAndTextSay(texts, claim);
+    // Two Big5 hanzi that read as a UTF-8 hanzi and a letter are both shown,
+    // unless a page naming Big5 settles it; nobody to ask, UTF-8 stays.
+    if (out.encoding == "UTF-8" && !out.asked() && claim.kind != PageKind::Big5 && big5PairAsHanziAndLetter(texts)) {
+        out.rival = "Big5";
+        out.judged = true;
+        out.keptUnasked = true;
+    }
+    return out;
+}
+
+namespace {
+ClaimedReading readAsClaimAndTextSay(std::string_view texts, const PageClaim& claim) {
     if (claim.kind == PageKind::None) {
         if (allAscii(texts)) return judgedReading(judgeEncoding(texts));
         const Judgement j = judgeEncoding(texts);
@@ -1165,6 +1217,7 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
     out.judged = true;
     return out;
 }
+}  // namespace
 
 std::vector<std::string> askedReadings(std::string_view texts, const ClaimedReading& reading) {
     if (undecided(reading.doubt)) {

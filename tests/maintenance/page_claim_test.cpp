@@ -809,3 +809,22 @@ TEST(PageClaimTest, HangulInUtf8InDoubtIsUtf8AndShownBesideABig5Page) {
     ASSERT_EQ(importing::judgeEncoding(glued).doubt, importing::Doubt::Close);
     EXPECT_EQ(readingsUnderClaim(glued, "LDID/120"), (std::vector<std::string>{"Big5", "GB18030"}));
 }
+
+// Two Big5 hanzi whose second one ends on an ASCII letter (語 is BB 79) can
+// be whole UTF-8, a lone hanzi glued to a lone letter ("撣語" is "帻y"): both
+// are shown under any claim, a page naming Big5 the page's. A hanzi before a word of
+// Latin letters, or one letter among other hanzi, stays UTF-8's.
+TEST(PageClaimTest, TwoBig5HanziThatReadAsAUtf8HanziAndALetterAreAskedAbout) {
+    const std::string pair = "NAME\n" + encoded("撣語", "Big5") + "\n";
+    ASSERT_TRUE(importing::isValidUtf8(pair));
+    for (const char* claim : {"", "1252", "LDID/87", "LDID/3", "LDID/122", "936", "UTF-8"}) {
+        SCOPED_TRACE(claim);
+        EXPECT_EQ(readingsUnderClaim(pair, claim), (std::vector<std::string>{"Big5", "UTF-8"}));
+    }
+    const std::vector<std::string> underBig5 = readingsUnderClaim(pair, "LDID/120");
+    EXPECT_NE(std::find(underBig5.begin(), underBig5.end(), "Big5"), underBig5.end());
+    for (const char* text : {"帻yz", "帻y 帻", "语a12", "对I/O"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readingsUnderClaim("NAME\n" + std::string(text) + "\n", ""), (std::vector<std::string>{"UTF-8"}));
+    }
+}
