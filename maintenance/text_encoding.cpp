@@ -276,7 +276,8 @@ Doubt big5Believable(std::string_view s, const Plausibility& gb) {
 // of s holds such an extra that the simplified weights hold at their least
 // (kRareExtra) on the bytes of one of Big5's common hanzi.
 constexpr int kRareExtra = 21;
-bool rareExtraOnCommonBig5(std::string_view s) {
+template <class Extra>
+bool extraOnCommonBig5(std::string_view s, Extra extra) {
     std::size_t at = 0;
     bool found = false;
     walkGb18030(
@@ -284,8 +285,8 @@ bool rareExtraOnCommonBig5(std::string_view s) {
         [&](char32_t cp, std::size_t len) {
             if (len == 2) {
                 const unsigned char lead = byteAt(s, at), trail = byteAt(s, at + 1);
-                found = trail < 0xA1 && lead >= 0xA4 && lead <= 0xC6 && ideograph(cp) &&
-                        hanziCosts()(cp) >= kRareExtra && ideograph(big5Table().pairs[PairTable::index(lead, trail)]);
+                found = trail < 0xA1 && lead >= 0xA4 && lead <= 0xC6 && ideograph(cp) && extra(cp) &&
+                        ideograph(big5Table().pairs[PairTable::index(lead, trail)]);
             }
             at += len;
             return !found;
@@ -295,6 +296,9 @@ bool rareExtraOnCommonBig5(std::string_view s) {
             return true;
         });
     return found;
+}
+bool rareExtraOnCommonBig5(std::string_view s) {
+    return extraOnCommonBig5(s, [](char32_t cp) { return hanziCosts()(cp) >= kRareExtra; });
 }
 
 // A short text whose GB18030 reading holds such an extra, and whose Big5
@@ -330,24 +334,7 @@ bool inBig5(char32_t c) {
 // (simplified) nor Big5 (traditional) holds it, for it is a Japanese form
 // or a variant (Big5's 語 is 粂, a name's kanji in Japan).
 bool unchineseExtraOnCommonBig5(std::string_view s) {
-    std::size_t at = 0;
-    bool found = false;
-    walkGb18030(
-        s,
-        [&](char32_t cp, std::size_t len) {
-            if (len == 2) {
-                const unsigned char lead = byteAt(s, at), trail = byteAt(s, at + 1);
-                found = trail < 0xA1 && lead >= 0xA4 && lead <= 0xC6 && ideograph(cp) && !inBig5(cp) &&
-                        ideograph(big5Table().pairs[PairTable::index(lead, trail)]);
-            }
-            at += len;
-            return !found;
-        },
-        [&](std::size_t bad) {
-            at = bad + 1;
-            return true;
-        });
-    return found;
+    return extraOnCommonBig5(s, [](char32_t cp) { return !inBig5(cp); });
 }
 
 // A short text whose GB18030 reading holds such a hanzi is no Chinese a GBK

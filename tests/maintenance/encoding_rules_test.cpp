@@ -384,27 +384,17 @@ TEST(EncodingRulesTest, OnlyAShortTextLeavesABelievableBig5ReadingInDoubt) {
     }
 }
 
-// GBK reads the trails 40..7E of Big5's commonest hanzi (leads A4..C6) as
-// its extras. A short text whose GB18030 reading holds one that the
-// simplified weights hold at their least (翴 for 點, 畄 for 島, 琭 for 柏),
-// and whose Big5 reading is believable and the likelier by seven bits or
-// more, is in doubt between the two. Not at six (GBK's 甡, Big5's 害), not
-// for an extra a class commoner (GBK's 癬, Big5's 起, ahead by nine), nor for
-// one on the bytes of a hanzi of Big5's second level (GBK's 蒃, Big5's 万).
-TEST(EncodingRulesTest, ARareGbkExtraOnACommonBig5HanzisBytesLeavesAShortTextInDoubt) {
-    const struct {
-        std::string text;
-        const char* encoding;
-        long ahead;  // bits by which the Big5 reading is the likelier
-        Doubt doubt;
-    } cases[] = {
-        {"點", "CP950", 9, Doubt::Big5OrGb},
-        {"萌島", "CP950", 7, Doubt::Big5OrGb},
-        {"柏沙", "CP950", 7, Doubt::Big5OrGb},
-        {"甡", "GBK", 6, Doubt::None},
-        {"癬", "GBK", 9, Doubt::None},
-        {"蒃", "GBK", 9, Doubt::None},
-    };
+// A one-row file of a short text: how far its Big5 reading is ahead of its
+// GB18030 one, both believable, and the doubt the judgement leaves, GB18030
+// its reading.
+struct ShortBig5Case {
+    std::string text;
+    const char* encoding;
+    long ahead;  // bits by which the Big5 reading is the likelier
+    Doubt doubt;
+};
+template <std::size_t N>
+void expectShortBig5Doubts(const ShortBig5Case (&cases)[N]) {
     for (const auto& c : cases) {
         const std::string bytes = "NO,NAME\r\nK01," + encoded(c.text, c.encoding) + "\r\n";
         const importing::Plausibility big5 = w::weigh(bytes, w::Reading::Big5), gb = w::weigh(bytes, w::Reading::Gb18030);
@@ -414,6 +404,25 @@ TEST(EncodingRulesTest, ARareGbkExtraOnACommonBig5HanzisBytesLeavesAShortTextInD
         EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << c.text;
         EXPECT_EQ(j.doubt, c.doubt) << c.text;
     }
+}
+
+// GBK reads the trails 40..7E of Big5's commonest hanzi (leads A4..C6) as
+// its extras. A short text whose GB18030 reading holds one that the
+// simplified weights hold at their least (翴 for 點, 畄 for 島, 琭 for 柏),
+// and whose Big5 reading is believable and the likelier by seven bits or
+// more, is in doubt between the two. Not at six (GBK's 甡, Big5's 害), not
+// for an extra a class commoner (GBK's 癬, Big5's 起, ahead by nine), nor for
+// one on the bytes of a hanzi of Big5's second level (GBK's 蒃, Big5's 万).
+TEST(EncodingRulesTest, ARareGbkExtraOnACommonBig5HanzisBytesLeavesAShortTextInDoubt) {
+    const ShortBig5Case cases[] = {
+        {"點", "CP950", 9, Doubt::Big5OrGb},
+        {"萌島", "CP950", 7, Doubt::Big5OrGb},
+        {"柏沙", "CP950", 7, Doubt::Big5OrGb},
+        {"甡", "GBK", 6, Doubt::None},
+        {"癬", "GBK", 9, Doubt::None},
+        {"蒃", "GBK", 9, Doubt::None},
+    };
+    expectShortBig5Doubts(cases);
     // Asked with Big5 offered first.
     const std::string bytes = "NO,NAME\r\nK01," + encoded("點", "CP950") + "\r\n";
     const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
@@ -428,26 +437,13 @@ TEST(EncodingRulesTest, ARareGbkExtraOnACommonBig5HanzisBytesLeavesAShortTextInD
 // 秀 reads as ╭ beside its extra). An extra that Big5 holds itself, a
 // traditional form (Big5's 節 is 竊), is no such hanzi.
 TEST(EncodingRulesTest, AnExtraNoChineseWritesOnACommonBig5HanzisBytesLeavesAShortTextInDoubt) {
-    const struct {
-        std::string text;
-        const char* encoding;
-        long ahead;  // bits by which the Big5 reading is the likelier
-        Doubt doubt;
-    } cases[] = {
+    const ShortBig5Case cases[] = {
         {"瑤語", "CP950", 1, Doubt::Big5OrGb},
         {"奧杰布瓦語", "CP950", 0, Doubt::Big5OrGb},
         {"濟袞秀", "CP950", -1, Doubt::None},
         {"節", "CP950", 3, Doubt::None},
     };
-    for (const auto& c : cases) {
-        const std::string bytes = "NO,NAME\r\nK01," + encoded(c.text, c.encoding) + "\r\n";
-        const importing::Plausibility big5 = w::weigh(bytes, w::Reading::Big5), gb = w::weigh(bytes, w::Reading::Gb18030);
-        EXPECT_EQ(big5.score - gb.score, c.ahead) << c.text;
-        EXPECT_TRUE(big5.believable() && gb.believable()) << c.text;
-        const importing::Judgement j = importing::judgeEncoding(bytes);
-        EXPECT_EQ(j.encoding, TextEncoding::Gb18030) << c.text;
-        EXPECT_EQ(j.doubt, c.doubt) << c.text;
-    }
+    expectShortBig5Doubts(cases);
     // Asked with Big5 offered first.
     const std::string bytes = "NO,NAME\r\nK01," + encoded("豐語", "CP950") + "\r\n";
     const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
