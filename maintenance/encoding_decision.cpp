@@ -51,15 +51,11 @@ bool hasLongSequence(std::string_view s) {
 // Chinese), whose Big5 reading is believable text.
 bool big5PairAsHanziAndLetter(std::string_view texts) {
     bool any = false;
-    for (std::size_t start = 0; start < texts.size();) {
-        std::size_t end = texts.find('\n', start);
-        if (end == std::string_view::npos) end = texts.size();
-        const std::string_view line = texts.substr(start, end - start);
-        start = end + 1;
+    for (std::string_view line : linesBeyondAscii(texts)) {
+        if (line.back() == '\n') line.remove_suffix(1);
         const std::size_t at = std::find_if(line.begin(), line.end(),
                                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
                                line.begin();
-        if (at == line.size()) continue;
         char32_t cp = 0;
         if (at + 4 > line.size() || utf8At(line, at, cp) != 3 || cp < 0x3400 || cp > 0x9FFF) return false;
         const unsigned char letter = static_cast<unsigned char>(line[at + 3]);
@@ -630,12 +626,15 @@ int shortTextScript(char32_t c) {
 // (褎), and nothing tells which was written.
 bool lettersOnGbkExtensions(std::string_view utf8, bool single) {
     using namespace weighing;
+    // A sign of a unit or a no-break space: what stands beside the letters.
+    const auto sign = [](char32_t c) { return c == 0xB0 || c == 0xB2 || c == 0xB3 || c == 0xB7 || c == 0xA0; };
     std::u32string cps;
     std::vector<std::size_t> at;
     char32_t cp;
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t len = utf8At(utf8, i, cp);
-        if (len == 0) return false;
+        // A long file of other text is told at its first such character.
+        if (len == 0 || (cp >= 0x80 && shortTextScript(cp) == 0 && !sign(cp))) return false;
         cps.push_back(cp);
         at.push_back(i);
         i += len;
@@ -650,7 +649,7 @@ bool lettersOnGbkExtensions(std::string_view utf8, bool single) {
         }
         // ² ³ ° · beside a unit's letters; a no-break space between words,
         // whose bytes are GBK's 聽.
-        if (c == 0xB0 || c == 0xB2 || c == 0xB3 || c == 0xB7 || c == 0xA0) {
+        if (sign(c)) {
             extension = extension || c == 0xA0;
             spaces += c == 0xA0;
             ++i;
@@ -714,14 +713,14 @@ bool shortLatinWords(std::string_view utf8) {
     char32_t cp;
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t len = utf8At(utf8, i, cp);
-        if (len == 0) return false;
+        // A long file of other text is told at its first such character.
+        if (len == 0 || (cp >= 0x80 && (!westernLetter(cp) || QChar::isUpper(cp)))) return false;
         cps.push_back(cp);
         i += len;
     }
     bool any = false;
     for (std::size_t i = 0; i < cps.size(); ++i) {
         if (cps[i] < 0x80) continue;
-        if (!westernLetter(cps[i]) || QChar::isUpper(cps[i])) return false;
         const bool left = i > 0 && asciiLower(cps[i - 1]), right = i + 1 < cps.size() && asciiLower(cps[i + 1]);
         if (left == right) return false;
         const std::size_t from = left ? i - 1 : i, to = left ? i + 1 : i + 2;
