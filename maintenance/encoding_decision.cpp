@@ -527,6 +527,22 @@ ClaimedReading judgedReading(const Judgement& j) {
     return out;
 }
 
+// Whether a short text that reads as Cyrillic words in Windows-1251 is the
+// likelier Korean: Hangul's bytes, a lead B0..C8 and a trail A1..FE, are a
+// capital of А..И (or one of Ukrainian's signs) before a small letter, so a
+// syllable or two read as a Cyrillic word ("폰어" is "Жщѕо"). Where the
+// EUC-KR reading is syllables throughout, ahead of GB18030's by what a
+// Korean name needs and ahead of the Cyrillic reading too, the question
+// offers Korean's reading beside GB18030's, as it does for such a name that
+// reads as no Cyrillic.
+bool koreanOverCyrillic(std::string_view texts, const Plausibility& gb, const std::string& page) {
+    if (page != "CP1251" || gb.bad > 0 || gb.beyondAscii > weighing::kShortText) return false;
+    const auto korean = weighing::koreanEvidence(texts, weighing::KoreanWeighing::Throughout);
+    if (!korean || *korean < weighing::kKoreanNameEvidence || !decodeIn(texts, "CP949").whole()) return false;
+    const Decoded cyrillic = decodeIn(texts, page);
+    return !cyrillic.whole() || gb.score + *korean > weighText(cyrillic.text).score;
+}
+
 // Bytes that are words of the letters of a single-byte page, Western,
 // Cyrillic or Vietnamese, are that page's text: asked about between it and
 // GB18030, or between Windows-1258 and -1252 where both read as words. out
@@ -577,6 +593,7 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     }
     out.encoding = pages.size() > 1 ? pages[1] : "GB18030";
     out.rival = pages[0];
+    if (koreanOverCyrillic(texts, gb, pages[0])) out.rival = "CP949";
     return pages[0];
 }
 

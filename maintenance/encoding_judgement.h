@@ -330,6 +330,11 @@ constexpr long kKoreanNameEvidence = 9;
 // or subscript digits (², ³, ₁) right after an ASCII letter or digit: text
 // only EUC-KR writes, far likelier Korean than GB18030 or Big5.
 bool koreanPowersBesideAscii(std::string_view s);
+// Whether every character of two bytes in s is, alone between ASCII, one
+// of Korean's Greek letters glued to a letter or digit ("μm") or of its
+// signs of units ("″"): read as GB18030, a katakana beside Latin letters
+// or an operator of logic or sets, no Chinese text.
+bool koreanSignsAmongAscii(std::string_view s);
 
 // ---- The detector (detected_reading.cpp) ----
 

@@ -181,4 +181,33 @@ bool koreanPowersBesideAscii(std::string_view s) {
     return any;
 }
 
+// Korean writes units and signs with two rows of KS X 1001 that GB2312
+// fills otherwise. Its Greek letters (μm, kΩ) sit on row A5, GB2312's
+// katakana: GB18030 reads "μm" as "レm", a kana alone glued to a Latin
+// letter, which no Japanese word in a Chinese text is. Its commonest signs
+// of units and money (∞ ∴ ° ′ ″ ℃ Å ￠, A1C4..A1CB) are GB2312's operators of
+// logic, sums and sets (∧ ∨ ∑ ∏ ∪ ∩ ∈ ∷), which no text writes alone. The
+// outside text's Chinese in GBK holds neither. Whether every character of
+// two bytes in s is one of those, alone between ASCII, a Greek letter glued
+// to a letter or digit.
+bool koreanSignsAmongAscii(std::string_view s) {
+    const auto alnum = [&](std::size_t at) { return at < s.size() && std::isalnum(byteAt(s, at)); };
+    bool any = false;
+    for (std::size_t i = 0; i < s.size();) {
+        if (byteAt(s, i) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= s.size()) return false;
+        const unsigned char c = byteAt(s, i), d = byteAt(s, i + 1);
+        if ((i > 0 && byteAt(s, i - 1) >= 0x80) || (i + 2 < s.size() && byteAt(s, i + 2) >= 0x80)) return false;
+        const bool greek = c == 0xA5 && ((d >= 0xC1 && d <= 0xD8) || (d >= 0xE1 && d <= 0xF8));
+        const bool unit = c == 0xA1 && d >= 0xC4 && d <= 0xCB;
+        if (!unit && !(greek && ((i > 0 && alnum(i - 1)) || alnum(i + 2)))) return false;
+        any = true;
+        i += 2;
+    }
+    return any;
+}
+
 }  // namespace importing::weighing

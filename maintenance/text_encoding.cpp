@@ -361,7 +361,9 @@ Doubt koreanBelievable(std::string_view s) {
     // Syllables set apart by blanks as Korean words are ("야즈드 주") speak
     // as much as Korean words throughout: the margin alone is needed.
     const auto apart = koreanEvidence(s, KoreanWeighing::Apart);
-    return apart && *apart >= kEncodingMargin ? Doubt::KoreanOrGb : Doubt::None;
+    if (apart && *apart >= kEncodingMargin) return Doubt::KoreanOrGb;
+    // Korean's Greek and unit signs among ASCII read as kana or operators alone: both shown.
+    return koreanSignsAmongAscii(s) ? Doubt::KoreanOrGb : Doubt::None;
 }
 
 }  // namespace

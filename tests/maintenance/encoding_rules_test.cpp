@@ -964,6 +964,49 @@ TEST(EncodingRulesTest, KoreanPowersBesideLettersAreKorean) {
         EXPECT_NE(importing::judgeEncoding(encoded(text, "CP950") + "\n").doubt, Doubt::Korean) << text;
 }
 
+// Korean writes Greek letters and signs of units from rows that GB2312
+// fills with katakana and operators: "μm" reads as "レm", "″" as "∪", no
+// Chinese text either. Such a text is asked about, Korean's reading among
+// the two shown, under no claim and under every claim that is not Korean's.
+// GBK's own Greek, kana in a word and signs stay GB18030's unasked.
+TEST(EncodingRulesTest, KoreanGreekAndUnitSignsAmongAsciiAreAskedAbout) {
+    for (const std::string text : {"μm", "kΩ", "″", "5″", "25℃", "10kΩ"}) {
+        SCOPED_TRACE(text);
+        const std::string bytes = encoded(text, "CP949") + "\n";
+        EXPECT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::KoreanOrGb);
+        for (const char* claim : {"", "936", "950", "1252", "UTF-8"}) {
+            const importing::PageClaim page = *claim ? importing::dbaseClaim(claim) : importing::PageClaim{};
+            const importing::ClaimedReading r = importing::readUnderClaim(bytes, page);
+            ASSERT_TRUE(r.asked()) << claim;
+            const std::vector<std::string> readings = importing::askedReadings(bytes, r);
+            EXPECT_NE(std::find(readings.begin(), readings.end(), "CP949"), readings.end()) << claim;
+        }
+    }
+    for (const std::string text : {"レモン", "25℃", "√", "A∠B", "电阻 10kΩ"}) {
+        const importing::ClaimedReading r = importing::readUnderClaim(gbk(text) + "\n", {});
+        EXPECT_FALSE(r.asked()) << text;
+        EXPECT_EQ(r.encoding, "GB18030") << text;
+    }
+}
+
+// A syllable or two of Hangul read in Windows-1251 can be a Cyrillic word
+// ("폰어" is "Жщѕо"): where the Korean reading is the likelier than both,
+// by what a Korean name needs beside GB18030's, the question offers Korean
+// and GB18030, whatever page stands for Windows-1251's letters.
+TEST(EncodingRulesTest, HangulReadAsACyrillicWordIsAskedAboutAsKorean) {
+    const std::string bytes = encoded("폰어", "CP949") + "\n";
+    ASSERT_EQ(importing::weighing::letterPages(bytes), (std::vector<std::string>{"CP1251"}));
+    for (const char* claim : {"", "936", "950", "1252"}) {
+        const importing::PageClaim page = *claim ? importing::dbaseClaim(claim) : importing::PageClaim{};
+        const importing::ClaimedReading r = importing::readUnderClaim(bytes, page);
+        ASSERT_TRUE(r.asked()) << claim;
+        EXPECT_EQ(importing::askedReadings(bytes, r), (std::vector<std::string>{"CP949", "GB18030"})) << claim;
+    }
+    const std::string cyrillic = encoded("Віррал", "CP1251") + "\n";
+    EXPECT_EQ(importing::askedReadings(cyrillic, importing::readUnderClaim(cyrillic, {})),
+              (std::vector<std::string>{"CP1251", "GB18030"}));
+}
+
 // Kanji side by side that form words tell EUC-JP from GBK, each word worth
 // as much as it is for Big5: beside kana (アファカ文字 is "アファカ矢机", hanzi
 // Japanese writes too), and, where no kana is, only three words more than
