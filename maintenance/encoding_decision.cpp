@@ -554,8 +554,10 @@ bool namesOverRareHanzi(std::string_view bytes) {
 }
 
 // Whether the GB18030 reading of bytes holds a hanzi that stands alone but
-// for a hyphen gluing it to Latin letters ("恤-la Li-be-ri-a"): no Chinese
-// text, where Vietnamese joins a foreign name's syllables so (Đô-la).
+// for a hyphen gluing it to a syllable of small Latin letters ("恤-la
+// Li-be-ri-a"): no Chinese text, where Vietnamese joins a foreign name's
+// syllables so (Đô-la). A size or a code after a hyphen is in capitals
+// (恤-XL).
 bool hanziHyphenedToLatin(std::string_view bytes) {
     std::u32string cps;
     bool whole = true;
@@ -572,8 +574,8 @@ bool hanziHyphenedToLatin(std::string_view bytes) {
     for (std::size_t k = 0; k < n; ++k) {
         if (!weighing::ideograph(cps[k])) continue;
         const char32_t left = k > 0 ? cps[k - 1] : ' ', right = k + 1 < n ? cps[k + 1] : ' ';
-        if (right == '-' && k + 2 < n && weighing::asciiLetter(cps[k + 2]) && apart(left)) return true;
-        if (left == '-' && k >= 2 && weighing::asciiLetter(cps[k - 2]) && apart(right)) return true;
+        if (right == '-' && k + 2 < n && weighing::asciiLower(cps[k + 2]) && apart(left)) return true;
+        if (left == '-' && k >= 2 && weighing::asciiLower(cps[k - 2]) && apart(right)) return true;
     }
     return false;
 }

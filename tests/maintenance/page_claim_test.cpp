@@ -788,7 +788,8 @@ TEST(PageClaimTest, AlphabetLettersOnTheBytesOfGbkExtensionHanziAreUtf8UnlessAlo
 // readings are asked about, under no claim and under a page naming GBK.
 // Common hanzi (万红 is "Нтєм"), rare ones of a word (娩出 is "Гдіц"),
 // hanzi of a name no language spells (其玷 is "Ждзи"), a hanzi glued to a
-// Latin letter (T恤-XL) or a letter glued to one (Aδ.) stay GB18030's.
+// Latin letter (T恤-XL) or hyphened to capitals (恤-XL), or a letter glued
+// to one (Aδ.) stay GB18030's.
 TEST(PageClaimTest, ShortAlphabetTextsOverHanziNoChineseWritesSoAreAskedAbout) {
     using Readings = std::vector<std::string>;
     const Readings gb{"GB18030"};
@@ -809,6 +810,7 @@ TEST(PageClaimTest, ShortAlphabetTextsOverHanziNoChineseWritesSoAreAskedAbout) {
         {lineIn("Đô-la Li-be-ri-a", "CP1258"), "", {"CP1258", "GB18030"}},
         {lineIn("Đô-la Li-be-ri-a", "CP1258"), "936", {"CP1258", "GB18030"}},
         {gbk("T恤-XL") + "\n", "", gb},
+        {gbk("恤-XL") + "\n", "", gb},
         {"NAME\nδ.\n", "", {"UTF-8", "GB18030"}},
         {"NAME\nκ.γ.\n", "1252", {"UTF-8", "GB18030"}},
         {"NAME\nμ./δ.\n", "936", {"UTF-8", "GB18030"}},
@@ -825,6 +827,7 @@ TEST(PageClaimTest, ShortAlphabetTextsOverHanziNoChineseWritesSoAreAskedAbout) {
     EXPECT_EQ(importing::weighing::letterPages(gbk("其玷") + "\n"), Readings{"CP1251"});
     EXPECT_EQ(importing::weighing::letterPages(gbk("娩出") + "\n"), Readings{"CP1251"});
     EXPECT_EQ(importing::weighing::letterPages(gbk("T恤-XL") + "\n"), Readings{"CP1258"});
+    EXPECT_EQ(importing::weighing::letterPages(gbk("恤-XL") + "\n"), Readings{"CP1258"});
     EXPECT_TRUE(importing::isValidUtf8("NAME\nAδ.\n"));
 }
 
