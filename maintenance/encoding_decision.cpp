@@ -543,6 +543,59 @@ bool koreanOverCyrillic(std::string_view texts, const Plausibility& gb, const st
     return !cyrillic.whole() || gb.score + *korean > weighText(cyrillic.text).score;
 }
 
+// A hanzi rarer than one in two million of Chinese text: GB2312 put such
+// hanzi among the second level's, on the leads E0..F7 that Windows-1251
+// gives its small letters а to ч.
+constexpr int kRareHanzi = 21;
+
+// Whether the GB18030 reading of Windows-1251 names (cyrillicNames) is no
+// Chinese a shop writes: its hanzi side by side form no word, and one of
+// them is a rare one. A name's small letters after its capital give hanzi
+// of GB2312's second level, where GBK's Chinese read as such names mostly
+// gives common ones (诸侯 is "Цоєо").
+bool namesOverRareHanzi(std::string_view bytes) {
+    if (!weighing::cyrillicNames(bytes)) return false;
+    char32_t before = 0;
+    bool rare = false, word = false, whole = true;
+    weighing::walkGb18030(
+        bytes,
+        [&](char32_t c, std::size_t) {
+            word = weighing::chineseWordPair(before, c);
+            rare = rare || (weighing::ideograph(c) && weighing::hanziCosts()(c) >= kRareHanzi);
+            before = c;
+            return !word;
+        },
+        [&](std::size_t) { return whole = false; });
+    return whole && !word && rare;
+}
+
+// Whether the GB18030 reading of bytes holds a hanzi that stands alone but
+// for a hyphen gluing it to a syllable of small Latin letters ("恤-la
+// Li-be-ri-a"): no Chinese text, where Vietnamese joins a foreign name's
+// syllables so (Đô-la). A size or a code after a hyphen is in capitals
+// (恤-XL).
+bool hanziHyphenedToLatin(std::string_view bytes) {
+    std::u32string cps;
+    bool whole = true;
+    weighing::walkGb18030(
+        bytes,
+        [&](char32_t c, std::size_t) {
+            cps.push_back(c);
+            return true;
+        },
+        [&](std::size_t) { return whole = false; });
+    if (!whole) return false;
+    const auto apart = [](char32_t c) { return c < 0x80 && !weighing::asciiLetter(c) && !weighing::asciiDigit(c); };
+    const std::size_t n = cps.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!weighing::ideograph(cps[k])) continue;
+        const char32_t left = k > 0 ? cps[k - 1] : ' ', right = k + 1 < n ? cps[k + 1] : ' ';
+        if (right == '-' && k + 2 < n && weighing::asciiLower(cps[k + 2]) && apart(left)) return true;
+        if (left == '-' && k >= 2 && weighing::asciiLower(cps[k - 2]) && apart(right)) return true;
+    }
+    return false;
+}
+
 // Bytes that are words of the letters of a single-byte page, Western,
 // Cyrillic or Vietnamese, are that page's text: asked about between it and
 // GB18030, or between Windows-1258 and -1252 where both read as words. out
@@ -581,7 +634,12 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     if (!gbBelievable && big5.believable() && !big5.suspicious() && big5.score > gb.score &&
         (pages[0] != "CP1251" || big5Leads()))
         return {};
-    if (gbBelievable && gbUnbelied && (pages[0] != "CP1251" || voice != "CP1251")) return {};
+    // Believable GB18030 stands against Cyrillic words that uchardet does
+    // not name, but not against names over rare hanzi; nor against
+    // Vietnamese syllables whose hanzi a hyphen glues to Latin letters.
+    const bool gbNoText = (pages[0] == "CP1251" && namesOverRareHanzi(texts)) ||
+                          (pages[0] == "CP1258" && hanziHyphenedToLatin(texts));
+    if (gbBelievable && gbUnbelied && (pages[0] != "CP1251" || voice != "CP1251") && !gbNoText) return {};
     out = ClaimedReading{};
     out.judged = true;
     // Western words whose GB18030 reading is no believable text and that no
@@ -748,6 +806,32 @@ bool shortLatinWords(std::string_view utf8) {
     return any;
 }
 
+// Whether whole UTF-8 holds, beyond ASCII, small Greek letters alone, each
+// before a full stop and set apart from other letters and digits (δ., κ.γ.,
+// μ./δ.): Greek abbreviates its words so, where Chinese ends no hanzi with
+// a full stop of ASCII; GBK reads the bytes of α to ο and ά to ί as common
+// hanzi of GB2312 (δ. is 未.), a reading believable too: both are shown.
+bool greekAbbreviations(std::string_view utf8) {
+    using namespace weighing;
+    std::u32string cps;
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = utf8At(utf8, i, cp);
+        // A long file of other text is told at its first such character.
+        if (len == 0 || (cp >= 0x80 && !(cp >= 0x3AC && cp <= 0x3CE))) return false;
+        cps.push_back(cp);
+        i += len;
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        if (cps[i] < 0x80) continue;
+        const auto apart = [](char32_t c) { return c < 0x80 && !asciiLetter(c) && !asciiDigit(c); };
+        if ((i > 0 && !apart(cps[i - 1])) || i + 1 == cps.size() || cps[i + 1] != '.') return false;
+        any = true;
+    }
+    return any;
+}
+
 // Whether the text's own readings are in doubt between UTF-8, the likelier,
 // and GB18030, and its UTF-8 reading is Hangul syllables throughout ("미국"):
 // Korean in UTF-8, which GBK's hanzi read as UTF-8 give only by chance, in
@@ -811,11 +895,11 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
         return out;
     }
     // A short Latin word whose GB18030 reading is no believable text either
-    // ("nó" is "n贸"), or one letter alone on the bytes of an extension hanzi
-    // alone: both are shown.
+    // ("nó" is "n贸"), one letter alone on the bytes of an extension hanzi
+    // alone, or Greek letters abbreviated alone ("δ." is "未."): both are shown.
     if (j.doubt == Doubt::None &&
         ((!j.weight.believable() && shortLatinWords(texts)) ||
-         (voice == "UTF-8" && lettersOnGbkExtensions(texts, true)))) {
+         (voice == "UTF-8" && lettersOnGbkExtensions(texts, true)) || greekAbbreviations(texts))) {
         out.rival = "UTF-8";
         out.implausible = false;
         return out;

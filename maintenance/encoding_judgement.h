@@ -380,6 +380,10 @@ bool westernWords(std::string_view bytes);
 // small, a vowel in each, none glued to Latin letters, digits or signs, one
 // word of three letters at least.
 bool cyrillicWords(std::string_view bytes);
+// Whether bytes read in Windows-1251 are words of names in Russian or
+// Ukrainian and nothing else beyond ASCII: each a capital and small letters
+// spelt as those languages spell (no "Ждйа", "Иэбй").
+bool cyrillicNames(std::string_view bytes);
 // Whether bytes read in Windows-1258 are Vietnamese syllables: each tone
 // mark after the letter it sits on, ă ơ ư before what a syllable has after
 // them, and one of its own letters or a tone mark after a vowel at least,

@@ -268,6 +268,81 @@ bool cyrillicWords(std::string_view s) {
     return sure > 0;
 }
 
+namespace {
+
+// A letter of Russian's or Ukrainian's alphabet: а to я, ё, and і ї є
+// (ґ, which hardly a name holds, left out).
+bool russianOrUkrainianLetter(char32_t c) {
+    const char32_t l = QChar::toLower(c);
+    return (l >= 0x430 && l <= 0x44F) || l == 0x451 || l == 0x456 || l == 0x457 || l == 0x454;
+}
+
+// Whether the letters [from, to) of a Windows-1251 reading are a name's word
+// as Russian and Ukrainian spell one: a capital, then small letters; no more
+// than two vowels side by side, two consonants to begin or end it, three
+// within; ї after a vowel only, й after a vowel or first before one, the
+// signs ь and ъ after a consonant (ъ before е ё ю я), ы after a consonant,
+// э after no consonant and ё after no vowel.
+bool nameWord(const PageText& t, std::size_t from, std::size_t to) {
+    if (!QChar::isUpper(t[from])) return false;
+    std::size_t vowels = 0, consonants = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        const char32_t c = QChar::toLower(t[k]);
+        if (k > from && QChar::isUpper(t[k])) return false;
+        const bool first = k == from;
+        const char32_t before = first ? 0 : QChar::toLower(t[k - 1]);
+        const char32_t after = k + 1 < to ? QChar::toLower(t[k + 1]) : 0;
+        const bool vowelBefore = !first && cyrillicVowel(before);
+        if (cyrillicVowel(c)) {
+            consonants = 0;
+            if (++vowels > 2) return false;
+            if (c == 0x457 && !first && !vowelBefore) return false;
+            if (c == 0x44B && (first || vowelBefore)) return false;
+            if (c == 0x44D && !first && !vowelBefore) return false;
+            if (c == 0x451 && vowelBefore) return false;
+            continue;
+        }
+        vowels = 0;
+        ++consonants;
+        if (consonants > (first || k - consonants + 1 == from ? 2u : 3u)) return false;
+        if (c == 0x439 && !(vowelBefore || (first && after && cyrillicVowel(after)))) return false;
+        if (c == 0x44C || c == 0x44A) {
+            if (first || vowelBefore || before == 0x44C || before == 0x44A || before == 0x439) return false;
+            if (c == 0x44A && after != 0x435 && after != 0x451 && after != 0x44E && after != 0x44F) return false;
+        }
+    }
+    return consonants <= 2;
+}
+
+}  // namespace
+
+bool cyrillicNames(std::string_view s) {
+    static const std::array<char32_t, 256> page = singlesOf("CP1251");
+    const PageText t{s, page};
+    const std::size_t n = t.size();
+    bool any = false;
+    for (std::size_t i = 0; i < n;) {
+        const char32_t c = t[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!russianOrUkrainianLetter(c)) return false;
+        std::size_t to = i;
+        while (to < n && t[to] >= 0x80 && russianOrUkrainianLetter(t[to])) ++to;
+        // Words apart by blanks, hyphens, the text's signs of ASCII; none
+        // glued to Latin letters or digits, nor to another sign beyond ASCII.
+        const char32_t before = i > 0 ? t[i - 1] : ' ', after = to < n ? t[to] : ' ';
+        if (asciiLetter(before) || asciiDigit(before) || asciiLetter(after) || asciiDigit(after) || after >= 0x80 ||
+            before == '\'' || after == '\'')
+            return false;
+        if (!nameWord(t, i, to)) return false;
+        any = true;
+        i = to;
+    }
+    return any;
+}
+
 // ---- Windows-1258: Vietnamese syllables ----
 
 namespace {

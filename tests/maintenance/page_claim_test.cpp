@@ -780,6 +780,57 @@ TEST(PageClaimTest, AlphabetLettersOnTheBytesOfGbkExtensionHanziAreUtf8UnlessAlo
     EXPECT_EQ(gbk("褔"), "ч");
 }
 
+// Short texts of an alphabet whose GB18030 reading is believable hanzi that
+// no Chinese writes so: Cyrillic names spelt as Russian and Ukrainian spell
+// over rare hanzi side by side of no word (Рига is 需汔), a Vietnamese
+// syllable whose hanzi a hyphen glues to Latin letters (Đô-la is 恤-la), a
+// small Greek letter abbreviated before a full stop (δ. is 未.): the two
+// readings are asked about, under no claim and under a page naming GBK.
+// Common hanzi (万红 is "Нтєм"), rare ones of a word (娩出 is "Гдіц"),
+// hanzi of a name no language spells (其玷 is "Ждзи"), a hanzi glued to a
+// Latin letter (T恤-XL) or hyphened to capitals (恤-XL), or a letter glued
+// to one (Aδ.) stay GB18030's.
+TEST(PageClaimTest, ShortAlphabetTextsOverHanziNoChineseWritesSoAreAskedAbout) {
+    using Readings = std::vector<std::string>;
+    const Readings gb{"GB18030"};
+    const struct {
+        std::string texts;
+        const char* claim;
+        Readings readings;
+    } cases[] = {
+        {lineIn("Рига", "CP1251"), "", {"CP1251", "GB18030"}},
+        {lineIn("Рига", "CP1251"), "936", {"CP1251", "GB18030"}},
+        {lineIn("Регіон Тієс", "CP1251"), "", {"CP1251", "GB18030"}},
+        {gbk("万红") + "\n", "", gb},
+        {gbk("三黜") + "\n", "", gb},
+        {gbk("其玷") + "\n", "", gb},
+        {gbk("如蝤") + "\n", "", gb},
+        {gbk("作轭") + "\n", "", gb},
+        {gbk("娩出") + "\n", "", gb},
+        {lineIn("Đô-la Li-be-ri-a", "CP1258"), "", {"CP1258", "GB18030"}},
+        {lineIn("Đô-la Li-be-ri-a", "CP1258"), "936", {"CP1258", "GB18030"}},
+        {gbk("T恤-XL") + "\n", "", gb},
+        {gbk("恤-XL") + "\n", "", gb},
+        {"NAME\nδ.\n", "", {"UTF-8", "GB18030"}},
+        {"NAME\nκ.γ.\n", "1252", {"UTF-8", "GB18030"}},
+        {"NAME\nμ./δ.\n", "936", {"UTF-8", "GB18030"}},
+        {"NAME\nAδ.\n", "", gb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.texts) + " under " + c.claim);
+        ASSERT_TRUE(importing::decodeIn(c.texts, "GB18030").whole());
+        EXPECT_EQ(readingsUnderClaim(c.texts, c.claim), c.readings);
+    }
+    // The boundaries are the rules' own: each text is words of its page or
+    // whole UTF-8, as the texts asked about are.
+    EXPECT_EQ(importing::weighing::letterPages(gbk("万红") + "\n"), Readings{"CP1251"});
+    EXPECT_EQ(importing::weighing::letterPages(gbk("其玷") + "\n"), Readings{"CP1251"});
+    EXPECT_EQ(importing::weighing::letterPages(gbk("娩出") + "\n"), Readings{"CP1251"});
+    EXPECT_EQ(importing::weighing::letterPages(gbk("T恤-XL") + "\n"), Readings{"CP1258"});
+    EXPECT_EQ(importing::weighing::letterPages(gbk("恤-XL") + "\n"), Readings{"CP1258"});
+    EXPECT_TRUE(importing::isValidUtf8("NAME\nAδ.\n"));
+}
+
 // A Latin word of two small letters whose GB18030 reading is a hanzi glued
 // to a small Latin letter ("nó" is "n贸"): both shown, under any claim but
 // UTF-8's own, which settles nothing of GBK's common hanzi.
