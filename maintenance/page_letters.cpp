@@ -177,6 +177,48 @@ bool westernWords(std::string_view s) {
     return sure > 0 || signs > 0 || (lone > 0 && asciiLetters);
 }
 
+namespace {
+
+// Whether every byte beyond ASCII reads in Windows-1252 as one of its
+// letters or marks.
+bool westernLettersAndSigns(std::string_view s) {
+    const PageText t{s, windows1252Table().singles};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] >= 0x80 && (t[i] == kBad || !(westernPageLetter(t[i]) || pageSign(t[i])))) return false;
+    return true;
+}
+
+// Western words line by line: a list of Western names holds now and then a
+// line no rule of the words fits, a name written in camel case among them
+// ("signÉcriture": an accented capital after small letters is the shape of
+// a double-byte character's lead), and alone it made a file of plain names
+// no Western words. One such line of the page's letters stands beside two
+// lines of Western words at least, where GB18030 does not read the file
+// whole: it is then no GBK, whose hanzi read in this page make such lines.
+bool westernLines(std::string_view s) {
+    if (westernWords(s)) return true;
+    std::size_t words = 0, odd = 0;
+    for (std::size_t from = 0; from < s.size();) {
+        const std::size_t end = s.find('\n', from);
+        const std::size_t to = end == std::string_view::npos ? s.size() : end + 1;
+        const std::string_view line = s.substr(from, to - from);
+        from = to;
+        if (allAscii(line)) continue;
+        if (westernWords(line)) {
+            ++words;
+            continue;
+        }
+        if (++odd > 1 || !westernLettersAndSigns(line)) return false;
+    }
+    if (words < 2) return false;
+    bool gbWhole = true;
+    walkGb18030(
+        s, [](char32_t, std::size_t) { return true; }, [&](std::size_t) { return gbWhole = false; });
+    return !gbWhole;
+}
+
+}  // namespace
+
 // ---- Windows-1251: Cyrillic words ----
 
 namespace {
@@ -414,6 +456,27 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
             if (asciiLetter(at(a))) return true;
         return false;
     };
+    // Whether the word around k is one syllable: Vietnamese writes each
+    // apart, by a blank or a hyphen, so a word of its own letters holds one
+    // run of vowels (Nguyễn, giường, Quận), where Western words read in this
+    // page hold more ("východ" is "vưchod"). A tone mark stands in its run.
+    const auto syllable = [&](std::size_t k) {
+        const auto part = [&](std::size_t a) { return a < n && (asciiLetter(at(a)) || highLetter(a)); };
+        std::size_t from = k, to = k;
+        while (from > 0 && part(from - 1)) --from;
+        while (part(to)) ++to;
+        int runs = 0;
+        bool inRun = false;
+        for (std::size_t a = from; a < to; ++a) {
+            if (toneMark(byteAt(s, a))) continue;
+            const char32_t l = QChar::toLower(at(a));
+            const bool vowel = l == 'a' || l == 'e' || l == 'i' || l == 'o' || l == 'u' || l == 'y' ||
+                               (l >= 0x80 && l != 0x111 && l != 0xE7 && l != 0xF1 && l != 0xDF);
+            runs += vowel && !inRun;
+            inRun = vowel;
+        }
+        return runs == 1;
+    };
     std::size_t own = 0;  // tone marks and ă đ ơ ư: the page's own
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char b = byteAt(s, i);
@@ -479,7 +542,10 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
         // đ begins a Vietnamese syllable; inside a word it is a foreign
         // name's (Međimurska).
         if (l == 0x111 && asciiLetter(before)) continue;
-        if (l == 0x103 || l == 0x111 || l == 0x1A1 || l == 0x1B0) own += !wordsOfAscii || inWord(i);
+        // ư, which no other language writes, stands in a syllable; Western ý
+        // reads as it (Praha-východ). ă is Romanian's too (Bacău).
+        if (l == 0x1B0) own += (!wordsOfAscii || inWord(i)) && syllable(i);
+        else if (l == 0x103 || l == 0x111 || l == 0x1A1) own += !wordsOfAscii || inWord(i);
         // A syllable of a foreign name that ends in â ê ô and is joined by a
         // hyphen to the next (Ô-man, Ê-cu-a-đoa, Mê-hi-cô): no byte after the
         // vowel is a double-byte character's trail, and French, which writes
@@ -546,7 +612,7 @@ std::vector<std::string> letterPages(std::string_view s) {
     // times ("Sơn La" is "Sõn La"): the two likeliest are shown.
     std::vector<std::string> pages;
     if (vietnameseLines(s)) pages.push_back("CP1258");
-    if (westernWords(s)) pages.push_back("CP1252");
+    if (westernLines(s)) pages.push_back("CP1252");
     if (pages.size() < 2 && cyrillicWords(s)) pages.push_back("CP1251");
     // Syllables of Vietnamese's own letters alone ("độ", "ở") where the text
     // is no other page's words.

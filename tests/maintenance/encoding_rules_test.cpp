@@ -1198,6 +1198,9 @@ TEST(EncodingRulesTest, TheLettersOfASingleBytePageAreWordsOfItsLanguages) {
         {"S\xE3o", true, false, false, "ă before a vowel: ã of Portuguese"},
         {inPage("Đô-la", "CP1258"), false, false, true, "đ beginning a syllable joined to others"},
         {inPage("Ра", "CP1251"), false, false, false, "a Cyrillic word read as đ and a vowel: no ASCII letter"},
+        {inPage("Trường", "CP1258"), false, false, true, "ư in a syllable of one run of vowels"},
+        {inPage("Praha-východ", "CP1252"), true, false, false, "ư in a word of more runs of vowels: Western ý"},
+        {inPage("Bacău", "CP1258"), true, false, true, "ă in such a word: Romanian's too"},
     };
     for (const auto& c : cases) {
         const std::string t = c.bytes + "\n";
@@ -1228,6 +1231,18 @@ TEST(EncodingRulesTest, TheLettersOfATextNameItsSingleBytePages) {
     EXPECT_EQ(w::letterPages(inPage("Quận Soroca", "CP1258") + "\nL\xF2ria\n"), (Pages{"CP1252"}));
     EXPECT_EQ(w::letterPages(inPage("Quận Soroca", "CP1258") + "\n" + inPage("Benešov", "CP1252") + "\n"),
               (Pages{"CP1252"}));
+    // A Western list line by line: one line no rule of the words fits (a
+    // name in camel case) beside two of Western words, in a file GB18030
+    // does not read whole.
+    const std::string odd = inPage("signÉcriture, signWriting", "CP1252") + "\n";
+    const std::string two = inPage("République du Mozambique\nsyllabaire autochtone canadien unifié", "CP1252") + "\n";
+    EXPECT_EQ(w::letterPages(two + odd), (Pages{"CP1252"}));
+    EXPECT_EQ(w::letterPages(odd + two), (Pages{"CP1252"}));
+    EXPECT_EQ(w::letterPages(inPage("syllabaire autochtone canadien unifié", "CP1252") + "\n" + odd), Pages{});
+    EXPECT_EQ(w::letterPages(two + odd + odd), Pages{});
+    EXPECT_EQ(w::letterPages(two + inPage("signÉcriture ‰", "CP1252") + "\n"), Pages{});
+    ASSERT_TRUE(importing::decodeIn(inPage("Quénia\nColón\n", "CP1252") + odd, "GB18030").whole());
+    EXPECT_EQ(w::letterPages(inPage("Quénia\nColón\n", "CP1252") + odd), Pages{});
     EXPECT_EQ(w::letterPages("Région\n"), Pages{});
     EXPECT_EQ(w::letterPages(gbk("中国 张伟") + "\n"), Pages{});
 }

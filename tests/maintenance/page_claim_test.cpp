@@ -670,6 +670,18 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         {lineIn("Quận Soroca\nNaâma\nWashington²", "CP1258"), "1252", {"CP1258", "CP1252"}},
         {lineIn("Quận Soroca\nNaâma\nWashington²", "CP1258"), "", {"CP1258", "CP1252"}},
         {lineIn("Ô-man", "CP1258"), "", {"CP1258", "GB18030"}},
+        // Western ý read in Windows-1258 is ư, here in a word of two runs of
+        // vowels, which no Vietnamese syllable is: the Western reading shown.
+        {lineIn("Praha-východ", "CP1252"), "", {"CP1252"}},
+        {lineIn("Praha-východ", "CP1252"), "936", {"CP1252", "GB18030"}},
+        {lineIn("Praha-východ", "CP1252"), "950", {"CP1252", "Big5"}},
+        // A list of Western names with one in camel case among them.
+        {lineIn("République du Kazakhstan\nsignÉcriture, signWriting\nsyllabaire autochtone canadien unifié",
+                "CP1252"),
+         "", {"CP1252"}},
+        {lineIn("République du Kazakhstan\nsignÉcriture, signWriting\nsyllabaire autochtone canadien unifié",
+                "CP1252"),
+         "936", {"CP1252", "GB18030"}},
         {lineIn("K0,\"Nam Á\"", "CP1258"), "", {"CP1258", "GB18030"}},
         {gbk("茶壶") + "\n", "", {"GB18030"}},
         {gbk("茶壶") + "\n", "936", {"GB18030"}},
