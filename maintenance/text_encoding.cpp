@@ -438,6 +438,7 @@ constexpr std::pair<char32_t, char32_t> kJisBrackets[] = {
 };
 // The bracket of JIS's that c opens, or that c closes (closing); 0 where it is none.
 char32_t jisBracket(char32_t c, bool closing) {
+    if (c < 0x3008 || (c > 0x3015 && c < 0xFF08) || c > 0xFF5D) return 0;
     for (const auto& [open, close] : kJisBrackets)
         if (c == (closing ? close : open)) return open;
     return 0;
@@ -490,7 +491,7 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
             open = 0;
         }
         if (jisBracket(cp, false)) open = cp;
-        if (cp >= 0x80 && !(ideograph(cp) && japaneseKanjiCost(cp))) r.commonKanji = false;
+        if (r.commonKanji && cp >= 0x80 && !(ideograph(cp) && japaneseKanjiCost(cp))) r.commonKanji = false;
         before = cp;
     }
     return r;
