@@ -417,6 +417,8 @@ struct JapaneseReading {
     std::size_t ownForms = 0;  // kanji in a form of Japanese's own (japaneseOwnForm)
     std::size_t kanaPairs = 0; // kana side by side, as a word of kana writes them
     std::size_t ranges = 0;    // JIS's 〜 after a digit (jisRange)
+    std::size_t marks = 0;     // JIS's ー after katakana and its brackets paired (jisBracket)
+    bool commonKanji = true;   // every character beyond ASCII one of Japanese's commonest kanji
 };
 
 // JIS writes a range of numbers with its wave dash 〜 (0〜23), on the bytes
@@ -424,6 +426,25 @@ struct JapaneseReading {
 // (A1AB). Such a 〜 after a digit in the EUC-JP reading is JIS's sign in
 // JIS's place.
 bool jisRange(char32_t before, char32_t c) { return c == 0x301C && before >= U'0' && before <= U'9'; }
+
+// JIS puts its long-vowel mark ー on A1BC, GB2312's 〖, and its brackets
+// （）「」【】 and the like on A1CA..A1DB, where GB2312 has mathematical signs
+// (（2008） is "∈2008∷"); a writer of GBK puts its own ー and brackets
+// elsewhere (A960, A3A8, A1B2..A1BF). A ー after katakana, as Japanese
+// lengthens a vowel, and a closing bracket after its opening one are JIS's
+// marks in JIS's places: each, read as GB18030, is a sign no GBK text gives
+// there.
+constexpr std::pair<char32_t, char32_t> kJisBrackets[] = {
+    {0xFF08, 0xFF09}, {0x3014, 0x3015}, {0xFF3B, 0xFF3D}, {0xFF5B, 0xFF5D}, {0x3008, 0x3009},
+    {0x300A, 0x300B}, {0x300C, 0x300D}, {0x300E, 0x300F}, {0x3010, 0x3011},
+};
+// The bracket of JIS's that c opens, or that c closes (closing); 0 where it is none.
+char32_t jisBracket(char32_t c, bool closing) {
+    if (c < 0x3008 || (c > 0x3015 && c < 0xFF08) || c > 0xFF5D) return 0;
+    for (const auto& [open, close] : kJisBrackets)
+        if (c == (closing ? close : open)) return open;
+    return 0;
+}
 
 // Whether a kanji is one of Japanese's commonest in a form of its own, which
 // neither simplified Chinese (GB2312) nor traditional (Big5) writes: 県 広 圏
@@ -459,13 +480,20 @@ std::optional<JapaneseReading> japaneseReading(std::string_view s) {
     Plausibility& p = r.weight;
     if (p.bad > 0 || p.privateUse > 0) return std::nullopt;
     p.score -= kanjiBesideKanaCost(japanese.text);
-    char32_t before = 0, cp;
+    char32_t before = 0, cp, open = 0;
     for (std::size_t i = 0; i < japanese.text.size();) {
         i += std::max<std::size_t>(1, utf8At(japanese.text, i, cp));
         r.words += chineseWordPair(before, cp);
         r.ownForms += japaneseOwnForm(cp);
         r.kanaPairs += kana(before) && kana(cp);
         r.ranges += jisRange(before, cp);
+        r.marks += cp == 0x30FC && before >= 0x30A1 && before <= 0x30FA;
+        if (const char32_t closed = jisBracket(cp, true); closed && closed == open) {
+            ++r.marks;
+            open = 0;
+        }
+        if (jisBracket(cp, false)) open = cp;
+        if (r.commonKanji && cp >= 0x80 && !(ideograph(cp) && japaneseKanjiCost(cp))) r.commonKanji = false;
         before = cp;
     }
     return r;
@@ -654,10 +682,26 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     // the kanji beside it lack; the EUC-JP reading must then be likelier by
     // the prior of a foreign file twice, as a page's claim asks for it.
     const long ranges = long(japanese->ranges), needed = 2 * chinese + long(kBig5Words) + 1;
-    const bool ranged = gb.kana == 0 && long(japanese->words) + own < needed;
-    if (gb.kana == 0 && long(japanese->words) + own + ranges < needed - (chinese == 0 && ranges > 0 ? 1 : 0))
+    // JIS's marks in their places count as words do, in the count and in the weight.
+    const long words = long(japanese->words + japanese->marks);
+    const bool ranged = gb.kana == 0 && words + own < needed;
+    const long score = japanese->weight.score + kOneWord * (words - 2 * chinese);
+    // A name of kanji alone forms a word or two at most, and a common kanji
+    // reads as a common hanzi as often: its words and own forms fall short
+    // of the count. Where every kanji of it is one of Japanese's commonest
+    // (Chinese read as EUC-JP meets JIS's rare ones wherever its hanzi have
+    // the leads D0..D7: 在 这 中 种 作), the words and own forms are weighed
+    // in bits beside the characters instead, each worth kOneWord, and the
+    // whole must bear out the margin, the prior of a foreign file twice (as
+    // for a range) and the words Big5 needs to be asked about. KS X 1001 puts
+    // its Hangul syllables on JIS's rows of common kanji too: a Korean
+    // reading as believable leaves it to the question about Korean.
+    const bool commonKanjiWeighed = gb.kana == 0 && japanese->commonKanji &&
+                                    score + kOneWord * own - gb.score >=
+                                        kEncodingMargin + 2 * kForeignPrior + kOneWord * long(kBig5Words) &&
+                                    koreanBelievable(s) == Doubt::None;
+    if (gb.kana == 0 && !commonKanjiWeighed && words + own + ranges < needed - (chinese == 0 && ranges > 0 ? 1 : 0))
         return false;
-    const long score = japanese->weight.score + kOneWord * (long(japanese->words) - 2 * chinese);
     const long kanaAlike = long(gb.kana) * (kKanaWord - kJapaneseKana);
     const long asJapanese = gb.score - (gb.kana > 0 ? kanjiBesideKanaCost(decodeAs(s, TextEncoding::Gb18030).text) : 0);
     const long big5Words = long(wordPairsIn(s, big5Table(), kChineseWords, true).value_or(0));
@@ -665,7 +709,7 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
     // Japanese, and a Big5 reading whose hanzi form more words than its
     // kanji is Chinese: Big5's commonest hanzi have the bytes of kana (公釐
     // is "そ大").
-    if (gb.kana > 0 && japanese->kanaPairs == 0 && big5Words > long(japanese->words) + own) return false;
+    if (gb.kana > 0 && japanese->kanaPairs == 0 && big5Words > words + own) return false;
     const long big5 = big5OrNone(s).score + kOneWord * big5Words;
     return score - kanaAlike >= asJapanese + kEncodingMargin + kForeignPrior * (ranged ? 2 : 1) &&
            score >= big5 + kEncodingMargin + kForeignPrior;

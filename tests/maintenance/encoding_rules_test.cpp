@@ -1085,6 +1085,34 @@ TEST(EncodingRulesTest, JisRangeAfterADigitCountsForEucJp) {
         EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
 }
 
+// A name of kanji alone forms too few words for the count, and its kanji
+// read as common hanzi: where every kanji is one of Japanese's commonest,
+// its words and own forms are weighed as bits beside the characters, and a
+// reading far likelier so by the margin, two priors and Big5's words is
+// named (日本語 is "泣塑胳"). GBK whose EUC-JP reading is common kanji that
+// fall short of it stays GBK (络客 is "大人", a word; 笛傍宫墙 "却因幸能",
+// two). Korean, whose syllables lie on JIS's rows of common kanji, and
+// whose Korean reading is believable, is still asked about as Korean.
+TEST(EncodingRulesTest, CommonKanjiAloneAreWeighedForEucJpInBits) {
+    for (const std::string text : {"日本語", "東京都", "大阪府", "江西省", "人工言語"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+    for (const std::string text : {"络客", "笛傍宫墙", "络纬秋啼", "鳞鳞露", "叹垂虹", "布韦岛"})
+        EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
+    for (const std::string text : {"메드닌 주", "오트오고웨 주"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-KR")).doubt, Doubt::KoreanOrGb) << text;
+}
+
+// JIS's ー after katakana and its brackets paired stand where GB2312 has an
+// unpaired 〖 and mathematical signs (ドル（2008） is "ドル∈2008∷"): each
+// counts for EUC-JP as a word does. GBK writes its own ー and brackets
+// elsewhere, and its kana words with them stay GBK.
+TEST(EncodingRulesTest, JisMarksInTheirPlacesCountForEucJp) {
+    for (const std::string text : {"ヌー", "ゴーダ", "ドル（2008）", "カナダ「ドル」"})
+        EXPECT_EQ(importing::judgeEncoding(encoded(text, "EUC-JP")).doubt, Doubt::EucJp) << text;
+    for (const std::string text : {"ソニー", "カメラ（新）", "东京（日本）", "《ドル》"})
+        EXPECT_EQ(importing::judgeEncoding(gbk(text)).doubt, Doubt::None) << text;
+}
+
 // A page naming Big5 gives way to a reading far likelier in every text; where
 // that reading is GB18030's and EUC-JP's is far likelier still, the text is
 // named EUC-JP, as with no page, never stored as the GB18030 hanzi.
