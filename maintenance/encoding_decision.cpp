@@ -1137,7 +1137,10 @@ ClaimedReading readAsClaimAndTextSay(std::string_view texts, const PageClaim& cl
     // Western page or one naming UTF-8: the letters of a single-byte page
     // their bytes read as ("ёс»юѕо" for 목샤어) are no words of the writer's.
     const std::optional<long> ownKorean = koreanThroughout(texts, j), throughout = koreanLikelier(ownKorean);
-    const bool koreanOwn = j.encoding == TextEncoding::Gb18030 && (j.doubt == Doubt::Korean || throughout);
+    // Not where the text's own doubt is Big5's beside GB18030 and the Big5
+    // reading is as likely as the Korean one or the likelier (高雄 is "값땡").
+    const bool big5Own = throughout && j.doubt == Doubt::Big5OrGb && weighing::big5AsLikelyAsKorean(texts, j.weight, *throughout);
+    const bool koreanOwn = j.encoding == TextEncoding::Gb18030 && (j.doubt == Doubt::Korean || (throughout && !big5Own));
     const bool singleBytePage = ansi || claim.kind == PageKind::Utf8;
     // Words of a single-byte page's letters: read as claimed where the claim
     // names that page (a Western page, which stands for any ANSI page, only

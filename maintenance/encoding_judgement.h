@@ -318,6 +318,12 @@ constexpr long kKoreanPrior = 12;
 // else than the text (a claim it belies) leaves the readings in doubt.
 enum class KoreanWeighing { Sure, InDoubt, Apart, Throughout };
 std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing = KoreanWeighing::Sure);
+// Whether the Big5 reading of bytes is believable text and as likely as
+// their Korean reading, korean bits likelier than the GB18030 one (gb), or
+// the likelier: not behind it by the margin. Big5's common hanzi read as
+// EUC-KR are Hangul and jamo now and then (扎爾馬文 is "ㅳ보감ㅵ", 高雄
+// "값땡"), and the text is then no likelier Korean than Big5.
+bool big5AsLikelyAsKorean(std::string_view s, const Plausibility& gb, long korean);
 // A Korean name of a few syllables run together forms no word, and its
 // evidence falls short of the prior a Korean file needs; weighed as
 // syllables throughout, a short text whose Korean reading is the likelier

@@ -315,6 +315,15 @@ Doubt big5OverRareExtra(std::string_view s, const Plausibility& gb) {
     return big5.believable() && big5.score >= gb.score + kRareExtraLead ? Doubt::Big5OrGb : Doubt::None;
 }
 
+}  // namespace
+
+bool big5AsLikelyAsKorean(std::string_view s, const Plausibility& gb, long korean) {
+    const Plausibility big5 = weigh(s, Reading::Big5);
+    return big5.believable() && big5.score + kEncodingMargin > gb.score + korean;
+}
+
+namespace {
+
 // Whether a hanzi is one Big5 writes, Hong Kong's additions among them.
 bool inBig5(char32_t c) {
     static const std::vector<bool> held = [] {
@@ -381,23 +390,25 @@ Plausibility big5OrNone(std::string_view s) {
 
 namespace {
 
+// The kana of the i row of hiragana (き, じ, ち, り), and its small ゃ, ゅ and ょ.
+bool iRowHiragana(char32_t c) {
+    switch (c) {
+    case 0x304D: case 0x304E: case 0x3057: case 0x3058: case 0x3061: case 0x3062: case 0x306B: case 0x3072:
+    case 0x3073: case 0x3074: case 0x307F: case 0x308A:
+        return true;
+    default: return false;
+    }
+}
+bool smallYaYuYo(char32_t c) { return c == 0x3083 || c == 0x3085 || c == 0x3087; }
 // Whether each of hiragana's small ゃ, ゅ and ょ follows a kana of the i
 // row, as Japanese writes them (きゃ, じゅ): Big5's commonest hanzi have the
 // bytes of kana, and their EUC-JP reading puts such small ones elsewhere
 // (楚瓦什文 is "掘ニぐゅ", 歐甘文 "借ヌゅ").
 bool smallKanaAfterTheIRow(std::string_view utf8) {
-    const auto iRow = [](char32_t c) {
-        switch (c) {
-        case 0x304D: case 0x304E: case 0x3057: case 0x3058: case 0x3061: case 0x3062: case 0x306B: case 0x3072:
-        case 0x3073: case 0x3074: case 0x307F: case 0x308A:
-            return true;
-        default: return false;
-        }
-    };
     char32_t before = 0, cp;
     for (std::size_t i = 0; i < utf8.size();) {
         i += std::max<std::size_t>(1, utf8At(utf8, i, cp));
-        if ((cp == 0x3083 || cp == 0x3085 || cp == 0x3087) && !iRow(before)) return false;
+        if (smallYaYuYo(cp) && !iRowHiragana(before)) return false;
         before = cp;
     }
     return true;
@@ -715,6 +726,38 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
            score >= big5 + kEncodingMargin + kForeignPrior;
 }
 
+// Whether the GB18030 reading of a short text holds what no writer of GBK
+// puts in a name or a line of its own: a drawing sign that no table's line
+// or dash is drawn with, glued to a hanzi or a kana on either side (烏汶 in
+// Big5 is "疩╖", 帕馬 "┈皑"), or hiragana's small ゃ, ゅ or ょ after a hanzi
+// or after a kana not of the i row (扎爾馬文 is "ゃ焊皑ゅ", 芒戈文 "▇むゅ").
+// GBK's text draws its tables and its dashes with GB2312's solid lines,
+// glued to its words (│上, ──文); the dashed lines of GB2312 (┄ to ┋) and
+// the double lines, arcs and blocks that GBK added (═ to ▏) are where Big5
+// puts its commonest hanzi (leads A8 and A9), and so are the kana (A4, A5).
+bool strayDrawingOrKanaInGb(std::string_view s) {
+    const std::string text = decodeAs(s, TextEncoding::Gb18030).text;
+    const auto stray = [](char32_t c) { return (c >= 0x2504 && c <= 0x250B) || (c >= 0x2550 && c <= 0x259F); };
+    const auto word = [](char32_t c) { return ideograph(c) || kana(c); };
+    char32_t before = 0, cp;
+    for (std::size_t i = 0; i < text.size();) {
+        i += std::max<std::size_t>(1, utf8At(text, i, cp));
+        if ((stray(before) && word(cp)) || (word(before) && stray(cp))) return true;
+        if (smallYaYuYo(cp) && (ideograph(before) || (kana(before) && !iRowHiragana(before)))) return true;
+        before = cp;
+    }
+    return false;
+}
+
+// A short text whose GB18030 reading holds such a sign or kana, and whose
+// Big5 reading is believable text, leaves the user to choose between them,
+// whichever the weighing makes the likelier: the signs and kana are priced
+// as a shop's text may hold them, not as what they are beside hanzi here.
+Doubt big5OverStrayDrawingOrKana(std::string_view s) {
+    if (!strayDrawingOrKanaInGb(s)) return Doubt::None;
+    return weigh(s, Reading::Big5).believable() ? Doubt::Big5OrGb : Doubt::None;
+}
+
 }  // namespace
 
 Judgement decide(std::string_view s, const Readings& r) {
@@ -734,7 +777,7 @@ Judgement decide(std::string_view s, const Readings& r) {
         (ahead < kEncodingMargin || (ahead < kBelievableMargin && j.weight.believable() && j.other.believable())))
         j.doubt = Doubt::Close;
     else if (const auto korean = isUtf8 ? std::nullopt : koreanEvidence(s);
-             korean && *korean >= kEncodingMargin + kKoreanPrior)
+             korean && *korean >= kEncodingMargin + kKoreanPrior && !big5AsLikelyAsKorean(s, j.weight, *korean))
         j.doubt = Doubt::Korean;
     else if (!isUtf8 && eucJpNamed(s, j.weight))
         j.doubt = Doubt::EucJp;
@@ -747,6 +790,7 @@ Judgement decide(std::string_view s, const Readings& r) {
     if (j.doubt == Doubt::None && !isUtf8) j.doubt = koreanBelievable(s);
     if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText)
         j.doubt = big5OverUnchineseExtra(s, j.weight);
+    if (j.doubt == Doubt::None && !isUtf8 && j.weight.beyondAscii <= kShortText) j.doubt = big5OverStrayDrawingOrKana(s);
     return j;
 }
 

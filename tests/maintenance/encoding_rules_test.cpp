@@ -433,14 +433,14 @@ TEST(EncodingRulesTest, ARareGbkExtraOnACommonBig5HanzisBytesLeavesAShortTextInD
 // neither GB2312 nor Big5 holds, no Chinese text's: Big5's 語 is 粂, a
 // Japanese form. A short text whose GB18030 reading holds one, and whose
 // Big5 reading is believable and not the less likely, is in doubt between
-// the two, down to even odds (奧杰布瓦語); not a bit behind (濟袞秀, whose
-// 秀 reads as ╭ beside its extra). An extra that Big5 holds itself, a
-// traditional form (Big5's 節 is 竊), is no such hanzi.
+// the two, down to even odds (奧杰布瓦語); not a bit behind (傑語). An extra
+// that Big5 holds itself, a traditional form (Big5's 節 is 竊), is no such
+// hanzi.
 TEST(EncodingRulesTest, AnExtraNoChineseWritesOnACommonBig5HanzisBytesLeavesAShortTextInDoubt) {
     const ShortBig5Case cases[] = {
         {"瑤語", "CP950", 1, Doubt::Big5OrGb},
         {"奧杰布瓦語", "CP950", 0, Doubt::Big5OrGb},
-        {"濟袞秀", "CP950", -1, Doubt::None},
+        {"傑語", "CP950", -1, Doubt::None},
         {"節", "CP950", 3, Doubt::None},
     };
     expectShortBig5Doubts(cases);
@@ -448,6 +448,64 @@ TEST(EncodingRulesTest, AnExtraNoChineseWritesOnACommonBig5HanzisBytesLeavesASho
     const std::string bytes = "NO,NAME\r\nK01," + encoded("豐語", "CP950") + "\r\n";
     const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
     EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"}));
+}
+
+// A short text whose GB18030 reading glues to a hanzi or kana a drawing
+// sign that no table's line or dash is drawn with (烏汶 is "疩╖", 帕馬 "┈皑",
+// 濟袞秀 "蕾砄╭"), or puts hiragana's small ゃ, ゅ or ょ after a hanzi or a
+// kana not of the i row (芒戈文 is "▇むゅ"), is no text a writer of GBK
+// wrote: where its Big5 reading is believable, the two are in doubt,
+// whichever the likelier. Not where the sign stands apart from the hanzi
+// (帕 馬 is "┈ 皑"), nor for GB2312's solid lines that GBK's tables glue to
+// their words (岫馬 is "│皑"), nor for a small kana after the i row, as
+// Japanese writes it (切扎 is "ちゃ").
+TEST(EncodingRulesTest, ASignOrSmallKanaNoGbkWriterGluesToHanziLeavesAShortTextInDoubt) {
+    const ShortBig5Case cases[] = {
+        {"烏汶", "CP950", -2, Doubt::Big5OrGb},
+        {"帕馬", "CP950", 3, Doubt::Big5OrGb},
+        {"濟袞秀", "CP950", -1, Doubt::Big5OrGb},
+        {"芒戈文", "CP950", -4, Doubt::Big5OrGb},
+    };
+    expectShortBig5Doubts(cases);
+    for (const std::string& text : {encoded("帕 馬", "CP950"), encoded("岫馬", "CP950"), encoded("切扎", "CP950")}) {
+        const std::string bytes = "NO,NAME\r\nK01," + text + "\r\n";
+        EXPECT_TRUE(w::weigh(bytes, w::Reading::Big5).believable()) << text;
+        EXPECT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::None) << text;
+    }
+    // Asked with Big5 offered first, and under a page naming GBK too.
+    const std::string bytes = "NO,NAME\r\nK01," + encoded("烏汶", "CP950") + "\r\n";
+    for (const importing::PageClaim& claim : {importing::PageClaim{}, importing::dbaseClaim("LDID/122")}) {
+        const importing::ClaimedReading reading = importing::readUnderClaim(bytes, claim);
+        EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"}));
+    }
+}
+
+// Big5's common hanzi read as EUC-KR are Hangul and jamo now and then:
+// 扎爾馬文 reads as "ㅳ보감ㅵ", 27 bits likelier than its GB18030 reading
+// ("ゃ焊皑ゅ") and enough for Korean's margin and prior, yet not ahead of
+// its Big5 reading by the margin; 高雄 as "값땡", Hangul throughout. Such a
+// text is no Korean the weighing names or asks about: its Big5 reading is
+// the one weighed beside GB18030's, under a page naming UTF-8 as well. Korean
+// whose Big5 reading is believable but behind by more (광년) stays Korean.
+TEST(EncodingRulesTest, Big5ThatReadsAsKoreanIsNoLikelierKorean) {
+    const std::string zaerma = encoded("扎爾馬文", "CP950");
+    const auto evidence = w::koreanEvidence(zaerma);
+    ASSERT_TRUE(evidence.has_value());
+    EXPECT_GE(*evidence, importing::kEncodingMargin + w::kKoreanPrior);
+    const importing::Plausibility gb = w::weigh(zaerma, w::Reading::Gb18030), big5 = w::weigh(zaerma, w::Reading::Big5);
+    EXPECT_TRUE(big5.believable());
+    EXPECT_LT(gb.score + *evidence, big5.score + importing::kEncodingMargin);
+    EXPECT_EQ(importing::judgeEncoding(zaerma).doubt, Doubt::Big5);
+    for (const std::string& text : {zaerma, encoded("高雄", "CP950")}) {
+        const std::string bytes = "NO,NAME\r\nK01," + text + "\r\n";
+        for (const importing::PageClaim& claim : {importing::PageClaim{}, importing::dbaseClaim("UTF-8")}) {
+            const importing::ClaimedReading reading = importing::readUnderClaim(bytes, claim);
+            EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"})) << text;
+        }
+    }
+    const std::string korean = encoded("광년", "CP949");
+    EXPECT_TRUE(w::weigh(korean, w::Reading::Big5).believable());
+    EXPECT_EQ(importing::judgeEncoding(korean).doubt, Doubt::Korean);
 }
 
 // A given name written in GBK's extras reads somewhat likelier as kanji
