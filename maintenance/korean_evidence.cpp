@@ -71,8 +71,9 @@ bool unitSignsGlued(std::string_view s, std::size_t i) {
 // two syllables side by side of a Korean word (what rare hanzi side by
 // side may give, read as syllables), or are no Korean text: a byte pair
 // that is no character of code page 949 or a private-use code in it, a
-// GB18030 four-byte form, the euro sign 80. It stops at the first of
-// those, so Chinese text soon gives up its walk.
+// GB18030 four-byte form, the euro sign 80, signs of units glued
+// together. It stops at the first of those, so Chinese text soon gives up
+// its walk.
 std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) {
     const PairTable& gb = gbTable();
     const PairTable& korean = koreanTable();
