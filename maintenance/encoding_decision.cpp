@@ -832,6 +832,28 @@ bool greekAbbreviations(std::string_view utf8) {
     return any;
 }
 
+// Whether whole UTF-8 holds, beyond ASCII, the degree sign alone, each one
+// after a digit ("25°", "90°") or before the C or F of a temperature set
+// apart from any letter after it ("°C"): a shop's sign of temperatures and
+// angles. GBK reads its bytes C2 B0 as 掳, a hanzi of capture, glued to a
+// number or to a capital Latin letter, which no Chinese text writes.
+bool degreeSignsOfUnits(std::string_view utf8) {
+    bool any = false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = weighing::byteAt(utf8, i);
+        if (c < 0x80) continue;
+        if (c != 0xC2 || i + 1 >= utf8.size() || weighing::byteAt(utf8, i + 1) != 0xB0) return false;
+        const bool afterDigit = i > 0 && std::isdigit(weighing::byteAt(utf8, i - 1));
+        const unsigned char next = i + 2 < utf8.size() ? weighing::byteAt(utf8, i + 2) : 0;
+        const unsigned char after = i + 3 < utf8.size() ? weighing::byteAt(utf8, i + 3) : 0;
+        const bool temperature = (next == 'C' || next == 'F') && !std::isalpha(after) && after < 0x80;
+        if (!afterDigit && !temperature) return false;
+        any = true;
+        ++i;
+    }
+    return any;
+}
+
 // Whether the text's own readings are in doubt between UTF-8, the likelier,
 // and GB18030, and its UTF-8 reading is Hangul syllables throughout ("미국"):
 // Korean in UTF-8, which GBK's hanzi read as UTF-8 give only by chance, in
@@ -869,12 +891,14 @@ ClaimedReading textReading(std::string_view texts, const Judgement& j, const std
     if (allAscii(texts)) return out;
     // UTF-8 in doubt beside GB18030 that is words of an alphabet (pinyin,
     // Western names) is UTF-8, unasked, where uchardet names it or the
-    // GB18030 reading is no believable text.
+    // GB18030 reading is no believable text; so is a degree sign of units
+    // that uchardet names UTF-8.
     if (j.encoding == TextEncoding::Utf8 && j.doubt == Doubt::Close &&
         (((voice == "UTF-8" || !j.other.believable()) &&
           alphabetWords(texts, voice == "UTF-8" ? weighing::Words::Named : weighing::Words::Beside)) ||
          (voice == "UTF-8" && lettersOnGbkExtensions(texts, false)) ||
-         (voice == "UTF-8" && hangulUtf8InDoubt(texts, out) && noGbWord(texts)))) {
+         (voice == "UTF-8" && hangulUtf8InDoubt(texts, out) && noGbWord(texts)) ||
+         (voice == "UTF-8" && degreeSignsOfUnits(texts)))) {
         out.rival.clear();
         out.doubt = Doubt::None;
         return out;

@@ -54,6 +54,15 @@ bool commonSurname(char32_t c) {
     return std::binary_search(names.begin(), names.end(), c);
 }
 
+// KS X 1001 gives the signs of units a row of their own, A7 (㎜ ㎏ ㎾ ℓ Ω),
+// which a text writes after a number, one sign to a quantity ("25㎜",
+// "3 ㎏"). GBK's row A7 is Cyrillic: a Russian word read as EUC-KR is a run
+// of unit signs glued together ("Мандалай" is "㎜㎽㏖㎑㎽㎋㎽㏁"), no text.
+// Whether the pair at i is such a sign right after another.
+bool unitSignsGlued(std::string_view s, std::size_t i) {
+    return i >= 2 && byteAt(s, i) == 0xA7 && byteAt(s, i - 2) == 0xA7 && byteAt(s, i - 1) >= 0xA1;
+}
+
 }  // namespace
 
 // How many bits the EUC-KR reading of bytes is likelier than their GB18030
@@ -62,8 +71,9 @@ bool commonSurname(char32_t c) {
 // two syllables side by side of a Korean word (what rare hanzi side by
 // side may give, read as syllables), or are no Korean text: a byte pair
 // that is no character of code page 949 or a private-use code in it, a
-// GB18030 four-byte form, the euro sign 80. It stops at the first of
-// those, so Chinese text soon gives up its walk.
+// GB18030 four-byte form, the euro sign 80, signs of units glued
+// together. It stops at the first of those, so Chinese text soon gives up
+// its walk.
 std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) {
     const PairTable& gb = gbTable();
     const PairTable& korean = koreanTable();
@@ -112,6 +122,7 @@ std::optional<long> koreanEvidence(std::string_view s, KoreanWeighing weighing) 
         const std::size_t at = PairTable::index(c, d);
         const char32_t asGb = gb.pairs[at], asKorean = korean.pairs[at];
         if (asGb == 0 || asKorean == 0 || privateUse(asKorean)) return std::nullopt;
+        if (unitSignsGlued(s, i)) return std::nullopt;
         const int gbBits = ideograph(asGb) ? hanzi(asGb) : privateUse(asGb) ? kPrivateUse : kOtherCharacter;
         const int koreanBits = asKorean >= kFirstSyllable && asKorean <= kLastSyllable ? tables.syllable(asKorean)
                                : ideograph(asKorean)                                 ? hanzi(asKorean) + kHanjaInKorean

@@ -852,6 +852,31 @@ TEST(EncodingRulesTest, TheWordsOfAnAlphabetUchardetNamesUtf8) {
     }
 }
 
+// The degree sign after a digit or before the C or F of a temperature is a
+// shop's sign of units; GBK reads its UTF-8 bytes as 掳 glued to a number
+// or a capital letter, no Chinese text. Where uchardet names UTF-8 it is
+// read unasked, and under a page naming Big5 it is offered or read; glued
+// to other letters it is left in doubt.
+TEST(EncodingRulesTest, ADegreeSignOfUnitsInUtf8IsUtf8) {
+    const struct {
+        const char* text;
+        bool unasked;
+    } cases[] = {
+        {"°C", true},     {"25°C", true},   {"-18°F", true}, {"90°", true}, {"25 °C, 40°F", true},
+        {"°Ca", false},   {"A°B", false},   {"°", false},    {"°é", false},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = std::string("K0\n") + c.text + "\n";
+        const importing::ClaimedReading none = importing::readUnderClaim(bytes, {});
+        EXPECT_EQ(none.encoding == "UTF-8" && !none.asked(), c.unasked) << c.text;
+        if (!c.unasked) continue;
+        const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
+        const std::vector<std::string> readings =
+            big5.asked() ? importing::askedReadings(bytes, big5) : std::vector<std::string>{big5.encoding};
+        EXPECT_NE(std::find(readings.begin(), readings.end(), "UTF-8"), readings.end()) << c.text;
+    }
+}
+
 // Japanese glues kana and kanji into words: a hanzi glued to kana that is
 // none of Japanese's common kanji (剑, which EUC-JP's 州 reads as in GBK)
 // weighs as rare as a kanji can be; one set apart by a blank, or one
@@ -1063,6 +1088,24 @@ TEST(EncodingRulesTest, HangulReadAsACyrillicWordIsAskedAboutAsKorean) {
     const std::string cyrillic = encoded("Віррал", "CP1251") + "\n";
     EXPECT_EQ(importing::askedReadings(cyrillic, importing::readUnderClaim(cyrillic, {})),
               (std::vector<std::string>{"CP1251", "GB18030"}));
+}
+
+// KS X 1001's signs of units follow a number one to a quantity; glued
+// together they are GBK's Cyrillic read as EUC-KR ("Мандалай" is
+// "㎜㎽㏖㎑㎽㎋㎽㏁"), no Korean text: the walk gives up there, so a Chinese
+// contact beside a Russian name that reads as a Korean word puts Korean in
+// no question, and a page naming Big5 is asked about beside GB18030.
+TEST(EncodingRulesTest, UnitSignsGluedTogetherAreNoKoreanText) {
+    EXPECT_TRUE(w::koreanEvidence(encoded("서울 25㎜", "CP949")));
+    EXPECT_TRUE(w::koreanEvidence(encoded("서울 ㎜ 25", "CP949")));
+    EXPECT_FALSE(w::koreanEvidence(encoded("서울 ㎜㎽", "CP949")));
+    const std::string bytes = "K0\n" + gbk("Мандалай") + "\n" + gbk("福林") + "\n";
+    EXPECT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::None);
+    const importing::ClaimedReading big5 = importing::readUnderClaim(bytes, importing::dbaseClaim("LDID/120"));
+    ASSERT_TRUE(big5.asked());
+    const std::vector<std::string> readings = importing::askedReadings(bytes, big5);
+    EXPECT_NE(std::find(readings.begin(), readings.end(), "GB18030"), readings.end());
+    EXPECT_EQ(std::find(readings.begin(), readings.end(), "CP949"), readings.end());
 }
 
 // Kanji side by side that form words tell EUC-JP from GBK, each word worth
