@@ -14,6 +14,25 @@ namespace {
 
 using weighing::Reading;
 
+// ASCII's blanks and signs: what sets a word apart from the next.
+bool apartFromWords(char32_t c) { return c < 0x80 && !weighing::asciiLetter(c) && !weighing::asciiDigit(c); }
+
+// The characters of whole UTF-8 whose every one beyond ASCII `keep` takes;
+// none otherwise: a long file of other text is told at its first such
+// character.
+template <typename Keep>
+std::optional<std::u32string> codePointsIf(std::string_view utf8, Keep keep) {
+    std::u32string cps;
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = vb::utf8At(utf8, i, cp);
+        if (len == 0 || (cp >= 0x80 && !keep(cp))) return std::nullopt;
+        cps.push_back(cp);
+        i += len;
+    }
+    return cps;
+}
+
 // What an encoding named by a page stands for; None for one iconv does not know.
 PageClaim claimOf(std::string encoding) {
     const std::string up = vb::UCase(encoding);
@@ -420,8 +439,8 @@ bool alphabetWords(std::string_view utf8, Words words) {
             // (צה״ל), and writes them after a letter only. GBK reads the
             // marks' bytes as 壮 and 状 after a hanzi.
             const auto hebrewMarked = [&] {
-                const auto apart = [](char32_t c) { return c < 0x80 && !asciiLetter(c) && !asciiDigit(c); };
-                if (own != 4 || (i > 0 && !apart(cps[i - 1])) || (to < cps.size() && !apart(cps[to]))) return false;
+                if (own != 4 || (i > 0 && !apartFromWords(cps[i - 1])) || (to < cps.size() && !apartFromWords(cps[to])))
+                    return false;
                 const auto letter = [](char32_t c) { return c >= 0x5D0 && c <= 0x5EA; };
                 for (std::size_t k = i; k < to; ++k) {
                     const bool mark = k > i && letter(cps[k - 1]) &&
@@ -543,6 +562,22 @@ bool koreanOverCyrillic(std::string_view texts, const Plausibility& gb, const st
     return !cyrillic.whole() || gb.score + *korean > weighText(cyrillic.text).score;
 }
 
+// Whether the GB18030 reading of bytes is whole and its hanzi side by side
+// form no word of Chinese.
+bool noGbWord(std::string_view bytes) {
+    char32_t before = 0;
+    bool word = false, whole = true;
+    weighing::walkGb18030(
+        bytes,
+        [&](char32_t c, std::size_t) {
+            word = weighing::chineseWordPair(before, c);
+            before = c;
+            return !word;
+        },
+        [&](std::size_t) { return whole = false; });
+    return whole && !word;
+}
+
 // A hanzi rarer than one in two million of Chinese text: GB2312 put such
 // hanzi among the second level's, on the leads E0..F7 that Windows-1251
 // gives its small letters а to ч.
@@ -554,19 +589,16 @@ constexpr int kRareHanzi = 21;
 // of GB2312's second level, where GBK's Chinese read as such names mostly
 // gives common ones (诸侯 is "Цоєо").
 bool namesOverRareHanzi(std::string_view bytes) {
-    if (!weighing::cyrillicNames(bytes)) return false;
-    char32_t before = 0;
-    bool rare = false, word = false, whole = true;
+    if (!weighing::cyrillicNames(bytes) || !noGbWord(bytes)) return false;
+    bool rare = false;
     weighing::walkGb18030(
         bytes,
         [&](char32_t c, std::size_t) {
-            word = weighing::chineseWordPair(before, c);
-            rare = rare || (weighing::ideograph(c) && weighing::hanziCosts()(c) >= kRareHanzi);
-            before = c;
-            return !word;
+            rare = weighing::ideograph(c) && weighing::hanziCosts()(c) >= kRareHanzi;
+            return !rare;
         },
-        [&](std::size_t) { return whole = false; });
-    return whole && !word && rare;
+        [](std::size_t) { return false; });
+    return rare;
 }
 
 // Whether the GB18030 reading of bytes holds a hanzi that stands alone but
@@ -585,13 +617,12 @@ bool hanziHyphenedToLatin(std::string_view bytes) {
         },
         [&](std::size_t) { return whole = false; });
     if (!whole) return false;
-    const auto apart = [](char32_t c) { return c < 0x80 && !weighing::asciiLetter(c) && !weighing::asciiDigit(c); };
     const std::size_t n = cps.size();
     for (std::size_t k = 0; k < n; ++k) {
         if (!weighing::ideograph(cps[k])) continue;
         const char32_t left = k > 0 ? cps[k - 1] : ' ', right = k + 1 < n ? cps[k + 1] : ' ';
-        if (right == '-' && k + 2 < n && weighing::asciiLower(cps[k + 2]) && apart(left)) return true;
-        if (left == '-' && k >= 2 && weighing::asciiLower(cps[k - 2]) && apart(right)) return true;
+        if (right == '-' && k + 2 < n && weighing::asciiLower(cps[k + 2]) && apartFromWords(left)) return true;
+        if (left == '-' && k >= 2 && weighing::asciiLower(cps[k - 2]) && apartFromWords(right)) return true;
     }
     return false;
 }
@@ -637,9 +668,13 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     // Believable GB18030 stands against Cyrillic words that uchardet does
     // not name, but not against names over rare hanzi; nor against
     // Vietnamese syllables whose hanzi a hyphen glues to Latin letters.
-    const bool gbNoText = (pages[0] == "CP1251" && namesOverRareHanzi(texts)) ||
-                          (pages[0] == "CP1258" && hanziHyphenedToLatin(texts));
-    if (gbBelievable && gbUnbelied && (pages[0] != "CP1251" || voice != "CP1251") && !gbNoText) return {};
+    // Both are a short text's marks: a long file's believable hanzi outweigh them.
+    const auto gbNoText = [&] {
+        return gb.beyondAscii <= weighing::kShortText &&
+               ((pages[0] == "CP1251" && namesOverRareHanzi(texts)) ||
+                (pages[0] == "CP1258" && hanziHyphenedToLatin(texts)));
+    };
+    if (gbBelievable && gbUnbelied && (pages[0] != "CP1251" || voice != "CP1251") && !gbNoText()) return {};
     out = ClaimedReading{};
     out.judged = true;
     // Western words whose GB18030 reading is no believable text and that no
@@ -653,22 +688,6 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     out.rival = pages[0];
     if (koreanOverCyrillic(texts, gb, pages[0])) out.rival = "CP949";
     return pages[0];
-}
-
-// Whether the GB18030 reading of bytes is whole and its hanzi side by side
-// form no word of Chinese.
-bool noGbWord(std::string_view bytes) {
-    char32_t before = 0;
-    bool word = false, whole = true;
-    weighing::walkGb18030(
-        bytes,
-        [&](char32_t c, std::size_t) {
-            word = weighing::chineseWordPair(before, c);
-            before = c;
-            return !word;
-        },
-        [&](std::size_t) { return whole = false; });
-    return whole && !word;
 }
 
 // The letters of the alphabets a short foreign text is written in, by
@@ -784,23 +803,16 @@ bool lettersOnGbkExtensions(std::string_view utf8, bool single) {
 // Latin letter ("n贸"), no text a person takes as it stands either.
 bool shortLatinWords(std::string_view utf8) {
     using namespace weighing;
-    std::u32string cps;
-    char32_t cp;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t len = utf8At(utf8, i, cp);
-        // A long file of other text is told at its first such character.
-        if (len == 0 || (cp >= 0x80 && (!westernLetter(cp) || QChar::isUpper(cp)))) return false;
-        cps.push_back(cp);
-        i += len;
-    }
+    const auto read = codePointsIf(utf8, [](char32_t c) { return westernLetter(c) && !QChar::isUpper(c); });
+    if (!read) return false;
+    const std::u32string& cps = *read;
     bool any = false;
     for (std::size_t i = 0; i < cps.size(); ++i) {
         if (cps[i] < 0x80) continue;
         const bool left = i > 0 && asciiLower(cps[i - 1]), right = i + 1 < cps.size() && asciiLower(cps[i + 1]);
         if (left == right) return false;
         const std::size_t from = left ? i - 1 : i, to = left ? i + 1 : i + 2;
-        const auto apart = [](char32_t c) { return c < 0x80 && !asciiLetter(c) && !asciiDigit(c); };
-        if ((from > 0 && !apart(cps[from - 1])) || (to < cps.size() && !apart(cps[to]))) return false;
+        if ((from > 0 && !apartFromWords(cps[from - 1])) || (to < cps.size() && !apartFromWords(cps[to]))) return false;
         any = true;
     }
     return any;
@@ -812,21 +824,13 @@ bool shortLatinWords(std::string_view utf8) {
 // a full stop of ASCII; GBK reads the bytes of α to ο and ά to ί as common
 // hanzi of GB2312 (δ. is 未.), a reading believable too: both are shown.
 bool greekAbbreviations(std::string_view utf8) {
-    using namespace weighing;
-    std::u32string cps;
-    char32_t cp;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t len = utf8At(utf8, i, cp);
-        // A long file of other text is told at its first such character.
-        if (len == 0 || (cp >= 0x80 && !(cp >= 0x3AC && cp <= 0x3CE))) return false;
-        cps.push_back(cp);
-        i += len;
-    }
+    const auto read = codePointsIf(utf8, [](char32_t c) { return c >= 0x3AC && c <= 0x3CE; });
+    if (!read) return false;
+    const std::u32string& cps = *read;
     bool any = false;
     for (std::size_t i = 0; i < cps.size(); ++i) {
         if (cps[i] < 0x80) continue;
-        const auto apart = [](char32_t c) { return c < 0x80 && !asciiLetter(c) && !asciiDigit(c); };
-        if ((i > 0 && !apart(cps[i - 1])) || i + 1 == cps.size() || cps[i + 1] != '.') return false;
+        if ((i > 0 && !apartFromWords(cps[i - 1])) || i + 1 == cps.size() || cps[i + 1] != '.') return false;
         any = true;
     }
     return any;

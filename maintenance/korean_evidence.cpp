@@ -197,8 +197,9 @@ bool koreanPowersBesideAscii(std::string_view s) {
 // katakana: GB18030 reads "μm" as "レm", a kana alone glued to a Latin
 // letter, which no Japanese word in a Chinese text is. Its commonest signs
 // of units and money (∞ ∴ ° ′ ″ ℃ Å ￠, A1C4..A1CB) are GB2312's operators of
-// logic, sums and sets (∧ ∨ ∑ ∏ ∪ ∩ ∈ ∷), which no text writes alone. The
-// outside text's Chinese in GBK holds neither. Whether every character of
+// logic, sums and sets (∧ ∨ ∑ ∏ ∪ ∩ ∈ ∷), which no text writes alone;
+// GBK writes Greek and such signs on rows of their own, so its Chinese
+// holds neither. Whether every character of
 // two bytes in s is one of those, alone between ASCII, a Greek letter glued
 // to a letter or digit.
 bool koreanSignsAmongAscii(std::string_view s) {

@@ -322,7 +322,7 @@ bool russianOrUkrainianLetter(char32_t c) {
 // Whether the letters [from, to) of a Windows-1251 reading are a name's word
 // as Russian and Ukrainian spell one: a capital, then small letters; no more
 // than two vowels side by side, two consonants to begin or end it, three
-// within; ї after a vowel only, й after a vowel or first before one, the
+// within; ї first or after a vowel only, й after a vowel or first before one, the
 // signs ь and ъ after a consonant (ъ before е ё ю я), ы after a consonant,
 // э after no consonant and ё after no vowel.
 bool nameWord(const PageText& t, std::size_t from, std::size_t to) {
@@ -460,14 +460,19 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
     // apart, by a blank or a hyphen, so a word of its own letters holds one
     // run of vowels (Nguyễn, giường, Quận), where Western words read in this
     // page hold more ("východ" is "vưchod"). A tone mark stands in its run.
+    // The walk goes forward, so a word's answer holds for every later
+    // letter of it: a word of many ư is weighed once, not once a letter.
+    std::size_t syllableFrom = 0, syllableTo = 0;
+    bool oneSyllable = false;
     const auto syllable = [&](std::size_t k) {
+        if (k >= syllableFrom && k < syllableTo) return oneSyllable;
         const auto part = [&](std::size_t a) { return a < n && (asciiLetter(at(a)) || highLetter(a)); };
         std::size_t from = k, to = k;
         while (from > 0 && part(from - 1)) --from;
         while (part(to)) ++to;
         int runs = 0;
         bool inRun = false;
-        for (std::size_t a = from; a < to; ++a) {
+        for (std::size_t a = from; a < to && runs < 2; ++a) {
             if (toneMark(byteAt(s, a))) continue;
             const char32_t l = QChar::toLower(at(a));
             const bool vowel = l == 'a' || l == 'e' || l == 'i' || l == 'o' || l == 'u' || l == 'y' ||
@@ -475,7 +480,10 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
             runs += vowel && !inRun;
             inRun = vowel;
         }
-        return runs == 1;
+        syllableFrom = from;
+        syllableTo = to;
+        oneSyllable = runs == 1;
+        return oneSyllable;
     };
     std::size_t own = 0;  // tone marks and ă đ ơ ư: the page's own
     for (std::size_t i = 0; i < n; ++i) {

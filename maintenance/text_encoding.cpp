@@ -318,6 +318,8 @@ Doubt big5OverRareExtra(std::string_view s, const Plausibility& gb) {
 }  // namespace
 
 bool big5AsLikelyAsKorean(std::string_view s, const Plausibility& gb, long korean) {
+    // Longer Big5 forms words, which the weighing of words tells.
+    if (gb.beyondAscii > kShortText) return false;
     const Plausibility big5 = weigh(s, Reading::Big5);
     return big5.believable() && big5.score + kEncodingMargin > gb.score + korean;
 }
@@ -730,7 +732,7 @@ bool eucJpNamed(std::string_view s, const Plausibility& gb) {
 // puts in a name or a line of its own: a drawing sign that no table's line
 // or dash is drawn with, glued to a hanzi or a kana on either side (烏汶 in
 // Big5 is "疩╖", 帕馬 "┈皑"), or hiragana's small ゃ, ゅ or ょ after a hanzi
-// or after a kana not of the i row (扎爾馬文 is "ゃ焊皑ゅ", 芒戈文 "▇むゅ").
+// or after a kana but hiragana of the i row (扎爾馬文 is "ゃ焊皑ゅ", 芒戈文 "▇むゅ").
 // GBK's text draws its tables and its dashes with GB2312's solid lines,
 // glued to its words (│上, ──文); the dashed lines of GB2312 (┄ to ┋) and
 // the double lines, arcs and blocks that GBK added (═ to ▏) are where Big5
