@@ -627,6 +627,33 @@ bool hanziHyphenedToLatin(std::string_view bytes) {
     return false;
 }
 
+// Whether the GB18030 reading of bytes glues to a Latin letter before it a
+// hanzi whose lead byte is a Western letter of Windows-1252 (À and on) and
+// whose trail is an ASCII letter ("R韔 Negro", "S鉶 Paulo", "F黵"): what an
+// accented letter and the letter after it in a Western word give. Such
+// pairs are among GBK's rarest hanzi, outside GB2312; a Chinese text glues
+// hanzi to Latin letters (T恤, A栋, LG电子), but GB2312's, whose trail
+// bytes lie beyond ASCII. Of the outside text's Chinese in GBK, no run of
+// one to six characters holds one.
+bool rareHanziGluedAfterLatin(std::string_view bytes) {
+    bool whole = true, found = false;
+    char32_t before = ' ';
+    std::size_t at = 0;
+    weighing::walkGb18030(
+        bytes,
+        [&](char32_t c, std::size_t len) {
+            if (len == 2 && weighing::ideograph(c) && weighing::asciiLetter(before)) {
+                const unsigned char lead = weighing::byteAt(bytes, at), trail = weighing::byteAt(bytes, at + 1);
+                found = found || (lead >= 0xC0 && weighing::asciiLetter(trail));
+            }
+            before = c;
+            at += len;
+            return true;
+        },
+        [&](std::size_t) { return whole = false; });
+    return whole && found;
+}
+
 // Bytes that are words of the letters of a single-byte page, Western,
 // Cyrillic or Vietnamese, are that page's text: asked about between it and
 // GB18030, or between Windows-1258 and -1252 where both read as words. out
@@ -677,10 +704,13 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     if (gbBelievable && gbUnbelied && (pages[0] != "CP1251" || voice != "CP1251") && !gbNoText()) return {};
     out = ClaimedReading{};
     out.judged = true;
-    // Western words whose GB18030 reading is no believable text and that no
-    // other page's words read as are Windows-1252's, as the outside text
-    // shows in every case: read unasked.
-    if (pages.size() == 1 && pages[0] == "CP1252" && !j.weight.believable() && !weighing::cyrillicWords(texts)) {
+    // Western words whose GB18030 reading is no believable text, or holds a
+    // rare hanzi glued to the Latin letter before it, and that no other
+    // page's words read as are Windows-1252's, as the outside text shows in
+    // every case: read unasked.
+    if (pages.size() == 1 && pages[0] == "CP1252" &&
+        (!j.weight.believable() || (gbUnbelied && rareHanziGluedAfterLatin(texts))) &&
+        !weighing::cyrillicWords(texts)) {
         out.encoding = "CP1252";
         return pages[0];
     }

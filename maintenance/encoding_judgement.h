@@ -393,8 +393,10 @@ bool cyrillicNames(std::string_view bytes);
 // Whether bytes read in Windows-1258 are Vietnamese syllables: each tone
 // mark after the letter it sits on, ă ơ ư before what a syllable has after
 // them, and one of its own letters or a tone mark after a vowel at least,
-// in a word with ASCII letters (wordsOfAscii) or in any.
-bool vietnameseSyllables(std::string_view bytes, bool wordsOfAscii);
+// in a word with ASCII letters (wordsOfAscii) or in any; where
+// !marksWesternWrites, one that Western text writes there too (Omã, Forlì)
+// is not counted.
+bool vietnameseSyllables(std::string_view bytes, bool wordsOfAscii, bool marksWesternWrites = true);
 // The single-byte pages whose letters bytes are words of: Windows-1258,
 // -1252 or -1251; two where Vietnamese's and Western words are alike
 // believable; none where the text is no such words.

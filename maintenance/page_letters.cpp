@@ -436,7 +436,7 @@ bool composes(char32_t letter, char32_t mark) {
 
 }  // namespace
 
-bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
+bool vietnameseSyllables(std::string_view s, bool wordsOfAscii, bool marksWesternWrites) {
     const std::size_t n = s.size();
     const auto at = [&](std::size_t k) { return k < n ? in1258(byteAt(s, k)) : char32_t(' '); };
     // A letter or tone mark beyond ASCII (no sign) at k.
@@ -486,6 +486,26 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
         return oneSyllable;
     };
     std::size_t own = 0;  // tone marks and ă đ ơ ư: the page's own
+    // Of them, the bytes Western text writes where Vietnamese never does:
+    // ă at a syllable's end, which Vietnamese's own words close with a consonant, is
+    // Portuguese's ã at a word's end (Omã, alemã, Grã-Bretanha); an acute
+    // after a consonant at a word's end, which Vietnamese sits on no
+    // consonant of its own, Italian's ì (Forlì, Potosì). Not in a syllable
+    // a hyphen joins to another of small letters: Vietnamese writes a
+    // foreign name so, and ends its syllables as the name sounds (Ca-tă,
+    // Thă-na), where a Western compound's next word is capitalised
+    // (Grã-Bretanha, Forlì-Cesena).
+    std::size_t western = 0;
+    const auto wordEnd = [&](std::size_t k) { return !asciiLetter(at(k)) && !highLetter(k); };
+    const auto westernEnd = [&](std::size_t k) {
+        if (!wordEnd(k + 1)) return false;
+        std::size_t from = k;
+        while (from > 0 && !wordEnd(from - 1)) --from;
+        const bool joinedBefore = from >= 2 && at(from - 1) == '-' && !wordEnd(from - 2);
+        const bool joinedAfter =
+            at(k + 1) == '-' && !wordEnd(k + 2) && !QChar::isUpper(at(k + 2)) && !toneMark(byteAt(s, k + 2));
+        return !joinedBefore && !joinedAfter;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char b = byteAt(s, i);
         if (b < 0x80) continue;
@@ -511,7 +531,10 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
             // ŕ). A grave, hook, tilde or dot below after a consonant is
             // Western text's ò ì Ò Þ (Lòria, Forlì).
             if (b != 0xEC && !toneBearer(before)) return false;
-            own += !wordsOfAscii || inWord(i);
+            if (!wordsOfAscii || inWord(i)) {
+                if (!toneBearer(before) && asciiLetter(before) && westernEnd(i)) ++western;
+                else ++own;
+            }
             continue;
         }
         if (!westernLetter(c) && c != 0x102 && c != 0x103 && c != 0x110 && c != 0x111 && c != 0x1A0 && c != 0x1A1 &&
@@ -553,6 +576,7 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
         // ư, which no other language writes, stands in a syllable; Western ý
         // reads as it (Praha-východ). ă is Romanian's too (Bacău).
         if (l == 0x1B0) own += (!wordsOfAscii || inWord(i)) && syllable(i);
+        else if (l == 0x103 && westernEnd(i)) western += !wordsOfAscii || inWord(i);
         else if (l == 0x103 || l == 0x111 || l == 0x1A1) own += !wordsOfAscii || inWord(i);
         // A syllable of a foreign name that ends in â ê ô and is joined by a
         // hyphen to the next (Ô-man, Ê-cu-a-đoa, Mê-hi-cô): no byte after the
@@ -567,7 +591,7 @@ bool vietnameseSyllables(std::string_view s, bool wordsOfAscii) {
                  after < 0x40 && !asciiDigit(after))
             ++own;
     }
-    return own > 0;
+    return own > 0 || (marksWesternWrites && western > 0);
 }
 
 namespace {
@@ -597,12 +621,12 @@ bool signsAlone(std::string_view s) {
 // rule of its syllables fits. Such a line reads alike in -1252, and is
 // Western words or signs there; every other line is syllables, and one
 // line at least.
-bool vietnameseLines(std::string_view s) {
-    if (vietnameseSyllables(s, true)) return true;
+bool vietnameseLines(std::string_view s, bool marksWesternWrites = true) {
+    if (vietnameseSyllables(s, true, marksWesternWrites)) return true;
     bool any = false;
     for (const std::string_view line : linesBeyondAscii(s)) {
         // Syllables with ASCII letters, or of Vietnamese's own letters alone (Đô la).
-        if (vietnameseSyllables(line, true) || vietnameseSyllables(line, false)) {
+        if (vietnameseSyllables(line, true, marksWesternWrites) || vietnameseSyllables(line, false, marksWesternWrites)) {
             any = true;
             continue;
         }
@@ -619,8 +643,12 @@ std::vector<std::string> letterPages(std::string_view s) {
     // Vietnamese's own letters read as Western ones make Western words at
     // times ("Sơn La" is "Sõn La"): the two likeliest are shown.
     std::vector<std::string> pages;
-    if (vietnameseLines(s)) pages.push_back("CP1258");
-    if (westernLines(s)) pages.push_back("CP1252");
+    const bool western = westernLines(s);
+    // Syllables whose only marks are ones Western text writes too, in
+    // Western words, are no evidence of Vietnamese: the words are the
+    // Western page's alone.
+    if (vietnameseLines(s) && (!western || vietnameseLines(s, false))) pages.push_back("CP1258");
+    if (western) pages.push_back("CP1252");
     if (pages.size() < 2 && cyrillicWords(s)) pages.push_back("CP1251");
     // Syllables of Vietnamese's own letters alone ("độ", "ở") where the text
     // is no other page's words.

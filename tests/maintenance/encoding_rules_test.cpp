@@ -1375,3 +1375,27 @@ TEST(EncodingRulesTest, TheLettersOfATextNameItsSingleBytePages) {
     EXPECT_EQ(w::letterPages("Région\n"), Pages{});
     EXPECT_EQ(w::letterPages(gbk("中国 张伟") + "\n"), Pages{});
 }
+
+// Bytes Western words write where Vietnamese never does name Windows-1252
+// alone: ã at a word's end (ă, which Vietnamese closes with a consonant),
+// ì after a consonant at a word's end (an acute, which Vietnamese sits on
+// none). Not where a hyphen joins the syllable to one of small letters, as
+// Vietnamese writes a foreign name, nor beside a syllable of Vietnamese's
+// own, nor ì within a word (ń).
+TEST(EncodingRulesTest, MarksWesternWordsWriteTooAreNoEvidenceOfVietnamese) {
+    using Pages = std::vector<std::string>;
+    const struct {
+        std::string bytes;
+        Pages pages;
+    } cases[] = {
+        {inPage("Forlì-Cesena", "CP1252"), {"CP1252"}},
+        {inPage("Potosì", "CP1252"), {"CP1252"}},
+        {inPage("Sultanato de Omã", "CP1252"), {"CP1252"}},
+        {inPage("Grã-Bretanha", "CP1252"), {"CP1252"}},
+        {inPage("Ca-tă", "CP1258"), {"CP1258", "CP1252"}},
+        {inPage("Thă-na", "CP1258"), {"CP1258", "CP1252"}},
+        {inPage("Sơn La", "CP1258") + " Om\xE3", {"CP1258", "CP1252"}},
+        {"Warmin\xECsko", {"CP1258", "CP1252"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(w::letterPages(c.bytes + "\n"), c.pages) << c.bytes;
+}

@@ -675,6 +675,19 @@ TEST(PageClaimTest, WordsOfASingleBytePageAreItsOrAskedAboutUnderAnyClaim) {
         {lineIn("Praha-východ", "CP1252"), "", {"CP1252"}},
         {lineIn("Praha-východ", "CP1252"), "936", {"CP1252", "GB18030"}},
         {lineIn("Praha-východ", "CP1252"), "950", {"CP1252", "Big5"}},
+        // Portuguese ã and Italian ì at a word's end read in Windows-1258
+        // as ă and an acute on a consonant, which no Vietnamese syllable
+        // ends with: Western words alone, under their page or none.
+        {lineIn("Forlì-Cesena", "CP1252"), "1252", {"CP1252"}},
+        {lineIn("Omã", "CP1252"), "", {"CP1252"}},
+        {lineIn("Irã", "CP1252"), "1252", {"CP1252"}},
+        // A Western letter and the ASCII letter after it read in GB18030 as
+        // a rare hanzi glued to the Latin letter before it: no Chinese text.
+        {lineIn("provincia di Río Negro", "CP1252"), "", {"CP1252"}},
+        {lineIn("São Paulo", "CP1252"), "", {"CP1252"}},
+        {lineIn("São Paulo", "CP1252"), "936", {"CP1252", "GB18030"}},
+        // Such hanzi side by side, none after a Latin letter: both shown.
+        {gbk("錫韓") + "\n", "", {"CP1252", "GB18030"}},
         // A list of Western names with one in camel case among them.
         {lineIn("République du Kazakhstan\nsignÉcriture, signWriting\nsyllabaire autochtone canadien unifié",
                 "CP1252"),
