@@ -61,6 +61,27 @@ bool hasLongSequence(std::string_view s) {
     return false;
 }
 
+// Whether whole UTF-8, short, says too little to be taken over its whole
+// GB18030 reading: GBK's hanzi of lead EE or EF before a trail 80..BF read
+// in UTF-8 as private-use codes, which no text holds but a user's own
+// characters, where the GB18030 reading holds none; and a hanzi whose trail
+// is an ASCII letter or sign (奧 is 8A 57) after one of lead E0..EF reads in
+// UTF-8 as one character of three bytes glued to that ASCII ("淇奧" is
+// "俊W"): where that one character is all the UTF-8 reading has beyond
+// ASCII and GB18030 reads as believable hanzi none of them rare, nothing
+// tells them apart. A Chinese hanzi in UTF-8 so glued ("号A") reads in
+// GB18030 as rare ones (鍙稟).
+bool utf8NoSurerThanGb(std::string_view texts) {
+    const std::size_t high =
+        std::count_if(texts.begin(), texts.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high == 0 || high > 3 * weighing::kShortText || !isValidUtf8(texts)) return false;
+    const Plausibility utf8 = weighing::weigh(texts, Reading::Utf8);
+    const Plausibility gb = weighing::weigh(texts, Reading::Gb18030);
+    if (utf8.bad > 0 || gb.bad > 0) return false;
+    if (utf8.privateUse > 0 && gb.privateUse == 0) return true;
+    return utf8.beyondAscii == 1 && high == 3 && gb.beyondAscii >= 2 && gb.believable() && !gb.suspicious();
+}
+
 // Big5 puts common hanzi on an ASCII letter as their second byte (語 is
 // BB 79), and a lead byte of Big5 may end a UTF-8 sequence of three: two
 // Big5 hanzi so read ("撣語") are whole UTF-8, a lone hanzi glued to a lone
@@ -627,6 +648,21 @@ bool hanziHyphenedToLatin(std::string_view bytes) {
     return false;
 }
 
+// Whether the Windows-1252 reading of bytes holds a letter beyond ASCII.
+// Western text shows itself in its letters (é, ß, Š); one whose only
+// characters beyond ASCII are the page's marks ("…n", "”F", "–g") is as
+// well GBK hanzi of lead 80..9F before an ASCII trail (卬 is 85 6E), where
+// GB18030 reads the bytes whole.
+bool westernLetterBeyondAscii(std::string_view bytes) {
+    const std::string text = decodeIn(bytes, "CP1252").text;
+    char32_t cp;
+    for (std::size_t i = 0; i < text.size();) {
+        i += std::max<std::size_t>(1, utf8At(text, i, cp));
+        if (cp >= 0x80 && weighing::latinLetter(cp)) return true;
+    }
+    return false;
+}
+
 // Bytes that are words of the letters of a single-byte page, Western,
 // Cyrillic or Vietnamese, are that page's text: asked about between it and
 // GB18030, or between Windows-1258 and -1252 where both read as words. out
@@ -680,7 +716,8 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     // Western words whose GB18030 reading is no believable text and that no
     // other page's words read as are Windows-1252's, as the outside text
     // shows in every case: read unasked.
-    if (pages.size() == 1 && pages[0] == "CP1252" && !j.weight.believable() && !weighing::cyrillicWords(texts)) {
+    if (pages.size() == 1 && pages[0] == "CP1252" && !j.weight.believable() && !weighing::cyrillicWords(texts) &&
+        (westernLetterBeyondAscii(texts) || !decodeIn(texts, "GB18030").whole())) {
         out.encoding = "CP1252";
         return pages[0];
     }
@@ -1107,6 +1144,10 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         out.rival = "Big5";
         out.judged = true;
         out.keptUnasked = true;
+    }
+    if (out.encoding == "UTF-8" && !out.asked() && utf8NoSurerThanGb(texts)) {
+        out.rival = "GB18030";
+        out.judged = true;
     }
     return out;
 }
