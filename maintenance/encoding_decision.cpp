@@ -648,17 +648,18 @@ bool hanziHyphenedToLatin(std::string_view bytes) {
     return false;
 }
 
-// Whether the Windows-1252 reading of bytes holds a letter beyond ASCII.
-// Western text shows itself in its letters (é, ß, Š); one whose only
-// characters beyond ASCII are the page's marks ("…n", "”F", "–g") is as
-// well GBK hanzi of lead 80..9F before an ASCII trail (卬 is 85 6E), where
-// GB18030 reads the bytes whole.
-bool westernLetterBeyondAscii(std::string_view bytes) {
+// Whether the Windows-1252 reading of bytes shows Western text beyond
+// ASCII: a letter (é, ß, Š), or a mark after a word's letter or digit
+// (O’Higgins, Kotayk’, 1966–1990). Marks alone that begin a text or follow
+// a sign ("…n", "”F", "–g") are as well GBK hanzi of lead 80..9F before an
+// ASCII trail (卬 is 85 6E), where GB18030 reads the bytes whole.
+bool westernShownBeyondAscii(std::string_view bytes) {
     const std::string text = decodeIn(bytes, "CP1252").text;
-    char32_t cp;
-    for (std::size_t i = 0; i < text.size();) {
+    char32_t cp, before = ' ';
+    for (std::size_t i = 0; i < text.size(); before = cp) {
         i += std::max<std::size_t>(1, utf8At(text, i, cp));
-        if (cp >= 0x80 && weighing::latinLetter(cp)) return true;
+        if (cp < 0x80) continue;
+        if (weighing::latinLetter(cp) || weighing::asciiLetter(before) || (before >= '0' && before <= '9')) return true;
     }
     return false;
 }
@@ -717,7 +718,7 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     // other page's words read as are Windows-1252's, as the outside text
     // shows in every case: read unasked.
     if (pages.size() == 1 && pages[0] == "CP1252" && !j.weight.believable() && !weighing::cyrillicWords(texts) &&
-        (westernLetterBeyondAscii(texts) || !decodeIn(texts, "GB18030").whole())) {
+        (westernShownBeyondAscii(texts) || !decodeIn(texts, "GB18030").whole())) {
         out.encoding = "CP1252";
         return pages[0];
     }

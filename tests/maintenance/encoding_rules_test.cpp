@@ -1382,8 +1382,8 @@ TEST(EncodingRulesTest, TheLettersOfATextNameItsSingleBytePages) {
 // ("…n"); a UTF-8 reading of one character of three bytes glued to ASCII
 // ("俊W"); one holding a private-use code. Both readings are shown. A
 // Chinese hanzi in UTF-8 glued to a letter, whose GB18030 reading is rare
-// hanzi, stays UTF-8's; Western words whose letters show them stay
-// Windows-1252's; both unasked.
+// hanzi, stays UTF-8's; Western words whose letters, or a mark after a
+// letter, show them stay Windows-1252's; both unasked.
 TEST(EncodingRulesTest, TextThatReadsWholeBothWaysOnTooFewBytesIsAskedAbout) {
     using Readings = std::vector<std::string>;
     const struct {
@@ -1400,6 +1400,7 @@ TEST(EncodingRulesTest, TextThatReadsWholeBothWaysOnTooFewBytesIsAskedAbout) {
         {"号A", {}, "UTF-8"},
         {inPage("Région", "CP1252"), {}, "CP1252"},
         {inPage("Zürich", "CP1252"), {}, "CP1252"},
+        {inPage("O’Higgins", "CP1252"), {}, "CP1252"},
     };
     for (const auto& c : cases) {
         for (const std::string& bytes : {c.bytes, "NO,NAME\r\nK01,\"" + c.bytes + "\"\r\n"}) {
