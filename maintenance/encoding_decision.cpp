@@ -61,6 +61,27 @@ bool hasLongSequence(std::string_view s) {
     return false;
 }
 
+// Whether whole UTF-8, short, says too little to be taken over its whole
+// GB18030 reading: GBK's hanzi of lead EE or EF before a trail 80..BF read
+// in UTF-8 as private-use codes, which no text holds but a user's own
+// characters, where the GB18030 reading holds none; and a hanzi whose trail
+// is an ASCII letter or sign (奧 is 8A 57) after one of lead E0..EF reads in
+// UTF-8 as one character of three bytes glued to that ASCII ("淇奧" is
+// "俊W"): where that one character is all the UTF-8 reading has beyond
+// ASCII and GB18030 reads as believable hanzi none of them rare, nothing
+// tells them apart. A Chinese hanzi in UTF-8 so glued ("号A") reads in
+// GB18030 as rare ones (鍙稟).
+bool utf8NoSurerThanGb(std::string_view texts) {
+    const std::size_t high =
+        std::count_if(texts.begin(), texts.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high == 0 || high > 3 * weighing::kShortText || !isValidUtf8(texts)) return false;
+    const Plausibility utf8 = weighing::weigh(texts, Reading::Utf8);
+    const Plausibility gb = weighing::weigh(texts, Reading::Gb18030);
+    if (utf8.bad > 0 || gb.bad > 0) return false;
+    if (utf8.privateUse > 0 && gb.privateUse == 0) return true;
+    return utf8.beyondAscii == 1 && high == 3 && gb.beyondAscii >= 2 && gb.believable() && !gb.suspicious();
+}
+
 // Big5 puts common hanzi on an ASCII letter as their second byte (語 is
 // BB 79), and a lead byte of Big5 may end a UTF-8 sequence of three: two
 // Big5 hanzi so read ("撣語") are whole UTF-8, a lone hanzi glued to a lone
@@ -654,6 +675,22 @@ bool rareHanziGluedAfterLatin(std::string_view bytes) {
     return whole && found;
 }
 
+// Whether the Windows-1252 reading of bytes shows Western text beyond
+// ASCII: a letter (é, ß, Š), or a mark after a word's letter or digit
+// (O’Higgins, Kotayk’, 1966–1990). Marks alone that begin a text or follow
+// a sign ("…n", "”F", "–g") are as well GBK hanzi of lead 80..9F before an
+// ASCII trail (卬 is 85 6E), where GB18030 reads the bytes whole.
+bool westernShownBeyondAscii(std::string_view bytes) {
+    const std::string text = decodeIn(bytes, "CP1252").text;
+    char32_t cp, before = ' ';
+    for (std::size_t i = 0; i < text.size(); before = cp) {
+        i += std::max<std::size_t>(1, utf8At(text, i, cp));
+        if (cp < 0x80) continue;
+        if (weighing::latinLetter(cp) || weighing::asciiLetter(before) || (before >= '0' && before <= '9')) return true;
+    }
+    return false;
+}
+
 // Bytes that are words of the letters of a single-byte page, Western,
 // Cyrillic or Vietnamese, are that page's text: asked about between it and
 // GB18030, or between Windows-1258 and -1252 where both read as words. out
@@ -707,9 +744,11 @@ std::string letterPageReading(std::string_view texts, const Judgement& j, const 
     // Western words whose GB18030 reading is no believable text, or holds a
     // rare hanzi glued to the Latin letter before it, and that no other
     // page's words read as are Windows-1252's, as the outside text shows in
-    // every case: read unasked.
+    // every case: read unasked, where their letters beyond ASCII show them
+    // (a mark alone glued to a letter is as well a GBK hanzi's bytes).
     if (pages.size() == 1 && pages[0] == "CP1252" &&
-        (!j.weight.believable() || (gbUnbelied && rareHanziGluedAfterLatin(texts))) &&
+        ((!j.weight.believable() && (westernShownBeyondAscii(texts) || !decodeIn(texts, "GB18030").whole())) ||
+         (gbUnbelied && rareHanziGluedAfterLatin(texts))) &&
         !weighing::cyrillicWords(texts)) {
         out.encoding = "CP1252";
         return pages[0];
@@ -1137,6 +1176,10 @@ ClaimedReading readUnderClaim(std::string_view texts, const PageClaim& claim) {
         out.rival = "Big5";
         out.judged = true;
         out.keptUnasked = true;
+    }
+    if (out.encoding == "UTF-8" && !out.asked() && utf8NoSurerThanGb(texts)) {
+        out.rival = "GB18030";
+        out.judged = true;
     }
     return out;
 }

@@ -1399,3 +1399,49 @@ TEST(EncodingRulesTest, MarksWesternWordsWriteTooAreNoEvidenceOfVietnamese) {
     };
     for (const auto& c : cases) EXPECT_EQ(w::letterPages(c.bytes + "\n"), c.pages) << c.bytes;
 }
+
+// GBK text whose bytes read whole in another encoding too, where those
+// bytes say too little to tell which was written: a hanzi of lead 80..9F
+// before an ASCII trail, which Windows-1252 reads as a mark glued to a letter
+// ("…n"); a UTF-8 reading of one character of three bytes glued to ASCII
+// ("俊W"); one holding a private-use code. Both readings are shown. A
+// Chinese hanzi in UTF-8 glued to a letter, whose GB18030 reading is rare
+// hanzi, stays UTF-8's; Western words whose letters, or a mark after a
+// letter, show them stay Windows-1252's; both unasked.
+TEST(EncodingRulesTest, TextThatReadsWholeBothWaysOnTooFewBytesIsAskedAbout) {
+    using Readings = std::vector<std::string>;
+    const struct {
+        std::string bytes;
+        Readings asked;     // empty: read unasked
+        std::string unasked;
+    } cases[] = {
+        {gbk("卬"), {"GB18030", "CP1252"}, ""},
+        {gbk("擣"), {"GB18030", "CP1252"}, ""},
+        {gbk("淇奧"), {"UTF-8", "GB18030"}, ""},
+        {gbk("淇則"), {"UTF-8", "GB18030"}, ""},
+        {gbk("顛島"), {"UTF-8", "GB18030"}, ""},
+        {"语a12", {}, "UTF-8"},
+        {"号A", {}, "UTF-8"},
+        {inPage("Région", "CP1252"), {}, "CP1252"},
+        {inPage("Zürich", "CP1252"), {}, "CP1252"},
+        {inPage("O’Higgins", "CP1252"), {}, "CP1252"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& bytes : {c.bytes, "NO,NAME\r\nK01,\"" + c.bytes + "\"\r\n"}) {
+            const importing::ClaimedReading r = importing::readUnderClaim(bytes, {});
+            if (c.asked.empty()) {
+                EXPECT_FALSE(r.asked()) << bytes;
+                EXPECT_EQ(r.encoding, c.unasked) << bytes;
+                EXPECT_TRUE(importing::namedRefusal(r.doubt).empty()) << bytes;
+            } else {
+                EXPECT_TRUE(r.asked()) << bytes;
+                if (!r.asked()) continue;
+                // Both shown, whichever first.
+                Readings shown = importing::askedReadings(bytes, r), want = c.asked;
+                std::sort(shown.begin(), shown.end());
+                std::sort(want.begin(), want.end());
+                EXPECT_EQ(shown, want) << bytes;
+            }
+        }
+    }
+}
