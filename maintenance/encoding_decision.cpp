@@ -654,8 +654,7 @@ bool hanziHyphenedToLatin(std::string_view bytes) {
 // accented letter and the letter after it in a Western word give. Such
 // pairs are among GBK's rarest hanzi, outside GB2312; a Chinese text glues
 // hanzi to Latin letters (T恤, A栋, LG电子), but GB2312's, whose trail
-// bytes lie beyond ASCII. Of the outside text's Chinese in GBK, no run of
-// one to six characters holds one.
+// bytes lie beyond ASCII.
 bool rareHanziGluedAfterLatin(std::string_view bytes) {
     bool whole = true, found = false;
     char32_t before = ' ';
