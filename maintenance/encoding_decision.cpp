@@ -72,9 +72,11 @@ bool hasLongSequence(std::string_view s) {
 // tells them apart. A Chinese hanzi in UTF-8 so glued ("号A") reads in
 // GB18030 as rare ones (鍙稟).
 bool utf8NoSurerThanGb(std::string_view texts) {
-    const std::size_t high =
-        std::count_if(texts.begin(), texts.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (high == 0 || high > 3 * weighing::kShortText || !isValidUtf8(texts)) return false;
+    // A short text's: a long file is told at its first bytes beyond the bound.
+    std::size_t high = 0;
+    for (const char c : texts)
+        if (static_cast<unsigned char>(c) >= 0x80 && ++high > 3 * weighing::kShortText) return false;
+    if (high == 0 || !isValidUtf8(texts)) return false;
     const Plausibility utf8 = weighing::weigh(texts, Reading::Utf8);
     const Plausibility gb = weighing::weigh(texts, Reading::Gb18030);
     if (utf8.bad > 0 || gb.bad > 0) return false;
@@ -91,7 +93,7 @@ bool utf8NoSurerThanGb(std::string_view texts) {
 // Chinese), whose Big5 reading is believable text.
 bool big5PairAsHanziAndLetter(std::string_view texts) {
     bool any = false;
-    for (std::string_view line : linesBeyondAscii(texts)) {
+    const bool all = eachLineBeyondAscii(texts, [&](std::string_view line) {
         if (line.back() == '\n') line.remove_suffix(1);
         const std::size_t at = std::find_if(line.begin(), line.end(),
                                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
@@ -109,8 +111,9 @@ bool big5PairAsHanziAndLetter(std::string_view texts) {
         const unsigned char lead = static_cast<unsigned char>(line[at + 2]);
         if (lead < 0xA4 || lead > 0xC6 || !decodeIn(line, "Big5").whole() || !weighing::weigh(line, Reading::Big5).believable()) return false;
         any = true;
-    }
-    return any;
+        return true;
+    });
+    return all && any;
 }
 
 // The weight of the texts in the claim's own reading; nothing where they
@@ -170,13 +173,14 @@ Rival rivalOf(std::string_view texts, const Judgement& j, PageKind claimed) {
 // short Big5 texts each a little likelier otherwise do not add up.
 bool eachTextFarFromBig5(std::string_view s, Reading own) {
     bool any = false;
-    for (const std::string_view line : linesBeyondAscii(s)) {
+    const bool all = eachLineBeyondAscii(s, [&](std::string_view line) {
         const Plausibility big5 = weighing::weigh(line, Reading::Big5), text = weighing::weigh(line, own);
         if (text.bad > 0 || text.privateUse > 0) return false;
         if (big5.bad == 0 && text.score <= big5.score + kBelievableMargin) return false;
         any = true;
-    }
-    return any;
+        return true;
+    });
+    return all && any;
 }
 
 // How much likelier the Korean reading of a GB18030 reading's bytes is,

@@ -198,19 +198,14 @@ bool westernLettersAndSigns(std::string_view s) {
 bool westernLines(std::string_view s) {
     if (westernWords(s)) return true;
     std::size_t words = 0, odd = 0;
-    for (std::size_t from = 0; from < s.size();) {
-        const std::size_t end = s.find('\n', from);
-        const std::size_t to = end == std::string_view::npos ? s.size() : end + 1;
-        const std::string_view line = s.substr(from, to - from);
-        from = to;
-        if (allAscii(line)) continue;
+    const bool all = eachLineBeyondAscii(s, [&](std::string_view line) {
         if (westernWords(line)) {
             ++words;
-            continue;
+            return true;
         }
-        if (++odd > 1 || !westernLettersAndSigns(line)) return false;
-    }
-    if (words < 2) return false;
+        return ++odd <= 1 && westernLettersAndSigns(line);
+    });
+    if (!all || words < 2) return false;
     bool gbWhole = true;
     walkGb18030(
         s, [](char32_t, std::size_t) { return true; }, [&](std::size_t) { return gbWhole = false; });
@@ -624,15 +619,15 @@ bool signsAlone(std::string_view s) {
 bool vietnameseLines(std::string_view s, bool marksWesternWrites = true) {
     if (vietnameseSyllables(s, true, marksWesternWrites)) return true;
     bool any = false;
-    for (const std::string_view line : linesBeyondAscii(s)) {
+    const bool all = eachLineBeyondAscii(s, [&](std::string_view line) {
         // Syllables with ASCII letters, or of Vietnamese's own letters alone (Đô la).
         if (vietnameseSyllables(line, true, marksWesternWrites) || vietnameseSyllables(line, false, marksWesternWrites)) {
             any = true;
-            continue;
+            return true;
         }
-        if (!alikeIn1258And1252(line) || !(westernWords(line) || signsAlone(line))) return false;
-    }
-    return any;
+        return alikeIn1258And1252(line) && (westernWords(line) || signsAlone(line));
+    });
+    return all && any;
 }
 
 }  // namespace

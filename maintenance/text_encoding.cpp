@@ -151,11 +151,9 @@ bool firstExtrasOnly(std::string_view s) { return extrasOnly(s, true); }
 // them up; a word of Japanese kanji (東京, 印刷) is far likelier as kanji by
 // itself.
 bool aTextBearsOut(std::string_view s, Reading reading) {
-    for (const std::string_view line : linesBeyondAscii(s)) {
-        if (weigh(line, reading).score >= weigh(line, Reading::Gb18030).score + kEncodingMargin + kForeignPrior)
-            return true;
-    }
-    return false;
+    return !eachLineBeyondAscii(s, [&](std::string_view line) {
+        return weigh(line, reading).score < weigh(line, Reading::Gb18030).score + kEncodingMargin + kForeignPrior;
+    });
 }
 
 // Whether the Windows-1252 reading of s holds a letter beyond ASCII: Western

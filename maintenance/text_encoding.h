@@ -25,18 +25,20 @@ inline bool allAscii(std::string_view bytes) {
     return true;
 }
 
-// The lines of a file's texts (each with its line end) that hold a byte
-// beyond ASCII: the texts that one reading can tell from another.
-inline std::vector<std::string_view> linesBeyondAscii(std::string_view s) {
-    std::vector<std::string_view> lines;
+// Walks the lines of a file's texts (each with its line end) that hold a
+// byte beyond ASCII, the texts that one reading can tell from another,
+// until f returns false: a long file is mostly told at its first lines.
+// Whether f took every line.
+template <typename F>
+bool eachLineBeyondAscii(std::string_view s, F f) {
     for (std::size_t from = 0; from < s.size();) {
         std::size_t to = s.find('\n', from);
         to = to == std::string_view::npos ? s.size() : to + 1;
         const std::string_view line = s.substr(from, to - from);
         from = to;
-        if (!allAscii(line)) lines.push_back(line);
+        if (!allAscii(line) && !f(line)) return false;
     }
-    return lines;
+    return true;
 }
 
 // bytes in the named encoding (an iconv name) as UTF-8; raises when they are

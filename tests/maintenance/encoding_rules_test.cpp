@@ -405,6 +405,15 @@ void expectShortBig5Doubts(const ShortBig5Case (&cases)[N]) {
         EXPECT_EQ(j.doubt, c.doubt) << c.text;
     }
 }
+// A one-row file of a short Big5 text, under each claim: asked about with
+// Big5 offered first, GB18030 second.
+void expectAskedBig5First(const std::string& text, const std::vector<importing::PageClaim>& claims = {importing::PageClaim{}}) {
+    const std::string bytes = "NO,NAME\r\nK01," + encoded(text, "CP950") + "\r\n";
+    for (const importing::PageClaim& claim : claims) {
+        const importing::ClaimedReading reading = importing::readUnderClaim(bytes, claim);
+        EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"})) << text;
+    }
+}
 
 // GBK reads the trails 40..7E of Big5's commonest hanzi (leads A4..C6) as
 // its extras. A short text whose GB18030 reading holds one that the
@@ -423,10 +432,7 @@ TEST(EncodingRulesTest, ARareGbkExtraOnACommonBig5HanzisBytesLeavesAShortTextInD
         {"蒃", "GBK", 9, Doubt::None},
     };
     expectShortBig5Doubts(cases);
-    // Asked with Big5 offered first.
-    const std::string bytes = "NO,NAME\r\nK01," + encoded("點", "CP950") + "\r\n";
-    const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
-    EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"}));
+    expectAskedBig5First("點");
 }
 
 // Some of GBK's extras on the bytes of Big5's commonest hanzi are hanzi that
@@ -444,10 +450,7 @@ TEST(EncodingRulesTest, AnExtraNoChineseWritesOnACommonBig5HanzisBytesLeavesASho
         {"節", "CP950", 3, Doubt::None},
     };
     expectShortBig5Doubts(cases);
-    // Asked with Big5 offered first.
-    const std::string bytes = "NO,NAME\r\nK01," + encoded("豐語", "CP950") + "\r\n";
-    const importing::ClaimedReading reading = importing::readUnderClaim(bytes, {});
-    EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"}));
+    expectAskedBig5First("豐語");
 }
 
 // A short text whose GB18030 reading glues to a hanzi or kana a drawing
@@ -472,12 +475,8 @@ TEST(EncodingRulesTest, ASignOrSmallKanaNoGbkWriterGluesToHanziLeavesAShortTextI
         EXPECT_TRUE(w::weigh(bytes, w::Reading::Big5).believable()) << text;
         EXPECT_EQ(importing::judgeEncoding(bytes).doubt, Doubt::None) << text;
     }
-    // Asked with Big5 offered first, and under a page naming GBK too.
-    const std::string bytes = "NO,NAME\r\nK01," + encoded("烏汶", "CP950") + "\r\n";
-    for (const importing::PageClaim& claim : {importing::PageClaim{}, importing::dbaseClaim("LDID/122")}) {
-        const importing::ClaimedReading reading = importing::readUnderClaim(bytes, claim);
-        EXPECT_EQ(importing::askedReadings(bytes, reading), (std::vector<std::string>{"Big5", "GB18030"}));
-    }
+    // Under a page naming GBK too.
+    expectAskedBig5First("烏汶", {importing::PageClaim{}, importing::dbaseClaim("LDID/122")});
 }
 
 // Big5's common hanzi read as EUC-KR are Hangul and jamo now and then:
